@@ -117,6 +117,9 @@ struct CameraPainter {
     SetMy(self, V::bars_position, Ease(R(V::bars_position), goal, R(V::bars_acceleration)));
     const double half = R(V::bars_position) / 2;
     const bdl::Value colour = My(self, V::bars_color);
+    // A rectangle covers its far edge's row too, so a bar of no height would still lay a line
+    // of one GUI pixel across the top of the screen; bars under half a pixel are not drawn.
+    if (half < 0.5) return;
     Box(0, 0, gw, half, colour);
     Box(0, gh - half, gw, gh, colour);
   }

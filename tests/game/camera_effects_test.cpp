@@ -297,6 +297,20 @@ TEST_F(CameraEffectsTest, TheBarsEaseTowardTheirShareOfTheGuiAndBackInDrawnFrame
   EXPECT_NEAR(game.InstanceVar(camera, "bars_position").AsReal(), 0, 1e-6);
 }
 
+// Bars of no height draw nothing: a rectangle covers its far edge's row, so a drawn bar of
+// height 0 would lay a line across the top of the screen in every room with a camera.
+TEST_F(CameraEffectsTest, BarsWithNoHeightLeaveTheScreenClear) {
+  const int32_t camera = DrawingCamera();
+  BuiltinSpy boxes("draw_rectangle_color");
+  game.DrawEvents();
+  EXPECT_EQ(game.InstanceVar(camera, "bars_position").AsReal(), 0);
+  for (const auto& call : boxes.calls)
+    EXPECT_FALSE(call.args[0] == 0 && call.args[1] == 0 && call.args[3] == 0) << "a bar of height 0 was drawn";
+  Script("uc_bars", {GameValue::Bool(true)});
+  game.DrawEvents();
+  ASSERT_GE(boxes.calls.size(), 2u);
+}
+
 TEST_F(CameraEffectsTest, AFlashRisesUntilItNearsItsPeakThenFades) {
   const int32_t camera = DrawingCamera();
   Script("uc_flash");

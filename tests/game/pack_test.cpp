@@ -189,7 +189,7 @@ TEST(PackTest, ThePackerFailsTheBuildOnAnEventWithoutItsRoutine) {
 TEST(PackTest, PlaceholderFramesShowTheirLabelAndAnimate) {
   pack::LabelFont font(std::string(pack::SystemFontFolder()) + "/DejaVuSans-Bold.ttf");
   ASSERT_TRUE(font.Loaded());
-  pack::PlaceholderLook figure{"figure", {32768, 0}, "D"};  // green, the class initial in black
+  pack::PlaceholderLook figure{"figure", {32768, 0}, "W"};  // green, a letter that reads mirrored
   const pack::Image a = pack::DrawPlaceholder(figure, 32, 32, 0, 4, font);
   const pack::Image b = pack::DrawPlaceholder(figure, 32, 32, 1, 4, font);
   EXPECT_NE(a.rgba, b.rgba);
@@ -198,9 +198,18 @@ TEST(PackTest, PlaceholderFramesShowTheirLabelAndAnimate) {
     for (size_t i = 0; i < im.rgba.size(); i += 4) n += test(&im.rgba[i]) ? 1 : 0;
     return n;
   };
-  // The body is green and the label's dark pixels sit on it.
+  // The body is green and the label sits on it.
   EXPECT_GT(count(a, [](const uint8_t* p) { return p[1] == 128 && p[0] == 0 && p[3] == 255; }), 50);
-  EXPECT_GT(count(a, [](const uint8_t* p) { return p[3] == 255 && p[0] < 60 && p[1] < 100 && p[2] < 60; }), 5);
+  pack::PlaceholderLook unlabelled = figure;
+  unlabelled.label.clear();
+  EXPECT_NE(a.rgba, pack::DrawPlaceholder(unlabelled, 32, 32, 0, 4, font).rgba);
+  // The game turns a figure to face left by mirroring it: a letter that would read backwards
+  // ("D", "R", "Z") is left off, so the figure is what it would be without one.
+  for (const char* mirrored : {"D", "R", "Z", "Bo"}) {
+    figure.label = mirrored;
+    EXPECT_EQ(pack::DrawPlaceholder(figure, 32, 32, 0, 4, font).rgba, pack::DrawPlaceholder(unlabelled, 32, 32, 0, 4, font).rgba)
+        << mirrored;
+  }
   // A button's hover frame is lighter than its normal one, with the label on both.
   pack::PlaceholderLook button{"button", {0x503C28, 0xE0E0E0}, "Profile"};
   const pack::Image normal = pack::DrawPlaceholder(button, 128, 48, 0, 2, font);
@@ -235,7 +244,8 @@ TEST(PackTest, TheItemSheetShowsEachItemOnAFrameOfItsOwn) {
 }
 
 // Every sprite of the manifest says what it is: none is labelled with its index or any other
-// bare number ("S685", "431"), and every card a screen shows carries a caption.
+// bare number ("S685", "431"), every card a screen shows carries a caption, and the one button
+// sprite that many buttons share claims none: it shows a "go on" chevron.
 TEST(PackTest, NoPlaceholderIsLabelledWithANumber) {
   pack::Manifest m;
   std::string error;
@@ -243,7 +253,8 @@ TEST(PackTest, NoPlaceholderIsLabelledWithANumber) {
   const std::regex number("S?[0-9]+");
   for (const pack::SpriteEntry& s : m.sprites)
     EXPECT_FALSE(std::regex_match(s.look.label, number)) << s.name << " is labelled " << s.look.label;
-  const char* const kCaptioned[] = {"spr_685", "spr_buy_money", "spr_buy_spawnspeed", "spr_buy_archyperk",
+  EXPECT_EQ(m.sprites[size_t(m.FindSprite("spr_685"))].look.shape, "go");
+  const char* const kCaptioned[] = {"spr_buy_money", "spr_buy_spawnspeed", "spr_buy_archyperk",
                                     "spr_card_back", "spr_btn_controls", "spr_btn_credits", "spr_btn_achievements"};
   for (const char* name : kCaptioned) {
     const int32_t index = m.FindSprite(name);
@@ -284,7 +295,7 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
   // fills exactly the size asked, down to a single pixel, on every frame.
   const pack::PlaceholderLook box{"box", {0x3060C0, 0xE0E0E0}, "Go", "beast", "left"};
   for (const char* shape : {"figure", "button", "panel", "bolt", "orb", "dart", "gem", "coin", "cross", "floor", "wall",
-                            "block", "arrow", "grave", "cracks", "ring", "padlock"}) {
+                            "block", "arrow", "grave", "cracks", "ring", "padlock", "flag", "go", "none", "note", "bomb", "track", "turret"}) {
     pack::PlaceholderLook look = box;
     look.shape = shape;
     EXPECT_NE(pack::DrawPlaceholder(look, 96, 32, 1, 3, font).rgba, pack::DrawPlaceholder(box, 96, 32, 1, 3, font).rgba)
@@ -298,15 +309,36 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
       }
   }
   // A caption is drawn: the captioned card differs from the same card without one.
-  const pack::Image plain = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, ""}, 96, 32, 0, 1, font);
-  const pack::Image captioned = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, "Sell Gold"}, 96, 32, 0, 1, font);
+  const pack::Image plain = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, "", "card"}, 96, 32, 0, 1, font);
+  const pack::Image captioned = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, "Sell Gold", "card"}, 96, 32, 0, 1, font);
   EXPECT_NE(plain.rgba, captioned.rgba);
+  // A locked shop card has its padlock laid over the left third and its level written over the
+  // middle: the caption keeps to the right third, so neither hides it.
+  auto columns = [](const pack::Image& im, int x0, int x1) {
+    std::vector<uint8_t> out;
+    for (int y = 0; y < im.height; ++y)
+      out.insert(out.end(), im.rgba.begin() + (y * im.width + x0) * 4, im.rgba.begin() + (y * im.width + x1) * 4);
+    return out;
+  };
+  for (const char* caption : {"Sell Gold", "Stamina", "Bosses", "Specials+"}) {
+    const pack::Image card = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, caption, "card"}, 96, 32, 0, 1, font);
+    EXPECT_EQ(columns(card, 0, 64), columns(plain, 0, 64)) << caption;
+    EXPECT_NE(columns(card, 64, 96), columns(plain, 64, 96)) << caption;
+  }
+  // "none" draws nothing at all.
+  EXPECT_EQ(CountPixels(pack::DrawPlaceholder({"none", {0x503C28, 0}, "x"}, 32, 32, 0, 1, font), 0, 0, 32, 32, true), 0);
   // The kinds of body are told apart by their outline, not only by colour.
+  auto silhouette = [](const pack::Image& im) {
+    std::vector<bool> solid;
+    for (size_t i = 3; i < im.rgba.size(); i += 4) solid.push_back(im.rgba[i] != 0);
+    return solid;
+  };
   std::vector<pack::Image> bodies;
-  for (const char* kind : {"person", "beast", "ghost", "blob", "machine", "boss"}) {
+  for (const char* kind : {"person", "beast", "ghost", "blob", "machine", "boss", "runner", "gunner", "bomber", "archer",
+                           "medic", "sniper", "sword", "mage", "duo", "ninja", "brawler", "walker"}) {
     bodies.push_back(pack::DrawPlaceholder({"figure", {0x808080, 0}, "", kind, ""}, 32, 32, 0, 1, font));
     for (size_t k = 0; k + 1 < bodies.size(); ++k)
-      EXPECT_NE(CountPixels(bodies[k], 0, 0, 32, 32, true), CountPixels(bodies.back(), 0, 0, 32, 32, true)) << kind;
+      EXPECT_NE(silhouette(bodies[k]), silhouette(bodies.back())) << kind;
   }
   // A figure facing right reaches further right than left, and the other way round.
   for (const char* kind : {"person", "beast", "machine"}) {

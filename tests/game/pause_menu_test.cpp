@@ -79,6 +79,34 @@ TEST_F(PauseMenuTest, EscapePausesWithOnlyTheMenuAwakeAndResumesRemovingIt) {
   EXPECT_EQ(Var(Menu(), "listnumber"), 1);
 }
 
+// The "Game Paused" label stands at the top-left corner in left alignment, whatever alignment
+// the drawing before it left (centred, most of it would fall off the left edge), and the
+// alignment it found is set again after it.
+TEST_F(PauseMenuTest, TheGamePausedLabelIsDrawnLeftAlignedAndGivesTheAlignmentBack) {
+  Press({kEscape});
+  ASSERT_TRUE(Paused());
+  BuiltinSpy aligns("draw_set_halign"), texts("draw_text_transformed");
+  game.DrawEvents();
+  const auto label = std::find_if(texts.calls.begin(), texts.calls.end(),
+                                  [](const BuiltinSpy::Call& c) { return c.texts.at(2) == "Game Paused"; });
+  ASSERT_NE(label, texts.calls.end());
+  double before = 0, during = -1, after = -1;
+  bool found = false;
+  for (size_t i = 0; i < aligns.calls.size(); ++i) {
+    const BuiltinSpy::Call& a = aligns.calls[i];
+    if (a.order < label->order) {
+      during = a.args[0];
+      if (i > 0) before = aligns.calls[i - 1].args[0];
+    } else if (!found) {
+      after = a.args[0];
+      found = true;
+    }
+  }
+  EXPECT_EQ(during, 0);  // fa_left
+  ASSERT_TRUE(found);
+  EXPECT_EQ(after, before);
+}
+
 TEST_F(PauseMenuTest, TheSelectionWrapsExceptInAStepWithAChoice) {
   Press({kEscape});
   game.DrawEvents();  // the list's entry count

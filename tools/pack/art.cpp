@@ -79,8 +79,10 @@ LabelFont::~LabelFont() {
   if (m_library) FT_Done_FreeType(static_cast<FT_Library>(m_library));
 }
 
-void LabelFont::Draw(Image& image, const std::string& text, int32_t cx, int32_t cy, int32_t pixels, uint32_t rgb) const {
+void LabelFont::Draw(Image& image, const std::string& text, int32_t cx, int32_t cy, int32_t pixels, uint32_t rgb,
+                     int32_t maxWidth) const {
   if (!m_face || text.empty()) return;
+  if (maxWidth < 1) maxWidth = image.width - 2;
   FT_Face face = static_cast<FT_Face>(m_face);
   // Shrinks the size until the text fits the image's width.
   for (int32_t size = std::max(pixels, 4); size >= 4; --size) {
@@ -88,7 +90,7 @@ void LabelFont::Draw(Image& image, const std::string& text, int32_t cx, int32_t 
     int32_t width = 0;
     for (unsigned char ch : text)
       if (!FT_Load_Char(face, ch, FT_LOAD_DEFAULT)) width += int32_t(face->glyph->advance.x >> 6);
-    if (width > image.width - 2 && size > 4) continue;
+    if (width > maxWidth && size > 4) continue;
     const int32_t ascender = int32_t(face->size->metrics.ascender >> 6);
     const int32_t descender = int32_t(face->size->metrics.descender >> 6);
     int32_t penX = cx - width / 2;
@@ -163,6 +165,25 @@ void DrawPointer(Image& im, double cx, double cy, double reach, double thick, co
   FillPolygon(im, {{tipX, tipY}, {baseX - dy * thick, baseY + dx * thick}, {baseX + dy * thick, baseY - dx * thick}}, c);
 }
 
+// A one-pixel line in `c` around everything drawn, so that a figure stands out from a card or a
+// floor of its own colour.
+void Outline(Image& im, Rgb c) {
+  std::vector<uint8_t> solid(size_t(im.width) * size_t(im.height));
+  for (size_t i = 0; i < solid.size(); ++i) solid[i] = im.rgba[i * 4 + 3] > 0;
+  auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < im.width && y < im.height && solid[size_t(y) * size_t(im.width) + size_t(x)]; };
+  for (int y = 0; y < im.height; ++y)
+    for (int x = 0; x < im.width; ++x)
+      if (!at(x, y) && (at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1))) Put(im, x, y, c);
+}
+
+// Whether a label reads the same when the image is mirrored left to right.
+bool MirrorSafe(const std::string& text) {
+  static const std::string kSymmetric = "AHIMOTUVWXYilmovwx08!|:.-=+^*#";
+  for (char ch : text)
+    if (kSymmetric.find(ch) == std::string::npos) return false;
+  return true;
+}
+
 void DrawFigure(Image& im, const PlaceholderLook& look, Rgb main, Rgb accent, int wave, const LabelFont& font,
                 uint32_t labelColour) {
   const double w = im.width, h = im.height;
@@ -225,23 +246,114 @@ void DrawFigure(Image& im, const PlaceholderLook& look, Rgb main, Rgb accent, in
                 Shade(main, -40));
     labelY = h / 2;
   } else {
-    // A person (the default) or a boss: head, body and two legs that step; the body bobs.
+    // A person (the default), a boss, or a person told apart by what he wears and holds: head,
+    // body and two legs that step; the body bobs.
+    const bool slim = kind == "runner" || kind == "ninja";
+    const bool duo = kind == "duo";
+    const double bodyR = slim ? 0.22 : 0.3;
     const double headY = h * 0.22 + bob;
-    FillEllipse(im, w / 2, h * 0.55 + bob, w * 0.3, h * 0.25, main);
-    const int l0 = int(w * 0.32), l1 = int(w * 0.56), lw = int(w * 0.12);
-    FillRect(im, l0 + step, int(h * 0.75), l0 + lw + step, int(h - 1), Darker(main));
-    FillRect(im, l1 - step, int(h * 0.75), l1 + lw - step, int(h - 1), Darker(main));
-    FillEllipse(im, w / 2, headY, w * 0.2, h * 0.18, Shade(main, 40));
+    const Rgb metal{70, 70, 80}, wood{120, 80, 40}, white{245, 245, 245};
+    auto person = [&](double cx, double scale) {
+      FillEllipse(im, cx, h * 0.55 + bob, w * bodyR * scale, h * 0.25, main);
+      const int lw = std::max(1, int(w * 0.12 * scale));
+      const int stride = slim ? step * 2 : step;
+      const int l0 = int(cx - w * 0.18 * scale), l1 = int(cx + w * 0.06 * scale);
+      FillRect(im, l0 + stride, int(h * 0.75), l0 + lw + stride, int(h - 1), Darker(main));
+      FillRect(im, l1 - stride, int(h * 0.75), l1 + lw - stride, int(h - 1), Darker(main));
+      FillEllipse(im, cx, headY, w * 0.2 * scale, h * 0.18, Shade(main, 40));
+    };
+    if (duo) {
+      person(w * 0.3, 0.62);
+      person(w * 0.7, 0.62);
+    } else {
+      person(w / 2, 1.0);
+    }
+    const double top = headY - h * 0.18;  // the top of the head
     if (kind == "boss") {
       // A crown of three points over the head.
       const double base = headY - h * 0.12;
       FillPolygon(im, {{w * 0.3, base}, {w * 0.3, base - h * 0.14}, {w * 0.4, base - h * 0.06}, {w * 0.5, base - h * 0.16},
                        {w * 0.6, base - h * 0.06}, {w * 0.7, base - h * 0.14}, {w * 0.7, base}},
                   Rgb{240, 200, 40});
+    } else if (kind == "gunner") {
+      // A peaked cap and a pistol held out at the side.
+      FillRect(im, int(w * 0.3), int(top), int(w * 0.7), int(top + h * 0.08), accent);
+      FillRect(im, int(w * 0.6), int(top + h * 0.04), int(w * 0.85), int(top + h * 0.08), accent);
+      FillRect(im, int(w * 0.7), int(h * 0.5 + bob), int(w * 0.98), int(h * 0.5 + bob + std::max(2.0, h * 0.08)), metal);
+      FillRect(im, int(w * 0.72), int(h * 0.5 + bob), int(w * 0.78), int(h * 0.66 + bob), metal);
+    } else if (kind == "bomber") {
+      // A round bomb with a lit fuse held up at the side.
+      const double bx = w * 0.8, by = h * 0.42 + bob, br = w * 0.17;
+      FillEllipse(im, bx, by, br, br, Rgb{25, 25, 30});
+      FillRect(im, int(bx), int(by - br - h * 0.1), int(bx) + 1, int(by - br), wood);
+      FillEllipse(im, bx + 1, by - br - h * 0.12, std::max(1.0, w * 0.05), std::max(1.0, w * 0.05), Rgb{255, 200, 40});
+    } else if (kind == "archer") {
+      // A pointed hood and a bow drawn at the side.
+      FillPolygon(im, {{w * 0.3, headY}, {w / 2, top - h * 0.14}, {w * 0.7, headY}}, accent);
+      for (double a = -1.2; a <= 1.2; a += 0.05) {
+        const int x = int(w * 0.86 + std::cos(a) * w * 0.1), y = int(h * 0.52 + bob + std::sin(a) * h * 0.3);
+        FillRect(im, x - 1, y, x, y, wood);
+      }
+      FillRect(im, int(w * 0.86), int(h * 0.22 + bob), int(w * 0.86), int(h * 0.82 + bob), white);
+    } else if (kind == "medic") {
+      // A white cross on the chest and a wide round hat.
+      FillEllipse(im, w / 2, top + h * 0.02, w * 0.34, h * 0.06, accent);
+      const Rgb cross = (main.r + main.g + main.b) > 600 ? Rgb{210, 30, 30} : white;
+      FillRect(im, int(w * 0.46), int(h * 0.44 + bob), int(w * 0.54), int(h * 0.66 + bob), cross);
+      FillRect(im, int(w * 0.38), int(h * 0.51 + bob), int(w * 0.62), int(h * 0.59 + bob), cross);
+    } else if (kind == "sniper") {
+      // A beret and a long rifle slung across the body, past both sides.
+      FillEllipse(im, w * 0.44, top + h * 0.04, w * 0.24, h * 0.07, accent);
+      FillPolygon(im, {{w * 0.02, h * 0.78 + bob}, {w * 0.06, h * 0.84 + bob}, {w * 0.98, h * 0.3 + bob}, {w * 0.94, h * 0.24 + bob}},
+                  metal);
+    } else if (kind == "sword") {
+      // A long blade held up at the side, with its crossguard.
+      FillRect(im, int(w * 0.8), 0, int(w * 0.86), int(h * 0.56 + bob), Rgb{210, 215, 225});
+      FillRect(im, int(w * 0.7), int(h * 0.56 + bob), int(w * 0.96), int(h * 0.6 + bob), Rgb{240, 200, 40});
+      FillRect(im, int(w * 0.8), int(h * 0.6 + bob), int(w * 0.86), int(h * 0.7 + bob), wood);
+    } else if (kind == "mage") {
+      // A tall pointed hat with a brim, and a staff with a glowing tip.
+      FillPolygon(im, {{w * 0.28, top + h * 0.06}, {w * 0.5, 0}, {w * 0.72, top + h * 0.06}}, accent);
+      FillRect(im, int(w * 0.24), int(top + h * 0.04), int(w * 0.76), int(top + h * 0.08), accent);
+      FillRect(im, int(w * 0.1), int(h * 0.2 + bob), int(w * 0.14), int(h - 1), wood);
+      FillEllipse(im, w * 0.12, h * 0.18 + bob, w * 0.08, w * 0.08, Rgb{120, 220, 255});
+    } else if (kind == "ninja") {
+      // A headband whose two tails fly out behind.
+      FillRect(im, int(w * 0.3), int(headY - h * 0.06), int(w * 0.7), int(headY - h * 0.01), accent);
+      FillPolygon(im, {{w * 0.3, headY - h * 0.06}, {w * 0.02, headY - h * 0.14 + step}, {w * 0.08, headY + h * 0.02}}, accent);
+    } else if (kind == "brawler") {
+      // Spiked hair and two big fists.
+      for (int k = 0; k < 3; ++k) {
+        const double x = w * (0.36 + 0.14 * k);
+        FillPolygon(im, {{x - w * 0.07, top + h * 0.06}, {x, top - h * 0.1}, {x + w * 0.07, top + h * 0.06}}, accent);
+      }
+      FillEllipse(im, w * 0.14, h * 0.55 + bob, w * 0.1, w * 0.1, Shade(main, 40));
+      FillEllipse(im, w * 0.86, h * 0.55 + bob, w * 0.1, w * 0.1, Shade(main, 40));
+    } else if (kind == "walker") {
+      // The walking dead: both arms held straight out in front (to the right; the game mirrors
+      // the figure to turn it), and a head hung forward.
+      const int t = std::max(1, int(h * 0.07));
+      FillRect(im, int(w * 0.5), int(h * 0.42 + bob), int(w * 0.97), int(h * 0.42 + bob) + t, Shade(main, 20));
+      FillRect(im, int(w * 0.5), int(h * 0.56 + bob), int(w * 0.93), int(h * 0.56 + bob) + t, Shade(main, 20));
+      FillEllipse(im, w * 0.56, headY + h * 0.03, w * 0.16, h * 0.14, Shade(main, 40));
+    } else if (kind == "runner") {
+      // Trails of speed behind the body.
+      for (int k = 0; k < 3; ++k) FillRect(im, 0, int(h * (0.42 + 0.1 * k) + bob), int(w * 0.18), int(h * (0.42 + 0.1 * k) + bob), accent);
     }
-    DrawEyes(im, w / 2, headY, w * 0.2, look.facing, eyes);
-    DrawPointer(im, w / 2, h * 0.55 + bob, w * 0.5, std::max(1.0, w * 0.06), look.facing, accent);
+    if (duo) {
+      DrawEyes(im, w * 0.3, headY, w * 0.13, look.facing, eyes);
+      DrawEyes(im, w * 0.7, headY, w * 0.13, look.facing, eyes);
+    } else {
+      DrawEyes(im, w / 2, headY, w * 0.2, look.facing, eyes);
+    }
+    if (kind.empty() || kind == "person" || kind == "boss" || kind == "runner")
+      DrawPointer(im, w / 2, h * 0.55 + bob, w * 0.5, std::max(1.0, w * 0.06), look.facing, accent);
+    labelY = h * 0.58 + bob;
   }
+  Outline(im, Rgb{15, 15, 20});
+  // The game turns figures to face left by mirroring them, which would mirror a letter too; only
+  // a label that reads the same mirrored is drawn on a figure.
+  if (!MirrorSafe(look.label)) return;
   font.Draw(im, look.label, int32_t(w / 2), int32_t(labelY), int32_t(h * (kind == "beast" ? 0.26 : 0.36)), labelColour);
 }
 
@@ -397,10 +509,99 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
     FillRect(im, int(w * 0.4), int(h * 0.55), int(w * 0.6) - 1, height - 1, accent);
     FillEllipse(im, w / 2, h * 0.38, w * 0.48, h * 0.36, main);
     FillEllipse(im, w * 0.38, h * 0.28, w * 0.16, h * 0.12, Shade(main, 40));
-  } else if (look.shape == "button" || look.shape == "panel") {
-    const bool hover = look.shape == "button" && frame % 2 == 1;
+  } else if (look.shape == "panel" && look.kind == "card") {
+    // A shop card. A locked card lays its padlock over the left third and writes the level over
+    // the middle, so the caption keeps to the right third (on two lines where it has a space);
+    // the rest is the card's face, a lighter band with a darker edge.
+    FillRect(im, 1, 1, width - 2, height - 2, main);
+    FillRect(im, 3, 3, int(w * 0.64), height - 4, Shade(main, 28));
+    FrameRect(im, 0, 0, width - 1, height - 1, accent);
+    const int32_t left = int32_t(w * 0.67), span = width - 2 - left, cx = left + span / 2;
+    const size_t gap = look.label.find(' ');
+    if (gap == std::string::npos) {
+      font.Draw(im, look.label, cx, height / 2, int32_t(std::min(h * 0.45, 14.0)), labelColour, span);
+    } else {
+      font.Draw(im, look.label.substr(0, gap), cx, int32_t(h * 0.3), int32_t(h * 0.36), labelColour, span);
+      font.Draw(im, look.label.substr(gap + 1), cx, int32_t(h * 0.72), int32_t(h * 0.36), labelColour, span);
+    }
+  } else if (look.shape == "go") {
+    // One button sprite serves many buttons: a chevron that says "go on" and no caption.
+    const bool hover = frame % 2 == 1;
     FillRect(im, 1, 1, width - 2, height - 2, hover ? Shade(main, 50) : main);
     FrameRect(im, 0, 0, width - 1, height - 1, accent);
+    const double cx = w / 2, cy = h / 2, r = h * 0.32;
+    for (double dx : {-r * 0.9, r * 0.5})
+      FillPolygon(im, {{cx + dx - r * 0.4, cy - r}, {cx + dx + r * 0.1, cy - r}, {cx + dx + r * 0.7, cy}, {cx + dx + r * 0.1, cy + r},
+                       {cx + dx - r * 0.4, cy + r}, {cx + dx + r * 0.2, cy}},
+                  accent);
+  } else if (look.shape == "flag") {
+    // A pole standing on a base, its flag down and grey on frame 0, up and in colour after.
+    const bool raised = frame > 0;
+    const double pole = w / 2;
+    FillRect(im, int(pole - w * 0.2), height - 4, int(pole + w * 0.2), height - 1, Rgb{90, 90, 90});
+    FillRect(im, int(pole) - 1, 1, int(pole), height - 4, Rgb{200, 200, 200});
+    const double top = raised ? 2 : h * 0.5;
+    FillPolygon(im, {{pole + 1, top}, {pole + 1 + std::min(w * 0.3, h * 0.9), top + h * 0.18}, {pole + 1, top + h * 0.36}},
+                raised ? main : Rgb{120, 120, 120});
+  } else if (look.shape == "note") {
+    // A banknote: a green bill with a darker edge and a round mark in the middle.
+    FillRect(im, 0, int(h * 0.2), width - 1, int(h * 0.8), main);
+    FrameRect(im, 0, int(h * 0.2), width - 1, int(h * 0.8), Darker(main));
+    FillEllipse(im, w / 2, h / 2, w * 0.2, h * 0.2, accent);
+    FillRect(im, int(w * 0.48), int(h * 0.36), int(w * 0.52), int(h * 0.64), main);
+  } else if (look.shape == "bomb") {
+    // A round bomb with a lit fuse: the special's icon.
+    FillEllipse(im, w * 0.45, h * 0.58, w * 0.4, h * 0.4, main);
+    FillEllipse(im, w * 0.32, h * 0.45, w * 0.1, h * 0.1, Shade(main, 90));
+    FillRect(im, int(w * 0.62), int(h * 0.1), int(w * 0.7), int(h * 0.3), Rgb{150, 110, 60});
+    FillEllipse(im, w * 0.75, h * 0.12, w * 0.14 * pulse, h * 0.14 * pulse, accent);
+  } else if (look.shape == "turret") {
+    // A defense: a square base plate under a round head in the main colour, and what it fires
+    // with pointing right (the game turns it): one barrel, two ("twin"), a wide tube ("rocket"),
+    // or no barrel but a coil ("coil") or rings ("wave") for the towers that strike all round.
+    const Rgb plate{70, 70, 78}, metal{40, 40, 46};
+    FillRect(im, int(w * 0.1), int(h * 0.1), int(w * 0.9), int(h * 0.9), plate);
+    FrameRect(im, int(w * 0.1), int(h * 0.1), int(w * 0.9), int(h * 0.9), metal);
+    const double cx = w / 2, cy = h / 2, r = std::min(w, h) * 0.26;
+    const std::string& kind = look.kind;
+    const int t = std::max(1, int(h * 0.08));
+    if (kind == "twin") {
+      FillRect(im, int(cx), int(cy - h * 0.14), width - 1, int(cy - h * 0.14) + t, metal);
+      FillRect(im, int(cx), int(cy + h * 0.08), width - 1, int(cy + h * 0.08) + t, metal);
+    } else if (kind == "rocket") {
+      FillRect(im, int(cx), int(cy - h * 0.14), width - 1, int(cy + h * 0.14), metal);
+      FillRect(im, width - 3, int(cy - h * 0.08), width - 1, int(cy + h * 0.08), Rgb{230, 80, 30});
+    } else if (kind.empty()) {
+      FillRect(im, int(cx), int(cy) - t / 2, width - 1, int(cy) - t / 2 + t, metal);
+    }
+    FillEllipse(im, cx, cy, r, r, main);
+    if (kind == "coil")
+      for (int k = 0; k < 3; ++k) FillRect(im, int(cx - r * 0.7), int(cy - r * 0.6 + k * r * 0.55), int(cx + r * 0.7), int(cy - r * 0.6 + k * r * 0.55), accent);
+    if (kind == "wave")
+      for (double a = 0; a < 6.2832; a += 0.1) {
+        Put(im, int(cx + std::cos(a) * r * 1.5), int(cy + std::sin(a) * r * 1.5), accent);
+        Put(im, int(cx + std::cos(a) * r * 0.55), int(cy + std::sin(a) * r * 0.55), accent);
+      }
+    FillEllipse(im, cx, cy, r * 0.3, r * 0.3, Shade(main, 60));
+  } else if (look.shape == "track") {
+    // A piece of railway still to be laid: sleepers across two rails that run to the right (the
+    // game turns it), the rails dashed.
+    for (int x = 2; x < width - 2; x += std::max(3, width / 6))
+      FillRect(im, x, int(h * 0.2), x + std::max(1, width / 16), int(h * 0.8), main);
+    for (int x = 0; x < width; ++x)
+      if ((x / 3) % 2 == 0) {
+        Put(im, x, int(h * 0.32), accent);
+        Put(im, x, int(h * 0.68), accent);
+      }
+  } else if (look.shape == "none") {
+    // Left clear.
+  } else if (look.shape == "button" || look.shape == "panel") {
+    const bool hover = look.shape == "button" && frame % 2 == 1;
+    // An enemy card's face stops short of its right end: the title screen stands one where the
+    // window's edge cuts its last pixels off.
+    const int right = look.kind == "statcard" ? std::max(1, width - 1 - width / 12) : width - 1;
+    FillRect(im, 1, 1, right - 1, height - 2, hover ? Shade(main, 50) : main);
+    FrameRect(im, 0, 0, right, height - 1, accent);
     font.Draw(im, look.label, width / 2, height / 2, int32_t(std::min(h * 0.6, 24.0)), labelColour);
   } else {
     FillRect(im, 0, 0, width - 1, height - 1, Shade(main, int(12 * wave)));

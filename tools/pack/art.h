@@ -24,8 +24,10 @@ class LabelFont {
   LabelFont(const LabelFont&) = delete;
   LabelFont& operator=(const LabelFont&) = delete;
   bool Loaded() const { return m_face != nullptr; }
-  // Draws UTF-8 text (ASCII is enough for labels) centred on (cx, cy), `pixels` high, in colour.
-  void Draw(Image& image, const std::string& text, int32_t cx, int32_t cy, int32_t pixels, uint32_t rgb) const;
+  // Draws UTF-8 text (ASCII is enough for labels) centred on (cx, cy), `pixels` high, in colour,
+  // shrunk until it is at most `maxWidth` wide (below 1: the image's width less a pixel a side).
+  void Draw(Image& image, const std::string& text, int32_t cx, int32_t cy, int32_t pixels, uint32_t rgb,
+            int32_t maxWidth = 0) const;
 
  private:
   void* m_library = nullptr;
@@ -35,8 +37,23 @@ class LabelFont {
 // Frame `frame` of `frames` of a placeholder: figures step and bob, shots and pickups pulse,
 // buttons show their hover look on frame 1, other shapes shift their shade, so that animation
 // is visible. Shapes:
-//   figure                 a character: body by `kind`, eyes and a pointer by `facing`, the label
-//   button, panel, box     a card with its caption (buttons lighten on odd frames)
+//   figure                 a character: body by `kind` (person, beast, ghost, blob, machine, boss,
+//                          and people told apart by their gear: walker, runner, gunner, bomber,
+//                          archer, medic, sniper, sword, mage, duo, ninja, brawler), eyes and a pointer by
+//                          `facing`, a dark outline, and the label on the body unless the figure
+//                          faces a way (the game mirrors facing figures, which would mirror it)
+//   button, panel, box     a card with its caption (buttons lighten on odd frames); a panel of
+//                          kind "card" is a shop card, its caption in the right third, clear of
+//                          the padlock the game lays over the left end and the level it writes
+//                          over the middle; one of kind "statcard" (the enemy cards) keeps its
+//                          face a twelfth of its width short of its right end
+//   go                     a button with a "go on" chevron and no caption (one sprite, many uses)
+//   flag                   a flag on a pole: grey on frame 0, raised and green on the others
+//   note, bomb             a banknote (money); a bomb with a lit fuse (the special's icon)
+//   track                  railway still to be laid: sleepers and dashed rails running right
+//   turret                 a defense on its base plate, by `kind`: a barrel (none), "twin",
+//                          "rocket", or a "coil" or "wave" head that strikes all round
+//   none                   nothing: a marker the player is not meant to see
 //   bolt, orb, dart        projectiles (a dart flies right; the game turns it)
 //   gem, coin, cross       pickups (a cross is a first-aid box)
 //   floor, wall, block     textures that tile: stones, bricks, planks

@@ -91,8 +91,13 @@ PlaceholderLook Look(json_object* o) { return LookOf(Member(o, "placeholder")); 
 std::string LookProblem(const PlaceholderLook& look) {
   static const std::set<std::string> kShapes = {"figure", "button", "panel", "box",  "bolt",  "orb",    "dart",  "gem",
                                                 "coin",   "cross",  "floor", "wall", "block", "arrow",  "grave",
-                                                "cracks", "ring",  "padlock", "tree"};
-  static const std::set<std::string> kKinds = {"", "person", "beast", "ghost", "blob", "machine", "boss"};
+                                                "cracks", "ring",  "padlock", "tree",    "flag",
+                                                "go",     "none",   "note",  "bomb",    "track",
+                                                "turret"};
+  static const std::set<std::string> kKinds = {"",       "person", "beast",  "ghost", "blob",  "machine", "boss",
+                                               "runner", "gunner", "bomber", "archer", "medic", "sniper",  "sword",
+                                               "mage",   "duo",    "ninja",  "brawler", "walker", "card",
+                                               "twin",   "rocket", "coil",   "wave",  "statcard"};
   static const std::set<std::string> kFacings = {"", "up", "down", "left", "right"};
   if (!kShapes.count(look.shape)) return "unknown placeholder shape \"" + look.shape + "\"";
   if (!kKinds.count(look.kind)) return "unknown placeholder kind \"" + look.kind + "\"";

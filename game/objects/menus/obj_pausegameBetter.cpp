@@ -43,9 +43,15 @@ void bdl_Object_obj_pausegameBetter_Draw_64(CInstance* self, CInstance* other) {
   BDL_LINE(1);
   c.Call(F::draw_set_font, AssetRef(options::kPauseLabelFont, REFTYPE_FONT));
   BDL_LINE(2);
-  if (bdl::Truth(GetGlobal(V::pause)))
+  if (bdl::Truth(GetGlobal(V::pause))) {
+    // The label stands at the top-left corner: drawn in an alignment left centred by the drawing
+    // before it, most of it would fall off the left edge. The alignment is given back after.
+    const bdl::Value align = c.Call(F::draw_get_halign);
+    c.Call(F::draw_set_halign, bdl::Value(0.0));
     c.Run(bdl_Script_scr_outline_text_size_dd, bdl::Value(3.0), bdl::Value(2.0), kPausedLabel,
           bdl::Value(6.0), bdl::Value(0.0), bdl::Value(16777215.0));
+    c.Call(F::draw_set_halign, align);
+  }
   BDL_LINE(3);
   SetOwn(self, V::sprite_index, -1.0);
 }
