@@ -204,6 +204,10 @@ bool Graphics_OpaqueSourceIgnoresBlend() {
   using R = RenderStateManager;
   if (g_CurrentUserShader || Shader_Current() || Shader_Pending()) return false;
   if (!R::GetRenderState(RS_BLENDENABLE) || R::GetRenderState(RS_LIGHTING)) return false;
+  // Eight-bit targets only: in a float target an infinite pixel times a factor of zero is not
+  // zero, so the blend would not give the source there.
+  for (int i = 0; i < 4; ++i)
+    if (const GPUTexture* t = RenderTargetStack_GetTarget(i); t && t->format != 6) return false;
   // With a source alpha of 1: source factors of the source alpha or one, target factors of one
   // minus the source alpha or zero.
   const int32_t src = R::GetRenderState(RS_SRCBLEND), dst = R::GetRenderState(RS_DESTBLEND);

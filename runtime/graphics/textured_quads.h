@@ -18,7 +18,7 @@ bool Graphics_ZeroAlphaChangesNothing();
 // True when a source of alpha 1 passes the blend unchanged, so that a draw whose every output
 // alpha is 1 gives the same pixels with blending off: the built-in shaders without lighting,
 // blending on with source factors of the source alpha or one and target factors of one minus
-// the source alpha or zero (colour and alpha alike).
+// the source alpha or zero (colour and alpha alike), and only eight-bit RGBA targets.
 // The tiled routines below then draw tiles of opaque texels with blending off.
 bool Graphics_OpaqueSourceIgnoresBlend();
 // Tiled draws made with blending off since the program started.
