@@ -29,8 +29,11 @@ struct OpaqueRows {
 
 namespace {
 
-// The opaque runs of RGBA8 pixels, w x h packed rows; null when a width does not fit the runs.
+// The opaque runs of RGBA8 pixels, w x h packed rows; null when a width does not fit the runs
+// or the image breaks into so many runs (dithered alpha) that keeping them would cost more
+// than a megabyte.
 OpaqueRows* FindOpaqueRuns(const uint8_t* pixels, uint32_t w, uint32_t h) {
+  constexpr size_t kMostRuns = size_t(1) << 18;
   if (w > 0xFFFFu) return nullptr;
   auto* o = new OpaqueRows;
   o->rowFirst.reserve(size_t(h) + 1);
@@ -43,6 +46,10 @@ OpaqueRows* FindOpaqueRuns(const uint8_t* pixels, uint32_t w, uint32_t h) {
       const uint32_t start = x;
       while (x < w && row[size_t(x) * 4 + 3] == 255) ++x;
       if (x > start) o->runs.emplace_back(uint16_t(start), uint16_t(x));
+    }
+    if (o->runs.size() > kMostRuns) {
+      delete o;
+      return nullptr;
     }
   }
   o->rowFirst.push_back(uint32_t(o->runs.size()));
