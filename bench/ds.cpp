@@ -61,8 +61,8 @@ struct Keys {
   std::vector<int> order;
 };
 
-// A real value (built in place: RValue has no copy constructor of its own).
-RValue Real(double d) { return RValue{{d}, 0, VALUE_REAL}; }
+// A real value.
+RValue Real(double d) { return RValue(d, 0, VALUE_REAL); }
 
 // Args: key count, bucket count of the map (0: the default 256).
 void BM_DsMap_Set(benchmark::State& state) {
@@ -368,13 +368,13 @@ void BM_Json_Parse5MB(benchmark::State& state) {
   RValue text, value;
   RValue::InitString(text, Document5MB().c_str());
   value.ConstructUndefined();
+  // Each round's result is released and collected inside the timed part, as json-c's tree is
+  // freed inside its own.
   for (auto _ : state) {
     CallBuiltin("json_parse", value, text);
     benchmark::DoNotOptimize(value.pObj);
-    state.PauseTiming();
     value.SetUndefined();
     GC_Collect();  // the structs of this round
-    state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Document5MB().size()));
   RValue::FreeIfOwning(text);

@@ -48,7 +48,7 @@ void CountAndFree(int32_t map, int32_t subtype) {
     CDS_Map* m = DSMap_Get(map);
     RValue key;
     RValue::InitString(key, "type");
-    if (m && m->Find(key) && m->Find(key)->value.AsReal() == kNetEventData) ++g_dataEvents;
+    if (m && m->Find(key) && m->Find(key)->value.AsReal() == double(kNetEventData)) ++g_dataEvents;
     RValue::FreeIfOwning(key);
   }
   if (map >= 0) DSMap_DestroyByIndex(map);

@@ -1,5 +1,5 @@
 // The names of the class steps and shooting scripts of player slots 2 to 4 and
-// of the slot-independent player (Dodize's, and the other classes' stand-ins),
+// of the slot-independent player (Dodize's, and the other classes' slot steps),
 // listed apart from the rest of game/names.h, which takes them into its two
 // lists.
 #pragma once

@@ -1,5 +1,7 @@
 // The names of the fight's effects (remains of the dead, decals, shadows, trails, lightning,
 // water and grass), listed apart from the rest of game/names.h, which takes them into its two lists.
+// (sleep is not among the builtins: the game's own script of that name, which it runs directly,
+// hides the builtin.)
 #pragma once
 
 // clang-format off
@@ -21,7 +23,7 @@
 
 #define GAME_EFFECTS_BUILTINS(X)                                                                 \
   X(random_range) X(choose) X(draw_line_width_colour) X(draw_circle_colour) X(instance_furthest)   \
-  X(sleep) X(sprite_get_texture) X(gpu_set_texrepeat) X(draw_primitive_begin_texture)             \
+  X(sprite_get_texture) X(gpu_set_texrepeat) X(draw_primitive_begin_texture)                      \
   X(draw_vertex_texture_colour) X(draw_primitive_end) X(array_height_2d) X(ds_grid_create)         \
   X(ds_grid_resize) X(ds_grid_width) X(ds_grid_get) X(ds_grid_set) X(ds_grid_destroy) X(string_width) \
   X(string_height) X(floor) X(part_system_create) X(part_type_create) X(part_type_sprite)           \

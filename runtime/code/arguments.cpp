@@ -20,7 +20,7 @@ inline bool SignedDigitLed(const char* t) {
 }
 
 // What a missing argument reads as: an unset value, which every reader reports as the wrong kind.
-RValue g_missingArgument = {{0.0}, 0, VALUE_UNSET};
+RValue g_missingArgument = {0.0, 0, VALUE_UNSET};
 
 // Slot i of an argument array. Slots of the current builtin's arguments at or past their count
 // (a builtin called with too few) read as unset instead of past the array.

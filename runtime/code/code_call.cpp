@@ -24,7 +24,7 @@ void StackTrace_SetTopAddress(StackTraceFrame** top) {
 StackTraceFrame** StackTrace_TopAddress() { return g_topAddress; }
 void StackTrace_Pop(StackTraceFrame* frame) { *g_topAddress = frame->previous; }
 
-const RValue g_UndefinedArgument = {{0.0}, 0, VALUE_UNDEFINED};
+const RValue g_UndefinedArgument = {0.0, 0, VALUE_UNDEFINED};
 
 RValue* Code_CallBuiltin(CInstance* self, CInstance* other, RValue* result, int argc, int index,
                          RValue** argv) {

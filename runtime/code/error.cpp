@@ -25,7 +25,7 @@ namespace {
 bool g_errorHappened = false;
 bool g_abortInProgress = false;
 SharedString* g_lastErrorText = nullptr;
-RValue g_unhandledHandler = {{0.0}, 0, VALUE_UNDEFINED};
+RValue g_unhandledHandler = {0.0, 0, VALUE_UNDEFINED};
 
 ErrorEventContext g_context = {0, 0, -1, -1, 0, nullptr, false};
 ErrorSettings g_settings;

@@ -1,6 +1,8 @@
-// Process-wide state served by the stand-in builtin variables of the areas still to come: the
-// legacy score/lives/health state, the cursor sprite, the transition kind, the font texture page
-// size and the working directory.
+// Process-wide state that builtin variables of several areas share, kept here below them all:
+// the legacy score/lives/health state (the shell's variables, saved games), the cursor sprite
+// (input's cursor_sprite, drawn by the frame), the transition kind (the rooms' transition_kind,
+// run by the shell's transitions), the font texture page size (drawing's variable) and the
+// working directory (the shell's).
 #pragma once
 #include <cstdint>
 

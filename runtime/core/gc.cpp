@@ -606,6 +606,17 @@ static bool DisposeScanStage(Budget& budget) {
   return true;
 }
 
+// How far ahead the sweep and the deferred frees fetch: past a main-memory miss at the rate
+// they go.
+constexpr int32_t kSweepAhead = 32;
+constexpr int32_t kFreeAhead = 10;
+
+// Both cache lines of an object base (it need not start on a line).
+static inline void PrefetchObject(const TdObjectBase* o) {
+  __builtin_prefetch(o, 1);
+  __builtin_prefetch(reinterpret_cast<const char*>(o) + sizeof(TdObjectBase) - 1, 1);
+}
+
 // Sweeping the window of the collected generations: every unmarked object of those generations
 // is freed, on this thread or by the collector's thread, to which the sweep's dead are handed at
 // its end. False when the step ends here.
@@ -636,10 +647,14 @@ static bool SweepStage(Budget& budget) {
         ++seen;
         continue;
       }
-      // The dead are met in slot order: the object a few slots on is fetched while this one is
-      // freed or asked for "dispose".
-      if (i + 8 < we)
-        if (const TdObjectBase* ahead = table.objects[i + 8]) __builtin_prefetch(ahead, 1);
+      // The dead are met in slot order: the object some slots on is fetched while this one is
+      // freed or asked for "dispose", and (when asking) the member map of one nearer, whose
+      // object has arrived by then.
+      if (i + kSweepAhead < we)
+        if (const TdObjectBase* ahead = table.objects[i + kSweepAhead]) PrefetchObject(ahead);
+      if (deferFrees && i + kSweepAhead / 4 < we)
+        if (const TdObjectBase* near = table.objects[i + kSweepAhead / 4])
+          if (near->members) __builtin_prefetch(near->members, 0);
       TdObjectBase* o = table.objects[i];
       if (!o) continue;
       ++seen;
@@ -691,9 +706,18 @@ static bool FreeDeadStage(Budget& budget) {
       g_end.cursor = i;
       return false;
     }
-    if (i + 8 < n) __builtin_prefetch(g_sweepDead[i + 8], 1);
-    if (i + 4 < n && g_sweepDead[i + 4]->members) __builtin_prefetch(g_sweepDead[i + 4]->members->entries, 1);
-    GC_FreeObjectEx(g_sweepDead[i], true, false);
+    // Fetched in stages, each reading what the one before brought in: the objects far ahead,
+    // the member maps of nearer ones, then the entries of the nearest.
+    TdObjectBase** dead = g_sweepDead;
+    if (i + 3 * kFreeAhead < n) PrefetchObject(dead[i + 3 * kFreeAhead]);
+    if (i + 2 * kFreeAhead < n)
+      if (const MemberMap* m = dead[i + 2 * kFreeAhead]->members) __builtin_prefetch(m, 1);
+    if (i + kFreeAhead < n)
+      if (const MemberMap* m = dead[i + kFreeAhead]->members) {
+        __builtin_prefetch(m->entries, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(m->entries) + 64, 1);
+      }
+    GC_FreeObjectEx(dead[i], true, false);
   }
   budget = b;
   g_sweepDeadCount = 0;

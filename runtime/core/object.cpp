@@ -315,7 +315,11 @@ void TdObjectBase::SetMemberString(const char* name, const char* text, uint32_t 
 }
 void TdObjectBase::SetMemberValue(const char* name, const RValue& value, uint32_t attr) {
   if (!IsExtensible()) return;
-  RValue* s = GetOrAddSlot(Variable_GetOrAddId(name));
+  SetMemberValue(Variable_GetOrAddId(name), value, attr);
+}
+void TdObjectBase::SetMemberValue(int32_t id, const RValue& value, uint32_t attr) {
+  if (!IsExtensible()) return;
+  RValue* s = GetOrAddSlot(id);
   GC_PushRoot(this);
   RValue::Assign(*s, value);
   GC_PopRoots(1);

@@ -183,6 +183,7 @@ class TdObjectBase : public CInstanceBase {
 
   void SetMemberString(const char* name, const char* text, uint32_t attr);
   void SetMemberValue(const char* name, const RValue& value, uint32_t attr);
+  void SetMemberValue(int32_t id, const RValue& value, uint32_t attr);
   void SetMemberInt(const char* name, int v, uint32_t attr);
   void SetMemberReal(const char* name, double v, uint32_t attr);
   void SetMemberObject(const char* name, TdObjectBase* obj, uint32_t attr);

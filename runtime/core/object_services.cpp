@@ -48,6 +48,9 @@ TdObjectBase* ObjectServices::createStruct(RValue* out) { return Core_Hooks().cr
 void ObjectServices::setMember(TdObjectBase* o, const char* name, const RValue* v, uint32_t flags) {
   o->SetMemberValue(name, *v, flags);
 }
+void ObjectServices::setMemberWithId(TdObjectBase* o, int32_t id, const RValue* v, uint32_t flags) {
+  o->SetMemberValue(id, *v, flags);
+}
 bool ObjectServices::getMember(TdObjectBase* o, const char* name, RValue* out) {
   int32_t id = Variable_FindMemberId(name);
   return id >= 0 && ReadMember(o, id, out);

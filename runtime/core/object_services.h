@@ -18,6 +18,8 @@ struct ObjectServices {
   static TdObjectBase* createStruct(RValue* out);
   // Own member store by name with an attribute word (copy rule and write barrier applied).
   static void setMember(TdObjectBase* obj, const char* name, const RValue* value, uint32_t flags);
+  // The same by variable id (findVariableId).
+  static void setMemberWithId(TdObjectBase* obj, int32_t variableId, const RValue* value, uint32_t flags);
   // Member read by name through own members and the prototype chain; false when absent
   // (out is left untouched). out receives a copy.
   static bool getMember(TdObjectBase* obj, const char* name, RValue* out);

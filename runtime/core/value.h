@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 class TdObjectBase;
 class CInstance;
@@ -83,6 +84,17 @@ struct RValue {
   uint32_t flags;
   uint32_t kind;
 
+  // ---- construction ----------------------------------------------------------------------------
+  // A default-constructed value is uninitialised (RValue{} is all zeros: the real 0). Copy
+  // construction is the plain 16-byte copy and takes no reference: the new value takes over the
+  // source's reference or borrows it, as its maker arranges (a return, an argument passed by
+  // value, an element filled in place); CopyConstruct takes a reference of its own. Both stay
+  // trivial, so a value is still passed and returned in registers.
+  RValue() = default;
+  RValue(const RValue&) = default;
+  // A value of any non-owning kind with a real payload (constant-initialised globals).
+  constexpr RValue(double v, uint32_t f, uint32_t k) : val(v), flags(f), kind(k) {}
+
   // ---- kind tests -------------------------------------------------------------------------
   uint32_t Kind() const { return kind & KIND_MASK; }
   // Owning kinds are string, array and object: one shift and one AND.
@@ -116,6 +128,7 @@ struct RValue {
   RValue* CopyInto(const RValue& src) { return CopyConstruct(src); }
 
   // ---- assignment ----------------------------------------------------------------------------
+  // The copy rule: releases what the value held and takes a reference to what the source holds.
   RValue& operator=(const RValue& src) {
     Assign(*this, src);
     return *this;
@@ -205,6 +218,8 @@ struct RValue {
 static_assert(sizeof(RValue) == 16, "RValue must be 16 bytes");
 static_assert(offsetof(RValue, v64) == 0, "RValue payload comes first");
 static_assert(offsetof(RValue, flags) == 8 && offsetof(RValue, kind) == 12, "RValue layout");
+static_assert(std::is_trivially_copy_constructible_v<RValue> && std::is_trivially_destructible_v<RValue>,
+              "RValue copies as 16 bytes");
 
 // Full conversions (value operators module).
 double RValue_ToReal(const RValue* v);

@@ -70,7 +70,7 @@ int32_t DbgRef_CreateElement(int32_t ref, int32_t arrayIndex) {
   const DbgRef* base = DbgRef_Get(ref);
   DbgRef r;
   r.name = base ? base->name : std::string();
-  if (arrayIndex != kDbgNoIndex) r.name += "[" + std::to_string(arrayIndex) + "]";
+  if (arrayIndex != kDbgNoIndex) r.name.append("[").append(std::to_string(arrayIndex)).append("]");
   r.parent = ref;
   r.arrayIndex = arrayIndex;
   return DbgRef_Register(r);

@@ -49,10 +49,6 @@ void SequenceColour(const DrawContext& c, const TrackEvalNode* n, uint32_t* colo
   *alpha = std::clamp((n->colormultiply[3] + n->coloradd[3]) * c.element->alpha, 0.0f, 1.0f);
 }
 
-int32_t KeyAt(CSequenceBaseTrack* t, float head, const CSequence* s) {
-  return KeyframeStore_FindKeyAt(t->GetEffectiveKeyframeStore(), head, s->length);
-}
-
 void DrawTracks(DrawContext& c, TrackEvalNode* node, float head, float lastHead, float direction,
                 CSequenceBaseTrack* tracks, CSequence* s);
 

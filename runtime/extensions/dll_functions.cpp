@@ -177,7 +177,8 @@ void* DLL_FindFunction(void* module, const char* path, const char* function, int
   }
   int32_t bytes = 0;
   for (int32_t i = 0; i < argCount; ++i) bytes += argIsText && argIsText[i] ? 4 : 8;
-  const std::string decorated = "_" + std::string(function) + "@" + std::to_string(bytes);
+  std::string decorated = "_";
+  decorated.append(function).append("@").append(std::to_string(bytes));
   if (void* a = plat::Library_Symbol(module, decorated.c_str())) {
     *callKind = kDllCallDecorated;
     return a;

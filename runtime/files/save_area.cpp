@@ -23,7 +23,7 @@ LoadSave_JobPush g_jobPush = nullptr;
 
 std::string CurrentDirectory() {
   std::string c;
-  if (!plat::Fs_GetCurrentDirectory(c) || c.empty() || c[0] != '/') c = "/";
+  if (!plat::Fs_GetCurrentDirectory(c) || c.empty() || c[0] != '/') c.assign(1, '/');
   return c;
 }
 

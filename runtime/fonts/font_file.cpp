@@ -71,8 +71,6 @@ std::string SystemFontPath(const char* name) {
   return "";
 }
 
-FT_Face Face(const CFontBd* f) { return f->glyphCache ? static_cast<FT_Face>(f->glyphCache->face) : nullptr; }
-
 FontGlyph* NewGlyph(uint16_t ch, int32_t pairs) {
   auto* g = static_cast<FontGlyph*>(MM_ALLOC(sizeof(FontGlyph) + 4 * size_t(pairs), true));
   g->ch = ch;

@@ -1,7 +1,7 @@
 // What the graphics area needs of the areas above or beside it (runner shell, debugger,
 // profiler, files, sprites, rooms, the texture load manager), as one hook table the shell's
-// start-up fills, and the runner state the display code reads and writes. The defaults are the
-// stand-ins used until those areas exist, so the graphics area works (and is tested) without
+// start-up fills, and the runner state the display code reads and writes. The defaults stand in
+// for those areas where nothing is hooked in, so the graphics area works (and is tested) without
 // them.
 #pragma once
 #include <cstddef>

@@ -1,5 +1,5 @@
-// The touch gestures' settings: what the gesture step (not built yet) reads, set and read by the
-// gesture_ builtins. Times are kept in microseconds, distances in inches, angles in degrees.
+// The touch gestures' settings: what the gesture step (runtime/world/dispatch/gestures.cpp)
+// reads, set and read by the gesture_ builtins. Times are kept in microseconds, distances in inches, angles in degrees.
 // Main thread only.
 #pragma once
 #include <cstdint>

@@ -15,8 +15,10 @@ class RollbackBytes {
 
   size_t Size() const { return data.size(); }
   void Put(const void* p, size_t n) {
-    const auto* b = static_cast<const uint8_t*>(p);
-    data.insert(data.end(), b, b + n);
+    if (n == 0) return;
+    const size_t at = data.size();
+    data.resize(at + n);
+    memcpy(&data[at], p, n);
   }
   void U8(uint8_t v) { data.push_back(v); }
   void I16(int16_t v) { Put(&v, 2); }

@@ -1,6 +1,5 @@
-// The shell's builtin variables over its stand-in services (shell_services.h) until the frame
-// loop lands: the legacy score, lives and health, the folders, frame rates, the clock and the
-// date, and the frame delta.
+// The shell's builtin variables: the legacy score, lives and health, the folders, the frame
+// loop's frame rates and frame delta, the clock and the date.
 #include "runtime/shell/shell_variables.h"
 
 #include "runtime/debug/overlay/overlay_frame.h"

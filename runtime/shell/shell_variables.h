@@ -1,5 +1,4 @@
-// The builtin variables of the shell area, over its stand-in services until the area lands
-// (handed to the registry by the shell's start-up).
+// The builtin variables of the shell area (handed to the registry by the shell's start-up).
 #pragma once
 
 #include "runtime/code/builtin_variable_table.h"

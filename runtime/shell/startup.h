@@ -18,7 +18,7 @@ class IniFile;
 struct GameInfo;
 
 // Fills every hook table (core, code, data, graphics, objects, variables) with what the areas
-// above provide; entries whose area is not built keep their defaults. Safe to call again: tests
+// above provide; entries no area provides keep their defaults. Safe to call again: tests
 // put the product's wiring back with it. (hooks.cpp)
 void Startup_InstallHooks();
 
@@ -65,8 +65,9 @@ void Startup_SetupVariables(const GameInfo* info);
 // The script preparation step: the game's names resolved, then Script_Prepare.
 bool Startup_PrepareScripts();
 
-// The steps of PrepareGame and of Runner_InitGraphics that areas provide; null where the area is
-// not built (the step is then skipped, its console line still printed).
+// The steps of PrepareGame and of Runner_InitGraphics that areas provide; null where none is
+// installed, as a test may leave one out (the step is then skipped, its console line still
+// printed).
 struct StartupSteps {
   void (*audioStartup)();  // starts audio and the main bus (skipped with -noaudio)
   void (*gamePrepare)();

@@ -291,8 +291,19 @@ inline void StoreAt(uint8_t* p, T v) {
 }
 inline uint32_t KindAt(const uint8_t* p) { return LoadAt<uint32_t>(p + 12); }
 inline double RealAt(const uint8_t* p) { return LoadAt<double>(p); }
-inline void LoadValue(RValue& out, const uint8_t* p) { memcpy(static_cast<void*>(&out), p, 16); }
-inline void StoreValue(uint8_t* p, const RValue& v) { memcpy(p, &v, 16); }
+// Entries and slots are moved in two 8-byte halves, the way the operators write them (value
+// word, then flags and kind): a 16-byte read of two fresh 8-byte writes cannot be forwarded
+// from the store buffer and waits for both to reach the cache.
+inline void MoveEntry(void* to, const void* from) {
+  uint64_t lo, hi;
+  memcpy(&lo, from, 8);
+  memcpy(&hi, static_cast<const uint8_t*>(from) + 8, 8);
+  asm("" : "+r"(lo), "+r"(hi));  // kept as two reads: the compiler would merge them into one
+  memcpy(to, &lo, 8);
+  memcpy(static_cast<uint8_t*>(to) + 8, &hi, 8);
+}
+inline void LoadValue(RValue& out, const uint8_t* p) { MoveEntry(&out, p); }
+inline void StoreValue(uint8_t* p, const RValue& v) { MoveEntry(p, &v); }
 inline int32_t Int32At(const uint8_t* p) { return LoadAt<int32_t>(p); }
 inline int64_t Int64At(const uint8_t* p) { return LoadAt<int64_t>(p); }
 inline SharedString* StringAt(const uint8_t* p) { return LoadAt<SharedString*>(p); }
@@ -308,7 +319,11 @@ struct VMValue : RValue {
     int64_t payload = v64;
     uint32_t f = flags, k = kind;
     ConstructUndefined();
-    return RValue{.v64 = payload, .flags = f, .kind = k};
+    RValue out;
+    out.v64 = payload;
+    out.flags = f;
+    out.kind = k;
+    return out;
   }
 };
 // A string entry taken from the stack (one reference), released at the end of its scope.

@@ -72,7 +72,7 @@ void ResetCountdown() {
 
 // What a fused instruction reads when its variable slot is out of reach: not a real, and unset,
 // so the push runs alone and reports as it does.
-const RValue kNotReal = {{0.0}, 0, VALUE_UNSET};
+const RValue kNotReal = {0.0, 0, VALUE_UNSET};
 
 inline void StoreReal(uint8_t* p, double d) {
   memcpy(p, &d, 8);
@@ -163,7 +163,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     uint32_t k = s->kind;                                            \
     if (!RValue::IsOwningKind(k) && (k & KIND_MASK) != VALUE_UNSET) { \
       sp -= 16;                                                      \
-      memcpy(sp, s, 16);                                             \
+      MoveEntry(sp, s);                                              \
       SET_VAR_TAGS(sp);                                              \
       NEXT_PUSHED();                                                 \
     }                                                                \
@@ -310,7 +310,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     const uint32_t k = s->kind;                                                 \
     if (!RValue::IsOwningKind(k) && (k & KIND_MASK) != VALUE_UNSET) {           \
       RValue value;                                                             \
-      memcpy(static_cast<void*>(&value), s, 16);                                \
+      MoveEntry(&value, s);                                                     \
       LEAN_RETURN(sp, value, fallback);                                         \
     }                                                                           \
     goto fallback;                                                              \
@@ -427,7 +427,7 @@ pop_local:
       uint32_t(ip->arg) < locals->slotCount) {
     RValue* slot = &locals->slots[ip->arg];
     if (!slot->IsOwning() && !RValue::IsOwningKind(KindAt(sp))) {
-      memcpy(static_cast<void*>(slot), sp, 16);
+      MoveEntry(slot, sp);
       sp += 16;
       NEXT();
     }
@@ -440,7 +440,7 @@ pop_self:
       !(self->objectKind == OBJECT_KIND_INSTANCE && ip->arg < g_InstanceBuiltinCount)) {
     RValue* slot = VM_OwnSlot(self, ip->arg);
     if (slot && !slot->IsOwning() && !RValue::IsOwningKind(KindAt(sp))) {
-      memcpy(static_cast<void*>(slot), sp, 16);
+      MoveEntry(slot, sp);
       sp += 16;
       NEXT();
     }
@@ -643,7 +643,10 @@ bool DebugService(VMExecContext& ctx) {
   return stop;
 }
 
-uint8_t* DebugLoop(VMExecContext& ctx, uint8_t* sp) {
+// Out of line: it runs only while a debugger is attached. (Inlined into VM_Execute, GCC 12 at -O3
+// also loses sight of the cleanup that takes the context out of g_VMCurrent and warns that a
+// local's address outlives it.)
+[[gnu::noinline]] uint8_t* DebugLoop(VMExecContext& ctx, uint8_t* sp) {
   const bool server = g_hooks.debuggerServerExists && g_hooks.debuggerServerExists();
   for (;;) {
     if (ctx.stopped) return sp;

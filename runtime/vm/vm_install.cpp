@@ -67,7 +67,7 @@ void F_DebugGetCallstack(RValue& result, CInstance*, CInstance*, int argc, RValu
   StackTraceFrame* f = StackTrace_Top();
   for (int32_t k = 0; k < n; ++k, f = f->previous) {
     std::string text = f->functionName ? f->functionName : "";
-    if (f->currentLine >= 0) text += ":" + std::to_string(int64_t(f->currentLine) + 1);
+    if (f->currentLine >= 0) text.append(":").append(std::to_string(int64_t(f->currentLine) + 1));
     RValue e;
     e.ConstructUndefined();
     RValue::SetString(e, text.c_str());

@@ -230,7 +230,7 @@ void Complete(int32_t id, const Answer& a) {
       break;
     case DIALOG_QUESTION:
       d.status = a.ok ? 1 : 0;
-      d.result = a.ok ? "1" : "";
+      d.result = std::string(a.ok ? "1" : "");
       break;
     case DIALOG_MESSAGE:
       d.status = 1;
@@ -437,7 +437,7 @@ int32_t ErrorDialog_Show(const char* text, bool ignore) {
     const std::string& chosen = buttons[size_t(r)];
     if (chosen == "Ignore") return 0;
     if (chosen == "Copy") Clipboard_SetText(shown.c_str());
-    else shown = " ";
+    else shown.assign(1, ' ');
   }
 }
 

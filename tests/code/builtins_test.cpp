@@ -8,6 +8,8 @@ void RoutineA(RValue& r, CInstance*, CInstance*, int, RValue*) { r = 1.0; }
 void RoutineB(RValue& r, CInstance*, CInstance*, int, RValue*) { r = 2.0; }
 int ScriptLookup(const char* name) { return std::string(name) == "shared_name" ? 7 : -1; }
 
+}  // namespace
+
 class BuiltinRegistry : public testing::Test {
  protected:
   void SetUp() override {
@@ -19,7 +21,6 @@ class BuiltinRegistry : public testing::Test {
     BuiltinFunction_Clear();
   }
 };
-}  // namespace
 
 TEST_F(BuiltinRegistry, FindPrefersScriptsThenFirstRegistration) {
   BuiltinFunction_Register("twice", RoutineA, 1, 0);

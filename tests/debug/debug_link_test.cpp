@@ -231,7 +231,7 @@ TEST_F(DebugLinkTest, DataStructuresArePagedFiftyItemsAtATime) {
     EXPECT_EQ(r.U32(), 1u);
     r.Take(12);
     EXPECT_EQ(r.U32(), row.size) << row.kind << " " << row.start;
-    if (row.kind == 5) EXPECT_EQ(r.U32(), 20u);
+    if (row.kind == 5) { EXPECT_EQ(r.U32(), 20u); }
     const uint32_t count = r.U32();
     EXPECT_EQ(count, row.count) << row.kind << " " << row.start;
     if (row.kind == 0 && count) {

@@ -65,7 +65,7 @@ TEST_F(MessageQueueTest, ShowDebugMessagePostsOnlyWhenTheDataFileAllowsIt) {
     Debug_SetDataFileSwitches(r.newer, r.disabled);
     testcall::Call("show_debug_message", {testcall::Val("hello %s")});
     EXPECT_EQ(Debug_MessageQueue().count, r.queued) << r.newer << r.disabled;
-    if (r.queued) EXPECT_STREQ(Debug_MessageQueue().items[0].text, "hello %s");
+    if (r.queued) { EXPECT_STREQ(Debug_MessageQueue().items[0].text, "hello %s"); }
   }
   BuiltinFunction_Clear();
 }

@@ -109,7 +109,9 @@ TEST_F(Effects, DefinitionsAreReadFromTheirJsonText) {
     EXPECT_EQ(info->kind, c.kind) << c.json;
     EXPECT_STREQ(info->target, c.target) << c.json;
     EXPECT_EQ(info->paramCount, c.params) << c.json;
-    if (c.params == 1) EXPECT_THAT(console, HasSubstr("Malformed parameter in filter/effect _filter_c\n"));
+    if (c.params == 1) {
+      EXPECT_THAT(console, HasSubstr("Malformed parameter in filter/effect _filter_c\n"));
+    }
     EffectInfo_Free(info);
   }
   auto* broken = new EffectInfo;

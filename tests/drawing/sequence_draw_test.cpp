@@ -122,7 +122,7 @@ struct TrackInstances {
       GC_KeepAlive(in);
       Instance_IdTableAdd(in);
       in->object = &t.object;
-      in->instanceFlags |= INSTANCE_FLAG_DRAWN_BY_SEQUENCE | SEQ_INSTANCE_CREATED;  // as instance creation leaves it
+      in->instanceFlags |= uint32_t(INSTANCE_FLAG_DRAWN_BY_SEQUENCE) | uint32_t(SEQ_INSTANCE_CREATED);  // as instance creation leaves it
       in->spriteIndex = t.sprite;
       in->image_index = float(t.made.size() + 1);  // frame 1, 2 ... tells them apart
       in->image_speed = 0;

@@ -41,7 +41,7 @@ class TextBuiltins : public DrawingBuiltinsTest {
     RValue out;
     out.ConstructUndefined();
     EXPECT_EQ(s.Kind(), uint32_t(VALUE_OBJECT));
-    if (s.Kind() == VALUE_OBJECT) EXPECT_TRUE(Objects().getMember(s.pObj, name, &out)) << name;
+    if (s.Kind() == VALUE_OBJECT) { EXPECT_TRUE(Objects().getMember(s.pObj, name, &out)) << name; }
     return out;
   }
   std::vector<uint8_t> image;

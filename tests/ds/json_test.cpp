@@ -127,6 +127,39 @@ TEST_F(JsonTest, TextToValues) {
   EXPECT_EQ(Show(c.v), "[1]");
 }
 
+// Sibling objects mostly repeat their keys in order (the conversion reuses a name met at the
+// same place); these differ at the same places and depths, and each keeps only its own.
+TEST_F(JsonTest, SiblingObjectsKeepTheirOwnKeys) {
+  V list = Parse(R"([{"a":1,"b":2},{"b":3,"a":4},{"c":5,"a":6},{"a":{"b":7,"ab":8}},{"ab":{"a":9}}])");
+  ASSERT_EQ(list.v.Kind(), VALUE_ARRAY);
+  struct Case {
+    int element;
+    const char* path;   // member, or member.member
+    const char* value;  // Show of the member; null: absent
+  };
+  const Case cases[] = {
+      {0, "a", "1"}, {0, "b", "2"}, {0, "c", nullptr},  {1, "a", "4"},    {1, "b", "3"},
+      {2, "a", "6"}, {2, "c", "5"}, {2, "b", nullptr},  {3, "a.b", "7"},  {3, "a.ab", "8"},
+      {3, "a.a", nullptr}, {4, "ab.a", "9"}, {4, "a", nullptr},
+  };
+  for (const Case& c : cases) {
+    V node;
+    Objects().readElement(list.v.pArray, c.element, &node.v);
+    std::string path = c.path;
+    for (size_t dot; (dot = path.find('.')) != std::string::npos; path = path.substr(dot + 1)) {
+      V inner;
+      ASSERT_TRUE(Objects().getMember(node.v.pObj, path.substr(0, dot).c_str(), &inner.v)) << c.path;
+      node = inner;
+    }
+    V member;
+    const bool found = Objects().getMember(node.v.pObj, path.c_str(), &member.v);
+    EXPECT_EQ(found, c.value != nullptr) << c.element << " " << c.path;
+    if (found && c.value) {
+      EXPECT_EQ(Show(member.v), c.value) << c.element << " " << c.path;
+    }
+  }
+}
+
 TEST_F(JsonTest, SpecialNumbersRoundTrip) {
   V values = Array({kNaN, kInf, -kInf, V::Int64(INT64_MIN + 1), V::Int64(INT64_MAX), V::Int64(-5), 0.1});
   V back = Parse(Stringify(values));

@@ -9,9 +9,7 @@
 #include "runtime/files/file_system/support_folders.h"
 #include "tests/files/script_calls.h"
 
-namespace {
 class BufferBuiltins : public ScriptFiles {};
-}  // namespace
 
 TEST_F(BufferBuiltins, CreateChecksItsArguments) {
   ScriptValue r;

@@ -36,6 +36,8 @@ std::vector<uint8_t> ZerosStream(size_t n) {
   return out;
 }
 
+}  // namespace
+
 class BufferRange : public FileAreas {
  protected:
   void TearDown() override {
@@ -43,7 +45,6 @@ class BufferRange : public FileAreas {
     FileAreas::TearDown();
   }
 };
-}  // namespace
 
 TEST(BufferCompression, RoundTripWithZlibHeader) {
   Buffer_Standard src(0, eBuffer_Grow, 1);

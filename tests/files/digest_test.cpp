@@ -117,7 +117,7 @@ TEST(Digest, Base64RoundTripsAndPadding) {
   };
   for (auto& c : cases) {
     EXPECT_EQ(Encode(c[0]), c[1]) << c[0];
-    if (*c[0]) EXPECT_EQ(Decode(c[1]), c[0]) << c[1];
+    if (*c[0]) { EXPECT_EQ(Decode(c[1]), c[0]) << c[1]; }
   }
   std::string all;
   for (int i = 0; i < 256; ++i) all += char(i);

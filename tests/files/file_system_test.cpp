@@ -10,7 +10,6 @@
 #include "runtime/files/file_system/file_ops.h"
 #include "tests/files/script_calls.h"
 
-namespace {
 class FileSystem : public ScriptFiles {
  protected:
   // Every name of a search, in the order it gives them.
@@ -25,7 +24,6 @@ class FileSystem : public ScriptFiles {
   }
   static std::set<std::string> Set(const std::vector<std::string>& v) { return {v.begin(), v.end()}; }
 };
-}  // namespace
 
 TEST_F(FileSystem, ExistsDeleteRenameCopy) {
   WriteFile(B + "levels.dat", "game");

@@ -9,7 +9,6 @@
 #include "runtime/files/file_system/support_folders.h"
 #include "tests/files/script_calls.h"
 
-namespace {
 class Folders : public ScriptFiles {
  protected:
   void SetUp() override {
@@ -32,7 +31,6 @@ class Folders : public ScriptFiles {
   }
   std::unique_ptr<EnvOverride> tmp, cache;
 };
-}  // namespace
 
 TEST_F(Folders, TemporaryFolderIsFreshPrivateAndDeletedAtShutdown) {
   Support_CreateTempDirectory();  // before the data file: no game name yet

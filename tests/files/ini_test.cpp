@@ -29,6 +29,8 @@ struct Val {
   std::string Str() const { return RValue::GetString(v); }
 };
 
+}  // namespace
+
 class IniFiles : public FileAreas {
  protected:
   void SetUp() override {
@@ -57,6 +59,8 @@ class IniFiles : public FileAreas {
     return result;
   }
 };
+
+namespace {
 
 std::string Value(IniFile& ini, const char* section, const char* key) {
   IniEntry* e = ini.FindKey(section, key);

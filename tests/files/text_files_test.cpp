@@ -7,12 +7,10 @@
 
 #include "tests/files/script_calls.h"
 
-namespace {
 class TextFiles : public ScriptFiles {
  protected:
   double Open(const char* how, const char* name) { return Call(how, {name}).Real(); }
 };
-}  // namespace
 
 TEST_F(TextFiles, WrittenBytesAndNothingBeforeClose) {
   WriteFile(S + "log.txt", "old");

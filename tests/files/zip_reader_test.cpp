@@ -70,7 +70,7 @@ TEST(ZipReaderInput, EmptyInputsAndEmptyEntriesKeepNoCopy) {
   else EXPECT_NE(error, 0);
   const uint8_t one = 0;
   reader = ZipReader::OpenBytes(&one, 0, &error);
-  if (reader) EXPECT_EQ(reader->Count(), 0);
+  if (reader) { EXPECT_EQ(reader->Count(), 0); }
 
   // An empty entry is written, read back empty and its source freed with the archive.
   ZipWriter writer;

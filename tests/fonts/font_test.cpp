@@ -165,7 +165,7 @@ TEST_F(FontTest, FontFilesFromTheSystemFolders) {
   EXPECT_GT(f->lineHeight, 16);
   EXPECT_EQ(f->edgeBias, 0);
   for (const FontGlyph* g : f->glyphs) {
-    if (g->ch > 255) EXPECT_EQ(g->kerningCount, 0) << g->ch;
+    if (g->ch > 255) { EXPECT_EQ(g->kerningCount, 0) << g->ch; }
     for (int16_t k = 0; k < g->kerningCount; ++k) EXPECT_LE(uint16_t(g->Kerning()[2 * k]), 255);
   }
   // A glyph is rendered into the cache on first use.

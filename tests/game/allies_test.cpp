@@ -361,7 +361,7 @@ TEST_F(AlliesTest, TheStatusShowsHealthHitPointsAndLifetimeAtFixedOffsets) {
     game.DrawEvents();
     ASSERT_EQ(bars.Lines().size(), barCount);
     EXPECT_EQ(bars.Lines()[0], "380:280:420:270:25:0:32768:255:0:1:1");
-    if (barCount == 2) EXPECT_EQ(bars.Lines()[1], "380:265:420:255:50:0:65280:65280:0:1:1");
+    if (barCount == 2) { EXPECT_EQ(bars.Lines()[1], "380:265:420:255:50:0:65280:65280:0:1:1"); }
     ASSERT_EQ(texts.calls.size(), 1u);
     EXPECT_EQ(texts.calls[0].args[0], 355);
     EXPECT_EQ(texts.calls[0].args[1], 270);

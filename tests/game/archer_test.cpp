@@ -5,8 +5,6 @@
 
 #include "tests/game/game_fixture.h"
 
-namespace {
-
 class ArcherTest : public RoundLoopTest {
  protected:
   // An empty room at difficulty 1, round 1.
@@ -36,6 +34,8 @@ class ArcherTest : public RoundLoopTest {
     return id;
   }
 };
+
+namespace {
 
 TEST_F(ArcherTest, AWindupStartsInRangeWithACooldownSetByTheRound) {
   struct Case {
@@ -411,11 +411,11 @@ TEST_F(BomberTest, ASwordSwingEndsAnEnemyLeftAtHalfAHitPointOrLess) {
     game.SetGlobal("kills", 0.0);
     Step();
     EXPECT_EQ(game.Call("instance_exists", {double(e)}).AsReal() != 0, !c.dies);
-    if (c.dies) EXPECT_EQ(Global("kills"), 1);
+    if (c.dies) { EXPECT_EQ(Global("kills"), 1); }
     // killedby 2: the flung corpse
     EXPECT_EQ(game.Instances("obj_death_animation2").size(), c.dies ? 1u : 0u);
-    if (!c.dies) EXPECT_NEAR(Var(e, "hp"), c.hpAfter, 1e-9);
-    if (!c.dies) EXPECT_EQ(Var(e, "killedby"), 1);  // a hit that does not kill leaves the cause
+    if (!c.dies) { EXPECT_NEAR(Var(e, "hp"), c.hpAfter, 1e-9); }
+    if (!c.dies) { EXPECT_EQ(Var(e, "killedby"), 1); }  // a hit that does not kill leaves the cause
     for (const char* object : {"obj_enemy", "obj_sward_hitbox", "obj_death_animation2"})
       for (int32_t id : game.Instances(object)) game.Call("instance_destroy", {double(id), GameValue::Bool(false)});
   }
@@ -440,7 +440,7 @@ TEST_F(BomberTest, AThrownSwordAlongAnAxisDoesNothing) {
     const double before = Var(e, "hp");
     Step();
     EXPECT_NEAR(before - Var(e, "hp"), c.lost, 1e-9);
-    if (c.lost > 0) EXPECT_NEAR(Var(e, "xnb"), 1, 1e-9);  // 20 px away: a push of 1 px a step
+    if (c.lost > 0) { EXPECT_NEAR(Var(e, "xnb"), 1, 1e-9); }  // 20 px away: a push of 1 px a step
     for (const char* object : {"obj_enemy", "obj_sword"})
       for (int32_t id : game.Instances(object)) game.Call("instance_destroy", {double(id), GameValue::Bool(false)});
   }

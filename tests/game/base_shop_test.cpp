@@ -250,12 +250,15 @@ TEST_F(BaseShopTest, CardsShortOfTheirRequirementGiveWayToTheirLock) {
     const std::vector<int32_t> locks = At(c.lock, x, y);
     ASSERT_EQ(locks.size(), 1u);
     EXPECT_TRUE(At("obj_bosslocked", x, y).empty() || std::string(c.lock) == "obj_bosslocked");
-    if (c.reqlvl > 0) EXPECT_EQ(Var(locks[0], "reqlvl"), c.reqlvl);
-    if (c.text)
+    if (c.reqlvl > 0) { EXPECT_EQ(Var(locks[0], "reqlvl"), c.reqlvl); }
+    if (c.text) {
       EXPECT_EQ(Text(locks[0], c.textVariable), c.text);
-    else if (std::string(c.lock) == "obj_locked")
+    } else if (std::string(c.lock) == "obj_locked") {
       EXPECT_EQ(Var(locks[0], "reqlvltext"), c.reqlvl);
-    if (c.picture && std::string(c.lock) != "obj_bosslocked") EXPECT_EQ(Var(locks[0], "dispSprite"), sprite);
+    }
+    if (c.picture && std::string(c.lock) != "obj_bosslocked") {
+      EXPECT_EQ(Var(locks[0], "dispSprite"), sprite);
+    }
   }
 }
 

@@ -161,12 +161,12 @@ TEST_F(BlastObjectsTest, AThrownBombStopsFromItsSeventyNinthStepAndBurstsInItsNi
   for (int step = 1; step <= 89; ++step) {
     BlastFrame();
     const double speed = Var(bomb, "speed");
-    if (step <= 9) EXPECT_EQ(speed, 7) << step;
-    if (step == 10) EXPECT_NEAR(speed, 6.9, 1e-5);
-    if (step == 78) EXPECT_GT(speed, 0);
-    if (step >= 79) EXPECT_EQ(speed, 0) << step;
+    if (step <= 9) { EXPECT_EQ(speed, 7) << step; }
+    if (step == 10) { EXPECT_NEAR(speed, 6.9, 1e-5); }
+    if (step == 78) { EXPECT_GT(speed, 0); }
+    if (step >= 79) { EXPECT_EQ(speed, 0) << step; }
     if (step == 79) restX = Var(bomb, "x");
-    if (step >= 60) EXPECT_EQ(Var(bomb, "image_alpha"), step % 2 == 0 ? 0 : 1) << step;  // blinking
+    if (step >= 60) { EXPECT_EQ(Var(bomb, "image_alpha"), step % 2 == 0 ? 0 : 1) << step; }  // blinking
   }
   EXPECT_EQ(Var(bomb, "x"), restX);
   EXPECT_EQ(Count("obj_player_explosion"), 0);

@@ -211,7 +211,9 @@ TEST_F(BossBomberTest, ItTakesOneABulletStepTenACarStepAndATenthOfAnExplosion) {
     EXPECT_EQ(Var(b, "hp"), 1000 - 3 * c.lost);
     EXPECT_EQ(Var(b, "delay"), c.delay);
     EXPECT_EQ(Var(b, "cooldown"), c.cooldown);
-    if (std::string(c.attacker) == "obj_spawned_car") EXPECT_EQ(game.InstanceVar(b, "target").AsReal(), Var(a, "id"));
+    if (std::string(c.attacker) == "obj_spawned_car") {
+      EXPECT_EQ(game.InstanceVar(b, "target").AsReal(), Var(a, "id"));
+    }
     Clear({"obj_boss_bomber", "obj_boss_end", c.attacker, "obj_blood"});
   }
 }

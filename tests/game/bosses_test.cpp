@@ -172,7 +172,7 @@ TEST_F(BossTest, ALingeringExplosionHitsOnEveryStepOfOverlap) {
     const int32_t blast = Make("obj_player_explosion", 640, 360, {{"damage", 20.0}});
     Step(5);
     EXPECT_NEAR(Var(v, "hp"), 1000 - 5 * c.perStep, 1e-9);
-    if (c.delay > 0) EXPECT_EQ(Var(v, "delay"), c.delay);
+    if (c.delay > 0) { EXPECT_EQ(Var(v, "delay"), c.delay); }
     game.SetGlobal("debug", GameValue::Bool(false));
     game.Call("instance_destroy", {double(blast), GameValue::Bool(false)});
     Clear({c.victim, "obj_boss_end"});

@@ -382,7 +382,9 @@ TEST_F(CameraTest, FollowingListScriptsReportWhatTheyCannotDo) {
     Script(c.script, {c.arg});
     const std::vector<std::string> lines = ErrorList(camera);
     EXPECT_EQ(lines.size(), before + (c.code ? 1 : 0)) << c.script;
-    if (c.code && lines.size() > before) EXPECT_NE(lines.back().find(c.code), std::string::npos);
+    if (c.code && lines.size() > before) {
+      EXPECT_NE(lines.back().find(c.code), std::string::npos);
+    }
     EXPECT_EQ(FollowList(), c.list) << c.script;
   }
   EXPECT_EQ(Script("uc_get_instance_following_list", {3.0}).AsReal(), -1);
@@ -418,7 +420,7 @@ TEST_F(CameraTest, ArraysOfInstancesReplaceExtendAndShortenTheList) {
     Script(c.script, {array(c.given)});
     const std::vector<std::string> lines = ErrorList(camera);
     ASSERT_EQ(lines.size(), before + (c.code ? 1 : 0)) << c.script << " " << c.given.size();
-    if (c.code) EXPECT_NE(lines.back().find(c.code), std::string::npos) << lines.back();
+    if (c.code) { EXPECT_NE(lines.back().find(c.code), std::string::npos) << lines.back(); }
     EXPECT_EQ(FollowList(), c.list) << c.script << " " << c.given.size();
   }
 }

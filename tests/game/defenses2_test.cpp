@@ -284,9 +284,9 @@ TEST_F(HeavyDefensesTest, ARocketCreepsForSixtyStepsThenFliesNoFasterThanTwelveU
     ASSERT_TRUE(Alive(r)) << step;
     const double speed = Var(r, "speed");
     fastest = std::max(fastest, speed);
-    if (step < 60) EXPECT_EQ(speed, 0.25) << step;
-    if (step == 60) EXPECT_NEAR(Var(r, "image_xscale"), 61.0 / 60, 1e-6);
-    if (step >= 87) EXPECT_EQ(speed, 12) << step;
+    if (step < 60) { EXPECT_EQ(speed, 0.25) << step; }
+    if (step == 60) { EXPECT_NEAR(Var(r, "image_xscale"), 61.0 / 60, 1e-6); }
+    if (step >= 87) { EXPECT_EQ(speed, 12) << step; }
   }
   EXPECT_EQ(fastest, 12);
   EXPECT_EQ(Var(r, "direction"), 0);  // no enemy: it keeps its heading

@@ -302,7 +302,7 @@ TEST_F(DefensesTest, ATowerBulletGrowsPuffsOnceOnItsThirdStepAndLivesSixtySteps)
       EXPECT_NEAR(Var(b, "image_xscale"), 32.0 / 7, 1e-5);
       EXPECT_NEAR(Var(b, "image_yscale"), 24.0 / 7, 1e-5);
     }
-    if (step < 60) ASSERT_TRUE(Alive(b)) << step;
+    if (step < 60) { ASSERT_TRUE(Alive(b)) << step; }
   }
   EXPECT_FALSE(Alive(b));
   ASSERT_EQ(effects.calls.size(), 1u);
@@ -358,7 +358,7 @@ TEST_F(DefensesTest, ATowersBulletEndsAtItsFirstEnemyWhateverThePierceLevel) {
     Step();
     EXPECT_LT(Var(e, "hp"), hp);  // the enemy's own event takes its loss
     EXPECT_EQ(Alive(b), c.survives);
-    if (c.survives) EXPECT_EQ(Var(b, "pierce"), 5);
+    if (c.survives) { EXPECT_EQ(Var(b, "pierce"), 5); }
     Remove({"obj_enemy", "obj_towerbullet", "obj_death_timer", "obj_tower_dead"});
   }
   // An enemy base ends any tower bullet.

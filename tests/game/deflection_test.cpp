@@ -191,9 +191,9 @@ TEST_F(DeflectionTest, GuardsTurnGrenadesOrbsAndBlockedCannonballsAndStopTheRest
     EXPECT_GT(Var(p, "direction"), c.least);
     EXPECT_LT(Var(p, "direction"), c.most);
     EXPECT_EQ(game.InstanceVar(p, "f").AsReal() != 0, c.reflected);
-    if (c.life >= 0) EXPECT_EQ(Var(p, "life"), c.life);
-    if (c.damage >= 0) EXPECT_EQ(Var(p, "damage"), c.damage);
-    if (c.speed >= 0) EXPECT_NEAR(Var(p, "speed"), c.speed, 1e-5);
+    if (c.life >= 0) { EXPECT_EQ(Var(p, "life"), c.life); }
+    if (c.damage >= 0) { EXPECT_EQ(Var(p, "damage"), c.damage); }
+    if (c.speed >= 0) { EXPECT_NEAR(Var(p, "speed"), c.speed, 1e-5); }
     ClearAll();
   }
 }

@@ -220,7 +220,7 @@ TEST_F(DodizeSlotsTest, ThePosesOfEachMember) {
     SlotStep(id, c.script, 0);
     EXPECT_EQ(Var(id, "sprite_index"), c.sprite);
     EXPECT_EQ(Var(id, "image_alpha"), c.alpha);
-    if (c.angle >= 0) EXPECT_EQ(Var(id, "image_angle"), c.angle);
+    if (c.angle >= 0) { EXPECT_EQ(Var(id, "image_angle"), c.angle); }
     EXPECT_EQ(Var(id, "startup"), c.startup);
     EXPECT_EQ(Var(id, "delay"), 2);
     Clear();

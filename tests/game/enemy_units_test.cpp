@@ -238,7 +238,7 @@ TEST_F(EnemyUnitsTest, PlayerShotsCostTheirDamageWithHeadshotsAndStuns) {
     EXPECT_EQ(Var(e, "killedby"), c.killedby);
     const auto crits = game.Instances("obj_crit");
     ASSERT_EQ(int(crits.size()), c.crits);
-    if (c.crits) EXPECT_EQ(Var(crits[0], "image_xscale"), 0.25);
+    if (c.crits) { EXPECT_EQ(Var(crits[0], "image_xscale"), 0.25); }
     Clear({"obj_enemy", "obj_crit", c.shot});
   }
 }
@@ -316,7 +316,7 @@ TEST_F(EnemyUnitsTest, EndStepEndsWhatRoundsToNoHitPointsAndPoisonTicksAfterward
     game.SetInstanceVar(e, "poison", c.poison);
     Step(2);
     ASSERT_EQ(Alive(e), c.alive);
-    if (c.alive) EXPECT_NEAR(Var(e, "hp"), c.hpAfterTwoSteps, 1e-12);
+    if (c.alive) { EXPECT_NEAR(Var(e, "hp"), c.hpAfterTwoSteps, 1e-12); }
     Clear({"obj_enemy"});
   }
 }

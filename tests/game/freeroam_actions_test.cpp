@@ -161,7 +161,7 @@ TEST_F(FreeRoamActionsTest, EachItemDoesItsOwnThingWhenFired) {
     Clear();
     InHand(c.id, c.count, 50);
     Hold({kSpace});
-    if (c.made) EXPECT_EQ(Number(c.made), c.number);
+    if (c.made) { EXPECT_EQ(Number(c.made), c.number); }
     EXPECT_EQ(SlotReal("quantity", 5), c.countAfter);
   }
   // The fire blob and the bolt, made afresh.

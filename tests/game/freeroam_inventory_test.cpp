@@ -129,7 +129,7 @@ TEST_F(FreeRoamInventoryTest, AStackGoesWholeIntoTheFirstSameIdStackWithRoomOrEm
     EXPECT_EQ(Slot("slot_has_durability", c.slot).AsReal() > 0.5, c.durable || c.durability_after != 1);
     // Every stack that was there before is as it was, apart from the one taken into.
     for (const Held& h : c.before)
-      if (h.slot != c.slot) EXPECT_EQ(SlotReal("quantity", h.slot), h.count) << h.slot;
+      if (h.slot != c.slot) { EXPECT_EQ(SlotReal("quantity", h.slot), h.count) << h.slot; }
   }
 }
 

@@ -329,7 +329,7 @@ TEST_F(FreeRoamPlayerTest, TheBorderAlwaysThrowsAndACarOnlyASurvivor) {
       EXPECT_EQ(Var(thrown[0], "dirx"), roomWidth / 2);  // towards the room's centre
     }
     game.Call("instance_activate_all");
-    if (Alive(p)) EXPECT_EQ(Var(p, "hp"), c.hpAfter);
+    if (Alive(p)) { EXPECT_EQ(Var(p, "hp"), c.hpAfter); }
     for (const char* object : {c.object, "obj_hitplayer", "obj_customplayer", "obj_death_timer", "obj_item"})
       Remove(object);
   }

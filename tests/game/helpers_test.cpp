@@ -55,7 +55,7 @@ TEST_F(HelpersTest, OutlinedTextDrawsEightBlackNeighboursThenTheTextInItsColour)
       EXPECT_EQ(text.calls[i].args[0], x) << i;
       EXPECT_EQ(text.calls[i].args[1], y) << i;
       EXPECT_EQ(text.calls[i].texts[2], "A");
-      if (c.scale) EXPECT_EQ(text.calls[i].args[3], c.scale);
+      if (c.scale) { EXPECT_EQ(text.calls[i].args[3], c.scale); }
     }
     EXPECT_EQ(Graphics_GetColour() & 0xFFFFFF, uint32_t(c.colour));
   }

@@ -75,8 +75,10 @@ TEST_F(MenuScreensTest, ExactlyOneDifficultyShowsAsCurrentAndTheLastIsOfferedOnl
       ASSERT_GE(id, 0) << kButtons[n];
       const bool current = n + 1 == difficulty;
       EXPECT_EQ(Var(id, "image_xscale"), current ? 1 : 0.75) << kButtons[n] << " at " << difficulty;
-      if (n == 4) EXPECT_EQ(Var(id, "image_index"), current ? 0 : 1) << difficulty;
-      if (n >= 5) EXPECT_EQ(Var(id, "image_speed"), current ? 1 : 0) << kButtons[n] << " at " << difficulty;
+      if (n == 4) { EXPECT_EQ(Var(id, "image_index"), current ? 0 : 1) << difficulty; }
+      if (n >= 5) {
+        EXPECT_EQ(Var(id, "image_speed"), current ? 1 : 0) << kButtons[n] << " at " << difficulty;
+      }
     }
   }
   // A press in the last button's first step still counts, although the button goes in it.

@@ -124,8 +124,8 @@ TEST_F(MerchantStandTest, ACoinFadesInTravelsFiftyStepsAndFadesOut) {
     ASSERT_EQ(gone, step == 69);
     if (gone) break;
     const double alpha = Var(coin, "image_alpha");
-    if (step < 5) EXPECT_LT(alpha, 1);
-    if (step >= 5 && step <= 49) EXPECT_EQ(alpha, 1);
+    if (step < 5) { EXPECT_LT(alpha, 1); }
+    if (step >= 5 && step <= 49) { EXPECT_EQ(alpha, 1); }
     if (step == 50) {
       EXPECT_NEAR(alpha, 0.95, 1e-6);  // alpha is kept in single precision
       EXPECT_NEAR(Var(coin, "x"), 500, 1e-9);
@@ -187,8 +187,9 @@ TEST_F(MerchantStandTest, HoveringAnyCardForLongLeavesEveryDepthWhereItWas) {
     // Some cards come just behind the cursor while hovered, and stay there.
     const double behindCursor = Var(First("obj_cursor"), "depth") + 1;
     for (size_t k = 0; k < cards.size(); ++k)
-      if (exists(cards[k]))
+      if (exists(cards[k])) {
         EXPECT_LE(Var(cards[k], "depth"), std::max(depths[k], behindCursor) + 1) << room << " card " << k;
+      }
   }
 }
 

@@ -155,7 +155,7 @@ TEST_F(PlayerGuardTest, TheDamageFilterTurnsHitsAwayWithTheGuardOrTheShield) {
     EXPECT_DOUBLE_EQ(Var(id, "shieldhp"), c.shieldhpAfter);
     EXPECT_DOUBLE_EQ(Var(id, "shieldRegenCoolDown"), c.shieldCoolDown);
     ASSERT_EQ(sounds.calls.size(), c.sounds.empty() ? 0u : 1u);
-    if (!c.sounds.empty()) EXPECT_TRUE(c.sounds.count(sounds.calls[0].args[0]));
+    if (!c.sounds.empty()) { EXPECT_TRUE(c.sounds.count(sounds.calls[0].args[0])); }
   }
 }
 

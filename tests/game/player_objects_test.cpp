@@ -5,8 +5,6 @@
 
 #include "tests/game/game_fixture.h"
 
-namespace {
-
 class PlayerObjectsTest : public RoundLoopTest {
  protected:
   void SetUp() override {
@@ -41,6 +39,8 @@ class PlayerObjectsTest : public RoundLoopTest {
   // Out of everyone's way without dying (an enemy's Destroy hands out its rewards).
   void Remove(int32_t id) { game.CallAs(id, "instance_deactivate_object", {game.InstanceVar(id, "id")}); }
 };
+
+namespace {
 
 // ---- knockback ----------------------------------------------------------------------------------
 
@@ -417,7 +417,7 @@ TEST_F(PlayerObjectsTest, InTeamAttackForeignAttacksHurtWithHeadshots) {
       if (std::string(c.attack) == "obj_bullet") {
         EXPECT_EQ(Var(f, "color"), c.popupColour);
       }
-      if (!slash) EXPECT_DOUBLE_EQ(Var(f, "image_xscale"), 0.25);  // the player's own pop-ups
+      if (!slash) { EXPECT_DOUBLE_EQ(Var(f, "image_xscale"), 0.25); }  // the player's own pop-ups
       Destroy(f);
     }
     Destroy(a);

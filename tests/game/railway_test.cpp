@@ -62,7 +62,7 @@ TEST_F(RailwayTest, ATrainOf70IsTheEngine68CarsAndTheLastCarAndTheNextLeaves1200
     Step();
     for (const std::string& car : NewCars()) leftAt[car].push_back(step);
     if (lastCar == 0 && !leftAt["obj_train3"].empty()) lastCar = step;
-    if (lastCar == 0) ASSERT_EQ(Var(spawner, "maxtrainlength"), 70) << step;  // fixed while it leaves
+    if (lastCar == 0) { ASSERT_EQ(Var(spawner, "maxtrainlength"), 70) << step; }  // fixed while it leaves
   }
   ASSERT_EQ(leftAt["obj_train1"].size(), 2u);  // this train's engine and the next one's
   EXPECT_EQ(leftAt["obj_train1"][0], 1);

@@ -44,7 +44,7 @@ TEST_F(RoundCycleTest, TheLastKillsLeadThroughTheCountdownToTheShop) {
   for (int step = 1; step < 300; ++step) {
     ASSERT_TRUE(game.Step(1)) << game.Error();
     ASSERT_EQ(game.RoomName(), "rm_survival") << step;
-    if (step == 1) EXPECT_DOUBLE_EQ(Var(countdown, "slowtime"), 299);  // the alarm reset the 20
+    if (step == 1) { EXPECT_DOUBLE_EQ(Var(countdown, "slowtime"), 299); }  // the alarm reset the 20
     game.DrawEvents();
   }
   ASSERT_TRUE(game.Step(1)) << game.Error();
@@ -83,7 +83,7 @@ TEST_F(RoundCycleTest, TheShopPricesFollowTheDifficulty) {
   for (int d = 1; d <= 8; ++d) {
     game.SetGlobal("difficulty", double(d));
     Enter(d % 2 ? "rm_shop" : "rm_preshop");  // the shop's entry from the round sets it too
-    if (d % 2 == 0) ASSERT_TRUE(game.StepUntilRoom("rm_shop", 2));
+    if (d % 2 == 0) { ASSERT_TRUE(game.StepUntilRoom("rm_shop", 2)); }
     EXPECT_EQ(Global("shopmodifier"), kModifiers[d - 1]) << d;
     EnterBlankRoom();
   }
@@ -109,8 +109,10 @@ TEST_F(RoundCycleTest, TheArenasAndBossRoomsStartTheirMusicUnlessMuted) {
     Enter(c.room);
     EXPECT_EQ(stops.calls.size(), 1u);
     ASSERT_EQ(plays.calls.size(), c.played ? 1u : 0u);
-    if (c.played) EXPECT_EQ(plays.Lines()[0], c.played);
-    if (std::string(c.room).rfind("rm_survival", 0) == 0) EXPECT_FALSE(game.Global("traincomp").v.AsBool());
+    if (c.played) { EXPECT_EQ(plays.Lines()[0], c.played); }
+    if (std::string(c.room).rfind("rm_survival", 0) == 0) {
+      EXPECT_FALSE(game.Global("traincomp").v.AsBool());
+    }
     EnterBlankRoom();
   }
 }
@@ -187,7 +189,7 @@ TEST_F(RoundCycleTest, TheLaterBossRoomsHoldTheirPlayersWallsBossAndOneEndMarker
     ASSERT_EQ(walls.size(), 4u);
     EXPECT_EQ(Var(walls[0], "image_xscale"), 40);
     EXPECT_EQ(Var(walls[3], "image_yscale"), 22.5);
-    if (c.boss) EXPECT_EQ(game.Instances(c.boss).size(), 1u);
+    if (c.boss) { EXPECT_EQ(game.Instances(c.boss).size(), 1u); }
     EXPECT_EQ(game.Instances("obj_shop").size(), std::string(c.room) == "rm_vaz" ? 1u : 0u);
     ASSERT_TRUE(game.Step(1)) << game.Error();
     EXPECT_EQ(game.Instances("obj_shop").size(), 0u);

@@ -118,7 +118,7 @@ TEST_F(SphereShotsTest, ARingOfThirtyTwoSpikesSoundsOnce) {
     EXPECT_EQ(plays.calls[n].args[0], shot);
     EXPECT_EQ(stops.calls[n].args[0], shot);
     EXPECT_LT(stops.calls[n].order, plays.calls[n].order);
-    if (n > 0) EXPECT_GT(stops.calls[n].order, plays.calls[n - 1].order);
+    if (n > 0) { EXPECT_GT(stops.calls[n].order, plays.calls[n - 1].order); }
   }
 }
 

@@ -233,7 +233,7 @@ TEST_F(RavuKitTest, TheSpecialWhirlsThenSpendsTheSpecialAndLaunchesTheWaveOnceAt
     game.CallScript("scr_sward_special", {}, ravu);
     EXPECT_EQ(Var(ravu, "spcountdown"), countdown - 2);
     const size_t newCounters = game.Instances("obj_counter").size() - counters;
-    if (call == 0) EXPECT_EQ(newCounters, 0u);  // the first call makes no whirl
+    if (call == 0) { EXPECT_EQ(newCounters, 0u); }  // the first call makes no whirl
     if (newCounters) {
       ++whirls;
       EXPECT_EQ(game.Instances("obj_molitov_fire").size() - fires, 5u);

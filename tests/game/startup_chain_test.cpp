@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game.h"
 #include "game/names.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/routine.h"
@@ -76,6 +77,10 @@ TEST_F(StartupChainTest, TheFirstRoomsSetEveryGlobalAndHandOverToTheProfileRoomU
   for (int32_t i = 0; i < depths.v.pArray->length; ++i) EXPECT_EQ(depths.v.pArray->items[i].AsReal(), 0);
   // The compatibility start-up forces every layer to draw at depth 0.
   EXPECT_TRUE(GameDriver::StandIns().empty());
+  // Every builtin the game calls by index resolves once its scripts are loaded (a script of the
+  // game's that takes a builtin's name hides that builtin).
+  const char* missing = nullptr;
+  EXPECT_TRUE(game::ResolveNames(&missing)) << "not registered: " << missing;
   EXPECT_EQ(game.Call("layer_is_draw_depth_forced").AsReal(), 1);
   EXPECT_EQ(game.Call("layer_get_forced_depth").AsReal(), 0);
   for (int pad = 0; pad < 4; ++pad)

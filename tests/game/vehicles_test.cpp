@@ -61,8 +61,8 @@ TEST_F(VehicleTest, ASpawnedCarStandsFor59StepsDrivesInStep60AndFadesOver120) {
   for (int step = 1; step <= 500 && Alive(car); ++step) {
     const double before = Var(car, "speed");
     Step();
-    if (step <= 59) ASSERT_EQ(Var(car, "speed"), 0) << step;
-    if (step == 60) EXPECT_EQ(Var(car, "speed"), 10.5);
+    if (step <= 59) { ASSERT_EQ(Var(car, "speed"), 0) << step; }
+    if (step == 60) { EXPECT_EQ(Var(car, "speed"), 10.5); }
     game.DrawEvents();
     // Fading slows the car in its Draw.
     if (firstFadingStep == 0 && step > 60 && Var(car, "speed") < before && Var(car, "speed") < 10.5)

@@ -35,6 +35,10 @@ struct Arg {
     return a;
   }
   Arg(const Arg& o) { v.v64 = 0; v.flags = 0; v.ConstructUndefined(); v.CopyConstruct(o.v); }
+  Arg& operator=(const Arg& o) {
+    v = o.v;
+    return *this;
+  }
   ~Arg() { RValue::FreeIfOwning(v); }
 };
 

@@ -162,7 +162,7 @@ TEST_F(GifTest, FourFramesReadBackByGiflibWithinThePalettesError) {
                  std::abs(got.b - int((want >> 16) & 0xFF));
       }
     EXPECT_EQ(bad, 0) << "frame " << k;
-    if (k >= 2) EXPECT_LT(total / (64 * 48 * 3), 4.0) << "frame " << k;
+    if (k >= 2) { EXPECT_LT(total / (64 * 48 * 3), 4.0) << "frame " << k; }
   }
   // The slot is free again: the next recording takes it, the old index is refused.
   EXPECT_EQ(CallReal("gif_add_surface", {gif, SurfaceRef(Painted(4, 4, frame(0))), 1}), -1);

@@ -62,6 +62,8 @@ RValue& Shrink(CInstance*, CInstance*, RValue& result, int, RValue** argv) {
   return result;
 }
 
+}  // namespace
+
 class ArrayTest : public LangTest {
  protected:
   void SetUp() override {
@@ -95,8 +97,6 @@ class ArrayTest : public LangTest {
     return args;
   }
 };
-
-}  // namespace
 
 TEST_F(ArrayTest, RangeRule) {
   struct Case {

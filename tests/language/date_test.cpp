@@ -15,6 +15,8 @@ namespace {
 
 const double kDateNaN = std::numeric_limits<double>::quiet_NaN();
 
+}  // namespace
+
 class DateTest : public LangTest {
  protected:
   void SetUp() override {
@@ -35,6 +37,8 @@ class DateTest : public LangTest {
     return Num("date_create_datetime", {y, mo, d, h, mi, s});
   }
 };
+
+namespace {
 
 // Sets TZ for the life of the object (the C library reads it again on tzset).
 class ScopedZone {

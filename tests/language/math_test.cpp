@@ -13,6 +13,8 @@ namespace {
 const double kMathNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
+}  // namespace
+
 class MathTest : public LangTest {
  protected:
   void TearDown() override {
@@ -25,6 +27,8 @@ class MathTest : public LangTest {
     return r.Real();
   }
 };
+
+namespace {
 
 struct Case {
   const char* name;

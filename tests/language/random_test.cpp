@@ -42,6 +42,8 @@ int DrawsConsumed(F fn) {
   return -1;
 }
 
+}  // namespace
+
 class RandomTest : public LangTest {
  protected:
   void SetUp() override {
@@ -54,7 +56,6 @@ class RandomTest : public LangTest {
     LangTest::TearDown();
   }
 };
-}  // namespace
 
 TEST(RandomGenerator, StartsOnTheSeedZeroSequence) {
   RandomState seeded;

@@ -12,6 +12,8 @@ namespace {
 // "héllo": é is two bytes.
 const char* const kHello = "h\xC3\xA9llo";
 
+}  // namespace
+
 class StringInspect : public LangTest {
  protected:
   double Num(const char* name, std::vector<Val> args) {
@@ -25,7 +27,6 @@ class StringInspect : public LangTest {
     return r.Real() != 0;
   }
 };
-}  // namespace
 
 TEST(Utf8, Comparisons) {
   EXPECT_EQ(UTF8_CompareN("abc", "abd", 2), 0);

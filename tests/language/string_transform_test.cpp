@@ -8,8 +8,9 @@
 namespace {
 const char* const kTransformHello = "h\xC3\xA9llo";
 using Strings = std::vector<std::string>;
-class StringTransform : public LangTest {};
 }  // namespace
+
+class StringTransform : public LangTest {};
 
 TEST_F(StringTransform, CopyDeleteInsert) {
   EXPECT_EQ(Text("string_copy", {"hello", 0, 2}), "he");

@@ -9,8 +9,9 @@
 #include "runtime/language/text_builtins.h"
 #include "tests/language/lang_fixture.h"
 
-namespace {
 class TextTest : public LangTest {};
+
+namespace {
 
 std::string Format(const char* format, std::vector<const char*> texts) {
   TextBuffer out;

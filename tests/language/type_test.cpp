@@ -50,6 +50,8 @@ RValue& RecordArgs(CInstance*, CInstance*, RValue& result, int argc, RValue** ar
 RValue& Point(CInstance*, CInstance*, RValue& result, int, RValue**) { return result; }
 RValue& OtherCtor(CInstance*, CInstance*, RValue& result, int, RValue**) { return result; }
 
+}  // namespace
+
 class TypeTest : public LangTest {
  protected:
   void SetUp() override {
@@ -94,8 +96,6 @@ class TypeTest : public LangTest {
     return ref->boundSelf.Kind() == VALUE_OBJECT ? ref->boundSelf.pObj : nullptr;
   }
 };
-
-}  // namespace
 
 TEST_F(TypeTest, KindTestsAndTypeof) {
   Val i32, i64 = Val::Int64(5), ptr, ref, weak;

@@ -37,7 +37,7 @@ TEST_F(SocketsTest, ConnectAndHandshakeToOurOwnServerThenPacketsBothWays) {
   EXPECT_EQ(got[client], "pong!");
   // The client's events name the server's address and port.
   for (const NetEvent& e : OfType(kNetEventData))
-    if (e.Num("id") == client) EXPECT_EQ(e.Num("port"), port);
+    if (e.Num("id") == client) { EXPECT_EQ(e.Num("port"), port); }
 }
 
 TEST_F(SocketsTest, NonBlockingConnectsPostTheirOutcome) {

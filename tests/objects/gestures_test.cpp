@@ -226,7 +226,7 @@ TEST_F(GesturesTest, TwoFingersApartPinchOut) {
   std::vector<double> pinch, scales;
   int taps = 0;
   for (const Fields& f : Fields_()) {
-    const double e = f.at("event") - GESTURE_GLOBAL;
+    const int e = int(f.at("event")) - GESTURE_GLOBAL;
     taps += e == GESTURE_TAP;
     if (e < GESTURE_PINCH_START || e > GESTURE_PINCH_END) continue;
     pinch.push_back(e);
@@ -245,8 +245,9 @@ TEST_F(GesturesTest, TwoFingersApartPinchOut) {
   // Their midpoint (45, 50) is outside the instance's box: only the listener heard the pinch.
   for (const std::string& e : seen)
     if (e.find(":13/6") != std::string::npos || e.find(":13/7") != std::string::npos ||
-        e.find(":13/8") != std::string::npos || e.find(":13/9") != std::string::npos)
+        e.find(":13/8") != std::string::npos || e.find(":13/9") != std::string::npos) {
       EXPECT_EQ(e.rfind("100002:", 0), 0u) << e;
+    }
 }
 
 TEST_F(GesturesTest, TwoFingersTurningRotate) {
@@ -270,7 +271,7 @@ TEST_F(GesturesTest, TwoFingersTurningRotate) {
   bool started = false, ended = false;
   double last = 0;
   for (const Fields& f : Fields_()) {
-    const double e = f.at("event") - GESTURE_GLOBAL;
+    const int e = int(f.at("event")) - GESTURE_GLOBAL;
     started |= e == GESTURE_ROTATE_START;
     if (e == GESTURE_ROTATING) {
       EXPECT_LT(std::fabs(f.at("relativeangle")), 10) << "a step, not nearly a turn";

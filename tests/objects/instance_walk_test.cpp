@@ -72,8 +72,9 @@ TEST_F(InstanceWalkTest, IdTableFindsEveryInstanceAmongThousands) {
   std::vector<CInstance*> made;
   for (int32_t n = 0; n < 5000; ++n) {
     made.push_back(world.NewInstance(100000 + n * 64, n % 3));
-    if (n % 997 == 0)
+    if (n % 997 == 0) {
       for (CInstance* in : made) ASSERT_EQ(CInstance_FindById(in->id), in) << in->id;
+    }
   }
   for (size_t n = 0; n < made.size(); n += 2) Instance_IdTableRemove(made[n]);
   for (size_t n = 0; n < made.size(); ++n)

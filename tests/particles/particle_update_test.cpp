@@ -86,7 +86,7 @@ TEST_F(ParticleTest, MutuallySpawningTypesDoNotMakeTheAgePassEndless) {
   for (int32_t expected : {2, 4, 8}) {
     ParticleSystem_Update(s);
     EXPECT_EQ(Count(s, 0), expected);
-    if (expected == 2) EXPECT_EQ(P(s, 1).age, 1);  // born in the first pass, aged in it
+    if (expected == 2) { EXPECT_EQ(P(s, 1).age, 1); }  // born in the first pass, aged in it
   }
 }
 
@@ -160,9 +160,9 @@ TEST_F(ParticleTest, RegionShapesPlaceParticlesInsideTheirShape) {
     ASSERT_EQ(Count(s, e), 200);
     for (int32_t i = 0; i < 200; ++i) {
       const float u = P(s, i).x / 100 - 0.5f, v = P(s, i).y / 50 - 0.5f;
-      if (shape == 1) EXPECT_LE(u * u + v * v, 0.25f + 1e-5f);
-      if (shape == 2) EXPECT_LE(std::fabs(u) + std::fabs(v), 0.5f + 1e-5f);
-      if (shape == 3) EXPECT_NEAR(u, v, 1e-5f);
+      if (shape == 1) { EXPECT_LE(u * u + v * v, 0.25f + 1e-5f); }
+      if (shape == 2) { EXPECT_LE(std::fabs(u) + std::fabs(v), 0.5f + 1e-5f); }
+      if (shape == 3) { EXPECT_NEAR(u, v, 1e-5f); }
     }
   }
 }

@@ -358,8 +358,9 @@ TEST_F(PhysicsParticlesTest, WithoutAWorldTheBuiltinsRaiseTheirOwnTextAndKeepMin
     std::string raised;
     const Val r = As(nullptr, c.builtin, c.args, &raised);
     EXPECT_EQ(raised, std::string(c.prefix) + "() The current room does not have a physics world representation");
-    if (c.builtin != std::string("physics_particle_draw") && c.builtin != std::string("physics_particle_draw_ext"))
+    if (c.builtin != std::string("physics_particle_draw") && c.builtin != std::string("physics_particle_draw_ext")) {
       EXPECT_EQ(r.Real(), -1) << c.builtin;
+    }
   }
   // The family follows the joints in the registry, 44 of them.
   int first = -1, last = -1;

@@ -139,7 +139,9 @@ TEST_F(ResourceBuiltinsTest, TheSwitchDecidesWhichNamesExistInTheFixedOrder) {
     for (const char* name : {"sprite_set_speed", "sprite_get_speed", "room_get_viewport", "room_set_camera"})
       EXPECT_EQ(Registered(name), newer) << name;
     EXPECT_EQ(Registered("sequence_create"), newer);
-    if (newer) EXPECT_EQ(Id("animcurve_get"), Id("sequence_track_get_tracks") + 1) << "the sequence and curve run";
+    if (newer) {
+      EXPECT_EQ(Id("animcurve_get"), Id("sequence_track_get_tracks") + 1) << "the sequence and curve run";
+    }
     // The runs follow each other: the nine-slice names after the speed names (or after the
     // flush names without them), the views' names inside the room run.
     EXPECT_EQ(Id("sprite_get_nineslice"), Id(newer ? "sprite_get_speed" : "sprite_flush_multi") + 1);

@@ -76,7 +76,7 @@ TEST_F(EncodingTest, EachKindOfValueComesBackAsItWas) {
     EXPECT_EQ(out.kind, c.v.kind) << c.what;
     if (c.v.Kind() == VALUE_STRING) EXPECT_STREQ(RValue::GetString(out), RValue::GetString(c.v)) << c.what;
     else if (c.v.Kind() == VALUE_INT32) EXPECT_EQ(out.v32, c.v.v32) << c.what;
-    else if (c.v.Kind() != VALUE_UNDEFINED) EXPECT_EQ(out.v64, c.v.v64) << c.what;
+    else if (c.v.Kind() != VALUE_UNDEFINED) { EXPECT_EQ(out.v64, c.v.v64) << c.what; }
     RValue::FreeIfOwning(out);
     RValue::FreeIfOwning(c.v);
   }

@@ -425,7 +425,7 @@ TEST_F(FrameLoopTest, ADisplayRateThatIsAMultipleOfTheFrameRatePacesTheGame) {
     const int64_t took = Timing_Time() - start;
     EXPECT_EQ(g_RunnerFrame.vblanksPerFrame, c.blanks) << c.speed;
     // (A loaded machine may stretch any frame: only the sleep's lower bound is checked.)
-    if (c.sleeps) EXPECT_GT(took, 1000000 / c.speed / 2) << c.speed;
+    if (c.sleeps) { EXPECT_GT(took, 1000000 / c.speed / 2) << c.speed; }
   }
   g_Display = saved;
   g_RunnerFrame.vblanksPerFrame = 1;

@@ -176,7 +176,7 @@ TEST_F(StonewakeProcess, OnlyOurSealedBlockIsTakenFromTheEnvironment) {
     int fd = memfd_create("SharedRunnerBlock", MFD_ALLOW_SEALING);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, 56), 0);
-    if (sealed) ASSERT_EQ(fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL), 0);
+    if (sealed) { ASSERT_EQ(fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL), 0); }
     char handle[32];
     snprintf(handle, sizeof handle, "%X", fd);
     ProcessResult r = Start({"-headless", "-game", game}, {std::string("BRINDLE_RUNNER_BLOCK_HANDLE=") + handle});

@@ -53,8 +53,6 @@ struct GameExited {
 
 std::vector<std::string> g_standIns;
 
-double Arg(int argc, RValue* args, int i) { return i < argc ? args[i].AsReal() : 0.0; }
-
 struct StandIn {
   const char* name;
   TRoutine routine;

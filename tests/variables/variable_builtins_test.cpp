@@ -29,6 +29,8 @@ RValue& RecordPair(CInstance*, CInstance*, RValue& result, int, RValue** argv) {
 }
 RValue& Noop(CInstance*, CInstance*, RValue& result, int, RValue**) { return result; }
 
+}  // namespace
+
 class VariableBuiltinsTest : public VariablesTest {
  protected:
   void SetUp() override {
@@ -80,8 +82,6 @@ class VariableBuiltinsTest : public VariablesTest {
   CInstance* b = nullptr;
   TdObjectBase* s = nullptr;
 };
-
-}  // namespace
 
 TEST_F(VariableBuiltinsTest, NameHashes) {
   double h = Num("variable_get_hash", {Str("speed_bonus")});

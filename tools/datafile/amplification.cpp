@@ -183,13 +183,21 @@ struct KindChunk {
   uint32_t list;  // the shared record's list length
 };
 
+// prefix followed by the number (appended, not prefix + text: GCC 12 at -O3 warns falsely on
+// inserting before a string).
+std::string Numbered(const char* prefix, uint32_t n) {
+  std::string s(prefix);
+  s += std::to_string(n);
+  return s;
+}
+
 // `n` records named prefix0, prefix1 ... each with a list of `list` items (fill makes them).
 template <class Spec>
 std::vector<Spec> Records(uint32_t n, const char* prefix, std::string Spec::*name, void (*fill)(Spec&, uint32_t),
                           uint32_t list) {
   std::vector<Spec> made(n);
   for (uint32_t i = 0; i < n; ++i) {
-    made[i].*name = prefix + std::to_string(i);
+    made[i].*name = Numbered(prefix, i);
     fill(made[i], list);
   }
   return made;
@@ -232,7 +240,7 @@ Chunk Shaders(DataFileWriter&, uint32_t records, uint32_t list) {
   return BuildShaderChunk(Records<ShaderSpec>(records, "shader", &ShaderSpec::name, [](ShaderSpec& s, uint32_t n) {
     for (ShaderStageSpec* stage : {&s.vertex, &s.pixel}) {
       stage->source = "void main() {}";
-      for (uint32_t k = 0; k < n; ++k) stage->uniforms.push_back({"u" + std::to_string(k), 0, 16 * k, 16});
+      for (uint32_t k = 0; k < n; ++k) stage->uniforms.push_back({Numbered("u", k), 0, 16 * k, 16});
     }
   }, list));
 }

@@ -75,12 +75,14 @@ Chunk BuildAudioGroupChunk(const std::vector<std::string>& names) {
 
 std::vector<uint8_t> BuildAudioGroupFile(const std::vector<AudioDataSpec>& entries) {
   const std::vector<uint8_t> payload = AudioPayload(entries, 16);
-  std::vector<uint8_t> file{'F', 'O', 'R', 'M', 0, 0, 0, 0, 'A', 'U', 'D', 'O', 0, 0, 0, 0};
+  std::vector<uint8_t> file(16 + payload.size());
   const uint32_t rest = uint32_t(8 + payload.size());
   const uint32_t length = uint32_t(payload.size());
+  memcpy(file.data(), "FORM", 4);
   memcpy(file.data() + 4, &rest, 4);
+  memcpy(file.data() + 8, "AUDO", 4);
   memcpy(file.data() + 12, &length, 4);
-  file.insert(file.end(), payload.begin(), payload.end());
+  if (!payload.empty()) memcpy(file.data() + 16, payload.data(), payload.size());
   return file;
 }
 

@@ -24,7 +24,9 @@ struct Chunk {
   std::vector<std::pair<uint32_t, uint32_t>> locals;      // position -> payload-relative target
   std::vector<std::pair<uint32_t, uint32_t>> pageEntries; // position -> TPAG entry index
 
-  explicit Chunk(std::string t) : tag(std::move(t)) {}
+  // Room for a small chunk from the start: growing an empty vector by resize makes GCC 12 at -O3
+  // warn falsely that the old elements' copy is out of bounds.
+  explicit Chunk(std::string t) : tag(std::move(t)) { bytes.reserve(64); }
   uint32_t Size() const { return uint32_t(bytes.size()); }
   void Grow(size_t n) { bytes.resize(bytes.size() + n, 0); }
   void SetU32(uint32_t pos, uint32_t v) {

@@ -21,12 +21,12 @@ void Align(std::vector<uint8_t>& b) {
 }  // namespace
 
 std::vector<uint8_t> BuildShaderBlob(const ShaderStageSpec& s) {
-  std::vector<uint8_t> b;
   if (s.textOnly) {
+    std::vector<uint8_t> b;
     PutText(b, s.source);
     return b;
   }
-  b.resize(52, 0);
+  std::vector<uint8_t> b(52, 0);
   Put(b, 4, uint32_t(s.buffers.size()));
   Put(b, 8, uint32_t(s.uniforms.size()));
   Put(b, 12, uint32_t(s.samplers.size()));

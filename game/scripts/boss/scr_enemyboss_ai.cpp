@@ -15,7 +15,6 @@ RValue& bdl_Script_scr_enemyboss_ai(CInstance* self, CInstance* other, RValue& r
 
 RValue& bdl_Script_scr_enemyboss_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_enemyboss_chase", 1);
-  const bdl::Ctx c{self, other};
   if (My(self, V::spd) >= 1.0) SetMy(self, V::spd, 1.0);
   BDL_LINE(2);
   SetOwn(self, V::sprite_index, Sprite(boss_asset::kZombieWalk));

@@ -246,7 +246,28 @@ void StringValue(json_object* json, RValue& out) {
   out.kind = VALUE_STRING;
 }
 
-void ToValue(RValue& out, json_object* json, int depth) {
+// The variable ids of the member names met so far in one conversion, by depth and place in
+// the object: sibling objects mostly repeat their keys in the same order, so a key is compared
+// with the text met at its place last time before its id is looked up by name. The texts are
+// the keys of the json-c tree under conversion, which outlives it.
+struct KeyIds {
+  static constexpr int kDepths = 8, kPlaces = 16;
+  struct Entry {
+    const char* text = nullptr;
+    int32_t id = -1;
+  };
+  Entry entries[kDepths][kPlaces];
+
+  int32_t IdOf(const char* key, int depth, int place) {
+    Entry& e = entries[depth & (kDepths - 1)][place & (kPlaces - 1)];
+    if (e.text && (e.text == key || strcmp(e.text, key) == 0)) return e.id;
+    e.text = key;
+    e.id = Objects().findVariableId(key);
+    return e.id;
+  }
+};
+
+void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys) {
   out.SetUndefined();
   switch (json_object_get_type(json)) {
     case json_type_null:
@@ -271,7 +292,7 @@ void ToValue(RValue& out, json_object* json, int depth) {
       RValue element;
       element.ConstructUndefined();
       for (int32_t i = n - 1; i >= 0; --i) {
-        ToValue(element, json_object_array_get_idx(json, size_t(i)), depth + 1);
+        ToValue(element, json_object_array_get_idx(json, size_t(i)), depth + 1, keys);
         objects.setElement(&out, i, &element);
       }
       RValue::FreeIfOwning(element);
@@ -284,9 +305,10 @@ void ToValue(RValue& out, json_object* json, int depth) {
       if (depth >= kJsonMaxDepth) return;
       RValue member;
       member.ConstructUndefined();
+      int place = 0;
       json_object_object_foreach(json, key, value) {
-        ToValue(member, value, depth + 1);
-        objects.setMember(st, key, &member, 0);
+        ToValue(member, value, depth + 1, keys);
+        objects.setMemberWithId(st, keys.IdOf(key, depth, place++), &member, 0);
       }
       RValue::FreeIfOwning(member);
       return;
@@ -324,7 +346,10 @@ json_object* Json_FromValue(const RValue& value) {
   return Convert(value);
 }
 
-void Json_ToValue(RValue& out, json_object* json) { ToValue(out, json, 0); }
+void Json_ToValue(RValue& out, json_object* json) {
+  KeyIds keys;
+  ToValue(out, json, 0, keys);
+}
 
 json_object* Json_Parse(const char* text) {
   if (!text) return nullptr;

@@ -248,9 +248,9 @@ std::string GamepadMapping_ToText(const GamepadMapping* m) {
     t += kGamepadSlotKeys[s];
     t += ':';
     switch (b.kind) {
-      case GP_BIND_AXIS: t += "a" + std::to_string(b.index); break;
-      case GP_BIND_BUTTON: t += "b" + std::to_string(b.index); break;
-      default: t += "h" + std::to_string(b.index) + "." + std::to_string(b.hatMask); break;
+      case GP_BIND_AXIS: t.append("a").append(std::to_string(b.index)); break;
+      case GP_BIND_BUTTON: t.append("b").append(std::to_string(b.index)); break;
+      default: t.append("h").append(std::to_string(b.index)).append(".").append(std::to_string(b.hatMask)); break;
     }
     t += ',';
   }

@@ -110,7 +110,7 @@ std::string WebSocket_UpgradeResponse(const std::string& key) {
 std::string WebSocket_UpgradeRequest(const std::string& host, int32_t port, bool secure, const std::string& path,
                                      const std::string& key, const std::string& protocol) {
   std::string hostField = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-  if (port != (secure ? 443 : 80)) hostField += ":" + std::to_string(port);
+  if (port != (secure ? 443 : 80)) hostField.append(":").append(std::to_string(port));
   std::string r = "GET " + path + " HTTP/1.1\r\nHost: " + hostField +
                   "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + key +
                   "\r\nSec-WebSocket-Version: 13\r\nUser-Agent: Brindle\r\n";

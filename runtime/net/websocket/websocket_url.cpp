@@ -42,7 +42,7 @@ bool WebSocket_ParseUrl(const char* text, bool secureByDefault, WebSocketUrl* ou
     if (digits == 0) return invalid();
     url.port = int32_t(port);
   }
-  if (at == s.size()) url.path = "/";
+  if (at == s.size()) url.path.assign(1, '/');
   else if (s[at] == '/') url.path = s.substr(at);
   else return invalid();
   *out = url;

@@ -149,8 +149,8 @@ void Instance_ApplyStruct(CInstance* in, TdObjectBase* st) {
     GC_PushRoot(copy);
     RValue::Assign(copy->callValue, method->callValue);
     RValue self;
-    self.v64 = 0;
     self.ConstructFromObject(in);
+    self.flags = 0;
     RValue::Assign(copy->boundSelf, self);
     GC_PopRoots(1);
     if (copy->staticStruct) GC_WriteBarrier(copy, copy->staticStruct);
@@ -158,8 +158,8 @@ void Instance_ApplyStruct(CInstance* in, TdObjectBase* st) {
     RValue::Assign(method->boundSelf, self);
     GC_PopRoots(1);
     RValue holder;
-    holder.v64 = 0;
     holder.ConstructFromObject(copy);
+    holder.flags = 0;
     GC_PushRoot(in);
     RValue::Assign(*mine, holder);
     GC_PopRoots(1);
