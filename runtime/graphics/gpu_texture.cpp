@@ -1,7 +1,9 @@
 #include "runtime/graphics/gpu_texture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/gpu/gpu_api.h"
 #include "runtime/code/error.h"
@@ -18,7 +20,41 @@ bool g_ScissorIsViewport = false;
 GPUTexture* DefaultWhiteTexture = nullptr;
 int32_t g_TextureDebugLevel = 0;
 
+// Row by row, the runs [start, end) of texels whose alpha is 255, in order.
+struct OpaqueRows {
+  SW_ENGINE_ALLOC
+  std::vector<uint32_t> rowFirst;  // height + 1 indices into runs
+  std::vector<std::pair<uint16_t, uint16_t>> runs;
+};
+
 namespace {
+
+// The opaque runs of RGBA8 pixels, w x h packed rows; null when a width does not fit the runs
+// or the image breaks into so many runs (dithered alpha) that keeping them would cost more
+// than a megabyte.
+OpaqueRows* FindOpaqueRuns(const uint8_t* pixels, uint32_t w, uint32_t h) {
+  constexpr size_t kMostRuns = size_t(1) << 18;
+  if (w > 0xFFFFu) return nullptr;
+  auto* o = new OpaqueRows;
+  o->rowFirst.reserve(size_t(h) + 1);
+  for (uint32_t y = 0; y < h; ++y) {
+    o->rowFirst.push_back(uint32_t(o->runs.size()));
+    const uint8_t* row = pixels + size_t(y) * w * 4;
+    uint32_t x = 0;
+    while (x < w) {
+      while (x < w && row[size_t(x) * 4 + 3] != 255) ++x;
+      const uint32_t start = x;
+      while (x < w && row[size_t(x) * 4 + 3] == 255) ++x;
+      if (x > start) o->runs.emplace_back(uint16_t(start), uint16_t(x));
+    }
+    if (o->runs.size() > kMostRuns) {
+      delete o;
+      return nullptr;
+    }
+  }
+  o->rowFirst.push_back(uint32_t(o->runs.size()));
+  return o;
+}
 
 constexpr int32_t kLargestTexture = 16384;
 
@@ -72,6 +108,7 @@ void ReleaseObjects(GPUTexture* t) {
   plat::gpu::SafeRelease(o->dsv);
   plat::gpu::SafeRelease(o->depthTexture);
   plat::gpu::SafeRelease(o->msaaTexture);
+  delete o->opaque;
   delete o;
   t->gpu = nullptr;
 }
@@ -357,6 +394,7 @@ bool Graphics::CopySurface(GPUTexture* t, int32_t width, int32_t height, const v
     memcpy(below, src + size_t(height - 1) * srcPitch, size_t(cols) * b);
     if (width < W) memcpy(below + size_t(width) * b, src + size_t(height - 1) * srcPitch + size_t(width - 1) * b, b);
   }
+  GPUTexture_ForgetOpacity(t);
   if (t->gpu && t->gpu->texture && g_Display.device)
     g_Display.context->UpdateSubresource(t->gpu->texture, 0, nullptr, t->cpuPixels,
                                          uint32_t(dstPitch));
@@ -366,6 +404,7 @@ bool Graphics::CopySurface(GPUTexture* t, int32_t width, int32_t height, const v
 bool GPUTexture_UpdateRegion(GPUTexture* t, int32_t x, int32_t y, int32_t w, int32_t h) {
   if (!t || !t->cpuPixels) return false;
   if (!t->gpu || !t->gpu->texture || !g_Display.device) return true;
+  GPUTexture_ForgetOpacity(t);
   int32_t x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
   int64_t x1 = int64_t(x) + w, y1 = int64_t(y) + h;
   if (x1 > t->width) x1 = t->width;
@@ -388,6 +427,29 @@ void GPUTexture_Upload(GPUTexture* t, const uint8_t* pixels, int32_t width, int3
   if (!t || !pixels) return;
   GPUTexture_EnsureOnGPU(t, true, RenderStateManager::GetSamplerState(0, SS_MIPENABLE), pixels,
                          width, height);
+}
+
+bool GPUTexture_RegionOpaque(const GPUTexture* t, int32_t x, int32_t y, int32_t w, int32_t h) {
+  const GPUTextureObjects* o = t ? t->gpu : nullptr;
+  if (!o || !o->opaque || o->levels != 1 || o->msaaTexture || w <= 0 || h <= 0 || x < 0 || y < 0 ||
+      int64_t(x) + w > int64_t(o->width) || int64_t(y) + h > int64_t(o->height))
+    return false;
+  const OpaqueRows& r = *o->opaque;
+  const uint32_t x1 = uint32_t(x + w);
+  for (int32_t row = y; row < y + h; ++row) {
+    const auto first = r.runs.begin() + r.rowFirst[size_t(row)], last = r.runs.begin() + r.rowFirst[size_t(row) + 1];
+    // The last run starting at or before x must reach x1.
+    auto it = std::upper_bound(first, last, uint32_t(x),
+                               [](uint32_t v, const std::pair<uint16_t, uint16_t>& run) { return v < run.first; });
+    if (it == first || uint32_t((it - 1)->second) < x1) return false;
+  }
+  return true;
+}
+
+void GPUTexture_ForgetOpacity(GPUTexture* t) {
+  if (!t || !t->gpu || !t->gpu->opaque) return;
+  delete t->gpu->opaque;
+  t->gpu->opaque = nullptr;
 }
 
 void GPUTexture_Prefetch(GPUTexture* t) {
@@ -470,6 +532,8 @@ void SetupD3DTexture(GPUTexture* t, int32_t mipMode, const uint8_t* pixels, int3
   o->width = w, o->height = h, o->levels = levels;
   if (o->texture && src.pixels) {
     g_Display.context->UpdateSubresource(o->texture, 0, nullptr, src.pixels, w * upload);
+    if (o->dxgiFormat == plat::gpu::kFormatR8G8B8A8Unorm && upload == 4 && !renderTarget)
+      o->opaque = FindOpaqueRuns(src.pixels, w, h);
     if (levels > 1) {
       UploadMips(o->texture, src.pixels, w, h, levels);
       o->flags |= TEXOBJ_MIPS_PRESENT;
@@ -687,6 +751,7 @@ bool GPUTexture_CopyWhole(GPUTexture* dst, GPUTexture* src) {
   if (!d || !s || !d->texture || !s->texture || d->msaaTexture || s->msaaTexture) return false;
   const plat::gpu::Texture2DDesc &to = d->texture->desc, &from = s->texture->desc;
   if (to.width != from.width || to.height != from.height || to.format != from.format) return false;
+  GPUTexture_ForgetOpacity(dst);
   g_Display.context->CopySubresourceRegion(d->texture, 0, 0, s->texture, nullptr);
   return true;
 }

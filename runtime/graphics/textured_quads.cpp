@@ -1,6 +1,7 @@
 #include "runtime/graphics/textured_quads.h"
 
 #include <cmath>
+#include <utility>
 
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
@@ -8,12 +9,15 @@
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/shader.h"
+#include "runtime/graphics/state_manager.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
 
 bool g_ShaderCornerId = false;
 
 namespace {
+
+int64_t g_unblendedDraws = 0;
 
 // The white corner tables, recomputed only when the alpha moves by more than 0.0001.
 double g_whiteAlpha = 1.0;
@@ -151,7 +155,69 @@ bool TexturePart(int32_t id, float left, float top, float w, float h, float x, f
   return true;
 }
 
+// True when every texel that a draw of the texture between the two corners (texture
+// coordinates) can sample has alpha 255: the texels it covers, and with filtering one more all
+// round (a border past the texture's edge counts as unknown).
+bool SampledTexelsOpaque(GPUTexture* t, float u0, float v0, float u1, float v1) {
+  if (!t || !t->gpu) return false;
+  const float W = float(t->gpu->width), H = float(t->gpu->height);
+  if (u1 < u0) std::swap(u0, u1);
+  if (v1 < v0) std::swap(v0, v1);
+  int32_t x0 = int32_t(floorf(u0 * W + 0.001f)), x1 = int32_t(ceilf(u1 * W - 0.001f));
+  int32_t y0 = int32_t(floorf(v0 * H + 0.001f)), y1 = int32_t(ceilf(v1 * H - 0.001f));
+  using R = RenderStateManager;
+  const int stage = g_BaseTextureStage;
+  // Point sampling reads the texel under each fragment's centre and linear filtering one
+  // further; anisotropic filtering (mip filter 2) may reach further still, so it is not taken.
+  // Mip levels are refused by the region test.
+  if (R::GetSamplerState(stage, SS_MIPFILTER) == 2) return false;
+  if (R::GetSamplerState(stage, SS_MAGFILTER) != 0 || R::GetSamplerState(stage, SS_MINFILTER) != 0)
+    --x0, --y0, ++x1, ++y1;
+  return GPUTexture_RegionOpaque(t, x0, y0, x1 - x0, y1 - y0);
+}
+
+// Runs `emit` (which reserves and writes the quads of one draw) with blending off when that
+// changes no pixel: every corner's alpha is 1, every texel sampled is opaque and the blend
+// takes an opaque source whole (Graphics_OpaqueSourceIgnoresBlend). A software rasteriser
+// writes an unblended fragment at about half the cost of a blended one.
+template <class Emit>
+void DrawMaybeUnblended(GPUTexture* t, float u0, float v0, float u1, float v1, const uint32_t c[4], Emit&& emit) {
+  const bool opaque = ((c[0] & c[1] & c[2] & c[3]) >> 24) == 0xFF && Graphics_OpaqueSourceIgnoresBlend() &&
+                      SampledTexelsOpaque(t, u0, v0, u1, v1);
+  if (!opaque) {
+    emit();
+    return;
+  }
+  VertexBuilder_Flush();
+  ++g_unblendedDraws;
+  StateBlock_SetRenderState(RS_BLENDENABLE, 0);
+  emit();
+  VertexBuilder_Flush();
+  StateBlock_SetRenderState(RS_BLENDENABLE, 1);
+}
+
 }  // namespace
+
+int64_t Graphics_UnblendedTileDraws() { return g_unblendedDraws; }
+
+bool Graphics_OpaqueSourceIgnoresBlend() {
+  using R = RenderStateManager;
+  if (g_CurrentUserShader || Shader_Current() || Shader_Pending()) return false;
+  if (!R::GetRenderState(RS_BLENDENABLE) || R::GetRenderState(RS_LIGHTING)) return false;
+  // Eight-bit targets only: in a float target an infinite pixel times a factor of zero is not
+  // zero, so the blend would not give the source there.
+  for (int i = 0; i < 4; ++i)
+    if (const GPUTexture* t = RenderTargetStack_GetTarget(i); t && t->format != 6) return false;
+  // With a source alpha of 1: source factors of the source alpha or one, target factors of one
+  // minus the source alpha or zero.
+  const int32_t src = R::GetRenderState(RS_SRCBLEND), dst = R::GetRenderState(RS_DESTBLEND);
+  if ((src != 5 && src != 2) || (dst != 6 && dst != 1)) return false;
+  if (R::GetRenderState(RS_SEPALPHAENABLE)) {
+    const int32_t srcAlpha = R::GetRenderState(RS_SRCBLENDALPHA), dstAlpha = R::GetRenderState(RS_DESTBLENDALPHA);
+    if ((srcAlpha != 5 && srcAlpha != 2) || (dstAlpha != 6 && dstAlpha != 1)) return false;
+  }
+  return true;
+}
 
 bool Graphics_ZeroAlphaChangesNothing() {
   using R = RenderStateManager;
@@ -360,19 +426,22 @@ bool Graphics_TextureDrawTiled(int32_t id, float ox, float oy, float x, float y,
   const float right = areaLeft + areaW, bottom = areaTop + areaH;
   if (right <= float(x0)) return true;
   const float z = g_GraphicsDepth;
-  for (int32_t X = x0;; X += tw) {
-    for (int32_t Y = y0;; Y += th) {
-      auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLEFAN, p->texture, 24, 4));
-      if (v) {
-        v[0] = {0, 0, c, X + L, Y + T, z};
-        v[1] = {uR, 0, c, X + R, Y + T, z};
-        v[2] = {uR, vB, c, X + R, Y + B, z};
-        v[3] = {0, vB, c, X + L, Y + B, z};
+  const uint32_t cs[4] = {c, c, c, c};
+  DrawMaybeUnblended(p->texture, 0, 0, uR, vB, cs, [&] {
+    for (int32_t X = x0;; X += tw) {
+      for (int32_t Y = y0;; Y += th) {
+        auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLEFAN, p->texture, 24, 4));
+        if (v) {
+          v[0] = {0, 0, c, X + L, Y + T, z};
+          v[1] = {uR, 0, c, X + R, Y + T, z};
+          v[2] = {uR, vB, c, X + R, Y + B, z};
+          v[3] = {0, vB, c, X + L, Y + B, z};
+        }
+        if (!tileV || !(bottom > float(Y + th))) break;
       }
-      if (!tileV || !(bottom > float(Y + th))) break;
+      if (!tileH || !(right > float(X + tw))) break;
     }
-    if (!tileH || !(right > float(X + tw))) break;
-  }
+  });
   return true;
 }
 
@@ -402,27 +471,29 @@ bool Graphics_TPEDrawTiled(TexturePageEntry* e, float ox, float oy, float x, flo
   float uv[4];
   FullUV(e, p, uv);
   const float z = g_GraphicsDepth;
-  int64_t left = int64_t(rows) * cols * 6;
-  Vertex24* v = nullptr;
-  int64_t room = 0;
-  for (int32_t r = 0; r < rows; ++r) {
-    for (int32_t k = 0; k < cols; ++k) {
-      if (room == 0) {
-        int64_t n = left < VertexBuilder_MaxBatchVertices() ? left : VertexBuilder_MaxBatchVertices();
-        if (n > 6) n -= n % 6;
-        v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, p->texture, 24, int(n)));
-        if (!v) return true;
-        room = n;
+  DrawMaybeUnblended(p->texture, uv[0], uv[1], uv[2], uv[3], c, [&] {
+    int64_t left = int64_t(rows) * cols * 6;
+    Vertex24* v = nullptr;
+    int64_t room = 0;
+    for (int32_t r = 0; r < rows; ++r) {
+      for (int32_t k = 0; k < cols; ++k) {
+        if (room == 0) {
+          int64_t n = left < VertexBuilder_MaxBatchVertices() ? left : VertexBuilder_MaxBatchVertices();
+          if (n > 6) n -= n % 6;
+          v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, p->texture, 24, int(n)));
+          if (!v) return;
+          room = n;
+        }
+        const float X = x + e->targetX * fabsf(xs) + k * W, Y = y + e->targetY * fabsf(ys) + r * H;
+        const float L = X, R = X + e->targetWidth * xs, T = Y, B = Y + e->targetHeight * ys;
+        const Vertex24 bl{uv[0], uv[3], c[3], L, B, z}, tl{uv[0], uv[1], c[0], L, T, z};
+        const Vertex24 tr{uv[2], uv[1], c[1], R, T, z}, br{uv[2], uv[3], c[2], R, B, z};
+        v[0] = bl, v[1] = tl, v[2] = tr, v[3] = tr, v[4] = br, v[5] = bl;
+        v += 6;
+        room -= 6;
+        left -= 6;
       }
-      const float X = x + e->targetX * fabsf(xs) + k * W, Y = y + e->targetY * fabsf(ys) + r * H;
-      const float L = X, R = X + e->targetWidth * xs, T = Y, B = Y + e->targetHeight * ys;
-      const Vertex24 bl{uv[0], uv[3], c[3], L, B, z}, tl{uv[0], uv[1], c[0], L, T, z};
-      const Vertex24 tr{uv[2], uv[1], c[1], R, T, z}, br{uv[2], uv[3], c[2], R, B, z};
-      v[0] = bl, v[1] = tl, v[2] = tr, v[3] = tr, v[4] = br, v[5] = bl;
-      v += 6;
-      room -= 6;
-      left -= 6;
     }
-  }
+  });
   return true;
 }
