@@ -50,8 +50,8 @@ struct GPUTextureObjects {
   plat::gpu::Texture2D* depthTexture = nullptr;
   plat::gpu::DepthStencilView* dsv = nullptr;
   uint32_t flags = 0;
-  // The runs of texels of alpha 255, row by row, of an RGBA8 image texture as it was made; null
-  // when unknown (a render target, another format, texels written since).
+  // The runs of texels of alpha 255 and of alpha above 0, row by row, of an RGBA8 image texture
+  // as it was made; null when unknown (a render target, another format, texels written since).
   OpaqueRows* opaque = nullptr;
 };
 
@@ -105,6 +105,9 @@ void GPUTexture_Prefetch(GPUTexture* texture);
 // exclusive) has alpha 255 and nothing can sample other texels for it (one mip level); false
 // when that is not known. Only textures made from image pixels know; any write forgets it.
 bool GPUTexture_RegionOpaque(const GPUTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h);
+// The bounds (x, y, w, h in out) of the texels of alpha above 0 inside the rectangle, w and h 0
+// when there are none; false when that is not known (as for the test above).
+bool GPUTexture_DrawnBounds(const GPUTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h, int32_t out[4]);
 // Called wherever a texture's texels may change after it was made.
 void GPUTexture_ForgetOpacity(GPUTexture* texture);
 // mipMode: 0 off, 1 on, 2 only for textures marked for mipmaps, -1 not considered.

@@ -1,5 +1,6 @@
 #include "runtime/graphics/textured_quads.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -18,6 +19,7 @@ bool g_ShaderCornerId = false;
 namespace {
 
 int64_t g_unblendedDraws = 0;
+int64_t g_cutDraws = 0;
 
 // The white corner tables, recomputed only when the alpha moves by more than 0.0001.
 double g_whiteAlpha = 1.0;
@@ -196,9 +198,55 @@ void DrawMaybeUnblended(GPUTexture* t, float u0, float v0, float u1, float v1, c
   StateBlock_SetRenderState(RS_BLENDENABLE, 1);
 }
 
+// True when a quad's edge at v lies within a rasteriser's snapping (1/256 pixel) of a pixel
+// centre, where the pixel may be drawn with texture coordinates just outside the quad's texels.
+bool NearHalfPixel(float v) { return fabsf(v - floorf(v) - 0.5f) < 0.004f; }
+
+// Cuts an entry's quad, local corners (l, t) to (r, b) about its anchor and texture corners uv,
+// to the texels of alpha above 0 that it shows, when leaving the rest out changes no pixel: a
+// source of alpha 0 changes nothing (Graphics_ZeroAlphaChangesNothing), the corners share one
+// colour, and the quad is unrotated at a scale of one, not at a half pixel (where a pixel centre
+// would fall on a texel edge). The cut keeps one texel more all round (two under filtering), so
+// that no pixel it leaves out could sample a drawn texel. False when nothing of the quad shows.
+bool CutToDrawnTexels(GPUTexture* tex, float x, float y, float xs, float ys, float angle, const uint32_t c[4],
+                      float* l, float* t, float* r, float* b, float uv[4]) {
+  if (!tex || !tex->gpu || fabsf(angle) >= 0.001f || fabsf(fabsf(xs) - 1) > 1e-6f || fabsf(fabsf(ys) - 1) > 1e-6f)
+    return true;
+  if (c[0] != c[1] || c[0] != c[2] || c[0] != c[3] || !Graphics_ZeroAlphaChangesNothing()) return true;
+  if (NearHalfPixel(x + *l) || NearHalfPixel(y + *t)) return true;
+  using R = RenderStateManager;
+  const int stage = g_BaseTextureStage;
+  if (R::GetSamplerState(stage, SS_MIPFILTER) == 2) return true;
+  const int32_t margin =
+      R::GetSamplerState(stage, SS_MAGFILTER) != 0 || R::GetSamplerState(stage, SS_MINFILTER) != 0 ? 2 : 1;
+  const float W = float(tex->gpu->width), H = float(tex->gpu->height);
+  const float fx0 = uv[0] * W, fy0 = uv[1] * H, fx1 = uv[2] * W, fy1 = uv[3] * H;
+  const int32_t x0 = int32_t(lrintf(fx0)), y0 = int32_t(lrintf(fy0)), x1 = int32_t(lrintf(fx1)), y1 = int32_t(lrintf(fy1));
+  if (x1 <= x0 || y1 <= y0 || fabsf(fx0 - float(x0)) > 1e-3f || fabsf(fy0 - float(y0)) > 1e-3f ||
+      fabsf(fx1 - float(x1)) > 1e-3f || fabsf(fy1 - float(y1)) > 1e-3f)
+    return true;
+  int32_t box[4];
+  if (!GPUTexture_DrawnBounds(tex, x0, y0, x1 - x0, y1 - y0, box)) return true;
+  if (box[2] == 0) {
+    ++g_cutDraws;
+    return false;
+  }
+  const int32_t bx0 = std::max(x0, box[0] - margin), by0 = std::max(y0, box[1] - margin);
+  const int32_t bx1 = std::min(x1, box[0] + box[2] + margin), by1 = std::min(y1, box[1] + box[3] + margin);
+  if (bx0 == x0 && by0 == y0 && bx1 == x1 && by1 == y1) return true;
+  const float dx = (*r - *l) / float(x1 - x0), dy = (*b - *t) / float(y1 - y0);
+  const float l0 = *l, t0 = *t;
+  *l = l0 + float(bx0 - x0) * dx, *r = l0 + float(bx1 - x0) * dx;
+  *t = t0 + float(by0 - y0) * dy, *b = t0 + float(by1 - y0) * dy;
+  uv[0] = float(bx0) / W, uv[1] = float(by0) / H, uv[2] = float(bx1) / W, uv[3] = float(by1) / H;
+  ++g_cutDraws;
+  return true;
+}
+
 }  // namespace
 
 int64_t Graphics_UnblendedTileDraws() { return g_unblendedDraws; }
+int64_t Graphics_CutSpriteDraws() { return g_cutDraws; }
 
 bool Graphics_OpaqueSourceIgnoresBlend() {
   using R = RenderStateManager;
@@ -310,10 +358,12 @@ bool Graphics_TPEDraw(TexturePageEntry* e, float ox, float oy, float x, float y,
   uint32_t c[4];
   Colour_QuadCorners(colour, alpha, c);
   FixTargetSize(e);
-  const float l = (e->targetX - ox) * xs, t = (e->targetY - oy) * ys;
+  float l = (e->targetX - ox) * xs, t = (e->targetY - oy) * ys;
+  float r = l + e->targetWidth * xs, b = t + e->targetHeight * ys;
   float cx[4], cy[4], uv[4];
-  Corners(x, y, l, t, l + e->targetWidth * xs, t + e->targetHeight * ys, angle, 0.001f, cx, cy);
   FullUV(e, p, uv);
+  if (!CutToDrawnTexels(p->texture, x, y, xs, ys, angle, c, &l, &t, &r, &b, uv)) return true;
+  Corners(x, y, l, t, r, b, angle, 0.001f, cx, cy);
   Emit(p->texture, cx, cy, uv[0], uv[1], uv[2], uv[3], c);
   return true;
 }

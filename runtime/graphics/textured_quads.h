@@ -23,6 +23,8 @@ bool Graphics_ZeroAlphaChangesNothing();
 bool Graphics_OpaqueSourceIgnoresBlend();
 // Tiled draws made with blending off since the program started.
 int64_t Graphics_UnblendedTileDraws();
+// Sprite draws cut to the texels of alpha above 0 they show, since the program started.
+int64_t Graphics_CutSpriteDraws();
 // True when an opaque colour drawn over the whole viewport gives the same pixels as a clear of
 // the target to that colour: the built-in shaders with no fog, lighting or alpha test, every
 // channel written, no depth or stencil test, one target, the scissor the viewport, and no blend
