@@ -17,8 +17,7 @@ class CutSprites : public HeadlessGL {
   void SetUp() override {
     HeadlessGL::SetUp();
     if (!backend_) return;
-    Graphics_ResetDrawState();
-    RenderStateManager::SetTexFilterAll(false);
+    ResetDrawing();
     // A 32 x 16 page: in columns 0-15 a figure in rows 4-11, columns 5-12 (alpha from 40 to 255,
     // varied colours), the rest alpha 0 with colour; columns 16-31 all alpha 0.
     std::vector<uint32_t> page(32 * 16);
@@ -33,9 +32,7 @@ class CutSprites : public HeadlessGL {
   }
   void TearDown() override {
     if (backend_) {
-      RenderStateManager::SetTexFilterAll(false);
-      RenderStateManager::SetRenderState(RS_SRCBLEND, 5);
-      RenderStateManager::SetRenderState(RS_DESTBLEND, 6);
+      ResetSamplingAndBlend();
       Texture_Free(id_);
     }
     HeadlessGL::TearDown();
@@ -89,28 +86,20 @@ TEST_F(CutSprites, CutOnlyWhereTheLeftOutTexelsChangeNothing) {
       const uint32_t drawn = 0xFF20A0E0u;
       GPUTexture_WritePixels(reinterpret_cast<const uint8_t*>(&drawn), Texture_GetGPUTexture(id_), 1, 1, 1, 1);
     }
-    RenderStateManager::SetTexFilterAll(c.linear);
-    RenderStateManager::SetRenderState(RS_SRCBLEND, c.src);
-    RenderStateManager::SetRenderState(RS_DESTBLEND, c.dst);
+    SetSamplingAndBlend(c.linear, c.src, c.dst);
     const int64_t before = Graphics_CutSpriteDraws();
     const std::vector<uint8_t> cut = Frame(false, &e, c.draw);
     EXPECT_EQ(Graphics_CutSpriteDraws() - before, c.cut ? 1 : 0);
     const std::vector<uint8_t> whole = Frame(true, &e, c.draw);
-    ASSERT_EQ(cut.size(), whole.size());
-    size_t firstDiff = 0;
-    while (firstDiff < cut.size() && cut[firstDiff] == whole[firstDiff]) ++firstDiff;
-    EXPECT_EQ(firstDiff, cut.size()) << "first differing pixel " << firstDiff / 4 % 640 << ", "
-                                     << firstDiff / 4 / 640;
-    // The figure shows (this is not two empty frames): its middle texel's column is not the background.
+    EXPECT_EQ(FirstDifference(cut, whole), "");
+    // The figure shows (these are not two empty frames): some pixel is not the background.
     if (c.sourceX == 0) {
       bool shown = false;
       for (size_t i = 0; i + 3 < whole.size(); i += 4)
         shown = shown || whole[i] != 0x60 || whole[i + 1] != 0x20 || whole[i + 2] < 0x40 || whole[i + 2] > 0x41;
       EXPECT_TRUE(shown);
     }
-    RenderStateManager::SetTexFilterAll(false);
-    RenderStateManager::SetRenderState(RS_SRCBLEND, 5);
-    RenderStateManager::SetRenderState(RS_DESTBLEND, 6);
+    ResetSamplingAndBlend();
   }
 }
 

@@ -20,8 +20,7 @@ class OpaqueTiles : public HeadlessGL {
   void SetUp() override {
     HeadlessGL::SetUp();
     if (!backend_) return;
-    Graphics_ResetDrawState();
-    RenderStateManager::SetTexFilterAll(false);
+    ResetDrawing();
     // An 8 x 6 page: columns 0-4 opaque in varied colours, columns 5-7 at alpha 0x80.
     std::vector<uint32_t> page(8 * 6);
     for (int y = 0; y < 6; ++y)
@@ -31,9 +30,7 @@ class OpaqueTiles : public HeadlessGL {
   }
   void TearDown() override {
     if (backend_) {
-      RenderStateManager::SetTexFilterAll(false);
-      RenderStateManager::SetRenderState(RS_SRCBLEND, 5);
-      RenderStateManager::SetRenderState(RS_DESTBLEND, 6);
+      ResetSamplingAndBlend();
       Texture_Free(id_);
     }
     HeadlessGL::TearDown();
@@ -86,18 +83,12 @@ TEST_F(OpaqueTiles, UnblendedOnlyWhereBlendingChangesNothing) {
       const uint32_t clear = 0x10FFFFFFu;
       GPUTexture_WritePixels(reinterpret_cast<const uint8_t*>(&clear), Texture_GetGPUTexture(id_), 1, 2, 1, 1);
     }
-    RenderStateManager::SetTexFilterAll(c.linear);
-    RenderStateManager::SetRenderState(RS_SRCBLEND, c.src);
-    RenderStateManager::SetRenderState(RS_DESTBLEND, c.dst);
+    SetSamplingAndBlend(c.linear, c.src, c.dst);
     const int64_t before = Graphics_UnblendedTileDraws();
     const std::vector<uint8_t> tiled = Frame(true, &e, c.alpha);
     EXPECT_EQ(Graphics_UnblendedTileDraws() - before, c.unblended ? 1 : 0);
     const std::vector<uint8_t> quads = Frame(false, &e, c.alpha);
-    ASSERT_EQ(tiled.size(), quads.size());
-    size_t firstDiff = 0;
-    while (firstDiff < tiled.size() && tiled[firstDiff] == quads[firstDiff]) ++firstDiff;
-    EXPECT_EQ(firstDiff, tiled.size()) << "first differing pixel " << firstDiff / 4 % 640 << ", "
-                                       << firstDiff / 4 / 640;
+    EXPECT_EQ(FirstDifference(tiled, quads), "");
     // The background shows through wherever the tile is not opaque.
     const bool seeThrough = c.sourceX + 4 > 5 || c.alpha < 1 || c.dst == 2 || c.writeTexel;
     const uint32_t background = 0xFF402060u;
@@ -113,9 +104,7 @@ TEST_F(OpaqueTiles, UnblendedOnlyWhereBlendingChangesNothing) {
     if (!c.linear) {
       EXPECT_EQ(differsFromOpaque, seeThrough);
     }
-    RenderStateManager::SetTexFilterAll(false);
-    RenderStateManager::SetRenderState(RS_SRCBLEND, 5);
-    RenderStateManager::SetRenderState(RS_DESTBLEND, 6);
+    ResetSamplingAndBlend();
   }
 }
 
