@@ -222,8 +222,11 @@ bool CutToDrawnTexels(GPUTexture* tex, float x, float y, float xs, float ys, flo
   const float W = float(tex->gpu->width), H = float(tex->gpu->height);
   const float fx0 = uv[0] * W, fy0 = uv[1] * H, fx1 = uv[2] * W, fy1 = uv[3] * H;
   const int32_t x0 = int32_t(lrintf(fx0)), y0 = int32_t(lrintf(fy0)), x1 = int32_t(lrintf(fx1)), y1 = int32_t(lrintf(fy1));
+  // Whole texels, one to a unit of the quad (an entry stored at another size than it is drawn is
+  // left whole).
   if (x1 <= x0 || y1 <= y0 || fabsf(fx0 - float(x0)) > 1e-3f || fabsf(fy0 - float(y0)) > 1e-3f ||
-      fabsf(fx1 - float(x1)) > 1e-3f || fabsf(fy1 - float(y1)) > 1e-3f)
+      fabsf(fx1 - float(x1)) > 1e-3f || fabsf(fy1 - float(y1)) > 1e-3f ||
+      fabsf(fabsf(*r - *l) - float(x1 - x0)) > 1e-3f || fabsf(fabsf(*b - *t) - float(y1 - y0)) > 1e-3f)
     return true;
   int32_t box[4];
   if (!GPUTexture_DrawnBounds(tex, x0, y0, x1 - x0, y1 - y0, box)) return true;

@@ -62,6 +62,7 @@ TEST_F(CutSprites, CutOnlyWhereTheLeftOutTexelsChangeNothing) {
     Draw draw;
     int32_t src, dst;  // blend factors
     bool linear, writeTexel, cut;
+    int16_t size = 16;  // the entry's size as drawn (its texels are 16 x 16)
   };
   const Draw plain{20, 30, 1, 1, 0, 1};
   const Case cases[] = {
@@ -77,10 +78,11 @@ TEST_F(CutSprites, CutOnlyWhereTheLeftOutTexelsChangeNothing) {
       {"rotated", 0, {40, 40, 1, 1, 0.5f, 1}, 5, 6, false, false, false},
       {"the source whole, the target by zero", 0, plain, 2, 1, false, false, false},
       {"a texel written after the texture was made", 0, plain, 5, 6, false, true, false},
+      {"an entry drawn at half its stored size", 0, plain, 5, 6, false, false, false, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TexturePageEntry e{c.sourceX, 0, 16, 16, 0, 0, 16, 16, 16, 16, int16_t(id_)};
+    TexturePageEntry e{c.sourceX, 0, 16, 16, 0, 0, c.size, c.size, c.size, c.size, int16_t(id_)};
     Frame(true, &e, plain);  // made resident, so that its texels are known
     if (c.writeTexel) {
       const uint32_t drawn = 0xFF20A0E0u;
