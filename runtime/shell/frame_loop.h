@@ -60,7 +60,8 @@ double Run_DeltaTime();
 // Testing aids read from the environment at the start of each pass: STONEWAKE_MAX_FRAMES=N ends
 // the game as game_end would once N frames have run; STONEWAKE_NO_PACING=1 runs frames back to
 // back; STONEWAKE_SCREENSHOT=F:path[,F:path...] saves presented frame F (counted from 1) as a PNG;
-// STONEWAKE_ROOM=F:name goes to the named room at the end of frame F;
+// STONEWAKE_ROOM=F:name[,F:name...] goes to the named room at the end of frame F (so that a room
+// the game reaches only through another, which sets up what it needs, can be reached the same way);
 // STONEWAKE_CREATE=F:object:x:y[,...] creates an instance of the named object at (x, y), at its
 // object's depth and with its Create event, at the end of frame F (an unknown name makes nothing);
 // STONEWAKE_FRAME_LOG=path writes one line a frame that runs its body to the file (made anew):
@@ -73,7 +74,7 @@ struct FrameTestAids {
   bool noPacing = false;
   double fixedFrameTime = 0;
   std::vector<std::pair<int64_t, std::string>> screenshots;
-  std::pair<int64_t, std::string> startRoom{0, ""};  // frame 0: none
+  std::vector<std::pair<int64_t, std::string>> rooms;
   struct Creation {
     int64_t frame;
     std::string object;
