@@ -267,13 +267,14 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
   datafile::AddFonts(w, fonts);
 
   // Sounds: every sound's data in the default group, data index = sound index. The data is Ogg
-  // Vorbis, decoded when the game loads (kind 103); kind 0 would read it as a WAV file and
-  // leave the sound silent.
-  constexpr int32_t kDecodedOnLoad = 103;
+  // Vorbis: effects decoded when the game loads (kind 103), so a shot plays at once; music
+  // decoded while it plays (kind 102), so the game need not decode minutes of it before its first
+  // frame. Kind 0 would read it as a WAV file and leave the sound silent.
+  constexpr int32_t kDecodedOnLoad = 103, kDecodedWhilePlaying = 102;
   std::vector<datafile::SoundSpec> sounds;
   std::vector<datafile::AudioDataSpec> data;
   for (const SoundEntry& s : m.sounds) {
-    sounds.push_back({true, s.name, kDecodedOnLoad, 1.0f, 0, s.index});
+    sounds.push_back({true, s.name, s.music ? kDecodedWhilePlaying : kDecodedOnLoad, 1.0f, 0, s.index});
     data.push_back({true, SynthesiseSound(s)});
   }
   datafile::AddSounds(w, sounds);
