@@ -70,6 +70,34 @@ namespace {
 FrameLoopState g_loop;
 FrameTestAids g_aids;
 
+// The frame-time log of the test aids: opened (anew) for the path the aids name, closed when the
+// program ends or the path changes.
+struct FrameLog {
+  std::string path;
+  FILE* file = nullptr;
+  ~FrameLog() { Close(); }
+  void Close() {
+    if (file) fclose(file);
+    file = nullptr;
+    path.clear();
+  }
+  void Write(int64_t frame, int64_t sincePrevious, int64_t work) {
+    if (g_aids.frameLog.empty()) return;
+    if (!file || path != g_aids.frameLog) {
+      Close();
+      file = fopen(g_aids.frameLog.c_str(), "w");
+      if (!file) {
+        fprintf(stderr, "STONEWAKE_FRAME_LOG: cannot write %s\n", g_aids.frameLog.c_str());
+        g_aids.frameLog.clear();
+        return;
+      }
+      path = g_aids.frameLog;
+    }
+    fprintf(file, "%lld %lld %lld\n", (long long)frame, (long long)sincePrevious, (long long)work);
+    if (frame % 60 == 0) fflush(file);
+  }
+} g_frameLog;
+
 bool FrameTimerInUse() { return GameData_Services().frameTimerMode; }
 
 // The room speed as the loop uses it: a speed below 1 becomes 1 first.
@@ -178,6 +206,7 @@ void Run_ReadTestAids() {
       g_aids.creations.push_back({frame, std::string(name, nameEnd), float(x), float(y)});
     }
   }
+  if (const char* v = getenv("STONEWAKE_FRAME_LOG"); v && *v) g_aids.frameLog = v;
 }
 
 int32_t Run_Frame() {
@@ -306,6 +335,7 @@ int32_t Run_Frame() {
       for (const auto& shot : g_aids.screenshots)
         if (shot.first == g_loop.framesRun) SaveScreenshot(shot.second);
     }
+    g_frameLog.Write(g_loop.framesRun, g_loop.frameStartTime - previousFrameStart, Timing_Time() - g_loop.frameStartTime);
     if (Run_HandleRoomChange()) {
       EndProfiledFrame();
       return 60;

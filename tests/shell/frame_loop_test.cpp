@@ -484,6 +484,34 @@ TEST_F(FrameLoopTest, TheRoomAidGoesToEachNamedRoomAtTheEndOfItsFrame) {
   EXPECT_EQ(g_CurrentRoomIndex, 0);  // and back after frame 7
 }
 
+// One line a frame: its number, the time since the previous frame started and its own work.
+TEST_F(FrameLoopTest, TheFrameLogAidWritesALineAFrame) {
+  const std::string path = ::testing::TempDir() + "frame_loop_test_frames.log";
+  setenv("STONEWAKE_FRAME_LOG", path.c_str(), 1);
+  Run_ReadTestAids();
+  unsetenv("STONEWAKE_FRAME_LOG");
+  EXPECT_EQ(Run_TestAids().frameLog, path);
+  Run_TestAids().noPacing = true;
+  Run_Start();
+  for (int i = 0; i < 3; ++i) Run_Frame();
+  Run_TestAids().frameLog = path + ".other";  // a new path closes the first file
+  Run_Frame();
+  Run_TestAids().frameLog.clear();
+  FILE* f = fopen(path.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  long long frame = 0, since = -1, work = -1;
+  std::vector<long long> frames;
+  while (fscanf(f, "%lld %lld %lld", &frame, &since, &work) == 3) {
+    frames.push_back(frame);
+    EXPECT_GE(since, 0);
+    EXPECT_GE(work, 0);
+  }
+  fclose(f);
+  EXPECT_EQ(frames, (std::vector<long long>{1, 2, 3}));
+  remove(path.c_str());
+  remove((path + ".other").c_str());
+}
+
 // Malformed items of the list are left out; the others make their instance, Create included,
 // at the end of their frame.
 TEST_F(FrameLoopTest, TheCreateAidMakesItsInstancesAtTheEndOfTheirFrames) {
