@@ -334,7 +334,7 @@ bool ResolveBuiltinCells(BuiltinCell* cells, int count, const char** missing);
 
 // ---- variables of self, other or any object -------------------------------------------------------
 // `self` and `other` may be instances or plain structs: these go through the object base, which
-// tells them apart; nothing here writes an object slot directly.
+// tells them apart; only a real in an instance's own storage is read or written in place.
 
 inline TdObjectBase* AsObject(CInstance* inst) { return reinterpret_cast<TdObjectBase*>(inst); }
 inline bool IsInstance(CInstance* inst) {
@@ -352,15 +352,41 @@ inline CInstance* GlobalObject() {
   return global ? global() : nullptr;
 }
 
+// The member of id a holder keeps in its layout's storage when it holds a real (an instance's
+// variable the object's layout places): read and written in place, one table read and one value
+// read, no member-map probe. Null otherwise; the out-of-line paths then answer.
+inline RValue* StoredReal(CInstance* holder, int32_t id) {
+  if (holder == nullptr) return nullptr;
+  RValue* s = AsObject(holder)->StoredMember(id);
+  return s != nullptr && s->kind == VALUE_REAL ? s : nullptr;
+}
+void SlowGetVar(CInstance* holder, const VarCell& cell, RValue& out);
+void SlowSetVar(CInstance* holder, const VarCell& cell, const RValue& value);
+
 // Reads a member into out; an absent member reads undefined.
-void GetVar(CInstance* holder, const VarCell& cell, RValue& out);
+inline void GetVar(CInstance* holder, const VarCell& cell, RValue& out) {
+  const RValue* s = StoredReal(holder, cell.id);
+  if (s != nullptr && !out.IsOwning()) [[likely]] {
+    CopyWords(out, *s);
+    return;
+  }
+  SlowGetVar(holder, cell, out);
+}
 inline Value GetVar(CInstance* holder, const VarCell& cell) {
   Value v;
   GetVar(holder, cell, v);
   return v;
 }
 // Stores value into a member with the holder on the collector's root stack.
-void SetVar(CInstance* holder, const VarCell& cell, const RValue& value);
+inline void SetVar(CInstance* holder, const VarCell& cell, const RValue& value) {
+  RValue* s = StoredReal(holder, cell.id);
+  if (s != nullptr && value.kind == VALUE_REAL) [[likely]] {
+    // What the assignment does for two reals: the value and its word of attributes.
+    CopyWords(*s, value);
+    return;
+  }
+  SlowSetVar(holder, cell, value);
+}
 inline void SetVar(CInstance* holder, const VarCell& cell, double value) {
   SetVar(holder, cell, Value(value));
 }
