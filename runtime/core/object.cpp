@@ -328,7 +328,9 @@ RValue* TdObjectBase::NewOwnSlot(int32_t id) {
 
 RValue* TdObjectBase::GetMemberRef(int32_t id) {
   if (!members) CreateMemberMap();
-  RValue* s = StoredMember(id);
+  RValue* s = nullptr;
+  // The map-only path (structs) first in the code: its cost is one test of the layout.
+  if (layout != nullptr) [[unlikely]] s = StoredMember(id);
   if (!s) s = members->Find(id);
   if (!s) {
     for (TdObjectBase* p = prototype; p && !s; p = p->prototype)
@@ -347,7 +349,9 @@ RValue* TdObjectBase::GetMemberRef(int32_t id) {
 RValue* TdObjectBase::GetOwnMemberRef(int32_t id) { return FindOrAddOwnMember(id); }
 
 RValue* TdObjectBase::FindOrAddOwnMember(int32_t id) {
-  if (RValue* held = StoredMember(id)) return held;
+  if (layout != nullptr) [[unlikely]] {
+    if (RValue* held = StoredMember(id)) return held;
+  }
   if (!members) CreateMemberMap();
   RValue* s = members->Find(id);
   return s ? s : NewOwnSlot(id);
