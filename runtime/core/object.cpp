@@ -328,10 +328,9 @@ RValue* TdObjectBase::NewOwnSlot(int32_t id) {
 
 RValue* TdObjectBase::GetMemberRef(int32_t id) {
   if (!members) CreateMemberMap();
-  RValue* s = nullptr;
-  // The map-only path (structs) first in the code: its cost is one test of the layout.
-  if (layout != nullptr) [[unlikely]] s = StoredMember(id);
-  if (!s) s = members->Find(id);
+  // The map holds every member, stored ones included (the hot reads of instance variables take
+  // FindOwnMember, which looks in the storage first).
+  RValue* s = members->Find(id);
   if (!s) {
     for (TdObjectBase* p = prototype; p && !s; p = p->prototype)
       if (p->members) s = p->members->Find(id);
