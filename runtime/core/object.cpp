@@ -217,7 +217,8 @@ MemberLayout* MemberLayout_ForObject(int32_t objectIndex) {
     const int32_t n = objectIndex + 64;
     auto* grown = static_cast<MemberLayout**>(MM_ALLOC(sizeof(MemberLayout*) * size_t(n), true));
     std::memset(static_cast<void*>(grown), 0, sizeof(MemberLayout*) * size_t(n));
-    if (g_layouts) std::memcpy(static_cast<void*>(grown), g_layouts, sizeof(MemberLayout*) * size_t(g_layoutCount));
+    if (g_layouts)
+      std::memcpy(static_cast<void*>(grown), g_layouts, sizeof(MemberLayout*) * size_t(g_layoutCount));
     MM_FREE(g_layouts);
     g_layouts = grown;
     g_layoutCount = n;

@@ -116,9 +116,9 @@ struct MemberMap {
 // than in pool slots: an instance variable gets the next place when an instance of the object
 // first assigns it, so an instance made later holds every variable the object's earlier
 // instances assigned at a fixed place. Places only grow; an instance has room for the places
-// given when it was made and a few more. The member map still holds every variable (its entries point into the storage), so what
-// enumerates, saves, snapshots or marks members sees what it saw without the storage; the layout
-// only decides where a value lives, never whether it exists.
+// given when it was made and a few more. The member map still holds every variable (its entries
+// point into the storage), so what enumerates, saves, snapshots or marks members sees what it saw
+// without the storage; the layout only decides where a value lives, never whether it exists.
 struct MemberLayout {
   static constexpr int32_t kMaxPlaces = 128;
   static constexpr int32_t kHeadroom = 16;  // places an instance has beyond those given when made
@@ -223,7 +223,8 @@ class TdObjectBase : public CInstanceBase {
     return s->Kind() != VALUE_UNSET ? s : nullptr;
   }
   bool IsStoredSlot(const RValue* s) const { return stored && s >= stored && s < stored + storedCount; }
-  // Gives the object storage for every variable its layout places so far; before any member.
+  // Gives the object storage for every variable its layout places so far, and some room; before
+  // any member, and only for objects deleted when freed (a recycled struct would keep it).
   void UseLayout(MemberLayout* l);
   // Hands back a member's slot taken out of the map (its value already released): a pool slot
   // to the pool (the list's chain on the collector's thread), a stored one back to unset.
