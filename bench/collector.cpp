@@ -135,14 +135,20 @@ int NoCall(TdObjectBase*, RValue*, RValue*, int, RValue*) { return 1; }
 
 // Full collection of 1,000,000 unreachable one-member structs. Argument: 0 frees on the main
 // thread, 1 hands the frees to the collector's thread, 2 frees on the main thread in a program
-// where the member name "dispose" exists (every dead struct is then asked for it first).
+// where the member name "dispose" exists, 3 as 2 with a live struct that has a "dispose" member
+// (every dead struct's prototype chain is then looked at, and the frees wait for the walk).
 void BM_GCFullCollect1MDead(benchmark::State& state) {
   EnsureWorld();
   g_GCMultithreadActive = g_GCMultithreadRequested = state.range(0) == 1;
   if (state.range(0) == 1) GC_StartThread();
-  if (state.range(0) == 2) {
+  if (state.range(0) >= 2) {
     Variable_GetOrAddId("dispose");
     Core_Hooks().callValueSelf = NoCall;
+  }
+  if (state.range(0) == 3) {
+    TdObjectBase* disposer = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+    disposer->GetOwnMemberRef(Variable_GetOrAddId("dispose"))->ConstructFromDouble(0);
+    g_global->SetMemberObject("bench_disposer", disposer, 7);
   }
   int32_t id = Variable_GetOrAddId("bench_x");
   GC_Collect();
@@ -163,9 +169,10 @@ void BM_GCFullCollect1MDead(benchmark::State& state) {
   }
   state.counters["objects"] = kObjects;
   state.counters["thread_wait_ms"] = waitMs / double(state.iterations());
+  if (state.range(0) == 3) g_global->SetMemberReal("bench_disposer", 0, 7);
   GC_StopThread();
 }
-BENCHMARK(BM_GCFullCollect1MDead)->Arg(0)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GCFullCollect1MDead)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 #ifdef SW_HAVE_LUA
 void BM_LuaFullCollect1MDead(benchmark::State& state) {
@@ -234,6 +241,8 @@ int main(int argc, char** argv) {
   return RatioReporter_Main(argc, argv, [](RatioReporter& r) {
     r.Ratio("full collection of 1M dead structs: asking each for \"dispose\" / plain",
             "BM_GCFullCollect1MDead/2/iterations:5", "BM_GCFullCollect1MDead/0/iterations:5", "target <= 1.5");
+    r.Ratio("full collection of 1M dead structs beside a live struct with \"dispose\" / plain",
+            "BM_GCFullCollect1MDead/3/iterations:5", "BM_GCFullCollect1MDead/0/iterations:5", "target <= 1.5");
     r.Ratio("full collection of 1M dead structs / Lua's of 1M dead tables",
             "BM_GCFullCollect1MDead/0/iterations:5", "BM_LuaFullCollect1MDead/iterations:5");
     r.Ratio("array element write and read / std::vector", "BM_ArrayWriteRead", "BM_VectorWriteReadBaseline");

@@ -6,14 +6,14 @@ using namespace game;
 void bdl_Room_rm_boss2_Create(CInstance* self, CInstance* other) { BossMusic(self, other); }
 
 // The arena walls along the top, bottom, left and right edges.
+void bdl_RoomCC_rm_boss2_6_Create(CInstance* self, CInstance* other) { ArenaWall(self, true); }
 void bdl_RoomCC_rm_boss2_7_Create(CInstance* self, CInstance* other) { ArenaWall(self, true); }
-void bdl_RoomCC_rm_boss2_8_Create(CInstance* self, CInstance* other) { ArenaWall(self, true); }
+void bdl_RoomCC_rm_boss2_8_Create(CInstance* self, CInstance* other) { ArenaWall(self, false); }
 void bdl_RoomCC_rm_boss2_9_Create(CInstance* self, CInstance* other) { ArenaWall(self, false); }
-void bdl_RoomCC_rm_boss2_10_Create(CInstance* self, CInstance* other) { ArenaWall(self, false); }
 
 // The placed boss: 1000 x difficulty health, no money, 3 gold, and the boss-end marker.
-void bdl_RoomCC_rm_boss2_11_Create(CInstance* self, CInstance* other) {
-  BDL_EVENT("bdl_RoomCC_rm_boss2_11_Create");
+void bdl_RoomCC_rm_boss2_10_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_boss2_10_Create");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
   c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kBossEnd));

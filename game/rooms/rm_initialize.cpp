@@ -197,6 +197,8 @@ void bdl_Room_rm_initialize_Create(CInstance* self, CInstance* other) {
   SetGlobal(V::hardcore, false);
   SetGlobal(V::mechmode, false);
   SetGlobal(V::autosave, true);
+  // No run has left the shop yet, so the first shop visit of the run makes no autosave.
+  SetGlobal(V::runLeftShop, false);
   SetGlobal(V::debug, false);
 
   // Teleporter: the cooldown follows from the level.

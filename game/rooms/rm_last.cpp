@@ -6,7 +6,7 @@ using namespace game;
 void bdl_Room_rm_last_Create(CInstance* self, CInstance* other) { BossMusic(self, other); }
 
 // The arena walls along the top, bottom, left and right edges.
+void bdl_RoomCC_rm_last_6_Create(CInstance* self, CInstance* other) { ArenaWall(self, true); }
 void bdl_RoomCC_rm_last_7_Create(CInstance* self, CInstance* other) { ArenaWall(self, true); }
-void bdl_RoomCC_rm_last_8_Create(CInstance* self, CInstance* other) { ArenaWall(self, true); }
+void bdl_RoomCC_rm_last_8_Create(CInstance* self, CInstance* other) { ArenaWall(self, false); }
 void bdl_RoomCC_rm_last_9_Create(CInstance* self, CInstance* other) { ArenaWall(self, false); }
-void bdl_RoomCC_rm_last_10_Create(CInstance* self, CInstance* other) { ArenaWall(self, false); }

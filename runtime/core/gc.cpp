@@ -555,6 +555,12 @@ static bool MarkPhase(int32_t g, bool complete, PassStep* step) {
   return true;
 }
 
+// Whether a sweep on this thread may call "dispose" members of plain structs.
+static bool DisposeCallsPossible() {
+  return !g_end.mt && g_GCDisposeOnFree && Core_Hooks().callValueSelf && Object_MayDisposeCount() > 0 &&
+         GC_DisposeNameId() >= 0;
+}
+
 // The "dispose" members of the window's unreachable objects are called first; any call abandons
 // the pass once the scan is over (it starts again, and what the calls revived is marked then).
 // False when the step ends here (out of time, or the pass abandoned).
@@ -600,8 +606,9 @@ static bool DisposeScanStage(Budget& budget) {
   g_end.mt = Multithreaded();
   g_threadQueueFilling = g_end.mt;
   // Plain structs are asked for "dispose" during the walk and freed after it (a prototype may die
-  // in the same pass); when no such name exists, dead objects are freed as the walk meets them.
-  g_end.deferFrees = !g_end.mt && g_GCDisposeOnFree && Core_Hooks().callValueSelf && GC_DisposeNameId() >= 0;
+  // in the same pass); when no such name exists or no object has had such a member, dead objects
+  // are freed as the walk meets them.
+  g_end.deferFrees = DisposeCallsPossible();
   g_end.step.record->objects_collected = 0;
   return true;
 }
@@ -621,6 +628,9 @@ static inline void PrefetchObject(const TdObjectBase* o) {
 // is freed, on this thread or by the collector's thread, to which the sweep's dead are handed at
 // its end. False when the step ends here.
 static bool SweepStage(Budget& budget) {
+  // A "dispose" member entered between two steps of the walk: the dead met from here on are asked
+  // for it (those freed before had none in reach when they were met).
+  if (!g_end.deferFrees && !g_end.mt && DisposeCallsPossible()) g_end.deferFrees = true;
   const int32_t g = g_end.step.generation;
   GCGeneration* r = g_end.step.record;
   ObjectTable& table = g_ObjectTable;
@@ -648,13 +658,9 @@ static bool SweepStage(Budget& budget) {
         continue;
       }
       // The dead are met in slot order: the object some slots on is fetched while this one is
-      // freed or asked for "dispose", and (when asking) the member map of one nearer, whose
-      // object has arrived by then.
+      // freed or asked for "dispose" (which reads the member maps of the few that may have one).
       if (i + kSweepAhead < we)
         if (const TdObjectBase* ahead = table.objects[i + kSweepAhead]) PrefetchObject(ahead);
-      if (deferFrees && i + kSweepAhead / 4 < we)
-        if (const TdObjectBase* near = table.objects[i + kSweepAhead / 4])
-          if (near->members) __builtin_prefetch(near->members, 0);
       TdObjectBase* o = table.objects[i];
       if (!o) continue;
       ++seen;
@@ -673,6 +679,7 @@ static bool SweepStage(Budget& budget) {
       } else {
         ObjectClasses_OnFree(o);
         o->PreFree();
+        Object_DropMayDispose(o);
         o->slot = i;
         ObjectTable_ReleaseSlot(o);
         QueueForThread(o);

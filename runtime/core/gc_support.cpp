@@ -255,13 +255,22 @@ int32_t GC_DisposeNameId() {
   if (disposeId < 0 && lookedUpInEpoch != g_GCEpoch) {
     lookedUpInEpoch = g_GCEpoch;
     disposeId = Variable_FindId("dispose");
+    g_DisposeNameLookedUpId.store(disposeId, std::memory_order_relaxed);
   }
   return disposeId;
 }
 
+// Whether obj or a prototype of it has had a "dispose" member entered: read from the objects'
+// flags, so that the member maps of the many structs without one stay unread.
+static bool MayHaveDispose(const TdObjectBase* obj) {
+  for (const TdObjectBase* o = obj; o; o = o->prototype)
+    if (o->flags & OBJECT_FLAG_MAY_DISPOSE) return true;
+  return false;
+}
+
 void GC_CallDisposeOnFree(TdObjectBase* obj) {
   const int32_t disposeId = GC_DisposeNameId();
-  if (disposeId < 0) return;
+  if (disposeId < 0 || !MayHaveDispose(obj)) return;
   RValue* v = nullptr;
   for (TdObjectBase* o = obj; o && !v; o = o->prototype)
     if (o->members && o->members->MayContain(disposeId)) v = o->members->Find(disposeId);
@@ -299,6 +308,7 @@ void GC_FreeObjectEx(TdObjectBase* obj, bool recycle, bool callDispose) {
   }
   if (callDispose && obj->objectKind == OBJECT_KIND_STRUCT && !obj->slots && g_GCDisposeOnFree)
     GC_CallDisposeOnFree(obj);
+  Object_DropMayDispose(obj);
   obj->className = nullptr;
   obj->prototype = nullptr;
   obj->flags = OBJECT_FLAG_EXTENSIBLE;

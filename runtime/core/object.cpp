@@ -241,6 +241,7 @@ TdObjectBase::TdObjectBase(uint32_t fixedSlotCount, uint32_t defaultKindWord)
 }
 
 TdObjectBase::~TdObjectBase() {
+  Object_DropMayDispose(this);
   // An object deleted outside the collector still holds its table index and may sit in
   // remembered sets; drop both so no table entry or set points at freed memory.
   if (slot >= 0) {
@@ -284,6 +285,20 @@ TdObjectBase::~TdObjectBase() {
 
 void TdObjectBase::CreateMemberMap() { members = MemberMap::Create(8); }
 
+std::atomic<int32_t> g_DisposeNameCurrentId{-1};
+std::atomic<int32_t> g_DisposeNameLookedUpId{-1};
+namespace {
+std::atomic<int32_t> g_mayDisposeCount{0};
+}
+
+int32_t Object_MayDisposeCount() { return g_mayDisposeCount.load(std::memory_order_relaxed); }
+
+void Object_DropMayDispose(TdObjectBase* obj) {
+  if (!(obj->flags & OBJECT_FLAG_MAY_DISPOSE)) return;
+  obj->flags &= ~OBJECT_FLAG_MAY_DISPOSE;
+  g_mayDisposeCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
 void TdObjectBase::UseLayout(MemberLayout* l) {
   layout = l;
   if (!l) return;
@@ -312,6 +327,12 @@ void TdObjectBase::ReleaseMemberSlot(RValue* s, GCDeferralList* list) {
 
 RValue* TdObjectBase::NewOwnSlot(int32_t id) {
   if (!members) CreateMemberMap();
+  if ((id == g_DisposeNameCurrentId.load(std::memory_order_relaxed) ||
+       id == g_DisposeNameLookedUpId.load(std::memory_order_relaxed)) && id != -1 &&
+      !(flags & OBJECT_FLAG_MAY_DISPOSE)) {
+    flags |= OBJECT_FLAG_MAY_DISPOSE;
+    g_mayDisposeCount.fetch_add(1, std::memory_order_relaxed);
+  }
   RValue* s = nullptr;
   if (layout) {
     // The layout is the object's, shared by its instances: a variable it has not placed yet is

@@ -1,6 +1,7 @@
 // The object base of every collected thing scripts can hold (structs, instances, method values,
 // array holders, weak references, containers), its member map and the member-slot pool.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/core/memory.h"
@@ -35,7 +36,22 @@ enum : uint32_t {
   OBJECT_FLAG_CONSTRUCTOR = 4,
   OBJECT_FLAG_MARK_QUEUED = 0x10,
   OBJECT_FLAG_REMEMBERED = 0x20,
+  // A member named "dispose" has been entered in this object's own map (the flag stays when the
+  // member goes: it only ever says "may"). The collector asks a dead struct for "dispose" only when
+  // it or a prototype carries it, so it need not read the member maps of the rest.
+  OBJECT_FLAG_MAY_DISPOSE = 0x40,
 };
+
+// The ids a member named "dispose" is entered under: the name's current id (kept by the variable
+// names) and the one the collector looked up; -1 while unknown. Atomic: a member may be entered
+// off the main thread while a name is entered on it.
+extern std::atomic<int32_t> g_DisposeNameCurrentId;
+extern std::atomic<int32_t> g_DisposeNameLookedUpId;
+// Objects that carry OBJECT_FLAG_MAY_DISPOSE; with none, a sweep calls no "dispose" and frees the
+// dead as it meets them. The collector's thread may take a carrier off.
+int32_t Object_MayDisposeCount();
+// Takes the flag off an object that is being freed (and out of the count).
+void Object_DropMayDispose(TdObjectBase* obj);
 
 // Member attribute words (the flags word of a member value).
 enum : uint32_t {

@@ -8,6 +8,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/hash.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/object.h"
 
 NameMap* g_BuiltinVariableNameMap = nullptr;
 NameMap* g_VariableNameMap = nullptr;
@@ -61,6 +62,12 @@ void PutFirstEmpty(NameArray& a, char* name) {
   StoreAt(a, a.count, name);
 }
 
+// Keeps the id of "dispose" known to the member maps (see OBJECT_FLAG_MAY_DISPOSE).
+void NoteNameId(const char* name, int32_t id) {
+  if (name[0] == 'd' && strcmp(name, "dispose") == 0)
+    g_DisposeNameCurrentId.store(id, std::memory_order_relaxed);
+}
+
 // Records a name for a variable id in the run-time name array and the name map, which share the
 // one copy (names are kept for the process's life). A name the map cannot key (the empty name,
 // whose hash is 0) is kept by the array alone.
@@ -70,6 +77,7 @@ void EnterVariable(int32_t index, const char* name) {
   char* copy = String_Duplicate(name);
   StoreAt(g_VariableNames, index, copy);
   VariableMap()->Insert(copy, kVariableIdBase + index);
+  NoteNameId(name, kVariableIdBase + index);
 }
 }  // namespace
 
@@ -199,6 +207,7 @@ void Variable_InitTables(int32_t globalCount, int32_t variableCount) {
     Retire(g_VariableNameMap);
   }
   g_VariableNameMap = NameMap::Create();
+  g_DisposeNameCurrentId.store(-1, std::memory_order_relaxed);
   // From now on a reported error is thrown as the script exception.
   Error_SetVariableTablesExist(true);
 }
@@ -244,10 +253,12 @@ void Variable_AddName(const char* name, int32_t id) {
   // A known name takes the new id in place: its key copy stays the map's.
   if (const NameMapEntry* e = VariableMap()->Find(name)) {
     const_cast<NameMapEntry*>(e)->id = id;
+    NoteNameId(name, id);
     return;
   }
   if (NameMap::HashOf(name) == 0) return;  // the map cannot key it: no copy to lose
   VariableMap()->Insert(String_Duplicate(name), id);
+  NoteNameId(name, id);
 }
 
 int32_t Variable_FindMemberId(const char* name) {
@@ -266,6 +277,7 @@ int32_t Variable_GetOrAddId(const char* name) {
   char* copy = String_Duplicate(name);
   StoreAt(g_VariableNames, index, copy);
   VariableMap()->Insert(copy, kVariableIdBase + index);
+  NoteNameId(name, kVariableIdBase + index);
   return kVariableIdBase + index;
 }
 

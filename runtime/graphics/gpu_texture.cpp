@@ -1,7 +1,11 @@
 #include "runtime/graphics/gpu_texture.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/gpu/gpu_api.h"
 #include "runtime/code/error.h"
@@ -18,7 +22,60 @@ bool g_ScissorIsViewport = false;
 GPUTexture* DefaultWhiteTexture = nullptr;
 int32_t g_TextureDebugLevel = 0;
 
+// Row by row, runs [start, end) of texels, in order: `runs` those whose alpha is 255 and `drawn`
+// those whose alpha is not 0 (each set empty with its flag off when it broke into too many).
+struct RunRows {
+  std::vector<uint32_t> rowFirst;  // height + 1 indices into runs
+  std::vector<std::pair<uint16_t, uint16_t>> runs;
+};
+struct OpaqueRows {
+  SW_ENGINE_ALLOC
+  RunRows opaque, drawn;
+  bool opaqueKnown = true, drawnKnown = true;
+  // Drawn bounds already found, by the rectangle asked (x, y, w, h in 16 bits each).
+  std::unordered_map<uint64_t, std::array<int32_t, 4>> bounds;
+};
+
 namespace {
+
+// The runs of RGBA8 pixels, w x h packed rows, whose alpha passes `keep`; false when the image
+// breaks into so many runs (dithered alpha) that keeping them would cost more than a megabyte.
+template <class Keep>
+bool FindRuns(const uint8_t* pixels, uint32_t w, uint32_t h, Keep keep, RunRows* out) {
+  constexpr size_t kMostRuns = size_t(1) << 18;
+  out->rowFirst.reserve(size_t(h) + 1);
+  for (uint32_t y = 0; y < h; ++y) {
+    out->rowFirst.push_back(uint32_t(out->runs.size()));
+    const uint8_t* row = pixels + size_t(y) * w * 4;
+    uint32_t x = 0;
+    while (x < w) {
+      while (x < w && !keep(row[size_t(x) * 4 + 3])) ++x;
+      const uint32_t start = x;
+      while (x < w && keep(row[size_t(x) * 4 + 3])) ++x;
+      if (x > start) out->runs.emplace_back(uint16_t(start), uint16_t(x));
+    }
+    if (out->runs.size() > kMostRuns) {
+      *out = RunRows{};
+      return false;
+    }
+  }
+  out->rowFirst.push_back(uint32_t(out->runs.size()));
+  return true;
+}
+
+// The opaque and drawn runs of RGBA8 pixels; null when a width does not fit the runs or neither
+// set could be kept.
+OpaqueRows* FindOpaqueRuns(const uint8_t* pixels, uint32_t w, uint32_t h) {
+  if (w > 0xFFFFu) return nullptr;
+  auto* o = new OpaqueRows;
+  o->opaqueKnown = FindRuns(pixels, w, h, [](uint8_t a) { return a == 255; }, &o->opaque);
+  o->drawnKnown = FindRuns(pixels, w, h, [](uint8_t a) { return a != 0; }, &o->drawn);
+  if (!o->opaqueKnown && !o->drawnKnown) {
+    delete o;
+    return nullptr;
+  }
+  return o;
+}
 
 constexpr int32_t kLargestTexture = 16384;
 
@@ -72,6 +129,7 @@ void ReleaseObjects(GPUTexture* t) {
   plat::gpu::SafeRelease(o->dsv);
   plat::gpu::SafeRelease(o->depthTexture);
   plat::gpu::SafeRelease(o->msaaTexture);
+  delete o->opaque;
   delete o;
   t->gpu = nullptr;
 }
@@ -357,6 +415,7 @@ bool Graphics::CopySurface(GPUTexture* t, int32_t width, int32_t height, const v
     memcpy(below, src + size_t(height - 1) * srcPitch, size_t(cols) * b);
     if (width < W) memcpy(below + size_t(width) * b, src + size_t(height - 1) * srcPitch + size_t(width - 1) * b, b);
   }
+  GPUTexture_ForgetOpacity(t);
   if (t->gpu && t->gpu->texture && g_Display.device)
     g_Display.context->UpdateSubresource(t->gpu->texture, 0, nullptr, t->cpuPixels,
                                          uint32_t(dstPitch));
@@ -366,6 +425,7 @@ bool Graphics::CopySurface(GPUTexture* t, int32_t width, int32_t height, const v
 bool GPUTexture_UpdateRegion(GPUTexture* t, int32_t x, int32_t y, int32_t w, int32_t h) {
   if (!t || !t->cpuPixels) return false;
   if (!t->gpu || !t->gpu->texture || !g_Display.device) return true;
+  GPUTexture_ForgetOpacity(t);
   int32_t x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
   int64_t x1 = int64_t(x) + w, y1 = int64_t(y) + h;
   if (x1 > t->width) x1 = t->width;
@@ -388,6 +448,64 @@ void GPUTexture_Upload(GPUTexture* t, const uint8_t* pixels, int32_t width, int3
   if (!t || !pixels) return;
   GPUTexture_EnsureOnGPU(t, true, RenderStateManager::GetSamplerState(0, SS_MIPENABLE), pixels,
                          width, height);
+}
+
+bool GPUTexture_RegionOpaque(const GPUTexture* t, int32_t x, int32_t y, int32_t w, int32_t h) {
+  const GPUTextureObjects* o = t ? t->gpu : nullptr;
+  if (!o || !o->opaque || !o->opaque->opaqueKnown || o->levels != 1 || o->msaaTexture || w <= 0 || h <= 0 ||
+      x < 0 || y < 0 || int64_t(x) + w > int64_t(o->width) || int64_t(y) + h > int64_t(o->height))
+    return false;
+  const RunRows& r = o->opaque->opaque;
+  const uint32_t x1 = uint32_t(x + w);
+  for (int32_t row = y; row < y + h; ++row) {
+    const auto first = r.runs.begin() + r.rowFirst[size_t(row)], last = r.runs.begin() + r.rowFirst[size_t(row) + 1];
+    // The last run starting at or before x must reach x1.
+    auto it = std::upper_bound(first, last, uint32_t(x),
+                               [](uint32_t v, const std::pair<uint16_t, uint16_t>& run) { return v < run.first; });
+    if (it == first || uint32_t((it - 1)->second) < x1) return false;
+  }
+  return true;
+}
+
+bool GPUTexture_DrawnBounds(const GPUTexture* t, int32_t x, int32_t y, int32_t w, int32_t h, int32_t out[4]) {
+  const GPUTextureObjects* o = t ? t->gpu : nullptr;
+  if (!o || !o->opaque || !o->opaque->drawnKnown || o->levels != 1 || o->msaaTexture || w <= 0 || h <= 0 ||
+      x < 0 || y < 0 || w > 0xFFFF || h > 0xFFFF || int64_t(x) + w > int64_t(o->width) ||
+      int64_t(y) + h > int64_t(o->height))
+    return false;
+  const uint64_t key = uint64_t(x) << 48 | uint64_t(y) << 32 | uint64_t(w) << 16 | uint64_t(h);
+  auto& cache = o->opaque->bounds;
+  if (auto found = cache.find(key); found != cache.end()) {
+    std::copy(found->second.begin(), found->second.end(), out);
+    return true;
+  }
+  const RunRows& r = o->opaque->drawn;
+  const uint32_t x1 = uint32_t(x + w);
+  int32_t left = x + w, right = x, top = y + h, bottom = y;
+  for (int32_t row = y; row < y + h; ++row) {
+    const auto first = r.runs.begin() + r.rowFirst[size_t(row)], last = r.runs.begin() + r.rowFirst[size_t(row) + 1];
+    // The first run ending after x and the last starting before x1, cut to the rectangle.
+    auto a = std::upper_bound(first, last, uint32_t(x),
+                              [](uint32_t v, const std::pair<uint16_t, uint16_t>& run) { return v < run.second; });
+    auto b = std::lower_bound(first, last, x1,
+                              [](const std::pair<uint16_t, uint16_t>& run, uint32_t v) { return run.first < v; });
+    if (a >= b) continue;
+    left = std::min(left, std::max(x, int32_t(a->first)));
+    right = std::max(right, std::min(int32_t(x1), int32_t((b - 1)->second)));
+    top = std::min(top, row);
+    bottom = row + 1;
+  }
+  std::array<int32_t, 4> box{x, y, 0, 0};
+  if (right > left && bottom > top) box = {left, top, right - left, bottom - top};
+  if (cache.size() < 4096) cache.emplace(key, box);
+  std::copy(box.begin(), box.end(), out);
+  return true;
+}
+
+void GPUTexture_ForgetOpacity(GPUTexture* t) {
+  if (!t || !t->gpu || !t->gpu->opaque) return;
+  delete t->gpu->opaque;
+  t->gpu->opaque = nullptr;
 }
 
 void GPUTexture_Prefetch(GPUTexture* t) {
@@ -470,6 +588,8 @@ void SetupD3DTexture(GPUTexture* t, int32_t mipMode, const uint8_t* pixels, int3
   o->width = w, o->height = h, o->levels = levels;
   if (o->texture && src.pixels) {
     g_Display.context->UpdateSubresource(o->texture, 0, nullptr, src.pixels, w * upload);
+    if (o->dxgiFormat == plat::gpu::kFormatR8G8B8A8Unorm && upload == 4 && !renderTarget)
+      o->opaque = FindOpaqueRuns(src.pixels, w, h);
     if (levels > 1) {
       UploadMips(o->texture, src.pixels, w, h, levels);
       o->flags |= TEXOBJ_MIPS_PRESENT;
@@ -687,6 +807,7 @@ bool GPUTexture_CopyWhole(GPUTexture* dst, GPUTexture* src) {
   if (!d || !s || !d->texture || !s->texture || d->msaaTexture || s->msaaTexture) return false;
   const plat::gpu::Texture2DDesc &to = d->texture->desc, &from = s->texture->desc;
   if (to.width != from.width || to.height != from.height || to.format != from.format) return false;
+  GPUTexture_ForgetOpacity(dst);
   g_Display.context->CopySubresourceRegion(d->texture, 0, 0, s->texture, nullptr);
   return true;
 }

@@ -37,6 +37,8 @@ enum : uint32_t {
   TEXOBJ_MIPS_PRESENT = 8,
 };
 
+struct OpaqueRows;
+
 struct GPUTextureObjects {
   SW_ENGINE_ALLOC
   uint32_t width, height, levels;  // as the texture was made
@@ -48,6 +50,9 @@ struct GPUTextureObjects {
   plat::gpu::Texture2D* depthTexture = nullptr;
   plat::gpu::DepthStencilView* dsv = nullptr;
   uint32_t flags = 0;
+  // The runs of texels of alpha 255 and of alpha above 0, row by row, of an RGBA8 image texture
+  // as it was made; null when unknown (a render target, another format, texels written since).
+  OpaqueRows* opaque = nullptr;
 };
 
 struct GPUTexture {
@@ -96,6 +101,15 @@ bool CopySurface(GPUTexture* texture, int32_t width, int32_t height, const void*
 bool GPUTexture_UpdateRegion(GPUTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h);
 void GPUTexture_Upload(GPUTexture* texture, const uint8_t* pixels, int32_t width, int32_t height);
 void GPUTexture_Prefetch(GPUTexture* texture);
+// True when every texel of the rectangle (texels of the device texture, right and bottom
+// exclusive) has alpha 255 and nothing can sample other texels for it (one mip level); false
+// when that is not known. Only textures made from image pixels know; any write forgets it.
+bool GPUTexture_RegionOpaque(const GPUTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h);
+// The bounds (x, y, w, h in out) of the texels of alpha above 0 inside the rectangle, w and h 0
+// when there are none; false when that is not known (as for the test above).
+bool GPUTexture_DrawnBounds(const GPUTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h, int32_t out[4]);
+// Called wherever a texture's texels may change after it was made.
+void GPUTexture_ForgetOpacity(GPUTexture* texture);
 // mipMode: 0 off, 1 on, 2 only for textures marked for mipmaps, -1 not considered.
 void GPUTexture_EnsureOnGPU(GPUTexture* texture, bool resolve, int32_t mipMode,
                             const uint8_t* pixels = nullptr, int32_t width = 0,

@@ -1,6 +1,8 @@
 #include "runtime/graphics/textured_quads.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
@@ -8,12 +10,16 @@
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/shader.h"
+#include "runtime/graphics/state_manager.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
 
 bool g_ShaderCornerId = false;
 
 namespace {
+
+int64_t g_unblendedDraws = 0;
+int64_t g_cutDraws = 0;
 
 // The white corner tables, recomputed only when the alpha moves by more than 0.0001.
 double g_whiteAlpha = 1.0;
@@ -151,7 +157,118 @@ bool TexturePart(int32_t id, float left, float top, float w, float h, float x, f
   return true;
 }
 
+// True when every texel that a draw of the texture between the two corners (texture
+// coordinates) can sample has alpha 255: the texels it covers, and with filtering one more all
+// round (a border past the texture's edge counts as unknown).
+bool SampledTexelsOpaque(GPUTexture* t, float u0, float v0, float u1, float v1) {
+  if (!t || !t->gpu) return false;
+  const float W = float(t->gpu->width), H = float(t->gpu->height);
+  if (u1 < u0) std::swap(u0, u1);
+  if (v1 < v0) std::swap(v0, v1);
+  int32_t x0 = int32_t(floorf(u0 * W + 0.001f)), x1 = int32_t(ceilf(u1 * W - 0.001f));
+  int32_t y0 = int32_t(floorf(v0 * H + 0.001f)), y1 = int32_t(ceilf(v1 * H - 0.001f));
+  using R = RenderStateManager;
+  const int stage = g_BaseTextureStage;
+  // Point sampling reads the texel under each fragment's centre and linear filtering one
+  // further; anisotropic filtering (mip filter 2) may reach further still, so it is not taken.
+  // Mip levels are refused by the region test.
+  if (R::GetSamplerState(stage, SS_MIPFILTER) == 2) return false;
+  if (R::GetSamplerState(stage, SS_MAGFILTER) != 0 || R::GetSamplerState(stage, SS_MINFILTER) != 0)
+    --x0, --y0, ++x1, ++y1;
+  return GPUTexture_RegionOpaque(t, x0, y0, x1 - x0, y1 - y0);
+}
+
+// Runs `emit` (which reserves and writes the quads of one draw) with blending off when that
+// changes no pixel: every corner's alpha is 1, every texel sampled is opaque and the blend
+// takes an opaque source whole (Graphics_OpaqueSourceIgnoresBlend). A software rasteriser
+// writes an unblended fragment at about half the cost of a blended one.
+template <class Emit>
+void DrawMaybeUnblended(GPUTexture* t, float u0, float v0, float u1, float v1, const uint32_t c[4], Emit&& emit) {
+  const bool opaque = ((c[0] & c[1] & c[2] & c[3]) >> 24) == 0xFF && Graphics_OpaqueSourceIgnoresBlend() &&
+                      SampledTexelsOpaque(t, u0, v0, u1, v1);
+  if (!opaque) {
+    emit();
+    return;
+  }
+  VertexBuilder_Flush();
+  ++g_unblendedDraws;
+  StateBlock_SetRenderState(RS_BLENDENABLE, 0);
+  emit();
+  VertexBuilder_Flush();
+  StateBlock_SetRenderState(RS_BLENDENABLE, 1);
+}
+
+// True when a quad's edge at v lies within a rasteriser's snapping (1/256 pixel) of a pixel
+// centre, where the pixel may be drawn with texture coordinates just outside the quad's texels.
+bool NearHalfPixel(float v) { return fabsf(v - floorf(v) - 0.5f) < 0.004f; }
+
+// Cuts an entry's quad, local corners (l, t) to (r, b) about its anchor and texture corners uv,
+// to the texels of alpha above 0 that it shows, when leaving the rest out changes no pixel: a
+// source of alpha 0 changes nothing (Graphics_ZeroAlphaChangesNothing), the corners share one
+// colour, and the quad is unrotated at a scale of one, not at a half pixel (where a pixel centre
+// would fall on a texel edge). The cut keeps one texel more all round (two under filtering), so
+// that no pixel it leaves out could sample a drawn texel. False when nothing of the quad shows.
+bool CutToDrawnTexels(GPUTexture* tex, float x, float y, float xs, float ys, float angle, const uint32_t c[4],
+                      float* l, float* t, float* r, float* b, float uv[4]) {
+  if (!tex || !tex->gpu || fabsf(angle) >= 0.001f || fabsf(fabsf(xs) - 1) > 1e-6f || fabsf(fabsf(ys) - 1) > 1e-6f)
+    return true;
+  if (c[0] != c[1] || c[0] != c[2] || c[0] != c[3] || !Graphics_ZeroAlphaChangesNothing()) return true;
+  if (NearHalfPixel(x + *l) || NearHalfPixel(y + *t)) return true;
+  using R = RenderStateManager;
+  const int stage = g_BaseTextureStage;
+  if (R::GetSamplerState(stage, SS_MIPFILTER) == 2) return true;
+  const int32_t margin =
+      R::GetSamplerState(stage, SS_MAGFILTER) != 0 || R::GetSamplerState(stage, SS_MINFILTER) != 0 ? 2 : 1;
+  const float W = float(tex->gpu->width), H = float(tex->gpu->height);
+  const float fx0 = uv[0] * W, fy0 = uv[1] * H, fx1 = uv[2] * W, fy1 = uv[3] * H;
+  const int32_t x0 = int32_t(lrintf(fx0)), y0 = int32_t(lrintf(fy0)), x1 = int32_t(lrintf(fx1)), y1 = int32_t(lrintf(fy1));
+  // Whole texels, one to a unit of the quad (an entry stored at another size than it is drawn is
+  // left whole).
+  if (x1 <= x0 || y1 <= y0 || fabsf(fx0 - float(x0)) > 1e-3f || fabsf(fy0 - float(y0)) > 1e-3f ||
+      fabsf(fx1 - float(x1)) > 1e-3f || fabsf(fy1 - float(y1)) > 1e-3f ||
+      fabsf(fabsf(*r - *l) - float(x1 - x0)) > 1e-3f || fabsf(fabsf(*b - *t) - float(y1 - y0)) > 1e-3f)
+    return true;
+  int32_t box[4];
+  if (!GPUTexture_DrawnBounds(tex, x0, y0, x1 - x0, y1 - y0, box)) return true;
+  if (box[2] == 0) {
+    ++g_cutDraws;
+    return false;
+  }
+  const int32_t bx0 = std::max(x0, box[0] - margin), by0 = std::max(y0, box[1] - margin);
+  const int32_t bx1 = std::min(x1, box[0] + box[2] + margin), by1 = std::min(y1, box[1] + box[3] + margin);
+  if (bx0 == x0 && by0 == y0 && bx1 == x1 && by1 == y1) return true;
+  const float dx = (*r - *l) / float(x1 - x0), dy = (*b - *t) / float(y1 - y0);
+  const float l0 = *l, t0 = *t;
+  *l = l0 + float(bx0 - x0) * dx, *r = l0 + float(bx1 - x0) * dx;
+  *t = t0 + float(by0 - y0) * dy, *b = t0 + float(by1 - y0) * dy;
+  uv[0] = float(bx0) / W, uv[1] = float(by0) / H, uv[2] = float(bx1) / W, uv[3] = float(by1) / H;
+  ++g_cutDraws;
+  return true;
+}
+
 }  // namespace
+
+int64_t Graphics_UnblendedTileDraws() { return g_unblendedDraws; }
+int64_t Graphics_CutSpriteDraws() { return g_cutDraws; }
+
+bool Graphics_OpaqueSourceIgnoresBlend() {
+  using R = RenderStateManager;
+  if (g_CurrentUserShader || Shader_Current() || Shader_Pending()) return false;
+  if (!R::GetRenderState(RS_BLENDENABLE) || R::GetRenderState(RS_LIGHTING)) return false;
+  // Eight-bit targets only: in a float target an infinite pixel times a factor of zero is not
+  // zero, so the blend would not give the source there.
+  for (int i = 0; i < 4; ++i)
+    if (const GPUTexture* t = RenderTargetStack_GetTarget(i); t && t->format != 6) return false;
+  // With a source alpha of 1: source factors of the source alpha or one, target factors of one
+  // minus the source alpha or zero.
+  const int32_t src = R::GetRenderState(RS_SRCBLEND), dst = R::GetRenderState(RS_DESTBLEND);
+  if ((src != 5 && src != 2) || (dst != 6 && dst != 1)) return false;
+  if (R::GetRenderState(RS_SEPALPHAENABLE)) {
+    const int32_t srcAlpha = R::GetRenderState(RS_SRCBLENDALPHA), dstAlpha = R::GetRenderState(RS_DESTBLENDALPHA);
+    if ((srcAlpha != 5 && srcAlpha != 2) || (dstAlpha != 6 && dstAlpha != 1)) return false;
+  }
+  return true;
+}
 
 bool Graphics_ZeroAlphaChangesNothing() {
   using R = RenderStateManager;
@@ -244,10 +361,12 @@ bool Graphics_TPEDraw(TexturePageEntry* e, float ox, float oy, float x, float y,
   uint32_t c[4];
   Colour_QuadCorners(colour, alpha, c);
   FixTargetSize(e);
-  const float l = (e->targetX - ox) * xs, t = (e->targetY - oy) * ys;
+  float l = (e->targetX - ox) * xs, t = (e->targetY - oy) * ys;
+  float r = l + e->targetWidth * xs, b = t + e->targetHeight * ys;
   float cx[4], cy[4], uv[4];
-  Corners(x, y, l, t, l + e->targetWidth * xs, t + e->targetHeight * ys, angle, 0.001f, cx, cy);
   FullUV(e, p, uv);
+  if (!CutToDrawnTexels(p->texture, x, y, xs, ys, angle, c, &l, &t, &r, &b, uv)) return true;
+  Corners(x, y, l, t, r, b, angle, 0.001f, cx, cy);
   Emit(p->texture, cx, cy, uv[0], uv[1], uv[2], uv[3], c);
   return true;
 }
@@ -360,19 +479,22 @@ bool Graphics_TextureDrawTiled(int32_t id, float ox, float oy, float x, float y,
   const float right = areaLeft + areaW, bottom = areaTop + areaH;
   if (right <= float(x0)) return true;
   const float z = g_GraphicsDepth;
-  for (int32_t X = x0;; X += tw) {
-    for (int32_t Y = y0;; Y += th) {
-      auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLEFAN, p->texture, 24, 4));
-      if (v) {
-        v[0] = {0, 0, c, X + L, Y + T, z};
-        v[1] = {uR, 0, c, X + R, Y + T, z};
-        v[2] = {uR, vB, c, X + R, Y + B, z};
-        v[3] = {0, vB, c, X + L, Y + B, z};
+  const uint32_t cs[4] = {c, c, c, c};
+  DrawMaybeUnblended(p->texture, 0, 0, uR, vB, cs, [&] {
+    for (int32_t X = x0;; X += tw) {
+      for (int32_t Y = y0;; Y += th) {
+        auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLEFAN, p->texture, 24, 4));
+        if (v) {
+          v[0] = {0, 0, c, X + L, Y + T, z};
+          v[1] = {uR, 0, c, X + R, Y + T, z};
+          v[2] = {uR, vB, c, X + R, Y + B, z};
+          v[3] = {0, vB, c, X + L, Y + B, z};
+        }
+        if (!tileV || !(bottom > float(Y + th))) break;
       }
-      if (!tileV || !(bottom > float(Y + th))) break;
+      if (!tileH || !(right > float(X + tw))) break;
     }
-    if (!tileH || !(right > float(X + tw))) break;
-  }
+  });
   return true;
 }
 
@@ -402,27 +524,29 @@ bool Graphics_TPEDrawTiled(TexturePageEntry* e, float ox, float oy, float x, flo
   float uv[4];
   FullUV(e, p, uv);
   const float z = g_GraphicsDepth;
-  int64_t left = int64_t(rows) * cols * 6;
-  Vertex24* v = nullptr;
-  int64_t room = 0;
-  for (int32_t r = 0; r < rows; ++r) {
-    for (int32_t k = 0; k < cols; ++k) {
-      if (room == 0) {
-        int64_t n = left < VertexBuilder_MaxBatchVertices() ? left : VertexBuilder_MaxBatchVertices();
-        if (n > 6) n -= n % 6;
-        v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, p->texture, 24, int(n)));
-        if (!v) return true;
-        room = n;
+  DrawMaybeUnblended(p->texture, uv[0], uv[1], uv[2], uv[3], c, [&] {
+    int64_t left = int64_t(rows) * cols * 6;
+    Vertex24* v = nullptr;
+    int64_t room = 0;
+    for (int32_t r = 0; r < rows; ++r) {
+      for (int32_t k = 0; k < cols; ++k) {
+        if (room == 0) {
+          int64_t n = left < VertexBuilder_MaxBatchVertices() ? left : VertexBuilder_MaxBatchVertices();
+          if (n > 6) n -= n % 6;
+          v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, p->texture, 24, int(n)));
+          if (!v) return;
+          room = n;
+        }
+        const float X = x + e->targetX * fabsf(xs) + k * W, Y = y + e->targetY * fabsf(ys) + r * H;
+        const float L = X, R = X + e->targetWidth * xs, T = Y, B = Y + e->targetHeight * ys;
+        const Vertex24 bl{uv[0], uv[3], c[3], L, B, z}, tl{uv[0], uv[1], c[0], L, T, z};
+        const Vertex24 tr{uv[2], uv[1], c[1], R, T, z}, br{uv[2], uv[3], c[2], R, B, z};
+        v[0] = bl, v[1] = tl, v[2] = tr, v[3] = tr, v[4] = br, v[5] = bl;
+        v += 6;
+        room -= 6;
+        left -= 6;
       }
-      const float X = x + e->targetX * fabsf(xs) + k * W, Y = y + e->targetY * fabsf(ys) + r * H;
-      const float L = X, R = X + e->targetWidth * xs, T = Y, B = Y + e->targetHeight * ys;
-      const Vertex24 bl{uv[0], uv[3], c[3], L, B, z}, tl{uv[0], uv[1], c[0], L, T, z};
-      const Vertex24 tr{uv[2], uv[1], c[1], R, T, z}, br{uv[2], uv[3], c[2], R, B, z};
-      v[0] = bl, v[1] = tl, v[2] = tr, v[3] = tr, v[4] = br, v[5] = bl;
-      v += 6;
-      room -= 6;
-      left -= 6;
     }
-  }
+  });
   return true;
 }

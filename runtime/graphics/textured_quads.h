@@ -15,6 +15,16 @@ struct TexturePageEntry;
 // source by its alpha and keeps the target by one minus it (or whole), no depth write under a
 // depth test and no stencil. The quads below are then left out.
 bool Graphics_ZeroAlphaChangesNothing();
+// True when a source of alpha 1 passes the blend unchanged, so that a draw whose every output
+// alpha is 1 gives the same pixels with blending off: the built-in shaders without lighting,
+// blending on with source factors of the source alpha or one and target factors of one minus
+// the source alpha or zero (colour and alpha alike), and only eight-bit RGBA targets.
+// The tiled routines below then draw tiles of opaque texels with blending off.
+bool Graphics_OpaqueSourceIgnoresBlend();
+// Tiled draws made with blending off since the program started.
+int64_t Graphics_UnblendedTileDraws();
+// Sprite draws cut to the texels of alpha above 0 they show, since the program started.
+int64_t Graphics_CutSpriteDraws();
 // True when an opaque colour drawn over the whole viewport gives the same pixels as a clear of
 // the target to that colour: the built-in shaders with no fog, lighting or alpha test, every
 // channel written, no depth or stencil test, one target, the scissor the viewport, and no blend

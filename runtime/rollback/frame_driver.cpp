@@ -153,6 +153,18 @@ void Rollback_ResetAll() {
   g_param = ParamHolder{};
 }
 
+void Rollback_EndSession() {
+  RollbackRuntime& rt = Rollback_Runtime();
+  if (!rt.session && !rt.gameCreated) return;
+  if (auto* peer = rt.session ? dynamic_cast<PeerBackend*>(rt.session->GetBackend()) : nullptr) {
+    constexpr int64_t kLeaveBudget = 1000000;  // microseconds
+    if (!peer->Leave(kLeaveBudget))
+      DebugConsole().Output("The peer did not acknowledge the last inputs before the game ended.\n");
+  }
+  // A game the runner starts again begins without a rollback game.
+  Rollback_ResetAll();
+}
+
 bool Rollback_FrameCallbackInstalled() { return g_callbackInstalled; }
 void Rollback_InstallFrameCallback(bool on) { g_callbackInstalled = on; }
 

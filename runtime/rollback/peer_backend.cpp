@@ -18,6 +18,10 @@ constexpr size_t kMaxDatagram = 4096;
 // (at most half a datagram) past our next frame; its own inputs reach its delay further. Twice
 // a datagram's inputs covers both with room to spare; anything later no honest peer sends.
 constexpr int32_t kInputWindow = 2 * kMaxInputsPerDatagram;
+// A datagram that tells the peer nothing new (no new input, no new acknowledgement) goes at
+// most this often, microseconds: it only makes good a lost one. Without the bound an unpaced
+// runner, polling thousands of times a second, queued and sent a datagram on every poll.
+constexpr int64_t kResendInterval = 5000;
 
 }  // namespace
 
@@ -32,22 +36,57 @@ PeerBackend::PeerBackend(SessionListener* listener, const PeerConfig& config)
   SetInputDelay(config_.inputDelay);
 }
 
-PeerBackend::~PeerBackend() = default;
+PeerBackend::~PeerBackend() {
+  // What the extra latency still holds back was sent as far as the game is concerned: it goes
+  // now, or the peer would wait for those inputs for ever.
+  Flush();
+}
+
+void PeerBackend::Flush() {
+  if (!socket_ || socket_->osSocket == plat::kNoSocket || config_.peerPort == 0) return;
+  for (const Outgoing& o : queue_) Transmit(o);
+  queue_.clear();
+}
+
+void PeerBackend::Transmit(const Outgoing& o) {
+  socket_->SendTo(config_.peerAddress.c_str(), config_.peerPort, o.bytes.data(), int64_t(o.bytes.size()));
+  ++sent_;
+}
+
+bool PeerBackend::PeerHoldsFramesRun() const { return peerHas_ >= frame_ - 1; }
+
+bool PeerBackend::Leave(int64_t budget) {
+  if (!socket_ || socket_->osSocket == plat::kNoSocket || config_.peerPort == 0) return false;
+  // The datagrams queued so far say less than a new one: they go now, and so does one with
+  // everything the peer has not acknowledged.
+  Flush();
+  extraLatencyMs_ = 0;
+  const int64_t end = Timing_Time() + budget;
+  for (;;) {
+    Receive();
+    Send(true);
+    Flush();
+    if (PeerHoldsFramesRun() || Timing_Time() >= end) break;
+    plat::PollEntry wait{socket_->osSocket, plat::kPollRead, 0};
+    plat::Socket_Poll(&wait, 1, 1);
+  }
+  return PeerHoldsFramesRun();
+}
 
 int32_t PeerBackend::SetInputDelay(int32_t frames) {
   // A negative delay is the runner's "not set": the delay given at construction stays.
   if (frames < 0) return kRollbackInvalidRequest;
   if (frames > kMaxInputsPerDatagram / 2) frames = kMaxInputsPerDatagram / 2;
-  // Only before the first frame: the frames the delay covers have no input on either side.
+  // Only before the first frame: the frames the delay covers have no input on this side. Once
+  // a datagram has told the peer those frames' zero inputs, the delay may grow but not shrink.
   if (frame_ != 0 || localSubmitted_ >= config_.inputDelay) return kRollbackInvalidRequest;
+  if (lastQueued_ >= 0 && frames < config_.inputDelay) return kRollbackInvalidRequest;
   config_.inputDelay = frames;
+  // This side plays zero inputs on the frames its delay covers, and the peer plays them too as
+  // they come in. The peer's own delay may differ, so its inputs are never assumed: every
+  // frame waits for the peer's input of it.
   local_.clear();
-  remote_.clear();
-  // The peer plays the same empty frames.
-  for (int32_t f = 0; f < frames; ++f) {
-    local_[f].assign(size_t(config_.inputSize), 0);
-    remote_[f].assign(size_t(config_.inputSize), 0);
-  }
+  for (int32_t f = 0; f < frames; ++f) local_[f].assign(size_t(config_.inputSize), 0);
   localSubmitted_ = frames - 1;
   return kRollbackOk;
 }
@@ -73,7 +112,7 @@ int32_t PeerBackend::SubmitLocalInput(int32_t handle, const uint8_t* data, int32
   input.assign(size_t(config_.inputSize), 0);
   memcpy(input.data(), data, size_t(size < config_.inputSize ? size : config_.inputSize));
   localSubmitted_ = target;
-  Send();
+  Send(true);
   return kRollbackOk;
 }
 
@@ -107,23 +146,28 @@ int32_t PeerBackend::MarkSyncFrame(bool) {
 
 int32_t PeerBackend::Poll() {
   Receive();
-  Send();
+  Send(false);
   const int64_t now = Timing_Time();
   while (!queue_.empty() && queue_.front().due <= now) {
-    const Outgoing& o = queue_.front();
-    socket_->SendTo(config_.peerAddress.c_str(), config_.peerPort, o.bytes.data(), int64_t(o.bytes.size()));
+    Transmit(queue_.front());
     queue_.pop_front();
   }
   if (connected_) PollRunning();
   return kRollbackOk;
 }
 
-void PeerBackend::Send() {
+void PeerBackend::Send(bool force) {
   if (!socket_ || socket_->osSocket == plat::kNoSocket || config_.peerPort == 0) return;
   // The highest frame of the peer's inputs held without a gap.
   // (frames already run were held; their inputs are gone from the map).
   int32_t contiguous = frame_ - 1;
   while (remote_.count(contiguous + 1)) ++contiguous;
+  const int64_t now = Timing_Time();
+  const bool news = contiguous != lastAck_ || localSubmitted_ != lastSubmitted_;
+  if (!force && !news && lastQueued_ >= 0 && now - lastQueued_ < kResendInterval) return;
+  lastAck_ = contiguous;
+  lastSubmitted_ = localSubmitted_;
+  lastQueued_ = now;
   RollbackBytes b;
   b.U32(kMagic);
   b.U32(config_.sessionKey);
@@ -138,7 +182,7 @@ void PeerBackend::Send() {
   b.I32(count);
   b.I32(config_.inputSize);
   for (int32_t i = 0; i < count; ++i) b.Put(local_[first + i].data(), size_t(config_.inputSize));
-  queue_.push_back({Timing_Time() + int64_t(extraLatencyMs_) * 1000, std::move(b.data)});
+  queue_.push_back({now + int64_t(extraLatencyMs_) * 1000, std::move(b.data)});
 }
 
 void PeerBackend::Receive() {

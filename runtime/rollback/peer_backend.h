@@ -11,7 +11,9 @@
 //
 // A datagram is taken only from the peer's address and port, with the session key both sides
 // were given and the other player's number; anything else is dropped and counted. Extra latency
-// holds outgoing datagrams back for that many milliseconds (tests of delayed networks).
+// holds outgoing datagrams back for that many milliseconds (tests of delayed networks). A
+// datagram goes whenever it carries a new input or acknowledgement, and otherwise at most every
+// few milliseconds, however often the game polls.
 // On the first datagram from the peer the listener hears 1000 (the other player is connected)
 // and 1009 (this side's player number of two), then 1003 once the start conditions hold.
 // Main thread only; Poll does all socket work and never blocks.
@@ -64,6 +66,17 @@ class PeerBackend : public Backend {
   int32_t Frame() const { return frame_; }
   int32_t MarkedFrame() const { return markedFrame_; }
   int64_t RejectedDatagrams() const { return rejected_; }
+  // Datagrams handed to the socket.
+  int64_t SentDatagrams() const { return sent_; }
+  // Whether the peer has acknowledged this side's inputs of every frame run here: it needs
+  // them to run those frames itself.
+  bool PeerHoldsFramesRun() const;
+  // This side's game ends here: what the extra latency holds back goes now, and for at most
+  // `budget` microseconds the back end goes on receiving and sending (blocking) until the peer
+  // holds this side's inputs of every frame run. Without it, a side that ends a frame ahead
+  // leaves the peer waiting for inputs that never come. True when the peer holds them. The
+  // destructor only sends what is queued.
+  bool Leave(int64_t budget);
   // The peer's inputs held for frames not run yet.
   size_t HeldInputs() const { return remote_.size(); }
   // Takes one datagram that came from the peer's address (Poll's receive path; the fuzz entry
@@ -71,8 +84,14 @@ class PeerBackend : public Backend {
   void Accept(const uint8_t* data, int64_t size);
 
  private:
-  void Send();
+  // Queues a datagram when it tells the peer something new, when `force`, or when none was
+  // queued for the resend interval.
+  void Send(bool force);
   void Receive();
+  // Sends every queued datagram now, whatever its due time.
+  void Flush();
+  struct Outgoing;
+  void Transmit(const Outgoing& o);
 
   PeerConfig config_;
   std::unique_ptr<tdSocket> socket_;
@@ -82,9 +101,13 @@ class PeerBackend : public Backend {
   bool connected_ = false;
   int32_t extraLatencyMs_ = 0;
   int64_t rejected_ = 0;
+  int64_t sent_ = 0;
   std::map<int32_t, std::vector<uint8_t>> local_, remote_;
   int32_t localSubmitted_ = -1;  // the last frame given a local input
   int32_t peerHas_ = -1;         // the peer's acknowledgement of our inputs
+  // What the last queued datagram said, and when it was queued (microseconds, -1 none).
+  int32_t lastAck_ = -2, lastSubmitted_ = -2;
+  int64_t lastQueued_ = -1;
   struct Outgoing {
     int64_t due;  // microseconds
     std::vector<uint8_t> bytes;

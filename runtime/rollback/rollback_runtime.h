@@ -74,6 +74,10 @@ struct RollbackRuntime {
 RollbackRuntime& Rollback_Runtime();
 // Back to the state before any rollback game, options included (tests).
 void Rollback_ResetAll();
+// The runner is shutting down the game: a peer game's back end hands the peer the inputs it
+// still needs (waiting up to a second for its acknowledgement), then everything is reset as by
+// Rollback_ResetAll. Nothing when no rollback game was created.
+void Rollback_EndSession();
 
 // rollback_event_param: held by a struct the collector keeps alive (undefined before the first
 // event).

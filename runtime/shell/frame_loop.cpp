@@ -70,6 +70,34 @@ namespace {
 FrameLoopState g_loop;
 FrameTestAids g_aids;
 
+// The frame-time log of the test aids: opened (anew) for the path the aids name, closed when the
+// program ends or the path changes.
+struct FrameLog {
+  std::string path;
+  FILE* file = nullptr;
+  ~FrameLog() { Close(); }
+  void Close() {
+    if (file) fclose(file);
+    file = nullptr;
+    path.clear();
+  }
+  void Write(int64_t frame, int64_t sincePrevious, int64_t work) {
+    if (g_aids.frameLog.empty()) return;
+    if (!file || path != g_aids.frameLog) {
+      Close();
+      file = fopen(g_aids.frameLog.c_str(), "w");
+      if (!file) {
+        fprintf(stderr, "STONEWAKE_FRAME_LOG: cannot write %s\n", g_aids.frameLog.c_str());
+        g_aids.frameLog.clear();
+        return;
+      }
+      path = g_aids.frameLog;
+    }
+    fprintf(file, "%lld %lld %lld\n", (long long)frame, (long long)sincePrevious, (long long)work);
+    if (frame % 60 == 0) fflush(file);
+  }
+} g_frameLog;
+
 bool FrameTimerInUse() { return GameData_Services().frameTimerMode; }
 
 // The room speed as the loop uses it: a speed below 1 becomes 1 first.
@@ -130,6 +158,20 @@ std::vector<std::string> ListItems(const std::string& list) {
   }
 }
 
+// The F:text items of a comma-separated list (F a frame from 1, the text not empty); malformed
+// items are left out.
+std::vector<std::pair<int64_t, std::string>> FramedItems(const char* list) {
+  std::vector<std::pair<int64_t, std::string>> items;
+  for (const std::string& item : ListItems(list)) {
+    const size_t colon = item.find(':');
+    char* end = nullptr;
+    const long long frame = colon == std::string::npos ? 0 : strtoll(item.c_str(), &end, 10);
+    if (colon != std::string::npos && end == item.c_str() + colon && frame > 0 && colon + 1 < item.size())
+      items.emplace_back(frame, item.substr(colon + 1));
+  }
+  return items;
+}
+
 }  // namespace
 
 FrameLoopState& Run_LoopState() { return g_loop; }
@@ -144,20 +186,8 @@ void Run_ReadTestAids() {
     if (end != v && *end == '\0' && n >= 0) g_aids.maxFrames = n;
   }
   if (const char* v = getenv("STONEWAKE_NO_PACING")) g_aids.noPacing = strcmp(v, "1") == 0;
-  if (const char* v = getenv("STONEWAKE_ROOM")) {
-    char* end = nullptr;
-    const long long frame = strtoll(v, &end, 10);
-    if (end != v && *end == ':' && frame > 0 && end[1] != '\0') g_aids.startRoom = {frame, end + 1};
-  }
-  if (const char* v = getenv("STONEWAKE_SCREENSHOT")) {
-    for (const std::string& item : ListItems(v)) {
-      size_t colon = item.find(':');
-      char* end = nullptr;
-      long long frame = colon == std::string::npos ? 0 : strtoll(item.c_str(), &end, 10);
-      if (colon != std::string::npos && end == item.c_str() + colon && frame > 0 && colon + 1 < item.size())
-        g_aids.screenshots.emplace_back(frame, item.substr(colon + 1));
-    }
-  }
+  if (const char* v = getenv("STONEWAKE_ROOM")) g_aids.rooms = FramedItems(v);
+  if (const char* v = getenv("STONEWAKE_SCREENSHOT")) g_aids.screenshots = FramedItems(v);
   if (const char* v = getenv("STONEWAKE_CREATE")) {
     for (const std::string& item : ListItems(v)) {
       // F:object:x:y, the object's name holding no colon.
@@ -176,6 +206,7 @@ void Run_ReadTestAids() {
       g_aids.creations.push_back({frame, std::string(name, nameEnd), float(x), float(y)});
     }
   }
+  if (const char* v = getenv("STONEWAKE_FRAME_LOG"); v && *v) g_aids.frameLog = v;
 }
 
 int32_t Run_Frame() {
@@ -284,8 +315,9 @@ int32_t Run_Frame() {
     if (ProfilerActive) g_Profiler.StepEnd();
     if (device) VirtualKey_DrawAll();
     ++g_loop.framesRun;
-    if (g_aids.startRoom.first == g_loop.framesRun && !Room_ChangePending()) {
-      const int32_t room = Room_FindByName(g_aids.startRoom.second.c_str());
+    for (const auto& [frame, name] : g_aids.rooms) {
+      if (frame != g_loop.framesRun || Room_ChangePending()) continue;
+      const int32_t room = Room_FindByName(name.c_str());
       if (room >= 0) Room_Goto(room);
     }
     for (const FrameTestAids::Creation& made : g_aids.creations) {
@@ -303,6 +335,7 @@ int32_t Run_Frame() {
       for (const auto& shot : g_aids.screenshots)
         if (shot.first == g_loop.framesRun) SaveScreenshot(shot.second);
     }
+    g_frameLog.Write(g_loop.framesRun, g_loop.frameStartTime - previousFrameStart, Timing_Time() - g_loop.frameStartTime);
     if (Run_HandleRoomChange()) {
       EndProfiledFrame();
       return 60;

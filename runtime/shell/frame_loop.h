@@ -60,9 +60,13 @@ double Run_DeltaTime();
 // Testing aids read from the environment at the start of each pass: STONEWAKE_MAX_FRAMES=N ends
 // the game as game_end would once N frames have run; STONEWAKE_NO_PACING=1 runs frames back to
 // back; STONEWAKE_SCREENSHOT=F:path[,F:path...] saves presented frame F (counted from 1) as a PNG;
-// STONEWAKE_ROOM=F:name goes to the named room at the end of frame F;
+// STONEWAKE_ROOM=F:name[,F:name...] goes to the named room at the end of frame F (so that a room
+// the game reaches only through another, which sets up what it needs, can be reached the same way);
 // STONEWAKE_CREATE=F:object:x:y[,...] creates an instance of the named object at (x, y), at its
-// object's depth and with its Create event, at the end of frame F (an unknown name makes nothing).
+// object's depth and with its Create event, at the end of frame F (an unknown name makes nothing);
+// STONEWAKE_FRAME_LOG=path writes one line a frame that runs its body to the file (made anew):
+// the frame's number, the microseconds since the previous frame started (what a player sees) and
+// the microseconds the frame's own work took, from its start to the end of its presentation.
 // fixedFrameTime is set by in-process drivers only (no variable): above 0, every frame measures
 // that many microseconds, so that delta_time and what eases by it are the same on every run.
 struct FrameTestAids {
@@ -70,15 +74,16 @@ struct FrameTestAids {
   bool noPacing = false;
   double fixedFrameTime = 0;
   std::vector<std::pair<int64_t, std::string>> screenshots;
-  std::pair<int64_t, std::string> startRoom{0, ""};  // frame 0: none
+  std::vector<std::pair<int64_t, std::string>> rooms;
   struct Creation {
     int64_t frame;
     std::string object;
     float x, y;
   };
   std::vector<Creation> creations;
+  std::string frameLog;  // empty: none
 };
 FrameTestAids& Run_TestAids();
-// Reads the five variables (anything malformed in one of them, or in one item of a list, leaves
+// Reads the six variables (anything malformed in one of them, or in one item of a list, leaves
 // that aid or item off).
 void Run_ReadTestAids();

@@ -21,6 +21,7 @@
 #include "runtime/debug/profiler_output.h"
 #include "runtime/files/file_system/support_folders.h"
 #include "runtime/files/save_area.h"
+#include "runtime/rollback/rollback_runtime.h"
 #include "platform/window/window.h"
 #include "runtime/graphics/display.h"
 #include "runtime/debug/overlay/overlay_frame.h"
@@ -251,6 +252,7 @@ void Runner_StartUp() {
 }
 
 void Runner_Shutdown() {
+  Rollback_EndSession();  // before the game goes: its peer may still need this side's inputs
   Startup_UnloadGame();
   if (g_Display.deviceReady) {
     DebugOverlay_Shutdown();

@@ -78,7 +78,12 @@ struct VMCallFrame {
   CInstance* other;
   TdObjectBase* callerLocals;
   VMTryRecord* tryRecord;  // innermost first; null when none
-  TdObjectBase* savedPrototype;  // with VM_FRAME_PROTOTYPE
+  union {
+    TdObjectBase* savedPrototype;  // with VM_FRAME_PROTOTYPE
+    // Otherwise the caller's prepared instructions (those of `code`), which a return resumes in
+    // without looking them up through the code unit.
+    VMPrepared* callerPrepared;
+  };
 };
 static_assert(sizeof(VMCallFrame) == kFrameSize, "a call frame header is 80 bytes");
 

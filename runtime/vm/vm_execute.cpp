@@ -286,7 +286,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     locals = frame->callerLocals;                                               \
     ctx.locals = locals;                                                        \
     ctx.code = frame->code;                                                     \
-    VMPrepared* const resumed = VM_PrepareHandlers(frame->code->vmBuffer);      \
+    VMPrepared* const resumed = frame->callerPrepared;                          \
     ctx.prepared = resumed;                                                     \
     argc = frame->callerArgc;                                                   \
     args = VM_CallerArgs(frame);                                                \

@@ -50,6 +50,7 @@ inline int32_t VM_ReturnIndex(const VMExecContext& ctx) {
   frame->other = ctx.other;
   frame->callerLocals = callerLocals;
   frame->tryRecord = nullptr;
+  frame->callerPrepared = ctx.prepared;  // ctx.prepared is always ctx.code's
 }
 
 // The header, the switch to the callee and its entry, for every call but the fast loop's own.

@@ -174,13 +174,16 @@ TEST_P(StreamingTest, AStartAndAStopInOneTickPlayNothing) {
   for (int16_t s : Mix16(kPeriod)) ASSERT_EQ(s, 0);
 }
 
-// Paused before its stream started, a voice starts paused; resumed, it plays from the start.
-// A seek while paused leaves it paused at the new place.
+// Paused before its stream started, a voice is paused at once and starts paused; resumed, it
+// plays from the start. A seek while paused leaves it paused at the new place.
 TEST_P(StreamingTest, PausingBeforeTheStartAndSeekingWhilePaused) {
   const int32_t sound = AddStreamed("mus_p.ogg", ogg);
   const int32_t voice = Play(sound);
   const ALuint source = SourceOf(voice);
   Audio_PauseSound(voice);
+  EXPECT_NE(State(source), AL_PAUSED);  // the channel has not started the source yet
+  EXPECT_TRUE(Audio_IsPaused(voice));
+  EXPECT_TRUE(Audio_IsPaused(sound));
   Tick();
   CatchUp(source);
   EXPECT_EQ(State(source), AL_PAUSED);

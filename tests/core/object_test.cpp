@@ -428,6 +428,48 @@ TEST_F(ObjectBaseTest, DisposeMemberIsCalledOnceWhenAStructIsFreed) {
   }
 }
 
+// The collector reads only the member maps of structs whose chain has had a "dispose" entered:
+// one reached through a prototype given it after the link, or through a prototype that dies in
+// the same pass, is still called, and the dead are called in slot order.
+TEST_F(ObjectBaseTest, DisposeThroughPrototypesIsCalledInSlotOrder) {
+  static std::vector<CInstance*> called;
+  auto routine = [](RValue&, CInstance* self, CInstance*, int, RValue*) { called.push_back(self); };
+  auto disposer = [&] {
+    auto* m = new CScriptRef();
+    m->builtinRoutine = routine;
+    return m;
+  };
+  struct Case {
+    const char* what;
+    bool protoKept;    // the prototype outlives the pass
+    bool ownDispose;   // the dead child has a dispose of its own as well
+  };
+  for (const Case& c : {Case{"kept prototype given dispose after the link", true, false},
+                        Case{"prototype dead in the same pass", false, false},
+                        Case{"own and inherited", false, true}}) {
+    called.clear();
+    TdObjectBase* proto = NewStruct();
+    if (c.protoKept) GC_KeepAlive(proto);
+    TdObjectBase* a = NewStruct();
+    TdObjectBase* b = NewStruct();
+    a->prototype = proto;
+    b->prototype = proto;
+    GC_WriteBarrier(a, proto);
+    GC_WriteBarrier(b, proto);
+    if (c.ownDispose) Store(b, "dispose", disposer());
+    Store(proto, "dispose", disposer());  // entered after both links
+    std::vector<CInstance*> expected;
+    std::vector<TdObjectBase*> dead = {a, b};
+    if (!c.protoKept) dead.push_back(proto);
+    std::sort(dead.begin(), dead.end(), [](TdObjectBase* x, TdObjectBase* y) { return x->slot < y->slot; });
+    for (TdObjectBase* o : dead) expected.push_back(reinterpret_cast<CInstance*>(o));
+    GC_Collect();
+    EXPECT_EQ(called, expected) << c.what;
+    if (c.protoKept) GCObjectContainer_Remove(proto);
+    GC_Collect();
+  }
+}
+
 TEST_F(ObjectBaseTest, InstancesMethodsAndPrototypesHaveTheirClassesAndKinds) {
   auto* inst = new CInstance(0, 0, 100001, 3);
   EXPECT_EQ(inst->objectKind, OBJECT_KIND_INSTANCE);

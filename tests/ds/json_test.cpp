@@ -130,7 +130,9 @@ TEST_F(JsonTest, TextToValues) {
 // Sibling objects mostly repeat their keys in order (the conversion reuses a name met at the
 // same place); these differ at the same places and depths, and each keeps only its own.
 TEST_F(JsonTest, SiblingObjectsKeepTheirOwnKeys) {
-  V list = Parse(R"([{"a":1,"b":2},{"b":3,"a":4},{"c":5,"a":6},{"a":{"b":7,"ab":8}},{"ab":{"a":9}}])");
+  // Elements 5-7: keys about the length the cache keeps a copy of, one a prefix of the next.
+  V list = Parse(R"([{"a":1,"b":2},{"b":3,"a":4},{"c":5,"a":6},{"a":{"b":7,"ab":8}},{"ab":{"a":9}},)"
+                 R"({"abcdefghijklmnopqrstuvw":10},{"abcdefghijklmnopqrstuvwx":11},{"abcdefghijklmnopqrstuvw":12}])");
   ASSERT_EQ(list.v.Kind(), VALUE_ARRAY);
   struct Case {
     int element;
@@ -141,6 +143,8 @@ TEST_F(JsonTest, SiblingObjectsKeepTheirOwnKeys) {
       {0, "a", "1"}, {0, "b", "2"}, {0, "c", nullptr},  {1, "a", "4"},    {1, "b", "3"},
       {2, "a", "6"}, {2, "c", "5"}, {2, "b", nullptr},  {3, "a.b", "7"},  {3, "a.ab", "8"},
       {3, "a.a", nullptr}, {4, "ab.a", "9"}, {4, "a", nullptr},
+      {5, "abcdefghijklmnopqrstuvw", "10"}, {6, "abcdefghijklmnopqrstuvwx", "11"},
+      {6, "abcdefghijklmnopqrstuvw", nullptr}, {7, "abcdefghijklmnopqrstuvw", "12"},
   };
   for (const Case& c : cases) {
     V node;
@@ -157,6 +161,31 @@ TEST_F(JsonTest, SiblingObjectsKeepTheirOwnKeys) {
     if (found && c.value) {
       EXPECT_EQ(Show(member.v), c.value) << c.element << " " << c.path;
     }
+  }
+}
+
+// json_parse releases each element's json-c subtree once it is converted and settles the C heap
+// every few hundred: a long list of nested elements comes through whole.
+TEST_F(JsonTest, LongListsOfNestedElementsConvertWhole) {
+  constexpr int kCount = 1000;
+  std::string text = "[";
+  for (int k = 0; k < kCount; ++k)
+    text += (k ? "," : "") + std::string("{\"i\":") + std::to_string(k) + ",\"s\":\"v" + std::to_string(k) +
+            "\",\"a\":[" + std::to_string(k) + ",[\"w\"]]}";
+  text += "]";
+  V list = Parse(text);
+  ASSERT_EQ(list.v.Kind(), VALUE_ARRAY);
+  for (int k = 0; k < kCount; ++k) {
+    V node, i, str, a, first;
+    Objects().readElement(list.v.pArray, k, &node.v);
+    ASSERT_TRUE(Objects().getMember(node.v.pObj, "i", &i.v)) << k;
+    ASSERT_TRUE(Objects().getMember(node.v.pObj, "s", &str.v)) << k;
+    ASSERT_TRUE(Objects().getMember(node.v.pObj, "a", &a.v)) << k;
+    EXPECT_EQ(Show(i.v), std::to_string(k));
+    EXPECT_EQ(Show(str.v), "\"v" + std::to_string(k) + "\"");
+    ASSERT_EQ(a.v.Kind(), VALUE_ARRAY) << k;
+    Objects().readElement(a.v.pArray, 0, &first.v);
+    EXPECT_EQ(Show(first.v), std::to_string(k));
   }
 }
 

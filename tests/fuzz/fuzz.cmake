@@ -49,9 +49,10 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
       endif()
     endforeach()
     get_property(SW_FUZZ_LIBS GLOBAL PROPERTY SW_PACKAGE_LDFLAGS)
-    # Every source is compiled by clang once, in a job of its own, and its object is shared by
-    # the targets that take it (the four image decoders' targets share the decoders). Line
-    # tables are all the debug information a crash's stack trace needs.
+    # The fuzzed sources are compiled by clang in units of up to eight files of one folder, each
+    # unit once, and its object is shared by the targets that take the same files (the four
+    # image decoders' targets share the decoders; the sprite folders' units serve both sprite
+    # targets). Line tables are all the debug information a crash's stack trace needs.
     set(SW_FUZZ_FLAGS -std=c++20 -O1 -g1 -fsanitize=fuzzer,address,undefined
         -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR})
     if(SW_WERROR)
@@ -70,6 +71,59 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
       endif()
       set(${out} ${obj} PARENT_SCOPE)
     endfunction()
+    # The clang objects of `sources`: one unit (a file that includes them) per run of up to
+    # eight sources of one folder, named by the files it holds, written only when they change.
+    function(sw_fuzz_units sources out)
+      set(objects)
+      set(folders)
+      foreach(src ${sources})
+        get_filename_component(folder ${src} DIRECTORY)
+        list(APPEND folders ${folder})
+      endforeach()
+      list(REMOVE_DUPLICATES folders)
+      foreach(folder ${folders})
+        set(files)
+        foreach(src ${sources})
+          get_filename_component(dir ${src} DIRECTORY)
+          if(dir STREQUAL folder)
+            list(APPEND files ${src})
+          endif()
+        endforeach()
+        list(SORT files)
+        list(LENGTH files count)
+        file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${folder})
+        set(first 0)
+        while(first LESS count)
+          list(SUBLIST files ${first} 8 unit_files)
+          math(EXPR first "${first} + 8")
+          string(SHA1 key "${unit_files}")
+          string(SUBSTRING ${key} 0 12 key)
+          set(unit ${SW_FUZZ_OUT}/units/${rel}/${key}.cpp)
+          set(text "")
+          foreach(src ${unit_files})
+            string(APPEND text "#include \"${src}\"\n")
+          endforeach()
+          set(old "")
+          if(EXISTS ${unit})
+            file(READ ${unit} old)
+          endif()
+          if(NOT old STREQUAL text)
+            file(WRITE ${unit} "${text}")
+          endif()
+          set(obj ${unit}.o)
+          get_property(made GLOBAL PROPERTY SW_FUZZ_OBJECTS)
+          if(NOT obj IN_LIST made)
+            add_custom_command(OUTPUT ${obj}
+              COMMAND ${SW_CLANGXX} ${SW_FUZZ_FLAGS} -MD -MF ${obj}.d -c ${unit} -o ${obj}
+              DEPENDS ${unit_files} DEPFILE ${obj}.d
+              COMMENT "Building ${rel} (${key}) for the fuzz targets with clang" VERBATIM)
+            set_property(GLOBAL APPEND PROPERTY SW_FUZZ_OBJECTS ${obj})
+          endif()
+          list(APPEND objects ${obj})
+        endwhile()
+      endforeach()
+      set(${out} ${objects} PARENT_SCOPE)
+    endfunction()
     # A libFuzzer target: the entry and the area's own sources built by clang, the rest of the
     # runtime from the normal build's libraries; a CTest run of `seconds` over its seed corpus.
     # Further arguments are more input folders; after them, optionally, DEFINES (compile
@@ -85,10 +139,8 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
       # archive holds each as a member of its own, which the link then leaves out.
       set_source_files_properties(${sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       sw_fuzz_object(${entry} .${name} objects ${F_DEFINES})
-      foreach(src ${sources})
-        sw_fuzz_object(${src} "" obj)
-        list(APPEND objects ${obj})
-      endforeach()
+      sw_fuzz_units("${sources}" units)
+      list(APPEND objects ${units})
       set(bin ${SW_FUZZ_OUT}/fuzz_${name})
       add_custom_command(OUTPUT ${bin}
         COMMAND ${SW_CLANGXX} -fsanitize=fuzzer,address,undefined ${SW_LINKER_FLAG}

@@ -234,6 +234,9 @@ TEST_F(ClassSelectTest, PlayerOneReadsOnlyItsOwnDeviceAndPlayersBeyondTheCountAr
     if (call.args.at(0) == 265) cardXs.push_back(call.args.at(2));
   std::sort(cardXs.begin(), cardXs.end());
   EXPECT_EQ(cardXs, (std::vector<double>{Var(First("obj_disp_1"), "x"), Var(First("obj_disp_2"), "x")}));
+  // Player 2's cursor and highlight lie in front of the card drawn furthest forward.
+  for (const char* marker : {"obj_cursor2", "obj_p2select"})
+    EXPECT_LT(Var(First(marker), "depth"), Var(First("obj_choose_random"), "depth")) << marker;
 }
 
 TEST_F(ClassSelectTest, PlayerTwoOnThePadStepsWithTheShouldersAndConfirmsWithTheFaceButton) {
@@ -316,6 +319,8 @@ TEST_F(ClassSelectTest, CardsUnderACursorSetTheClassAndThePolterCardGivesTen) {
     game.SetGlobal("p1y", Var(card, "y"));
     ASSERT_TRUE(game.Step(2));
     EXPECT_EQ(Class(1), c.cls) << c.card;
+    // The card draws itself at a depth by its place; the cursor on it is still drawn in front.
+    EXPECT_LT(Var(First("obj_cursor1"), "depth"), Var(card, "depth")) << c.card;
     const int32_t target = First(c.highlightCard);
     EXPECT_EQ(Var(highlight, "x"), Var(target, "x")) << c.card;
     EXPECT_EQ(Var(highlight, "y"), Var(target, "y")) << c.card;

@@ -143,6 +143,10 @@ std::string PlayRoundOne() {
 }
 
 TEST(DodizeRoundTest, AFiringDodizeClearsRoundOneAndReachesTheShop) {
+#ifdef SW_SANITIZE
+  // Two whole rounds take minutes there; the whole-run tests play rounds under the sanitizers.
+  GTEST_SKIP() << "two whole rounds; the normal build plays them";
+#endif
   const std::string first = PlayRoundOne();
   EXPECT_EQ(first.substr(0, first.find(':')), "rm_shop") << first;
   EXPECT_EQ(PlayRoundOne(), first);  // the same input ends the same way

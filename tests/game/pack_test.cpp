@@ -296,7 +296,7 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
   const pack::PlaceholderLook box{"box", {0x3060C0, 0xE0E0E0}, "Go", "beast", "left"};
   for (const char* shape : {"figure", "button", "panel", "bolt", "orb", "dart", "gem", "coin", "cross", "floor", "wall",
                             "block", "arrow", "grave", "cracks", "ring", "padlock", "flag", "go", "none", "note", "bomb", "track", "turret",
-                            "barframe", "heart", "shield"}) {
+                            "barframe", "heart", "shield", "reticle"}) {
     pack::PlaceholderLook look = box;
     look.shape = shape;
     EXPECT_NE(pack::DrawPlaceholder(look, 96, 32, 1, 3, font).rgba, pack::DrawPlaceholder(box, 96, 32, 1, 3, font).rgba)
@@ -326,6 +326,18 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
     EXPECT_EQ(columns(card, 0, 64), columns(plain, 0, 64)) << caption;
     EXPECT_NE(columns(card, 64, 96), columns(plain, 64, 96)) << caption;
   }
+  // A player's card is tinted in the class's colour (white for one) under white text: the face
+  // where the texts fall stays dark under a white tint, while the rim still takes the tint.
+  const pack::Image name = pack::DrawPlaceholder({"panel", {0xF0F0F0, 0x606060}, "", "namecard"}, 96, 32, 0, 2, font);
+  auto brightest = [&name](int x0, int y0, int x1, int y1) {
+    int most = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        for (int ch = 0; ch < 3; ++ch) most = std::max<int>(most, name.rgba[(size_t(y) * 96 + x) * 4 + ch]);
+    return most;
+  };
+  EXPECT_LT(brightest(4, 4, 92, 22), 80);
+  EXPECT_GT(brightest(0, 24, 96, 32), 200);
   // A bar's frame is laid over its bar: rails above and below the bar's rows, the bar's own
   // rows clear so that its fill and number show (64 x 64, as the stat panels stretch it).
   const pack::Image frame = pack::DrawPlaceholder({"barframe", {0x101010, 0xE0E0E0}, ""}, 64, 64, 0, 1, font);

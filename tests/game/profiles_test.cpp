@@ -419,7 +419,17 @@ TEST_F(RunSaveTest, TheResetButtonAsksAndOnYesRewritesOnlyTheUnlocksFile) {
   for (const std::string& text : asked) EXPECT_EQ(text, "Are you sure you want to delete progress for Cal ?");
 }
 
-TEST_F(RunSaveTest, EnteringTheShopOrTheLevelUpSavesTheRunOnlyWithAutosaveOn) {
+TEST_F(RunSaveTest, EnteringTheShopOrTheLevelUpSavesTheRunOnceItHasLeftTheShopAndOnlyWithAutosaveOn) {
+  // A new run's first shop visit keeps the saved run, so that the shop's Load button still finds it.
+  Write("2save.sav", "[User]\nMoney=\"900.000000\"\n");
+  game.SetGlobal("money", 77.0);
+  for (const char* room : {"rm_shop", "rm_lvlup", "rm_shop"}) {
+    Enter(room);
+    EXPECT_EQ(Read("2save.sav").at("User").at("Money"), "900.000000") << room;
+  }
+  // Leaving the shop for the round starts the run's autosaves.
+  ClickOn(Button("obj_exitshop"));
+  EXPECT_NE(game.RoomName(), "rm_shop");
   for (const char* room : {"rm_shop", "rm_lvlup"}) {
     std::remove(Path("2save.sav").c_str());
     game.SetGlobal("autosave", GameValue::Bool(false));

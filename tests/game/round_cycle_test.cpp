@@ -182,8 +182,10 @@ TEST_F(RoundCycleTest, TheLaterBossRoomsHoldTheirPlayersWallsBossAndOneEndMarker
     Enter(c.room);
     ASSERT_EQ(plays.Lines().size(), 1u);
     EXPECT_EQ(plays.Lines()[0], "0:10:1");
-    for (const char* object : {"Camera", "obj_player", "obj_dispPlayerStats", "obj_boss_end"})
+    for (const char* object : {"Camera", "obj_player", "obj_boss_end"})
       EXPECT_EQ(game.Instances(object).size(), 1u) << object;
+    // The player draws its own stat panel; a second panel object would lay another over it.
+    EXPECT_EQ(game.Instances("obj_dispPlayerStats").size(), 0u);
     EXPECT_GE(game.Instances("obj_disp").size(), 1u);  // the room's, and the player's own
     const auto walls = game.Instances("obj_solid");
     ASSERT_EQ(walls.size(), 4u);

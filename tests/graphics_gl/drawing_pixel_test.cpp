@@ -16,8 +16,7 @@ class DrawingPixels : public HeadlessGL {
   void SetUp() override {
     HeadlessGL::SetUp();
     if (!backend_) return;
-    Graphics_ResetDrawState();
-    RenderStateManager::SetTexFilterAll(false);
+    ResetDrawing();
     ASSERT_TRUE(Graphics_BeginFrame());
     Graphics_Clear(0xFF000000u);
   }

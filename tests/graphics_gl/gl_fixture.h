@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/gpu/gl/gl_backend.h"
@@ -12,6 +13,8 @@
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
+#include "runtime/graphics/primitives.h"
+#include "runtime/graphics/render_state.h"
 
 
 class HeadlessGL : public ::testing::Test {
@@ -56,6 +59,27 @@ class HeadlessGL : public ::testing::Test {
   static uint32_t At(const std::vector<uint8_t>& px, int x, int y) {
     const uint8_t* p = &px[(size_t(y) * 640 + x) * 4];
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  }
+  // The sampling and blend factors a case draws with (point sampling and the normal blend are
+  // the defaults the fixtures start from and go back to).
+  static void SetSamplingAndBlend(bool linear, int32_t src, int32_t dst) {
+    RenderStateManager::SetTexFilterAll(linear);
+    RenderStateManager::SetRenderState(RS_SRCBLEND, src);
+    RenderStateManager::SetRenderState(RS_DESTBLEND, dst);
+  }
+  static void ResetSamplingAndBlend() { SetSamplingAndBlend(false, 5, 6); }
+  // The drawing state as a test starts from: the defaults, with point sampling.
+  static void ResetDrawing() {
+    Graphics_ResetDrawState();
+    RenderStateManager::SetTexFilterAll(false);
+  }
+  // Where two frames first differ ("" when they are the same), for a failure message.
+  static std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return "frames of different sizes";
+    size_t i = 0;
+    while (i < a.size() && a[i] == b[i]) ++i;
+    if (i == a.size()) return "";
+    return "first differing pixel " + std::to_string(i / 4 % 640) + ", " + std::to_string(i / 4 / 640);
   }
   plat::gpu::Backend* backend_ = nullptr;
 };

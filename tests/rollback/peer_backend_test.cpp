@@ -131,6 +131,107 @@ TEST(PeerBackend, TwoPeersOnLoopbackPlayThreeHundredFramesWithDelayAndAgree) {
   EXPECT_EQ(local.state, peers[0].game.state);
 }
 
+// Two peers on free loopback ports with the given input delay and extra latency each way.
+void MakePair(Peer (&peers)[2], int32_t inputDelay, int32_t latencyMs) {
+  const uint16_t ports[2] = {uint16_t(Loopback_FreePort(SOCK_DGRAM)), uint16_t(Loopback_FreePort(SOCK_DGRAM))};
+  for (int32_t p = 0; p < 2; ++p) {
+    PeerConfig c;
+    c.localPlayer = p;
+    c.localPort = ports[p];
+    c.peerPort = ports[1 - p];
+    c.sessionKey = 0xBEEF;
+    c.inputDelay = inputDelay;
+    peers[p].player = p;
+    peers[p].backend = std::make_unique<PeerBackend>(&peers[p].game, c);
+    peers[p].backend->SetExtraLatency(latencyMs);
+    int32_t handle = -1;
+    peers[p].backend->RegisterPlayer({0, p + 1}, &handle);
+  }
+}
+
+// Both sides end the game after the same frame; the one that gets there first still holds, in
+// its latency queue, inputs its peer needs for the last frames. A side that just went away left
+// the peer waiting for them for ever; one that leaves (or is destroyed) hands them over.
+//
+// Player 0's datagrams take 100 ms, player 1's none: player 0 runs about four frames every
+// 100 ms, each as soon as player 1's input of it comes, and its own input of frame 11 (sent on
+// frame 9) is certainly still queued when it ends after frame 11.
+TEST(PeerBackend, ASideThatEndsFirstStillHandsItsPeerTheInputsOfTheLastFrames) {
+  constexpr int32_t kLast = 11;
+  for (const bool leave : {true, false}) {
+    SCOPED_TRACE(leave ? "leaving" : "destroyed");
+    Peer peers[2];
+    MakePair(peers, 2, 0);
+    Peer& first = peers[0];
+    Peer& second = peers[1];
+    first.backend->SetExtraLatency(100);
+    const int64_t deadline = Timing_Time() + 10 * 1000000LL;
+    while (first.backend->Frame() <= kLast && Timing_Time() < deadline) {
+      first.Tick(kLast);
+      second.Tick(kLast);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_EQ(first.backend->Frame(), kLast + 1);
+    ASSERT_LE(second.backend->Frame(), kLast) << "it has yet to run the last frame";
+    EXPECT_FALSE(first.backend->PeerHoldsFramesRun());
+    bool handedOver = false;
+    std::thread leaving([&] {
+      if (leave) handedOver = first.backend->Leave(2 * 1000000LL);
+      else first.backend.reset();
+    });
+    while (second.backend->Frame() <= kLast && Timing_Time() < deadline) {
+      second.Tick(kLast);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    leaving.join();
+    EXPECT_EQ(handedOver, leave) << "Leave answers once the peer has acknowledged them";
+    EXPECT_EQ(second.backend->Frame(), kLast + 1);
+    EXPECT_EQ(first.game.state, second.game.state);
+  }
+}
+
+// One side polls a hundred times for each poll of its peer (an unpaced runner against a paced
+// one). It sends a datagram when it has something new to say and otherwise only now and then,
+// not one per poll, and the game goes on in step.
+TEST(PeerBackend, ASideThatPollsAHundredTimesFasterSendsOnlyWhatIsNew) {
+  Peer peers[2];
+  MakePair(peers, 2, 0);
+  constexpr int32_t kLast = 30;
+  int64_t fastPolls = 0;
+  const int64_t deadline = Timing_Time() + 10 * 1000000LL;
+  while ((peers[0].backend->Frame() <= kLast || peers[1].backend->Frame() <= kLast) && Timing_Time() < deadline) {
+    for (int i = 0; i < 100; ++i, ++fastPolls) {
+      peers[0].Tick(kLast);
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+    peers[1].Tick(kLast);
+  }
+  ASSERT_EQ(peers[0].backend->Frame(), kLast + 1);
+  ASSERT_EQ(peers[1].backend->Frame(), kLast + 1);
+  EXPECT_EQ(peers[0].game.state, peers[1].game.state);
+  EXPECT_LT(peers[0].backend->SentDatagrams() * 5, fastPolls)
+      << peers[0].backend->SentDatagrams() << " datagrams for " << fastPolls << " polls";
+}
+
+// Each side's input delay is its own choice (one may have measured a slower link): the frames
+// before a side's first input play its zero inputs on both sides, and every input the other
+// side sends for them is still played. Both games stay the same.
+TEST(PeerBackend, PeersWithDifferentInputDelaysPlayTheSameInputs) {
+  Peer peers[2];
+  MakePair(peers, 2, 0);
+  ASSERT_EQ(peers[1].backend->SetInputDelay(6), kRollbackOk);
+  constexpr int32_t kLast = 20;
+  const int64_t deadline = Timing_Time() + 10 * 1000000LL;
+  while ((peers[0].backend->Frame() <= kLast || peers[1].backend->Frame() <= kLast) && Timing_Time() < deadline) {
+    peers[0].Tick(kLast);
+    peers[1].Tick(kLast);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_EQ(peers[0].backend->Frame(), kLast + 1);
+  ASSERT_EQ(peers[1].backend->Frame(), kLast + 1);
+  EXPECT_EQ(peers[0].game.state, peers[1].game.state);
+}
+
 // Player 0's config on a free port, its peer on another.
 PeerConfig OnFreePorts(uint32_t key, int32_t inputDelay) {
   PeerConfig c;

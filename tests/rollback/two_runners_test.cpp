@@ -1,5 +1,6 @@
 // Two runner processes play a two-player rollback game against each other over loopback UDP,
-// with 50 ms of extra latency each way, and must end frame 300 in the same state.
+// with 50 ms of extra latency each way, change rooms on the same frame, and must end frame 300
+// in the same state.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -33,7 +34,8 @@ std::string ReadAll(const fs::path& p) {
 }
 
 // The fixture game the runner's routines expect: code 0 obj_boot's Create, code 1 the managed
-// obj_player's Step, code 2 obj_boot's Step; one room holding obj_boot on its instance layer.
+// obj_player's Step, code 2 obj_boot's Step; a room holding obj_boot (persistent) on its instance
+// layer, and a second room the game changes to in a running frame.
 void WriteGame(const std::string& path) {
   datafile::DataFileWriter w;
   const int bootCreate = w.AddCode("bdl_Object_obj_boot_Create_0");
@@ -42,6 +44,7 @@ void WriteGame(const std::string& path) {
   datafile::ObjectSpec boot, player;
   boot.name = "obj_boot";
   boot.events = {{EVENT_CREATE, 0, bootCreate}, {EVENT_STEP, 0, bootStep}};
+  boot.persistent = true;
   player.name = "obj_player";
   player.managed = true;
   player.events = {{EVENT_STEP, 0, playerStep}};
@@ -56,8 +59,12 @@ void WriteGame(const std::string& path) {
   instances.id = 1;
   instances.instances = {100001};
   room.layers = {instances};
-  datafile::AddRooms(w, {room});
-  w.GeneralInfo().roomOrder = {0};
+  datafile::RoomSpec second = room;
+  second.name = "rm_second";
+  second.instances = {};
+  second.layers[0].instances = {};
+  datafile::AddRooms(w, {room, second});
+  w.GeneralInfo().roomOrder = {0, 1};
   w.GeneralInfo().lastInstanceId = 100001;
   ASSERT_TRUE(w.WriteFile(path));
 }
@@ -67,7 +74,7 @@ struct Runner {
   fs::path out, err, result;
 };
 
-Runner Start(const fs::path& dir, const std::string& game, int player, uint16_t local, uint16_t peer) {
+Runner Start(const fs::path& dir, const std::string& game, int player, uint16_t local, uint16_t peer, bool paced) {
   Runner r;
   const std::string tag = "p" + std::to_string(player);
   r.out = dir / (tag + ".out");
@@ -81,10 +88,12 @@ Runner Start(const fs::path& dir, const std::string& game, int player, uint16_t 
                                    "rollback_port=" + std::to_string(local),
                                    "rollback_player=" + std::to_string(player),
                                    "rollback_key=424242"};
-  // The runners keep the frame's pace, as a game does: unpaced, a runner whose frames draw next
-  // to nothing runs thousands of frames a second, and at such rates the session stops advancing.
-  std::vector<std::string> env = {"STONEWAKE_ROLLBACK_RESULT=" + r.result.string(), "STONEWAKE_MAX_FRAMES=20000",
-                                  "LSAN_OPTIONS=detect_leaks=0"};
+  // An unpaced runner whose frames draw next to nothing polls its session thousands of times a
+  // second; its frame cap is out of reach, so that it cannot end the game on its own before
+  // frame 300. A paced one stops by itself a minute in.
+  std::vector<std::string> env = {"STONEWAKE_ROLLBACK_RESULT=" + r.result.string(), "LSAN_OPTIONS=detect_leaks=0",
+                                  paced ? "STONEWAKE_MAX_FRAMES=3600" : "STONEWAKE_MAX_FRAMES=100000000"};
+  if (!paced) env.push_back("STONEWAKE_NO_PACING=1");
   r.pid = Test_SpawnProcess(args, env, r.out.string(), r.err.string());
   EXPECT_NE(r.pid, 0);
   return r;
@@ -106,11 +115,6 @@ int Wait(pid_t pid, std::chrono::seconds limit) {
 }
 
 TEST(RollbackRunners, TwoProcessesOnLoopbackPlayThreeHundredFramesWithDelayAndAgree) {
-  // Known fault, not yet mended: since a windowed or off-screen runner without pacing no longer
-  // waits for the vertical blank, two runners often stop advancing in lockstep part-way (most
-  // runs when several pairs run at once); the test would only time out until the peer back end
-  // is mended.
-  GTEST_SKIP() << "the peer back end's lockstep stalls between two fast runners (known fault)";
   const fs::path dir = fs::temp_directory_path() / ("sw_rollback_runners_" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -118,9 +122,11 @@ TEST(RollbackRunners, TwoProcessesOnLoopbackPlayThreeHundredFramesWithDelayAndAg
   WriteGame(game);
   const uint16_t port0 = uint16_t(Loopback_FreePort(SOCK_DGRAM));
   const uint16_t port1 = uint16_t(Loopback_FreePort(SOCK_DGRAM));
-  Runner runners[2] = {Start(dir, game, 0, port0, port1), Start(dir, game, 1, port1, port0)};
+  // One side keeps the frame's pace, the other runs as fast as it can: the paced one is the peer
+  // the fast one outruns, and both must still end together.
+  Runner runners[2] = {Start(dir, game, 0, port0, port1, true), Start(dir, game, 1, port1, port0, false)};
   int codes[2];
-  for (int p = 0; p < 2; ++p) codes[p] = Wait(runners[p].pid, std::chrono::seconds(240));
+  for (int p = 0; p < 2; ++p) codes[p] = Wait(runners[p].pid, std::chrono::seconds(120));
   std::string results[2];
   for (int p = 0; p < 2; ++p) {
     const std::string out = ReadAll(runners[p].out), err = ReadAll(runners[p].err);
@@ -134,6 +140,13 @@ TEST(RollbackRunners, TwoProcessesOnLoopbackPlayThreeHundredFramesWithDelayAndAg
                                                                             << "\n" << out << err;
   }
   EXPECT_EQ(results[0], results[1]);
+  // Both sides changed rooms on the same frame.
+  for (int p = 0; p < 2; ++p) {
+    const std::string out = ReadAll(runners[p].out);
+    EXPECT_NE(out.find("Success sync_on_frame: 150, change room to 1."), std::string::npos) << "player " << p << ":\n"
+                                                                                          << out;
+    EXPECT_EQ(out.find("Failed sync_on_frame"), std::string::npos) << "player " << p;
+  }
   // The scripted keys reached both players' state: a player whose inputs were all zero folds to 0.
   for (const char* none : {" acc=0 ", " acc=0\n"}) EXPECT_EQ(results[0].find(none), std::string::npos) << results[0];
   fs::remove_all(dir);

@@ -465,16 +465,51 @@ TEST_F(FrameLoopTest, MaxFramesEndsTheGameAsGameEndWould) {
   EXPECT_EQ(Run_LoopState().framesRun, 2);
 }
 
-TEST_F(FrameLoopTest, TheStartRoomAidGoesToTheNamedRoomAtTheEndOfItsFrame) {
-  Run_TestAids().startRoom = {2, "rm_nowhere"};  // an unknown name changes nothing
+// A list of rooms, each entered at the end of its frame; an unknown name or a malformed item
+// changes nothing.
+TEST_F(FrameLoopTest, TheRoomAidGoesToEachNamedRoomAtTheEndOfItsFrame) {
+  setenv("STONEWAKE_ROOM", "2:rm_nowhere,x:rm_second,3:,5:rm_second,7:rm_first", 1);
+  Run_ReadTestAids();
+  unsetenv("STONEWAKE_ROOM");
+  ASSERT_EQ(Run_TestAids().rooms.size(), 3u);
+  Run_TestAids().noPacing = true;
   Run_Start();
-  for (int frame = 1; frame <= 3; ++frame) Run_Frame();
+  for (int frame = 1; frame <= 4; ++frame) Run_Frame();
   EXPECT_EQ(g_CurrentRoomIndex, 0);
-  Run_TestAids().startRoom = {5, "rm_second"};
-  Run_Frame();
-  EXPECT_EQ(g_CurrentRoomIndex, 0);  // frame 4
   Run_Frame();
   EXPECT_EQ(g_CurrentRoomIndex, 1);  // changed after frame 5
+  Run_Frame();
+  EXPECT_EQ(g_CurrentRoomIndex, 1);
+  Run_Frame();
+  EXPECT_EQ(g_CurrentRoomIndex, 0);  // and back after frame 7
+}
+
+// One line a frame: its number, the time since the previous frame started and its own work.
+TEST_F(FrameLoopTest, TheFrameLogAidWritesALineAFrame) {
+  const std::string path = ::testing::TempDir() + "frame_loop_test_frames.log";
+  setenv("STONEWAKE_FRAME_LOG", path.c_str(), 1);
+  Run_ReadTestAids();
+  unsetenv("STONEWAKE_FRAME_LOG");
+  EXPECT_EQ(Run_TestAids().frameLog, path);
+  Run_TestAids().noPacing = true;
+  Run_Start();
+  for (int i = 0; i < 3; ++i) Run_Frame();
+  Run_TestAids().frameLog = path + ".other";  // a new path closes the first file
+  Run_Frame();
+  Run_TestAids().frameLog.clear();
+  FILE* f = fopen(path.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  long long frame = 0, since = -1, work = -1;
+  std::vector<long long> frames;
+  while (fscanf(f, "%lld %lld %lld", &frame, &since, &work) == 3) {
+    frames.push_back(frame);
+    EXPECT_GE(since, 0);
+    EXPECT_GE(work, 0);
+  }
+  fclose(f);
+  EXPECT_EQ(frames, (std::vector<long long>{1, 2, 3}));
+  remove(path.c_str());
+  remove((path + ".other").c_str());
 }
 
 // Malformed items of the list are left out; the others make their instance, Create included,

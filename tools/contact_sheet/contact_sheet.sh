@@ -13,7 +13,9 @@ out="$build/contact_sheet"
 mkdir -p "$out"
 rm -f "$out"/*.png
 
-# name | frames to run | room switch (frame:room) | instances made (frame:object:x:y,...) | frame saved
+# name | frames to run | room switches (frame:room,...) | instances made (frame:object:x:y,...) | frame saved
+# The sub-shops are entered from the main shop, as a player enters them: the shop's room sets the
+# price factor their cards read.
 screens=(
   "01_profile|30|||25"
   "02_letter_grid|40||5:obj_name_creator:640:360|35"
@@ -24,11 +26,11 @@ screens=(
   "07_difficulty|40|3:rm_diff||35"
   "08_class_choice|40|3:rm_classshop||35"
   "09_shop|40|3:rm_shop||35"
-  "10_shop_guns|40|3:rm_gunshop||35"
-  "11_shop_turrets|40|3:rm_turretshop||35"
-  "12_shop_bosses|40|3:rm_bossshop||35"
-  "13_shop_players|40|3:rm_pshop||35"
-  "14_shop_levels|40|3:rm_lvlup||35"
+  "10_shop_guns|50|3:rm_shop,10:rm_gunshop||45"
+  "11_shop_turrets|50|3:rm_shop,10:rm_turretshop||45"
+  "12_shop_bosses|50|3:rm_shop,10:rm_bossshop||45"
+  "13_shop_players|50|3:rm_shop,10:rm_pshop||45"
+  "14_shop_levels|50|3:rm_shop,10:rm_lvlup||45"
   "15_round_start|12|3:rm_survival||6"
   "16_round_enemies|16|3:rm_survival|5:obj_enemy:160:200,5:obj_ghost:240:200,5:obj_bomber:320:200,5:obj_archer:400:200,5:obj_big_enemy:160:320,5:obj_enemy_robot:280:320,5:obj_cannoneer:380:320,5:obj_laser_gunner:460:320,5:obj_boss_enemy:560:200|8"
   "16_round_markers|12|3:rm_survival|4:obj_checkpoint:300:340,4:obj_trackmarker:500:340,4:obj_healthpack:660:340,4:obj_essence:600:300|8"

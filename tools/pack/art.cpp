@@ -422,6 +422,17 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
   } else if (look.shape == "bolt") {
     FillDiamond(im, w / 2, h / 2, w / 2, h / 4 + 1, frame % 2 ? accent : main);
     FillDiamond(im, w / 2, h / 2, w / 4 + 0.5, h / 8 + 0.5, Rgb{255, 255, 255});
+  } else if (look.shape == "reticle") {
+    // A steered cursor: a ring with a dot at its hot spot, the middle, in a dark edge so that it
+    // shows over any card; the ring blinks between the two colours.
+    const double cx = (w - 1) / 2, cy = (h - 1) / 2, r = std::min(w, h) / 2;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const double d = std::hypot(x - cx, y - cy);
+        if (d <= r && d >= r * 0.5) Put(im, x, y, Rgb{20, 20, 20});
+        if (d <= r * 0.82 && d >= r * 0.62) Put(im, x, y, frame % 2 ? accent : main);
+        if (d <= r * 0.28 + 0.5) Put(im, x, y, d <= r * 0.28 - 0.5 ? main : Rgb{20, 20, 20});
+      }
   } else if (look.shape == "orb") {
     // A round shot with a bright core.
     FillEllipse(im, w / 2, h / 2, w / 2 * pulse, h / 2 * pulse, main);
@@ -532,6 +543,13 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
       font.Draw(im, look.label.substr(0, gap), cx, int32_t(h * 0.3), int32_t(h * 0.36), labelColour, span);
       font.Draw(im, look.label.substr(gap + 1), cx, int32_t(h * 0.72), int32_t(h * 0.36), labelColour, span);
     }
+  } else if (look.shape == "panel" && look.kind == "namecard") {
+    // A player's card on the class screen. The game tints it in the class's colour and writes
+    // the class's texts over it in white, so only a rim and a band along the bottom take the
+    // tint; the face where the texts fall stays dark whatever the colour (white included).
+    FillRect(im, 0, 0, width - 1, height - 1, main);
+    FillRect(im, 3, 3, width - 4, int(h * 0.72), Rgb{40, 40, 46});
+    FrameRect(im, 0, 0, width - 1, height - 1, accent);
   } else if (look.shape == "go") {
     // One button sprite serves many buttons: a chevron that says "go on" and no caption.
     const bool hover = frame % 2 == 1;

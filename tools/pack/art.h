@@ -46,7 +46,9 @@ class LabelFont {
 //                          kind "card" is a shop card, its caption in the right third, clear of
 //                          the padlock the game lays over the left end and the level it writes
 //                          over the middle; one of kind "statcard" (the enemy cards) keeps its
-//                          face a twelfth of its width short of its right end
+//                          face a twelfth of its width short of its right end; one of kind
+//                          "namecard" (a player's card, which the game tints) is a dark face
+//                          in a rim and a bottom band that take the tint, so white text reads
 //   go                     a button with a "go on" chevron and no caption (one sprite, many uses)
 //   flag                   a flag on a pole: grey on frame 0, raised and green on the others
 //   note, bomb             a banknote (money); a bomb with a lit fuse (the special's icon)
@@ -55,6 +57,7 @@ class LabelFont {
 //                          "rocket", or a "coil" or "wave" head that strikes all round
 //   none                   nothing: a marker the player is not meant to see
 //   bolt, orb, dart        projectiles (a dart flies right; the game turns it)
+//   reticle                a steered cursor: a ring round a dot at the middle
 //   gem, coin, cross       pickups (a cross is a first-aid box)
 //   floor, wall, block     textures that tile: stones, bricks, planks
 //   arrow                  the pointer, its tip at the top-left corner

@@ -93,11 +93,11 @@ std::string LookProblem(const PlaceholderLook& look) {
                                                 "coin",   "cross",  "floor", "wall", "block", "arrow",  "grave",
                                                 "cracks", "ring",  "padlock", "tree",    "flag",
                                                 "go",     "none",   "note",  "bomb",    "track",
-                                                "turret", "barframe", "heart", "shield"};
+                                                "turret", "barframe", "heart", "shield", "reticle"};
   static const std::set<std::string> kKinds = {"",       "person", "beast",  "ghost", "blob",  "machine", "boss",
                                                "runner", "gunner", "bomber", "archer", "medic", "sniper",  "sword",
                                                "mage",   "duo",    "ninja",  "brawler", "walker", "card",
-                                               "twin",   "rocket", "coil",   "wave",  "statcard", "cracked"};
+                                               "twin",   "rocket", "coil",   "wave",  "statcard", "cracked", "namecard"};
   static const std::set<std::string> kFacings = {"", "up", "down", "left", "right"};
   if (!kShapes.count(look.shape)) return "unknown placeholder shape \"" + look.shape + "\"";
   if (!kKinds.count(look.kind)) return "unknown placeholder kind \"" + look.kind + "\"";
@@ -338,7 +338,7 @@ bool ReadManifest(const std::string& folder, Manifest* m, std::string* error) {
             for (size_t k = 0; k < json_object_array_length(list); ++k) {
               json_object* p = json_object_array_get_idx(list, k);
               r.instances.push_back({Text(p, "object"), int32_t(Number(p, "x", 0)), int32_t(Number(p, "y", 0)),
-                                     Flag(p, "creation_code", false)});
+                                     Flag(p, "creation_code", false), int32_t(Number(p, "depth", 0))});
             }
           return true;
         }))

@@ -88,6 +88,7 @@ struct PlacedEntry {
   std::string object;
   int32_t x = 0, y = 0;
   bool creationCode = false;  // bound to bdl_RoomCC_<room>_<n>_Create, n its place in the list
+  int32_t depth = 0;  // the depth of the instance layer it is placed on (0: the room's own)
 };
 
 struct RoomEntry {

@@ -267,13 +267,14 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
   datafile::AddFonts(w, fonts);
 
   // Sounds: every sound's data in the default group, data index = sound index. The data is Ogg
-  // Vorbis, decoded when the game loads (kind 103); kind 0 would read it as a WAV file and
-  // leave the sound silent.
-  constexpr int32_t kDecodedOnLoad = 103;
+  // Vorbis: effects decoded when the game loads (kind 103), so a shot plays at once; music
+  // decoded while it plays (kind 102), so the game need not decode minutes of it before its first
+  // frame. Kind 0 would read it as a WAV file and leave the sound silent.
+  constexpr int32_t kDecodedOnLoad = 103, kDecodedWhilePlaying = 102;
   std::vector<datafile::SoundSpec> sounds;
   std::vector<datafile::AudioDataSpec> data;
   for (const SoundEntry& s : m.sounds) {
-    sounds.push_back({true, s.name, kDecodedOnLoad, 1.0f, 0, s.index});
+    sounds.push_back({true, s.name, s.music ? kDecodedWhilePlaying : kDecodedOnLoad, 1.0f, 0, s.index});
     data.push_back({true, SynthesiseSound(s)});
   }
   datafile::AddSounds(w, sounds);
@@ -367,10 +368,13 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
       view.height = view.portHeight = m.windowHeight;
       record.views.assign(8, view);
     }
-    datafile::LayerSpec instances;
-    instances.name = "Instances";
-    instances.id = 1;
-    instances.type = 2;
+    // Placed instances go on the room's instance layer at depth 0, or, where a placement names
+    // a depth, on an instance layer of that depth (one per depth, in the order first named), as
+    // a room editor's layers hold them: a placed instance is drawn at its layer's depth.
+    std::vector<datafile::LayerSpec> instanceLayers(1);
+    instanceLayers[0].name = "Instances";
+    instanceLayers[0].id = 1;
+    instanceLayers[0].type = 2;
     for (size_t n = 0; n < r.instances.size(); ++n) {
       const PlacedEntry& p = r.instances[n];
       datafile::PlacedInstanceSpec placed;
@@ -380,7 +384,17 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
       placed.creationCode =
           p.creationCode ? code.at("bdl_RoomCC_" + r.name + "_" + std::to_string(n) + "_Create") : -1;
       record.instances.push_back(placed);
-      instances.instances.push_back(placed.id);
+      auto layer = std::find_if(instanceLayers.begin(), instanceLayers.end(),
+                                [&p](const datafile::LayerSpec& l) { return l.depth == p.depth; });
+      if (layer == instanceLayers.end()) {
+        datafile::LayerSpec more;
+        more.name = "Instances_" + std::to_string(instanceLayers.size());
+        more.id = int32_t(instanceLayers.size()) + 2;  // 2 is the background's
+        more.type = 2;
+        more.depth = p.depth;
+        layer = instanceLayers.insert(instanceLayers.end(), more);
+      }
+      layer->instances.push_back(placed.id);
     }
     datafile::LayerSpec background;
     background.name = "Background";
@@ -395,7 +409,8 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
       background.bgHTiled = background.bgVTiled = 1;
       background.bgColour = 0xFFFFFFFF;  // the blend: the floor's own colours
     }
-    record.layers = {instances, background};
+    record.layers = {instanceLayers[0], background};
+    record.layers.insert(record.layers.end(), instanceLayers.begin() + 1, instanceLayers.end());
     rooms.push_back(std::move(record));
   }
   gen.lastInstanceId = uint32_t(nextId - 1);

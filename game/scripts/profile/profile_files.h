@@ -79,10 +79,12 @@ inline bdl::Value KillKey(const bdl::Ctx& c, const RValue& index) {
 }
 
 // Entering the shop or the level-up room with `autosave` on saves the run of the active profile,
-// as its save button would (the caller's `profile` and `saveName` name it).
+// as its save button would (the caller's `profile` and `saveName` name it), once the run has
+// left the shop for a fight: until then the run's first shop visit is where the saved run can
+// still be loaded, and a new run saved there would write over it.
 inline void AutoSaveRun(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
-  if (!bdl::Truth(GetGlobal(V::autosave))) return;
+  if (!bdl::Truth(GetGlobal(V::autosave)) || !bdl::Truth(GetGlobal(V::runLeftShop))) return;
   SetMy(self, V::profile, GetGlobal(V::globalprofile));
   SetMy(self, V::saveName, FileName(c, GetGlobal(V::globalprofile), SaveSuffix()));
   c.Run(bdl_Script_scr_save_game);

@@ -97,6 +97,14 @@ void COggAudio::PauseVoice(const AudioVoice* voice) {
     g->SetChannelPause(channel, true);
 }
 
+bool COggAudio::VoicePaused(const AudioVoice* voice) {
+  int32_t channel = 0;
+  COggChannelGroup* g = GetChannelGroup(voice->sourceIndex, &channel);
+  if (!g) return false;
+  const ALint state = Audio_SourceInt(Audio_GetVoiceSource(voice), AL_SOURCE_STATE);
+  return state == AL_PAUSED || (state != AL_PLAYING && g->ChannelStartsPaused(channel));
+}
+
 void COggAudio::ResumeVoice(const AudioVoice* voice) {
   int32_t channel = 0;
   COggChannelGroup* g = GetChannelGroup(voice->sourceIndex, &channel);

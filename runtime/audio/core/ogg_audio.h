@@ -36,6 +36,8 @@ class COggAudio {
   // the channel to start paused; resume plays a paused source, else drops that request.
   void PauseVoice(const AudioVoice* voice);
   void ResumeVoice(const AudioVoice* voice);
+  // Paused: its source is, or it was paused before its source started and will start paused.
+  bool VoicePaused(const AudioVoice* voice);
   void StopVoice(const AudioVoice* voice);
   void SeekVoice(const AudioVoice* voice, double seconds);
   void SetVoiceLoopStart(const AudioVoice* voice, double seconds);

@@ -76,6 +76,11 @@ void COggChannelGroup::SetChannelPause(int32_t channel, bool paused) {
   channels_[size_t(channel)]->startPaused = paused;
 }
 
+bool COggChannelGroup::ChannelStartsPaused(int32_t channel) {
+  OggLock hold(lock);
+  return channels_[size_t(channel)]->startPaused;
+}
+
 void COggChannelGroup::StopChannel(int32_t channel) {
   OggLock hold(lock);
   channels_[size_t(channel)]->command = kOggCommandStop;

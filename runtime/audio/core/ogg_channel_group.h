@@ -57,6 +57,8 @@ class COggChannelGroup : public OggStreamOwner {
   int32_t ChannelCount() const { return int32_t(channels_.size()); }
   int32_t VoiceSlot(int32_t channel) const { return channels_[size_t(channel)]->voiceSlot; }
   bool ChannelPlaying(int32_t channel);
+  // A pause was asked for before the channel's source started (it will start paused).
+  bool ChannelStartsPaused(int32_t channel);
   bool Plays(const AudioSound* sound);
   // The position (seconds) of the channel's source in its stream, from the marks of the buffer
   // being played; 0 without marks or rate.

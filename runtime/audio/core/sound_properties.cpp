@@ -24,6 +24,13 @@ bool Settable(const AudioVoice* v) {
   return v->active && v->stopCountdown <= 0 && Audio_GetVoiceSource(v) != 0;
 }
 
+// A streamed voice paused before its channel started its source is paused too: it starts so.
+bool VoicePaused(const AudioVoice* v) {
+  const AudioSound* sound = Audio_GetSound(v->soundId);
+  if (sound && sound->IsStreamed()) return COggAudio_Get().VoicePaused(v);
+  return Audio_VoiceSourceState(v) == AL_PAUSED;
+}
+
 bool PlayingOrPaused(const AudioVoice* v) {
   const ALint s = Audio_VoiceSourceState(v);
   return s == AL_PLAYING || s == AL_PAUSED;
@@ -283,10 +290,10 @@ bool Audio_IsPlaying(int32_t id) {
 bool Audio_IsPaused(int32_t id) {
   if (Audio_IsVoiceId(id)) {
     const AudioVoice* v = Audio_FindVoice(id);
-    return v && Audio_VoiceSourceState(v) == AL_PAUSED;
+    return v && VoicePaused(v);
   }
   for (const AudioVoice* v : AudioCore().voices)
-    if (v->soundId == id && v->active && Audio_VoiceSourceState(v) == AL_PAUSED) return true;
+    if (v->soundId == id && v->active && VoicePaused(v)) return true;
   return false;
 }
 

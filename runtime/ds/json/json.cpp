@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -249,25 +250,52 @@ void StringValue(json_object* json, RValue& out) {
 // The variable ids of the member names met so far in one conversion, by depth and place in
 // the object: sibling objects mostly repeat their keys in the same order, so a key is compared
 // with the text met at its place last time before its id is looked up by name. The texts are
-// the keys of the json-c tree under conversion, which outlives it.
+// copied (a consuming conversion frees the tree's keys behind it); longer keys are looked up.
 struct KeyIds {
-  static constexpr int kDepths = 8, kPlaces = 16;
+  static constexpr int kDepths = 8, kPlaces = 16, kTextBytes = 24;
   struct Entry {
-    const char* text = nullptr;
+    char text[kTextBytes] = {};
     int32_t id = -1;
   };
   Entry entries[kDepths][kPlaces];
 
+  // Keys are short: compared in line (the copy ends within its bytes, so the loop does too).
+  static bool SameText(const char* copy, const char* key) {
+    for (int32_t i = 0;; ++i) {
+      if (copy[i] != key[i]) return false;
+      if (copy[i] == 0) return true;
+    }
+  }
+
   int32_t IdOf(const char* key, int depth, int place) {
     Entry& e = entries[depth & (kDepths - 1)][place & (kPlaces - 1)];
-    if (e.text && (e.text == key || strcmp(e.text, key) == 0)) return e.id;
-    e.text = key;
-    e.id = Objects().findVariableId(key);
-    return e.id;
+    if (e.id >= 0 && SameText(e.text, key)) return e.id;
+    const int32_t id = Objects().findVariableId(key);
+    const size_t n = strlen(key);
+    if (n < size_t(kTextBytes)) {
+      memcpy(e.text, key, n + 1);
+      e.id = id;
+    }
+    return id;
   }
 };
 
-void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys) {
+// The freed chunks of released subtrees settled while they are warm: glibc keeps small freed
+// chunks apart until a request for a large block (or the free of one) merges them all, which
+// after a whole tree's release walks millions of cold chunks. A large request every so many
+// released elements merges them a few hundred at a time instead; with another allocator it is
+// one allocation more.
+constexpr int32_t kReleasedPerSettle = 256;
+void SettleFreedChunks() {
+  void* p = malloc(2048);  // above the per-thread cache's sizes, in the large-request range
+  asm volatile("" : : "r"(p) : "memory");  // the pair is not elided
+  free(p);
+}
+
+// With `released` (a count of the elements released so far), each array element's json-c
+// subtree is released as soon as it is converted, while its memory is warm, instead of the
+// whole tree at the end.
+void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys, int32_t* released) {
   out.SetUndefined();
   switch (json_object_get_type(json)) {
     case json_type_null:
@@ -292,8 +320,15 @@ void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys) {
       RValue element;
       element.ConstructUndefined();
       for (int32_t i = n - 1; i >= 0; --i) {
-        ToValue(element, json_object_array_get_idx(json, size_t(i)), depth + 1, keys);
+        ToValue(element, json_object_array_get_idx(json, size_t(i)), depth + 1, keys, released);
         objects.setElement(&out, i, &element);
+        if (released) {
+          json_object_array_del_idx(json, size_t(i), 1);  // the last: nothing moves
+          if (++*released >= kReleasedPerSettle) {
+            SettleFreedChunks();
+            *released = 0;
+          }
+        }
       }
       RValue::FreeIfOwning(element);
       return;
@@ -307,7 +342,7 @@ void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys) {
       member.ConstructUndefined();
       int place = 0;
       json_object_object_foreach(json, key, value) {
-        ToValue(member, value, depth + 1, keys);
+        ToValue(member, value, depth + 1, keys, released);
         objects.setMemberWithId(st, keys.IdOf(key, depth, place++), &member, 0);
       }
       RValue::FreeIfOwning(member);
@@ -348,7 +383,13 @@ json_object* Json_FromValue(const RValue& value) {
 
 void Json_ToValue(RValue& out, json_object* json) {
   KeyIds keys;
-  ToValue(out, json, 0, keys);
+  ToValue(out, json, 0, keys, nullptr);
+}
+
+void Json_ToValueConsuming(RValue& out, json_object* json) {
+  KeyIds keys;
+  int32_t released = 0;
+  ToValue(out, json, 0, keys, &released);
 }
 
 json_object* Json_Parse(const char* text) {
@@ -370,7 +411,7 @@ bool Json_ParseText(RValue& out, const char* text) {
   if (!text) return true;
   json_object* json = Json_Parse(text);
   if (!json) return false;
-  Json_ToValue(out, json);
+  Json_ToValueConsuming(out, json);
   json_object_put(json);
   return true;
 }

@@ -34,6 +34,9 @@ json_object* Json_ValueWriter(const RValue* value);
 // out = the value of a json-c object (null gives a null pointer value; objects become structs
 // whose class name is "___struct___"; arrays become arrays).
 void Json_ToValue(RValue& out, json_object* json);
+// The same for a tree the caller owns and puts afterwards: its arrays are emptied as they are
+// converted (their elements released), so only the emptied containers are left to put.
+void Json_ToValueConsuming(RValue& out, json_object* json);
 // Parses text into a json-c object (null when it does not parse, is nested too deep, or is the
 // text null); the caller releases it.
 json_object* Json_Parse(const char* text);

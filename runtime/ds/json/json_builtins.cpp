@@ -78,7 +78,7 @@ void F_JsonParse(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     json_object* json;
     ~Release() { json_object_put(json); }
   } release{json};
-  Json_ToValue(result, json);
+  Json_ToValueConsuming(result, json);
 }
 
 const BuiltinFunctionEntry kJsonBuiltins[] = {

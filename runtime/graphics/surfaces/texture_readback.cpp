@@ -83,6 +83,7 @@ void GPUTexture_WritePixels(const uint8_t* pixels, GPUTexture* t, int32_t x, int
   if (!ReadbackClipTo(x, y, width, height, t->width, t->height, &c)) return;
   GPUTexture_EnsureOnGPU(t, true, -1);
   if (!t->gpu || !t->gpu->texture) return;
+  GPUTexture_ForgetOpacity(t);
   const uint32_t b = uint32_t(Surface_FormatBytesPerPixel(t->format));
   if (x >= 0 && y >= 0 && c.w == width && c.h == height) {
     plat::gpu::Box box{uint32_t(x), uint32_t(y), 0, uint32_t(x + width), uint32_t(y + height), 1};

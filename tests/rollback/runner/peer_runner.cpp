@@ -1,11 +1,13 @@
 // A runner for the two-process rollback test: the shell's own start-up and frame loop over a
 // small game of its own routines (the real runner hands the game's routines over the same way).
 //
-// The game: obj_boot (code 0, Create) asks for 50 ms of extra network latency and creates a
-// two-player game with obj_player as the players' object; obj_player (code 1, Step) folds both
+// The game: obj_boot (code 0, Create) asks for 50 ms of extra network latency, an input delay of
+// 6 frames (what crosses 50 ms at 120 frames a second, so that the latency does not hold a
+// paced game below its 60 frames a second) and creates a two-player game with obj_player as the players' object; obj_player (code 1, Step) folds both
 // players' inputs and the rollback random generator into its managed variables; obj_boot's Step
-// (code 2) writes the checksum of the managed state (and the players' x and folded inputs) to
-// STONEWAKE_ROLLBACK_RESULT at frame 300 and ends the game a little later. The local keys are
+// (code 2, persistent) changes to the second room at frame 150, writes the checksum of the
+// managed state (and the players' x and folded inputs) to STONEWAKE_ROLLBACK_RESULT at frame 300
+// and ends the game a little later. The local keys are
 // scripted: each key of the default input definition is held or released by a pattern of the
 // frame number and the local player, so the two processes feed different but reproducible inputs.
 #include <cmath>
@@ -29,7 +31,8 @@
 namespace {
 
 constexpr int64_t kLastFrame = 300;
-constexpr int64_t kRunOn = 30;
+constexpr int64_t kRoomChangeFrame = 150;
+constexpr int64_t kRunOn = 5;
 constexpr int32_t kKeys[] = {32, 37, 38, 39, 40, 65, 67, 68, 83, 87, 88, 90};
 
 void CallBuiltin(const char* name, std::vector<double> args) {
@@ -72,6 +75,7 @@ void BootCreate(CInstance*, CInstance*) {
   Rollback_Hooks().inputPhase = ScriptedInputPhase;
   CallBuiltin("rollback_define_player", {1});
   CallBuiltin("rollback_define_extra_network_latency", {50});
+  CallBuiltin("rollback_define_input_frame_delay", {6});
   CallBuiltin("rollback_create_game", {2, 0});
 }
 
@@ -90,10 +94,11 @@ void PlayerStep(CInstance* self, CInstance*) {
   self->SetMemberReal("acc", acc, MEMBER_ATTR_ALL);
 }
 
-// Frame kLastFrame's result is written once; the game runs on a little longer so that the inputs
-// still held back by the extra latency reach the peer before this process ends.
+// Frame kLastFrame's result is written once; both sides end the game a few frames later, on the
+// same frame, and the one that ends first still hands its peer the inputs it needs on the way out.
 void BootStep(CInstance*, CInstance*) {
   const int64_t frame = Rollback_Runtime().currentFrame;
+  if (frame == kRoomChangeFrame) CallBuiltin("room_goto", {1});
   if (frame == kLastFrame) {
     // The game's own state of every managed instance, in the snapshot's order. (The snapshot
     // itself differs between the sides by design: each marks its own player local and a user,
