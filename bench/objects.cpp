@@ -1,5 +1,8 @@
 // Member access by variable id and short-lived struct churn, each with a baseline in the same run:
-// a Lua 5.4 table doing the same loop, and a count of general heap allocations.
+// a Lua 5.4 table doing the same loop, and a count of general heap allocations. Instance
+// variables read and written as a game routine does (bdl::GetVar / SetVar) over an arena's worth
+// of objects, kept in their layout's storage or in member maps, against the same loop over one
+// std::vector<double>.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "runtime/code/routine.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
@@ -74,6 +78,81 @@ void BM_MemberGetSet(benchmark::State& state) {
 }
 BENCHMARK(BM_MemberGetSet)->Arg(8)->Arg(64);
 
+// Objects of 32 variables each (one, or 960 as the arena's enemies): every step reads one
+// variable of one object and writes it back plus one, walking the objects in order and the
+// variables in a fixed scatter.
+constexpr int kVarsEach = 32;
+
+struct VarPopulation {
+  std::vector<bdl::VarCell> cells;
+  std::vector<TdObjectBase*> objects;
+};
+
+// stored: the objects keep their variables in a layout's storage (as instances do once their
+// object has a layout); otherwise in member maps only.
+VarPopulation MakeVarPopulation(bool stored, int objects) {
+  EnsureWorld();
+  VarPopulation p;
+  std::vector<int32_t> ids = MakeIds(kVarsEach);
+  for (int32_t id : ids) p.cells.push_back(bdl::VarCell{"bench_member", id});
+  static MemberLayout layout;
+  if (stored && layout.count == 0) {
+    // A first object places the variables, as the first instance of an object does.
+    TdObjectBase* first = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+    first->UseLayout(&layout);
+    for (const bdl::VarCell& c : p.cells) bdl::SetVar(reinterpret_cast<CInstance*>(first), c, 0.0);
+  }
+  for (int i = 0; i < objects; ++i) {
+    TdObjectBase* o = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+    if (stored) o->UseLayout(&layout);
+    for (const bdl::VarCell& c : p.cells) bdl::SetVar(reinterpret_cast<CInstance*>(o), c, 0.0);
+    p.objects.push_back(o);
+  }
+  return p;
+}
+
+void RunVarLoop(benchmark::State& state, bool stored) {
+  const uint32_t objects = uint32_t(state.range(0));
+  VarPopulation p = MakeVarPopulation(stored, int(objects));
+  if (stored && p.objects[0]->StoredMember(p.cells[0].id) == nullptr) {
+    state.SkipWithError("the objects do not store their variables");
+    return;
+  }
+  uint32_t step = 0, at = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 1000; ++k, ++step, at = at + 1 == objects ? 0 : at + 1) {
+      auto* o = reinterpret_cast<CInstance*>(p.objects[at]);
+      const bdl::VarCell& c = p.cells[(step * 7) & (kVarsEach - 1)];
+      bdl::Value v = bdl::GetVar(o, c);
+      bdl::SetVar(o, c, v.val + 1.0);
+    }
+  }
+  bdl::Value last = bdl::GetVar(reinterpret_cast<CInstance*>(p.objects[0]), p.cells[0]);
+  benchmark::DoNotOptimize(last.val);
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+void BM_VarStored(benchmark::State& state) { RunVarLoop(state, true); }
+BENCHMARK(BM_VarStored)->Arg(1)->Arg(960);
+void BM_VarMapped(benchmark::State& state) { RunVarLoop(state, false); }
+BENCHMARK(BM_VarMapped)->Arg(1)->Arg(960);
+
+// Baseline: the same walk over one std::vector<double> of every object's variables.
+void BM_VarVectorBaseline(benchmark::State& state) {
+  const uint32_t objects = uint32_t(state.range(0));
+  std::vector<double> values(size_t(objects) * kVarsEach, 0.0);
+  uint32_t step = 0, at = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 1000; ++k, ++step, at = at + 1 == objects ? 0 : at + 1) {
+      double& v = values[size_t(at) * kVarsEach + ((step * 7) & (kVarsEach - 1))];
+      v = v + 1.0;
+    }
+    benchmark::DoNotOptimize(values.data());
+  }
+  benchmark::DoNotOptimize(values[0]);
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_VarVectorBaseline)->Arg(1)->Arg(960);
+
 #ifdef SW_HAVE_LUA
 void BM_LuaTableGetSet(benchmark::State& state) {
   const int n = int(state.range(0));
@@ -136,6 +215,15 @@ BENCHMARK(BM_VectorCreateFreeBaseline);
 int main(int argc, char** argv) {
   return RatioReporter_Main(argc, argv, [](RatioReporter& r) {
     r.PrefixRatios({{"BM_MemberGetSet", "BM_LuaTableGetSet"}});
+    for (const char* n : {"1", "960"}) {
+      const std::string arg = std::string("/") + n;
+      r.Ratio(n[0] == '1' ? "one object's variables in storage / std::vector<double> index"
+                          : "960 objects' variables in storage / std::vector<double> index",
+              "BM_VarStored" + arg, "BM_VarVectorBaseline" + arg);
+      r.Ratio(n[0] == '1' ? "one object's variables in member maps / in storage"
+                          : "960 objects' variables in member maps / in storage",
+              "BM_VarMapped" + arg, "BM_VarStored" + arg);
+    }
     r.Ratio("struct create and free / std::vector create and free", "BM_StructCreateFree",
             "BM_VectorCreateFreeBaseline");
   });

@@ -1,10 +1,13 @@
 // Out-of-line parts of the game-routine helper layer.
 #include "runtime/code/routine.h"
 
+#include <climits>
+
 #include "runtime/code/error.h"
 #include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/gc.h"
+#include "runtime/core/object_classes.h"
 
 namespace bdl {
 
@@ -70,8 +73,22 @@ bool ResolveBuiltinCells(BuiltinCell* cells, int count, const char** missing) {
   return true;
 }
 
-void GetVar(CInstance* holder, const VarCell& cell, RValue& out) {
+namespace {
+// A stored member that holds a plain value (a property object goes through its getter or setter).
+inline RValue* PlainStored(TdObjectBase* obj, int32_t id) {
+  RValue* s = obj->StoredMember(id);
+  return s && (s->Kind() != VALUE_OBJECT || !Property_Is(*s)) ? s : nullptr;
+}
+}  // namespace
+
+void SlowGetVar(CInstance* holder, const VarCell& cell, RValue& out) {
   TdObjectBase* obj = AsObject(holder);
+  if (obj != nullptr) {
+    if (const RValue* s = PlainStored(obj, cell.id)) {
+      RValue::Assign(out, *s);
+      return;
+    }
+  }
   Value v;
   if (obj == nullptr || !Objects().getMemberById(obj, cell.id, &v)) {
     out.SetUndefined();
@@ -80,10 +97,15 @@ void GetVar(CInstance* holder, const VarCell& cell, RValue& out) {
   RValue::Assign(out, v);
 }
 
-void SetVar(CInstance* holder, const VarCell& cell, const RValue& value) {
+void SlowSetVar(CInstance* holder, const VarCell& cell, const RValue& value) {
   TdObjectBase* obj = AsObject(holder);
   if (obj == nullptr) {
     Error_Report("Unable to set variable %s: no instance", cell.name);
+    return;
+  }
+  if (RValue* s = PlainStored(obj, cell.id)) {
+    GCRootScope root(obj);
+    RValue_SetWithProperty(s, const_cast<RValue*>(&value), obj, INT_MIN);
     return;
   }
   GCRootScope root(obj);

@@ -318,10 +318,14 @@ BDL_OPERATOR(!=, NotEqual, bool)
 
 // ---- name-resolved cells -----------------------------------------------------------------------------
 
-// A variable id resolved by name once at load.
+// A variable id resolved by name once at load, and the variable's place in the layout of the
+// instance last met through the cell (checked against the holder's layout at every use; a
+// layout's places never move, so only the layout needs checking).
 struct VarCell {
   const char* name;
   int32_t id;
+  mutable const MemberLayout* layout = nullptr;
+  mutable int32_t place = -1;
 };
 // A builtin function index resolved by name once at load.
 struct BuiltinCell {
@@ -334,7 +338,7 @@ bool ResolveBuiltinCells(BuiltinCell* cells, int count, const char** missing);
 
 // ---- variables of self, other or any object -------------------------------------------------------
 // `self` and `other` may be instances or plain structs: these go through the object base, which
-// tells them apart; nothing here writes an object slot directly.
+// tells them apart; only a real in an instance's own storage is read or written in place.
 
 inline TdObjectBase* AsObject(CInstance* inst) { return reinterpret_cast<TdObjectBase*>(inst); }
 inline bool IsInstance(CInstance* inst) {
@@ -352,15 +356,53 @@ inline CInstance* GlobalObject() {
   return global ? global() : nullptr;
 }
 
+// The cell's variable when the holder keeps it in its layout's storage and it holds a real (an
+// instance's variable the object's layout places): read and written in place, without a
+// member-map probe, at the place the cell remembers for the holder's layout. Null otherwise; the
+// out-of-line paths then answer.
+inline RValue* StoredReal(CInstance* holder, const VarCell& cell) {
+  if (holder == nullptr) return nullptr;
+  const TdObjectBase* o = AsObject(holder);
+  const MemberLayout* l = o->layout;
+  if (l == nullptr) return nullptr;
+  int32_t place = cell.place;
+  if (l != cell.layout) [[unlikely]] {
+    place = l->PlaceOf(cell.id);
+    if (place < 0) return nullptr;  // not cached: the layout may place it later
+    cell.layout = l;
+    cell.place = place;
+  }
+  if (uint32_t(place) >= o->storedCount) return nullptr;
+  RValue* s = &o->stored[place];
+  return s->kind == VALUE_REAL ? s : nullptr;
+}
+void SlowGetVar(CInstance* holder, const VarCell& cell, RValue& out);
+void SlowSetVar(CInstance* holder, const VarCell& cell, const RValue& value);
+
 // Reads a member into out; an absent member reads undefined.
-void GetVar(CInstance* holder, const VarCell& cell, RValue& out);
+inline void GetVar(CInstance* holder, const VarCell& cell, RValue& out) {
+  const RValue* s = StoredReal(holder, cell);
+  if (s != nullptr && !out.IsOwning()) [[likely]] {
+    CopyWords(out, *s);
+    return;
+  }
+  SlowGetVar(holder, cell, out);
+}
 inline Value GetVar(CInstance* holder, const VarCell& cell) {
   Value v;
   GetVar(holder, cell, v);
   return v;
 }
 // Stores value into a member with the holder on the collector's root stack.
-void SetVar(CInstance* holder, const VarCell& cell, const RValue& value);
+inline void SetVar(CInstance* holder, const VarCell& cell, const RValue& value) {
+  RValue* s = StoredReal(holder, cell);
+  if (s != nullptr && value.kind == VALUE_REAL) [[likely]] {
+    // What the assignment does for two reals: the value and its word of attributes.
+    CopyWords(*s, value);
+    return;
+  }
+  SlowSetVar(holder, cell, value);
+}
 inline void SetVar(CInstance* holder, const VarCell& cell, double value) {
   SetVar(holder, cell, Value(value));
 }

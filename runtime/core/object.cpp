@@ -183,6 +183,50 @@ RValue* MemberMap::Remove(int32_t id) {
   return slot;
 }
 
+// ---- member layouts ------------------------------------------------------------------------------
+int32_t MemberLayout::Learn(int32_t id) {
+  if (id < kVariableIdBase || count >= kMaxPlaces) return -1;
+  const int32_t have = PlaceOf(id);
+  if (have >= 0) return have;
+  if (span == 0 || id < first || id >= first + span) {
+    // Widen the table to cover id (ids come from one registry, so the span stays within the
+    // game's count of variable names).
+    const int32_t lo = span == 0 || id < first ? id : first;
+    const int32_t hi = span != 0 && id < first + span ? first + span : id + 1;
+    auto* grown = static_cast<uint8_t*>(MM_ALLOC(size_t(hi - lo), true));
+    std::memset(grown, 0, size_t(hi - lo));
+    if (span != 0) std::memcpy(grown + (first - lo), placeOf, size_t(span));
+    MM_FREE(placeOf);
+    placeOf = grown;
+    first = lo;
+    span = hi - lo;
+  }
+  placeOf[id - first] = uint8_t(++count);
+  return count - 1;
+}
+
+namespace {
+// Layouts by object index; never freed (instances hold them, and they only place values).
+MemberLayout** g_layouts = nullptr;
+int32_t g_layoutCount = 0;
+}  // namespace
+
+MemberLayout* MemberLayout_ForObject(int32_t objectIndex) {
+  if (objectIndex < 0) return nullptr;
+  if (objectIndex >= g_layoutCount) {
+    const int32_t n = objectIndex + 64;
+    auto* grown = static_cast<MemberLayout**>(MM_ALLOC(sizeof(MemberLayout*) * size_t(n), true));
+    std::memset(static_cast<void*>(grown), 0, sizeof(MemberLayout*) * size_t(n));
+    if (g_layouts)
+      std::memcpy(static_cast<void*>(grown), g_layouts, sizeof(MemberLayout*) * size_t(g_layoutCount));
+    MM_FREE(g_layouts);
+    g_layouts = grown;
+    g_layoutCount = n;
+  }
+  if (!g_layouts[objectIndex]) g_layouts[objectIndex] = new MemberLayout;
+  return g_layouts[objectIndex];
+}
+
 bool Object_IsMethodValue(const RValue& v) {
   return v.kind == VALUE_OBJECT && v.pObj && v.pObj->objectKind == OBJECT_KIND_METHOD;
 }
@@ -210,11 +254,16 @@ TdObjectBase::~TdObjectBase() {
       if (e.hash <= 0) continue;
       RValue::FreeIfOwning(*e.slot);
       e.slot->ConstructUndefined();
-      RValueSlot_Release(e.slot, nullptr);
+      ReleaseMemberSlot(e.slot, nullptr);
     }
     MemberMap::Destroy(members);
     members = nullptr;
   }
+  // Every stored value left with the map above; what remains is unset.
+  MM_FREE(stored);
+  stored = nullptr;
+  storedCount = 0;
+  layout = nullptr;
   if (slots) {
     for (uint32_t i = 0; i < slotCount; ++i) {
       RValue::FreeIfOwning(slots[i]);
@@ -250,6 +299,32 @@ void Object_DropMayDispose(TdObjectBase* obj) {
   g_mayDisposeCount.fetch_sub(1, std::memory_order_relaxed);
 }
 
+void TdObjectBase::UseLayout(MemberLayout* l) {
+  layout = l;
+  if (!l) return;
+  // Room for the places given so far and for some given later: an object's instances made in
+  // one burst, before any of them ran a Step, still store what their Step assigns.
+  const int32_t n = l->count + MemberLayout::kHeadroom;
+  storedCount = uint32_t(n < MemberLayout::kMaxPlaces ? n : MemberLayout::kMaxPlaces);
+  stored = static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * storedCount, false));
+  for (uint32_t i = 0; i < storedCount; ++i) {
+    stored[i].v64 = 0;
+    stored[i].flags = 0;
+    stored[i].kind = VALUE_UNSET;
+  }
+}
+
+void TdObjectBase::ReleaseMemberSlot(RValue* s, GCDeferralList* list) {
+  if (!s) return;
+  if (IsStoredSlot(s)) {
+    s->v64 = 0;
+    s->flags = 0;
+    s->kind = VALUE_UNSET;
+    return;
+  }
+  RValueSlot_Release(s, list);
+}
+
 RValue* TdObjectBase::NewOwnSlot(int32_t id) {
   if (!members) CreateMemberMap();
   if ((id == g_DisposeNameCurrentId.load(std::memory_order_relaxed) ||
@@ -258,7 +333,14 @@ RValue* TdObjectBase::NewOwnSlot(int32_t id) {
     flags |= OBJECT_FLAG_MAY_DISPOSE;
     g_mayDisposeCount.fetch_add(1, std::memory_order_relaxed);
   }
-  RValue* s = RValueSlot_Alloc();
+  RValue* s = nullptr;
+  if (layout) {
+    // The layout is the object's, shared by its instances: a variable it has not placed yet is
+    // placed now, for the instances made after this one.
+    const int32_t i = layout->Learn(id);
+    if (i >= 0 && uint32_t(i) < storedCount) s = &stored[i];
+  }
+  if (!s) s = RValueSlot_Alloc();
   s->v64 = 0;
   s->flags = 0;
   s->kind = defaultKind;
@@ -268,6 +350,8 @@ RValue* TdObjectBase::NewOwnSlot(int32_t id) {
 
 RValue* TdObjectBase::GetMemberRef(int32_t id) {
   if (!members) CreateMemberMap();
+  // The map holds every member, stored ones included (the hot reads of instance variables take
+  // FindOwnMember, which looks in the storage first).
   RValue* s = members->Find(id);
   if (!s) {
     for (TdObjectBase* p = prototype; p && !s; p = p->prototype)
@@ -286,6 +370,9 @@ RValue* TdObjectBase::GetMemberRef(int32_t id) {
 RValue* TdObjectBase::GetOwnMemberRef(int32_t id) { return FindOrAddOwnMember(id); }
 
 RValue* TdObjectBase::FindOrAddOwnMember(int32_t id) {
+  if (layout != nullptr) [[unlikely]] {
+    if (RValue* held = StoredMember(id)) return held;
+  }
   if (!members) CreateMemberMap();
   RValue* s = members->Find(id);
   return s ? s : NewOwnSlot(id);
@@ -310,7 +397,7 @@ RValue* TdObjectBase::FindMemberByName(const char* name) {
 RValue* TdObjectBase::FindOwnMemberByName(const char* name) const {
   if (!members) return nullptr;
   int32_t id = Variable_FindMemberId(name);
-  return id < 0 ? nullptr : members->Find(id);
+  return id < 0 ? nullptr : FindOwnMember(id);
 }
 
 bool TdObjectBase::HasMember(const char* name) const {
@@ -527,11 +614,21 @@ void TdObjectBase::FreeMembers(bool recycle, GCDeferralList* list) {
       RValue* s = e.slot;
       uint32_t k = s->Kind();
       if (list && (k == VALUE_STRING || k == VALUE_ARRAY)) {
+        if (IsStoredSlot(s)) {
+          // The storage goes with the object, so the value moves to a pool slot that the main
+          // thread releases and recycles.
+          RValue* cell = RValueSlot_AllocShared();
+          *reinterpret_cast<uint64_t*>(cell) = uint64_t(s->v64);
+          cell->flags = s->flags;
+          cell->kind = s->kind;
+          ReleaseMemberSlot(s, list);
+          s = cell;
+        }
         list->PushValue(s, 1);
       } else {
         RValue::FreeIfOwning(*s);
         s->ConstructUndefined();
-        RValueSlot_Release(s, list);
+        ReleaseMemberSlot(s, list);
       }
       if (recycle) {
         e.hash = 0;
@@ -574,8 +671,9 @@ RValue* TdObjectBase::GetDisposeMember() {
   RValue* s = nullptr;
   if (slots) {
     if (g_GCDisposeId < int32_t(slotCount)) s = &slots[g_GCDisposeId];
-  } else if (members && members->MayContain(g_GCDisposeId)) {
-    s = members->Find(g_GCDisposeId);
+  } else {
+    s = StoredMember(g_GCDisposeId);
+    if (!s && members && members->MayContain(g_GCDisposeId)) s = members->Find(g_GCDisposeId);
   }
   return (s && s->kind == VALUE_OBJECT) ? s : nullptr;
 }

@@ -127,6 +127,36 @@ struct MemberMap {
   static void Destroy(MemberMap* map);
 };
 
+// ---- member layouts ------------------------------------------------------------------------------
+// Places for the variables an object's instances keep in their own storage (`stored`) rather
+// than in pool slots: an instance variable gets the next place when an instance of the object
+// first assigns it, so an instance made later holds every variable the object's earlier
+// instances assigned at a fixed place. Places only grow; an instance has room for the places
+// given when it was made and a few more. The member map still holds every variable (its entries
+// point into the storage), so what enumerates, saves, snapshots or marks members sees what it saw
+// without the storage; the layout only decides where a value lives, never whether it exists.
+struct MemberLayout {
+  static constexpr int32_t kMaxPlaces = 128;
+  static constexpr int32_t kHeadroom = 16;  // places an instance has beyond those given when made
+  int32_t first = 0;          // the id of placeOf[0]
+  int32_t span = 0;           // ids covered from `first`
+  uint8_t* placeOf = nullptr; // place + 1 of each covered id; 0: none
+  int32_t count = 0;          // places given so far
+
+  SW_ENGINE_ALLOC
+
+  int32_t PlaceOf(int32_t id) const {
+    const uint32_t r = uint32_t(id) - uint32_t(first);
+    return r < uint32_t(span) ? int32_t(placeOf[r]) - 1 : -1;
+  }
+  // Places an instance variable id that has no place yet; its place, or -1 when the layout is
+  // full or the id names no instance variable.
+  int32_t Learn(int32_t id);
+};
+// The layout of an object index, made on first ask and kept for the process (instances of a
+// game loaded later with the same index share it: it only places values).
+MemberLayout* MemberLayout_ForObject(int32_t objectIndex);
+
 // ---- the object base ---------------------------------------------------------------------------
 class CInstanceBase {
  public:
@@ -153,6 +183,11 @@ class TdObjectBase : public CInstanceBase {
   TObjectPropertyHook deletePropertyHook = nullptr;
   TObjectPropertyHook defineOwnPropertyHook = nullptr;
   MemberMap* members = nullptr;
+  // An instance's own variable storage, `storedCount` values placed by `layout`; null for
+  // objects without a layout. A value there exists only while the member map points at it; the
+  // rest are unset.
+  MemberLayout* layout = nullptr;
+  RValue* stored = nullptr;
   CWeakRef** weakRefs = nullptr;
   uint32_t weakRefCount = 0;
   uint32_t slotCount = 0;
@@ -161,6 +196,7 @@ class TdObjectBase : public CInstanceBase {
   uint32_t markEpoch = 0;
   int32_t generation = 0;
   uint32_t creationEpoch = 0;
+  uint32_t storedCount = 0;
   int32_t slot = -1;
   int32_t objectKind = OBJECT_KIND_STRUCT;
   uint32_t defaultKind = VALUE_UNSET;
@@ -189,7 +225,26 @@ class TdObjectBase : public CInstanceBase {
   bool SetVariable(int32_t varId, int32_t arrayIndex, RValue* value);
   RValue* GetOrAddSlot(int32_t id);
   RValue* FindOrAddOwnMember(int32_t id);
-  RValue* FindOwnMember(int32_t id) const { return members ? members->Find(id) : nullptr; }
+  RValue* FindOwnMember(int32_t id) const {
+    if (RValue* s = StoredMember(id)) return s;
+    return members ? members->Find(id) : nullptr;
+  }
+  // The own member of id when it lives in the object's storage and is set; null otherwise (the
+  // member map then answers). One table read and one value read, no probe.
+  RValue* StoredMember(int32_t id) const {
+    if (!layout) return nullptr;
+    const uint32_t i = uint32_t(layout->PlaceOf(id));
+    if (i >= storedCount) return nullptr;
+    RValue* s = &stored[i];
+    return s->Kind() != VALUE_UNSET ? s : nullptr;
+  }
+  bool IsStoredSlot(const RValue* s) const { return stored && s >= stored && s < stored + storedCount; }
+  // Gives the object storage for every variable its layout places so far, and some room; before
+  // any member, and only for objects deleted when freed (a recycled struct would keep it).
+  void UseLayout(MemberLayout* l);
+  // Hands back a member's slot taken out of the map (its value already released): a pool slot
+  // to the pool (the list's chain on the collector's thread), a stored one back to unset.
+  void ReleaseMemberSlot(RValue* s, GCDeferralList* list);
   RValue* GetMemberByName(const char* name);
   RValue* FindMemberByName(const char* name);
   // The own member of that name, or null; nothing is added.

@@ -160,7 +160,7 @@ VAR_FN(F_StructRemove) {
   RValue* slot = obj->members->Find(id);
   RValue::FreeIfOwning(*slot);
   slot->ConstructUndefined();
-  RValueSlot_Release(obj->members->Remove(id), nullptr);
+  obj->ReleaseMemberSlot(obj->members->Remove(id), nullptr);
 }
 
 // The names of the member map's entries in slot order (ids without a name are left out).

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/code/error.h"
+#include "runtime/code/routine.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
@@ -500,6 +501,87 @@ TEST_F(ObjectBaseTest, InstancesMethodsAndPrototypesHaveTheirClassesAndKinds) {
   EXPECT_GE(attached->slot, 0);
   ExpectHeapOk();
   GCObjectContainer_Remove(inst);
+  GC_Collect();
+  ExpectHeapOk();
+}
+
+// ---- variables in an instance's own storage --------------------------------------------------------
+TEST(MemberLayoutTest, PlacesOnlyInstanceVariablesUpToItsLimit) {
+  MemberLayout layout;
+  EXPECT_EQ(layout.Learn(kVariableIdBase - 1), -1);  // a builtin or unnamed id
+  EXPECT_EQ(layout.Learn(kVariableIdBase + 500), 0);
+  EXPECT_EQ(layout.Learn(kVariableIdBase + 3), 1);  // below the first: the table widens
+  EXPECT_EQ(layout.Learn(kVariableIdBase + 500), 0);
+  EXPECT_EQ(layout.PlaceOf(kVariableIdBase + 3), 1);
+  EXPECT_EQ(layout.PlaceOf(kVariableIdBase + 4), -1);
+  for (int32_t i = 0; layout.count < MemberLayout::kMaxPlaces; ++i) layout.Learn(kVariableIdBase + 1000 + i);
+  EXPECT_EQ(layout.Learn(kVariableIdBase + 5000), -1);
+  EXPECT_EQ(layout.PlaceOf(kVariableIdBase + 5000), -1);
+  MM_FREE(layout.placeOf);
+}
+
+TEST_F(ObjectBaseTest, StoredVariablesKeepTheMapsSetOrderAndValues) {
+  static MemberLayout layout;  // instances hold their layout for their lifetime
+  const int32_t hp = Variable_GetOrAddId("stored_hp"), name = Variable_GetOrAddId("stored_name");
+  const int32_t held = Variable_GetOrAddId("stored_held"), never = Variable_GetOrAddId("stored_never");
+  auto assign = [&](TdObjectBase* o) {
+    GC_PushRoot(o);
+    o->SetMemberReal("stored_hp", 7.0, MEMBER_ATTR_ALL);
+    o->SetMemberString("stored_name", "zombie", MEMBER_ATTR_ALL);
+    Store(o, "stored_held", NewStruct());
+    GC_PopRoots(1);
+  };
+  auto* first = new CInstance(0, 0, 100001, 3);
+  GC_KeepAlive(first);
+  first->UseLayout(&layout);
+  assign(first);
+  auto* later = new CInstance(0, 0, 100002, 3);
+  GC_KeepAlive(later);
+  later->UseLayout(&layout);
+  assign(later);
+  TdObjectBase* plain = NewStruct();  // the same assignments in a member map only
+  assign(plain);
+  for (TdObjectBase* o : {static_cast<TdObjectBase*>(first), static_cast<TdObjectBase*>(later)}) {
+    for (int32_t id : {hp, name, held}) {
+      ASSERT_NE(o->FindOwnMember(id), nullptr) << id;
+      EXPECT_TRUE(o->IsStoredSlot(o->FindOwnMember(id))) << id;
+      EXPECT_EQ(o->FindOwnMember(id), o->members->Find(id)) << id;
+    }
+    // The map holds the same ids in the same entries as the map-only struct's.
+    ASSERT_EQ(o->members->capacity, plain->members->capacity);
+    for (int32_t i = 0; i < plain->members->capacity; ++i)
+      EXPECT_EQ(o->members->entries[i].key, plain->members->entries[i].key) << i;
+    // A variable never assigned stays absent (it reads as the runtime's unset variable).
+    EXPECT_EQ(o->FindOwnMember(never), nullptr);
+    RValue out;
+    out.ConstructUndefined();
+    EXPECT_FALSE(Objects().getMemberById(o, never, &out));
+  }
+  // Game routines read and write stored reals in place; other kinds go the general way.
+  const bdl::VarCell hpCell{"stored_hp", hp}, nameCell{"stored_name", name};
+  auto* self = reinterpret_cast<CInstance*>(later);
+  bdl::SetVar(self, hpCell, bdl::GetVar(self, hpCell) + 1.0);
+  EXPECT_EQ(later->FindOwnMember(hp)->val, 8.0);
+  bdl::SetVar(self, hpCell, bdl::Value(bdl::GetVar(self, nameCell)));
+  EXPECT_STREQ(RValue::GetString(*later->FindOwnMember(hp)), "zombie");
+  EXPECT_TRUE(later->IsStoredSlot(later->FindOwnMember(hp)));
+  // Removed (as struct-style removal does) it is absent, and assigning again stores it again.
+  RValue* slot = later->FindOwnMember(name);
+  RValue::FreeIfOwning(*slot);
+  slot->ConstructUndefined();
+  later->ReleaseMemberSlot(later->members->Remove(name), nullptr);
+  EXPECT_EQ(later->FindOwnMember(name), nullptr);
+  EXPECT_EQ(later->StoredMember(name), nullptr);
+  later->SetMemberReal("stored_name", 1.0, MEMBER_ATTR_ALL);
+  EXPECT_EQ(later->FindOwnMember(name), slot);
+  // The collector marks what the storage holds through the map.
+  TdObjectBase* kept = later->FindOwnMember(held)->pObj;
+  GC_Collect();
+  EXPECT_GE(kept->slot, 0);
+  EXPECT_EQ(later->FindOwnMember(held)->pObj, kept);
+  ExpectHeapOk();
+  GCObjectContainer_Remove(later);
+  GCObjectContainer_Remove(first);
   GC_Collect();
   ExpectHeapOk();
 }

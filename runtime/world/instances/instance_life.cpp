@@ -88,6 +88,9 @@ CInstance* Instance_Construct(float x, float y, int32_t id, int32_t objectIndex)
   in->eventStamp = g_EventPhaseCounter;
   in->UpdateSimpleDrawFlag();
   in->SetObjectIndex(objectIndex, true);
+  // Storage for the variables earlier instances of the object assigned; the layout stays with the
+  // instance through an object change (it only places values).
+  in->UseLayout(MemberLayout_ForObject(in->objectIndex));
   return in;
 }
 
