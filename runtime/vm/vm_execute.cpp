@@ -110,7 +110,8 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
       &&div_vi,      &&div_vd,      &&cmp_vv,      &&cmp_vi,      &&cmp_vd,      &&cmpb_vv,
       &&cmpb_vi,     &&cmpb_vd,     &&arg_cmpb,    &&arg_add,     &&arg_sub,     &&arg_mul,
       &&arg_div,     &&local_cmpb,  &&local_add,   &&local_sub,   &&local_mul,   &&local_div,
-      &&arg_ret,     &&local_ret,
+      &&arg_ret,     &&local_ret,   &&arg_add_call, &&arg_sub_call, &&local_add_call,
+      &&local_sub_call, &&add_vv_ret,  &&sub_vv_ret,
   };
   // The context's fields the instructions read, kept in locals: stores through the byte stack
   // could alias any field, so the compiler would otherwise load them again after every push.
@@ -232,7 +233,8 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     }                                                                         \
     goto general;                                                             \
   } while (0)
-// The constant pushed by the instruction after a fused variable push (aux 1: an int).
+// The constant pushed by the instruction after a fused variable push (aux 1: read as the int
+// in its arg, a whole double constant included).
 #define FUSED_CONSTANT() (ip->aux ? double(ip[1].arg) : LoadAt<double>(bytes + ip[1].offset + 4))
 // The fused compare-and-branch of a variable holding a real, with the branch counted: the push,
 // the constant, the comparison and the branch are skipped over.
@@ -246,7 +248,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     goto fallback;                                                              \
   } while (0)
 // The fused operator of a variable holding a real and the constant: its real result pushed.
-#define FUSED_OPERATOR(slotExpr, op, fallback)                                  \
+#define FUSED_OPERATOR_THEN(slotExpr, op, fallback, next)                        \
   do {                                                                          \
     const RValue* s = (slotExpr);                                               \
     if (s->kind == VALUE_REAL) {                                                \
@@ -256,10 +258,11 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
       SET_VAR_TAGS(sp);                                                         \
       ip += 3;                                                                  \
       if (sp < limit) [[unlikely]] goto grow;                                   \
-      DISPATCH();                                                               \
+      next;                                                                     \
     }                                                                           \
     goto fallback;                                                              \
   } while (0)
+#define FUSED_OPERATOR(slotExpr, op, fallback) FUSED_OPERATOR_THEN(slotExpr, op, fallback, DISPATCH())
 // The return of `value` (owning nothing, or moved off the stack) to the caller, on the fast
 // loop's own path: the callee's stack is empty at `top`, and its frame has no try record, open
 // with statement, pending exception or flag of VM_PopFrame's. The arguments and the locals the
@@ -314,6 +317,24 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
       LEAN_RETURN(sp, value, fallback);                                         \
     }                                                                           \
     goto fallback;                                                              \
+  } while (0)
+// add.v.v or sub.v.v of two reals and the ret.v after it: the result is returned on the common
+// return; else the result is pushed and ret.v runs (`alone`: a label of the expansion's own).
+#define REAL_OPERATOR_RETURN(op, alone)                                         \
+  do {                                                                          \
+    uint8_t* const l = sp + 16;                                                 \
+    if (RIGHT_VAR && TAGS4(l) == kVarTags && KindAt(l) == VALUE_REAL) {         \
+      const double result = RealAt(l) op RealAt(sp);                            \
+      if (ctx.depth > 0) {                                                      \
+        const RValue value = {result, 0, VALUE_REAL};                           \
+        LEAN_RETURN(l + 16, value, alone);                                      \
+      }                                                                         \
+    alone:                                                                      \
+      StoreReal(l, result);                                                     \
+      sp = l;                                                                   \
+      NEXT();                                                                   \
+    }                                                                           \
+    goto general;                                                               \
   } while (0)
 #define ARG_SLOT (ip->arg < argc ? &args[ip->arg] : &kNotReal)
 #define LOCAL_SLOT \
@@ -489,9 +510,9 @@ call_script: {
     ctx.code = target->code;
     ctx.prepared = target->prepared;
     ++ctx.depth;
-    insns = target->prepared->insns;
-    bytes = target->prepared->bytes;
-    ip = insns + target->entry;
+    insns = target->insns;
+    bytes = target->bytes;
+    ip = target->entryInsn;
     sp = reinterpret_cast<uint8_t*>(frame);
     locals = nullptr;
     ctx.locals = nullptr;
@@ -572,6 +593,12 @@ local_mul: FUSED_OPERATOR(LOCAL_SLOT, *, push_local);
 local_div: FUSED_OPERATOR(LOCAL_SLOT, /, push_local);
 arg_ret: FUSED_RETURN(ARG_SLOT, push_arg);
 local_ret: FUSED_RETURN(LOCAL_SLOT, push_local);
+arg_add_call: FUSED_OPERATOR_THEN(ARG_SLOT, +, push_arg, goto call_script);
+arg_sub_call: FUSED_OPERATOR_THEN(ARG_SLOT, -, push_arg, goto call_script);
+local_add_call: FUSED_OPERATOR_THEN(LOCAL_SLOT, +, push_local, goto call_script);
+local_sub_call: FUSED_OPERATOR_THEN(LOCAL_SLOT, -, push_local, goto call_script);
+add_vv_ret: REAL_OPERATOR_RETURN(+, add_vv_alone);
+sub_vv_ret: REAL_OPERATOR_RETURN(-, sub_vv_alone);
 
 #undef RELOAD
 #undef TAG
@@ -591,7 +618,9 @@ local_ret: FUSED_RETURN(LOCAL_SLOT, push_local);
 #undef FUSED_CONSTANT
 #undef FUSED_COMPARE_BRANCH
 #undef FUSED_OPERATOR
+#undef FUSED_OPERATOR_THEN
 #undef FUSED_RETURN
+#undef REAL_OPERATOR_RETURN
 #undef ARG_SLOT
 #undef LOCAL_SLOT
 #undef RIGHT_VAR
