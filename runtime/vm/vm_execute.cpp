@@ -119,6 +119,11 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
   // loop's own call and return, which set both. The position (ip) and the stack pointer are the
   // loop's own: ctx.pc, nextHandler, currentInstruction and sp are written before each
   // out-of-line call that may read them, and are stale in between.
+  //
+  // The loop's own call and return switch the running function in these locals alone: the
+  // context's frame, arguments, code, prepared code, locals and depth, the argument context and
+  // the array scope are left stale (`stale`) and written by SYNC() before anything out of line
+  // runs, which is the only code that reads them while the loop runs.
   const VMInsn* insns;
   const VMInsn* ip;
   const uint8_t* bytes;
@@ -128,18 +133,45 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
   int32_t argc;
   TdObjectBase* locals;
   TdObjectBase* self;
+  VMCallFrame* frame;
+  VMPrepared* prepared;
+  CCode* code;
+  int32_t depth;
+  bool stale = false;
   VMHandler handler = nullptr;
 
 #define RELOAD()                                                                         \
   do {                                                                                   \
-    insns = ctx.prepared->insns;                                                         \
-    bytes = ctx.prepared->bytes;                                                         \
+    prepared = ctx.prepared;                                                             \
+    insns = prepared->insns;                                                             \
+    bytes = prepared->bytes;                                                             \
+    frame = ctx.frame;                                                                   \
+    code = ctx.code;                                                                     \
+    depth = ctx.depth;                                                                   \
     limit = ctx.stackLimit;                                                              \
     tagBias = uintptr_t(ctx.tags) - (uintptr_t(ctx.stackBase) >> 2);                     \
     args = ctx.args;                                                                     \
     argc = ctx.argc;                                                                     \
     locals = ctx.locals;                                                                 \
     self = reinterpret_cast<TdObjectBase*>(ctx.self);                                    \
+  } while (0)
+// The running function's state into the context and the process-wide argument context, after
+// the loop's own calls and returns changed it.
+#define SYNC()                                                                           \
+  do {                                                                                   \
+    if (stale) {                                                                         \
+      stale = false;                                                                     \
+      ctx.frame = frame;                                                                 \
+      ctx.prepared = prepared;                                                           \
+      ctx.code = code;                                                                   \
+      ctx.depth = depth;                                                                 \
+      ctx.args = args;                                                                   \
+      ctx.argc = argc;                                                                   \
+      ctx.locals = locals;                                                               \
+      g_ArgumentContext.args = args;                                                     \
+      g_ArgumentContext.count = argc;                                                    \
+      g_ArrayScope = self;                                                               \
+    }                                                                                    \
   } while (0)
 #define TAG(p) reinterpret_cast<uint8_t*>(tagBias + (uintptr_t(p) >> 2))
 #define TAGS4(p) LoadAt<uint32_t>(TAG(p))
@@ -273,34 +305,35 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
 // tagged as taken by nothing). VM_PopFrame, the unwinder and the debugger's walk check it.
 #define LEAN_RETURN(top, value, fallback)                                         \
   do {                                                                          \
-    VMCallFrame* const frame = ctx.frame;                                       \
-    if ((top) != reinterpret_cast<uint8_t*>(frame) || (frame->flags & kFrameGeneralReturn) || \
-        frame->tryRecord || ctx.withCount != frame->withDepth || g_VMExceptionPending) [[unlikely]] \
+    VMCallFrame* const header = frame;                                          \
+    if ((top) != reinterpret_cast<uint8_t*>(header) || (header->flags & kFrameGeneralReturn) || \
+        header->tryRecord || ctx.withCount != header->withDepth || g_VMExceptionPending) [[unlikely]] \
       goto fallback;                                                            \
-    auto* const calleeArgs = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(frame) + kFrameSize); \
-    ReleaseArguments(ctx, calleeArgs, argc);                                    \
-    if (frame->flags & VM_FRAME_OWNS_LOCALS) VM_FreeLocals(locals);             \
+    auto* const calleeArgs = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(header) + kFrameSize); \
+    if (header->flags & VM_FRAME_OWNS_LOCALS) {                                 \
+      SYNC();                                                                   \
+      ReleaseArguments(ctx, calleeArgs, argc);                                  \
+      VM_FreeLocals(locals);                                                    \
+    } else if (ArgumentsOwnNothing(calleeArgs, argc)) [[likely]] {              \
+    } else {                                                                    \
+      SYNC();                                                                   \
+      VM_ReleaseArgumentValues(ctx, calleeArgs, argc);                          \
+    }                                                                           \
     sp = reinterpret_cast<uint8_t*>(calleeArgs + argc) - 16;                    \
-    --ctx.depth;                                                                \
-    ctx.frame = VM_CallerFrame(frame);                                          \
-    ctx.self = frame->self;                                                     \
-    ctx.other = frame->other;                                                   \
-    self = reinterpret_cast<TdObjectBase*>(frame->self);                        \
-    locals = frame->callerLocals;                                               \
-    ctx.locals = locals;                                                        \
-    ctx.code = frame->code;                                                     \
-    VMPrepared* const resumed = frame->callerPrepared;                          \
-    ctx.prepared = resumed;                                                     \
-    argc = frame->callerArgc;                                                   \
-    args = VM_CallerArgs(frame);                                                \
-    ctx.argc = argc;                                                            \
-    ctx.args = args;                                                            \
-    g_ArgumentContext.args = args;                                              \
-    g_ArgumentContext.count = argc;                                             \
-    g_ArrayScope = self;                                                        \
-    insns = resumed->insns;                                                     \
-    bytes = resumed->bytes;                                                     \
-    ip = insns + frame->resume;                                                 \
+    stale = true;                                                               \
+    --depth;                                                                    \
+    frame = VM_CallerFrame(header);                                             \
+    ctx.self = header->self;                                                    \
+    ctx.other = header->other;                                                  \
+    self = reinterpret_cast<TdObjectBase*>(header->self);                       \
+    locals = header->callerLocals;                                              \
+    code = header->code;                                                        \
+    prepared = header->callerPrepared;                                          \
+    argc = header->callerArgc;                                                  \
+    args = VM_CallerArgs(header);                                               \
+    insns = prepared->insns;                                                    \
+    bytes = prepared->bytes;                                                    \
+    ip = insns + header->resume;                                                \
     StoreValue(sp, value);                                                      \
     SET_VAR_TAGS(sp);                                                           \
     DISPATCH();                                                                 \
@@ -325,7 +358,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     uint8_t* const l = sp + 16;                                                 \
     if (RIGHT_VAR && TAGS4(l) == kVarTags && KindAt(l) == VALUE_REAL) {         \
       const double result = RealAt(l) op RealAt(sp);                            \
-      if (ctx.depth > 0) {                                                      \
+      if (depth > 0) {                                                          \
         const RValue value = {result, 0, VALUE_REAL};                           \
         LEAN_RETURN(l + 16, value, alone);                                      \
       }                                                                         \
@@ -349,6 +382,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
   DISPATCH();
 
 grow:
+  SYNC();
   ctx.sp = sp;
   sp = VM_EnsureStack(sp, ctx);
   if (ctx.stopped) return sp;
@@ -358,6 +392,7 @@ grow:
 general:
   handler = g_VMHandlers[VM_HandlerIndex(ip->word)];
 call:
+  SYNC();
   ctx.currentInstruction = ip->offset;
   ctx.pc = ip[1].offset;
   ctx.nextHandler = int32_t(ip - insns) + 1;
@@ -366,6 +401,7 @@ call:
   RESUME();
 
 end:
+  SYNC();
   if (ctx.depth == 0) {
     ctx.pc = VM_Length(ctx);
     ctx.sp = sp;
@@ -376,6 +412,7 @@ end:
   RESUME();
 
 truncated:
+  SYNC();
   ctx.currentInstruction = ip->offset;
   ctx.sp = sp;
   VM_FatalError(ctx, "Instruction at %d runs past the end of the code (%d bytes)", ip->offset,
@@ -383,6 +420,7 @@ truncated:
   return sp;
 
 bad_branch:
+  SYNC();
   ctx.currentInstruction = ip->offset;
   ctx.sp = sp;
   VM_FatalError(ctx, "Branch target %lld lies outside the code (%d bytes) or inside an operand",
@@ -484,9 +522,9 @@ call_script: {
   // call passes the declared arguments on an aligned stack with room for the header. The
   // arguments' tags are checked; the header's first cell is taken by nothing, so arguments that
   // pass lie below the running frame's header.
-  const VMCallTarget* target = &ctx.prepared->targets[ip->reserved];
+  const VMCallTarget* target = &prepared->targets[ip->reserved];
   if (!target->code) [[unlikely]] {
-    target = VM_ResolveCallTarget(ctx.prepared, int32_t(ip - insns));
+    target = VM_ResolveCallTarget(prepared, int32_t(ip - insns));
     if (!target) {
       handler = DoCallScriptFast;
       goto call;
@@ -496,33 +534,30 @@ call_script: {
   if (target->entry >= 0 && g_VMTransferCountdown > 0 && !(reinterpret_cast<uintptr_t>(sp) & 7) &&
       sp - limit >= kFrameSize + 8 && !g_VMTrace && ArgumentsTagged(TAG(sp), n)) [[likely]] {
     --g_VMTransferCountdown;
-    auto* frame = reinterpret_cast<VMCallFrame*>(sp - kFrameSize);
-    VM_WriteFrame(ctx, frame, TAG(frame), target->frameFlags, target->resume, args, argc,
-                  reinterpret_cast<CInstance*>(self), locals);
+    auto* const header = reinterpret_cast<VMCallFrame*>(sp - kFrameSize);
+    VM_WriteFrameHeader(header, TAG(header), target->frameFlags, target->resume, frame, code, prepared,
+                        ctx.withCount, args, argc, reinterpret_cast<CInstance*>(self), ctx.other, locals);
+    stale = true;
     args = reinterpret_cast<RValue*>(sp);
     argc = n;
-    ctx.frame = frame;
-    ctx.args = args;
-    ctx.argc = n;
-    g_ArgumentContext.args = args;
-    g_ArgumentContext.count = n;
-    g_ArrayScope = self;
-    ctx.code = target->code;
-    ctx.prepared = target->prepared;
-    ++ctx.depth;
+    frame = header;
+    code = target->code;
+    prepared = target->prepared;
+    ++depth;
     insns = target->insns;
     bytes = target->bytes;
     ip = target->entryInsn;
-    sp = reinterpret_cast<uint8_t*>(frame);
+    sp = reinterpret_cast<uint8_t*>(header);
     locals = nullptr;
-    ctx.locals = nullptr;
     if (target->frameFlags & VM_FRAME_OWNS_LOCALS) {
+      SYNC();
       ctx.sp = sp;
-      locals = Locals_Create(int(target->code->localsCount));
+      locals = Locals_Create(int(code->localsCount));
       ctx.locals = locals;
     }
     DISPATCH();
   }
+  SYNC();
   ctx.currentInstruction = ip->offset;
   ctx.pc = ip[1].offset;
   ctx.nextHandler = target->resume;
@@ -545,11 +580,12 @@ popz_v:
 
 ret_v: {
   // A nested function returns its value into the slot above its caller's arguments.
-  if (ctx.depth <= 0 || TAGS4(sp) != kVarTags) goto general;
+  if (depth <= 0 || TAGS4(sp) != kVarTags) goto general;
   RValue value;
   LoadValue(value, sp);
   LEAN_RETURN(sp + 16, value, ret_v_popped);
 ret_v_popped:
+  SYNC();
   ctx.currentInstruction = ip->offset;
   ctx.sp = sp + 16;
   uint8_t* top = VM_PopFrame(sp + 16, ctx);
@@ -601,6 +637,7 @@ add_vv_ret: REAL_OPERATOR_RETURN(+, add_vv_alone);
 sub_vv_ret: REAL_OPERATOR_RETURN(-, sub_vv_alone);
 
 #undef RELOAD
+#undef SYNC
 #undef TAG
 #undef TAGS4
 #undef TAGS2
