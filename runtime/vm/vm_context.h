@@ -149,6 +149,13 @@ enum VMDispatch : uint8_t {
   // add.v.v or sub.v.v followed by ret.v (return a + b): a real result is returned at once on
   // the common return; else the operator runs alone and the ret.v after it runs as it is.
   VMD_ADD_VV_RET, VMD_SUB_VV_RET,
+  // A fused add or subtract of a local and a constant whose result pop.v.v stores back into the
+  // same local (i = i + 1): the local holding a real is updated in place, the pop skipped.
+  VMD_LOCAL_ADD_SET, VMD_LOCAL_SUB_SET,
+  // push.v self.x, push.v of a local, add.v.v or sub.v.v and pop.v.v back into self.x
+  // (x = x + local): a variable of self and a local both holding reals are added in place; else
+  // the self push runs alone. arg: self's variable id; the local's id is the next instruction's.
+  VMD_SELF_ADD_LOCAL, VMD_SELF_SUB_LOCAL,
   VMD_COUNT
 };
 
@@ -166,10 +173,9 @@ static_assert(sizeof(VMInsn) == 16, "prepared instructions are 16 bytes");
 struct VMCallTarget {
   CCode* code;           // null until the first call resolves it
   VMPrepared* prepared;  // the callee's prepared code
-  // The callee's instructions, bytes and entry instruction, read straight from here by the
-  // fast loop's call (not through prepared): the entry's dispatch waits on one load less.
+  // The callee's instructions and entry instruction, read straight from here by the fast
+  // loop's call (not through prepared): the entry's dispatch waits on one load less.
   const VMInsn* insns;
-  const uint8_t* bytes;
   const VMInsn* entryInsn;  // null when entry is -1
   // The callee's entry instruction when the call can enter it on the fast loop's own path (it
   // passes the arguments the script declares, and the script is no method with a prototype);

@@ -111,7 +111,8 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
       &&cmpb_vi,     &&cmpb_vd,     &&arg_cmpb,    &&arg_add,     &&arg_sub,     &&arg_mul,
       &&arg_div,     &&local_cmpb,  &&local_add,   &&local_sub,   &&local_mul,   &&local_div,
       &&arg_ret,     &&local_ret,   &&arg_add_call, &&arg_sub_call, &&local_add_call,
-      &&local_sub_call, &&add_vv_ret,  &&sub_vv_ret,
+      &&local_sub_call, &&add_vv_ret,  &&sub_vv_ret,  &&local_add_set, &&local_sub_set,
+      &&self_add_local, &&self_sub_local,
   };
   // The context's fields the instructions read, kept in locals: stores through the byte stack
   // could alias any field, so the compiler would otherwise load them again after every push.
@@ -121,12 +122,11 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
   // out-of-line call that may read them, and are stale in between.
   //
   // The loop's own call and return switch the running function in these locals alone: the
-  // context's frame, arguments, code, prepared code, locals and depth, the argument context and
+  // context's frame, arguments, code, prepared code and locals, the argument context and
   // the array scope are left stale (`stale`) and written by SYNC() before anything out of line
   // runs, which is the only code that reads them while the loop runs.
   const VMInsn* insns;
   const VMInsn* ip;
-  const uint8_t* bytes;
   uint8_t* limit;
   uintptr_t tagBias;  // the tag of p is at tagBias + p / 4
   RValue* args;
@@ -136,7 +136,6 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
   VMCallFrame* frame;
   VMPrepared* prepared;
   CCode* code;
-  int32_t depth;
   bool stale = false;
   VMHandler handler = nullptr;
 
@@ -144,10 +143,8 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
   do {                                                                                   \
     prepared = ctx.prepared;                                                             \
     insns = prepared->insns;                                                             \
-    bytes = prepared->bytes;                                                             \
     frame = ctx.frame;                                                                   \
     code = ctx.code;                                                                     \
-    depth = ctx.depth;                                                                   \
     limit = ctx.stackLimit;                                                              \
     tagBias = uintptr_t(ctx.tags) - (uintptr_t(ctx.stackBase) >> 2);                     \
     args = ctx.args;                                                                     \
@@ -164,7 +161,6 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
       ctx.frame = frame;                                                                 \
       ctx.prepared = prepared;                                                           \
       ctx.code = code;                                                                   \
-      ctx.depth = depth;                                                                 \
       ctx.args = args;                                                                   \
       ctx.argc = argc;                                                                   \
       ctx.locals = locals;                                                               \
@@ -267,7 +263,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
   } while (0)
 // The constant pushed by the instruction after a fused variable push (aux 1: read as the int
 // in its arg, a whole double constant included).
-#define FUSED_CONSTANT() (ip->aux ? double(ip[1].arg) : LoadAt<double>(bytes + ip[1].offset + 4))
+#define FUSED_CONSTANT() (ip->aux ? double(ip[1].arg) : LoadAt<double>(prepared->bytes + ip[1].offset + 4))
 // The fused compare-and-branch of a variable holding a real, with the branch counted: the push,
 // the constant, the comparison and the branch are skipped over.
 #define FUSED_COMPARE_BRANCH(slotExpr, fallback)                                \
@@ -295,6 +291,21 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     goto fallback;                                                              \
   } while (0)
 #define FUSED_OPERATOR(slotExpr, op, fallback) FUSED_OPERATOR_THEN(slotExpr, op, fallback, DISPATCH())
+// The fused operator of a local holding a real and the constant, stored back into the local by
+// the pop.v.v after the operator: the slot is updated in place (the kind stays real, the flags
+// are those of the real the pop would store) and the pop skipped.
+#define FUSED_LOCAL_UPDATE(op)                                                  \
+  do {                                                                          \
+    if (locals && locals->slots && uint32_t(ip->arg) < locals->slotCount) {     \
+      RValue* const s = &locals->slots[ip->arg];                                \
+      if (s->kind == VALUE_REAL) {                                              \
+        StoreReal(reinterpret_cast<uint8_t*>(s), s->val op FUSED_CONSTANT());   \
+        ip += 4;                                                                \
+        DISPATCH();                                                             \
+      }                                                                         \
+    }                                                                           \
+    goto push_local;                                                            \
+  } while (0)
 // The return of `value` (owning nothing, or moved off the stack) to the caller, on the fast
 // loop's own path: the callee's stack is empty at `top`, and its frame has no try record, open
 // with statement, pending exception or flag of VM_PopFrame's. The arguments and the locals the
@@ -321,7 +332,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     }                                                                           \
     sp = reinterpret_cast<uint8_t*>(calleeArgs + argc) - 16;                    \
     stale = true;                                                               \
-    --depth;                                                                    \
+    --ctx.depth;                                                                \
     frame = VM_CallerFrame(header);                                             \
     ctx.self = header->self;                                                    \
     ctx.other = header->other;                                                  \
@@ -332,7 +343,6 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     argc = header->callerArgc;                                                  \
     args = VM_CallerArgs(header);                                               \
     insns = prepared->insns;                                                    \
-    bytes = prepared->bytes;                                                    \
     ip = insns + header->resume;                                                \
     StoreValue(sp, value);                                                      \
     SET_VAR_TAGS(sp);                                                           \
@@ -358,7 +368,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     uint8_t* const l = sp + 16;                                                 \
     if (RIGHT_VAR && TAGS4(l) == kVarTags && KindAt(l) == VALUE_REAL) {         \
       const double result = RealAt(l) op RealAt(sp);                            \
-      if (depth > 0) {                                                          \
+      if (ctx.depth > 0) {                                                      \
         const RValue value = {result, 0, VALUE_REAL};                           \
         LEAN_RETURN(l + 16, value, alone);                                      \
       }                                                                         \
@@ -368,6 +378,23 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
       NEXT();                                                                   \
     }                                                                           \
     goto general;                                                               \
+  } while (0)
+// A variable of self updated by a local, both holding reals: the checks of push_self, push_local
+// and pop_self pass for it, and the sum is stored where pop.v.v would store it.
+#define SELF_UPDATE_BY_LOCAL(op)                                                 \
+  do {                                                                          \
+    if (self && !g_RollbackActive &&                                            \
+        !(self->objectKind == OBJECT_KIND_INSTANCE && ip->arg < g_InstanceBuiltinCount) && \
+        locals && locals->slots && uint32_t(ip[1].arg) < locals->slotCount) {   \
+      RValue* const slot = VM_OwnSlot(self, ip->arg);                           \
+      const RValue* const local = &locals->slots[ip[1].arg];                    \
+      if (slot && slot->kind == VALUE_REAL && local->kind == VALUE_REAL) {      \
+        StoreReal(reinterpret_cast<uint8_t*>(slot), slot->val op local->val);   \
+        ip += 4;                                                                \
+        DISPATCH();                                                             \
+      }                                                                         \
+    }                                                                           \
+    goto push_self;                                                             \
   } while (0)
 #define ARG_SLOT (ip->arg < argc ? &args[ip->arg] : &kNotReal)
 #define LOCAL_SLOT \
@@ -397,7 +424,7 @@ call:
   ctx.pc = ip[1].offset;
   ctx.nextHandler = int32_t(ip - insns) + 1;
   ctx.sp = sp;
-  sp = handler(ip->word, sp, bytes + ip->offset + 4, ctx);
+  sp = handler(ip->word, sp, prepared->bytes + ip->offset + 4, ctx);
   RESUME();
 
 end:
@@ -463,7 +490,7 @@ push_int:
 
 push_double:
   sp -= 8;
-  memcpy(sp, bytes + ip->offset + 4, 8);
+  memcpy(sp, prepared->bytes + ip->offset + 4, 8);
   StoreAt<uint16_t>(TAG(sp), kRaw8Tags);
   NEXT_PUSHED();
 
@@ -543,9 +570,8 @@ call_script: {
     frame = header;
     code = target->code;
     prepared = target->prepared;
-    ++depth;
+    ++ctx.depth;
     insns = target->insns;
-    bytes = target->bytes;
     ip = target->entryInsn;
     sp = reinterpret_cast<uint8_t*>(header);
     locals = nullptr;
@@ -580,7 +606,7 @@ popz_v:
 
 ret_v: {
   // A nested function returns its value into the slot above its caller's arguments.
-  if (depth <= 0 || TAGS4(sp) != kVarTags) goto general;
+  if (ctx.depth <= 0 || TAGS4(sp) != kVarTags) goto general;
   RValue value;
   LoadValue(value, sp);
   LEAN_RETURN(sp + 16, value, ret_v_popped);
@@ -635,6 +661,10 @@ local_add_call: FUSED_OPERATOR_THEN(LOCAL_SLOT, +, push_local, goto call_script)
 local_sub_call: FUSED_OPERATOR_THEN(LOCAL_SLOT, -, push_local, goto call_script);
 add_vv_ret: REAL_OPERATOR_RETURN(+, add_vv_alone);
 sub_vv_ret: REAL_OPERATOR_RETURN(-, sub_vv_alone);
+local_add_set: FUSED_LOCAL_UPDATE(+);
+local_sub_set: FUSED_LOCAL_UPDATE(-);
+self_add_local: SELF_UPDATE_BY_LOCAL(+);
+self_sub_local: SELF_UPDATE_BY_LOCAL(-);
 
 #undef RELOAD
 #undef SYNC
@@ -656,6 +686,8 @@ sub_vv_ret: REAL_OPERATOR_RETURN(-, sub_vv_alone);
 #undef FUSED_COMPARE_BRANCH
 #undef FUSED_OPERATOR
 #undef FUSED_OPERATOR_THEN
+#undef FUSED_LOCAL_UPDATE
+#undef SELF_UPDATE_BY_LOCAL
 #undef FUSED_RETURN
 #undef REAL_OPERATOR_RETURN
 #undef ARG_SLOT

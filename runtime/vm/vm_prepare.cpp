@@ -191,6 +191,11 @@ void FuseVariableWithConstant(const VMPrepared* p, VMInsn* in) {
     in[0].dispatch = arg ? withCall : uint8_t(withCall - VMD_ARG_ADD_CALL + VMD_LOCAL_ADD_CALL);
     return;
   }
+  if (!arg && (fused == VMD_ARG_ADD || fused == VMD_ARG_SUB) && in[3].dispatch == VMD_POP_LOCAL &&
+      in[3].aux && in[3].arg == in[0].arg) {
+    in[0].dispatch = fused == VMD_ARG_ADD ? VMD_LOCAL_ADD_SET : VMD_LOCAL_SUB_SET;
+    return;
+  }
   in[0].dispatch = arg ? fused : uint8_t(fused - VMD_ARG_CMPB + VMD_LOCAL_CMPB);
 }
 
@@ -239,6 +244,15 @@ VMPrepared* Build(VMBuffer* buffer) {
   }
   // The end entry stands after the last instruction, so in[1] and in[2] exist for each n.
   for (int32_t n = 0; n + 1 < count; ++n) FuseVariableWithConstant(p, p->insns + n);
+  // A self variable updated by a local: the four instructions (the end entry follows the last).
+  for (int32_t n = 0; n + 3 < count; ++n) {
+    VMInsn* in = p->insns + n;
+    if (in[0].dispatch != VMD_PUSH_SELF || in[1].dispatch != VMD_PUSH_LOCAL) continue;
+    if ((in[2].dispatch != VMD_ADD_VV && in[2].dispatch != VMD_SUB_VV) || in[3].dispatch != VMD_POP_SELF ||
+        in[3].arg != in[0].arg)
+      continue;
+    in[0].dispatch = in[2].dispatch == VMD_ADD_VV ? VMD_SELF_ADD_LOCAL : VMD_SELF_SUB_LOCAL;
+  }
   for (int32_t n = 0; n + 1 < count; ++n) {
     VMInsn& in = p->insns[n];
     if (p->insns[n + 1].dispatch != VMD_RET_V) continue;
@@ -288,7 +302,6 @@ const VMCallTarget* VM_ResolveCallTarget(VMPrepared* p, int32_t index) {
   t.entry = argc == code->argsCount && !(code->codeFlags & 0x80000000u) ? VM_InsnAt(callee, code->isScript) : -1;
   t.frameFlags = (code->codeFlags & 4) ? 0u : uint32_t(VM_FRAME_OWNS_LOCALS);
   t.insns = callee->insns;
-  t.bytes = callee->bytes;
   t.entryInsn = t.entry >= 0 ? callee->insns + t.entry : nullptr;
   t.resume = index + 1;
   t.code = code;
