@@ -81,6 +81,18 @@ inline RValue* PlainStored(TdObjectBase* obj, int32_t id) {
 }
 }  // namespace
 
+const MemberLayout kUnmetLayout{};
+
+int32_t LearnPlace(const TdObjectBase* holder, const VarCell& cell) {
+  const MemberLayout* l = holder->layout;
+  if (l == nullptr) return -1;
+  const int32_t place = l->PlaceOf(cell.id);
+  if (place < 0) return -1;  // not remembered: the layout may place it later
+  cell.layout = l;
+  cell.place = place;
+  return place;
+}
+
 void SlowGetVar(CInstance* holder, const VarCell& cell, RValue& out) {
   TdObjectBase* obj = AsObject(holder);
   if (obj != nullptr) {
@@ -97,7 +109,19 @@ void SlowGetVar(CInstance* holder, const VarCell& cell, RValue& out) {
   RValue::Assign(out, v);
 }
 
-void SlowSetVar(CInstance* holder, const VarCell& cell, const RValue& value) {
+ValueWords SlowGetVarWords(CInstance* holder, const VarCell& cell) {
+  RValue out;
+  out.ConstructUndefined();
+  SlowGetVar(holder, cell, out);
+  return Words(out);
+}
+
+void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords words) {
+  // A view of the caller's value (its words), which the caller keeps.
+  RValue value;
+  value.v64 = words.payload;
+  value.flags = words.flags;
+  value.kind = words.kind;
   TdObjectBase* obj = AsObject(holder);
   if (obj == nullptr) {
     Error_Report("Unable to set variable %s: no instance", cell.name);
@@ -105,7 +129,7 @@ void SlowSetVar(CInstance* holder, const VarCell& cell, const RValue& value) {
   }
   if (RValue* s = PlainStored(obj, cell.id)) {
     GCRootScope root(obj);
-    RValue_SetWithProperty(s, const_cast<RValue*>(&value), obj, INT_MIN);
+    RValue_SetWithProperty(s, &value, obj, INT_MIN);
     return;
   }
   GCRootScope root(obj);

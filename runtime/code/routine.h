@@ -321,10 +321,13 @@ BDL_OPERATOR(!=, NotEqual, bool)
 // A variable id resolved by name once at load, and the variable's place in the layout of the
 // instance last met through the cell (checked against the holder's layout at every use; a
 // layout's places never move, so only the layout needs checking).
+// A cell that has met no layout yet holds kUnmetLayout, which no holder has, so one comparison
+// tells a remembered place from one to look up (holders without a layout included).
+extern const MemberLayout kUnmetLayout;
 struct VarCell {
   const char* name;
   int32_t id;
-  mutable const MemberLayout* layout = nullptr;
+  mutable const MemberLayout* layout = &kUnmetLayout;
   mutable int32_t place = -1;
 };
 // A builtin function index resolved by name once at load.
@@ -360,24 +363,26 @@ inline CInstance* GlobalObject() {
 // instance's variable the object's layout places): read and written in place, without a
 // member-map probe, at the place the cell remembers for the holder's layout. Null otherwise; the
 // out-of-line paths then answer.
+//
+// The slow paths take and give values as words, so no value's address leaves the inline path:
+// the compiler may then keep a read and the write that follows it (`SetMy(self, V::hp,
+// My(self, V::hp) - 1)`) on one check of the holder's layout.
+int32_t LearnPlace(const TdObjectBase* holder, const VarCell& cell);
 inline RValue* StoredReal(CInstance* holder, const VarCell& cell) {
-  if (holder == nullptr) return nullptr;
+  if (holder == nullptr) [[unlikely]] return nullptr;
   const TdObjectBase* o = AsObject(holder);
-  const MemberLayout* l = o->layout;
-  if (l == nullptr) return nullptr;
   int32_t place = cell.place;
-  if (l != cell.layout) [[unlikely]] {
-    place = l->PlaceOf(cell.id);
-    if (place < 0) return nullptr;  // not cached: the layout may place it later
-    cell.layout = l;
-    cell.place = place;
+  if (o->layout != cell.layout) [[unlikely]] {
+    place = LearnPlace(o, cell);
+    if (place < 0) return nullptr;
   }
-  if (uint32_t(place) >= o->storedCount) return nullptr;
+  if (uint32_t(place) >= o->storedCount) [[unlikely]] return nullptr;
   RValue* s = &o->stored[place];
   return s->kind == VALUE_REAL ? s : nullptr;
 }
 void SlowGetVar(CInstance* holder, const VarCell& cell, RValue& out);
-void SlowSetVar(CInstance* holder, const VarCell& cell, const RValue& value);
+ValueWords SlowGetVarWords(CInstance* holder, const VarCell& cell);
+void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords value);
 
 // Reads a member into out; an absent member reads undefined.
 inline void GetVar(CInstance* holder, const VarCell& cell, RValue& out) {
@@ -389,9 +394,9 @@ inline void GetVar(CInstance* holder, const VarCell& cell, RValue& out) {
   SlowGetVar(holder, cell, out);
 }
 inline Value GetVar(CInstance* holder, const VarCell& cell) {
-  Value v;
-  GetVar(holder, cell, v);
-  return v;
+  if (const RValue* s = StoredReal(holder, cell)) [[likely]]
+    return Value::Adopt(ValueWords{s->v64, s->flags, VALUE_REAL});  // the kind just tested
+  return Value::Adopt(SlowGetVarWords(holder, cell));
 }
 // Stores value into a member with the holder on the collector's root stack.
 inline void SetVar(CInstance* holder, const VarCell& cell, const RValue& value) {
@@ -401,10 +406,18 @@ inline void SetVar(CInstance* holder, const VarCell& cell, const RValue& value) 
     CopyWords(*s, value);
     return;
   }
-  SlowSetVar(holder, cell, value);
+  SlowSetVar(holder, cell, ValueWords{value.v64, value.flags, value.kind});
 }
 inline void SetVar(CInstance* holder, const VarCell& cell, double value) {
-  SetVar(holder, cell, Value(value));
+  RValue* s = StoredReal(holder, cell);
+  if (s != nullptr) [[likely]] {
+    s->val = value;
+    s->flags = 0;
+    return;
+  }
+  RValue v;
+  v.val = value;
+  SlowSetVar(holder, cell, ValueWords{v.v64, 0, VALUE_REAL});
 }
 // holder.name[index] = value, as an element assignment does: a member that holds no array
 // becomes a new array first, and writing past the end grows it, the new elements before

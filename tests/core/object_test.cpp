@@ -565,6 +565,26 @@ TEST_F(ObjectBaseTest, StoredVariablesKeepTheMapsSetOrderAndValues) {
   bdl::SetVar(self, hpCell, bdl::Value(bdl::GetVar(self, nameCell)));
   EXPECT_STREQ(RValue::GetString(*later->FindOwnMember(hp)), "zombie");
   EXPECT_TRUE(later->IsStoredSlot(later->FindOwnMember(hp)));
+  // One cell met by turns through holders of two layouts (the variable at different places) and
+  // one with none: each reads and writes its own variable, never at a place learned for another.
+  static MemberLayout otherLayout;
+  auto* another = new CInstance(0, 0, 100003, 3);
+  GC_KeepAlive(another);
+  another->UseLayout(&otherLayout);
+  another->SetMemberReal("stored_first", 1.0, MEMBER_ATTR_ALL);
+  another->SetMemberReal("stored_hp", 5.0, MEMBER_ATTR_ALL);
+  ASSERT_NE(otherLayout.PlaceOf(hp), layout.PlaceOf(hp));
+  plain->SetMemberReal("stored_hp", 3.0, MEMBER_ATTR_ALL);
+  for (int round = 0; round < 2; ++round) {
+    double expected = 7.0 + round;
+    for (TdObjectBase* o : {static_cast<TdObjectBase*>(first), static_cast<TdObjectBase*>(another), plain}) {
+      auto* holder = reinterpret_cast<CInstance*>(o);
+      EXPECT_EQ(bdl::GetVar(holder, hpCell).val, expected) << round;
+      bdl::SetVar(holder, hpCell, bdl::GetVar(holder, hpCell) + 1.0);
+      EXPECT_EQ(o->FindOwnMember(hp)->val, expected + 1.0) << round;
+      expected -= 2.0;
+    }
+  }
   // Removed (as struct-style removal does) it is absent, and assigning again stores it again.
   RValue* slot = later->FindOwnMember(name);
   RValue::FreeIfOwning(*slot);
@@ -580,6 +600,7 @@ TEST_F(ObjectBaseTest, StoredVariablesKeepTheMapsSetOrderAndValues) {
   EXPECT_GE(kept->slot, 0);
   EXPECT_EQ(later->FindOwnMember(held)->pObj, kept);
   ExpectHeapOk();
+  GCObjectContainer_Remove(another);
   GCObjectContainer_Remove(later);
   GCObjectContainer_Remove(first);
   GC_Collect();

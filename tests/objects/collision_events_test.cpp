@@ -121,7 +121,8 @@ TEST_P(CollisionPartnersTest, PairsComeInTheRoomsOrderOfThePartnerHoweverManyThe
   EXPECT_EQ(TakeLog(), (Log{Hit(a, 1), Hit(b1, 0), Hit(a, 1), Hit(b2, 0), Hit(a, 1), Hit(b3, 0)}));
   (void)near;
 }
-// 40 instances of obj_b are more than a candidate's partners are tested one by one for.
-INSTANTIATE_TEST_SUITE_P(FewAndMany, CollisionPartnersTest, ::testing::Values(0, 40));
+// 0 and 40 more instances of obj_b are tested one by one (from the step's compact list); 600 are
+// more than a candidate's partners are tested one by one for.
+INSTANTIATE_TEST_SUITE_P(FewAndMany, CollisionPartnersTest, ::testing::Values(0, 40, 600));
 
 }  // namespace

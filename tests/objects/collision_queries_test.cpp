@@ -110,6 +110,18 @@ TEST_F(CollisionQueriesTest, PlacementQueriesLeaveTheCallerAsItWas) {
   EXPECT_TRUE(Flag(Call("place_empty", a, {Num(100), Num(100)})));
   EXPECT_TRUE(Flag(Call("place_empty", a, {Num(15), Num(0), Num(2)})));
   EXPECT_EQ(state(a), before);
+  // Where it stands after a move its box has not followed yet: the test is at the new box, which
+  // stays (with the tree's work lists as the move left them); a test elsewhere puts it back so.
+  a->SetPosition(15, 0);
+  EXPECT_TRUE(Flag(Call("place_meeting", a, {Num(15), Num(0), Num(c->id)})));
+  EXPECT_FALSE(a->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY);
+  const std::vector<float> moved = state(a);
+  EXPECT_EQ(moved[2], before[2] + 15);
+  EXPECT_TRUE(CollisionTree_RefreshList().Contains(a));
+  EXPECT_FALSE(Flag(Call("place_meeting", a, {Num(100), Num(100), Num(c->id)})));
+  EXPECT_EQ(state(a), moved);
+  EXPECT_TRUE(Flag(Call("place_meeting", a, {Num(15), Num(0), Num(c->id)})));
+  EXPECT_EQ(state(a), moved);
   // Not from a struct.
   auto* structSelf = reinterpret_cast<CInstance*>(Struct_Allocate(4, VALUE_UNSET, OBJECT_KIND_STRUCT));
   EXPECT_EQ(Raised([&] { Call("instance_place", structSelf, {Num(15), Num(0), Num(1)}); }),

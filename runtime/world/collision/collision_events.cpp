@@ -113,13 +113,22 @@ bool GatherVisitor(CInstance* v, void* context) {
 }
 
 // A candidate whose partners' objects hold few instances between them (explosions, which only
-// players and walls answer, in a crowd of bullets) has them tested one by one instead of the
-// tree searched: the entries a search would meet are the instances filed in the tree whose
-// entries overlap the box, and the visitor turns away every other object, so the pairs are the
-// same (they are put in the room's order after). Counted once a step per object: no event runs
-// while pairs are gathered.
-constexpr int32_t kMostPartnerInstances = 32;
+// players and walls answer, in a crowd of bullets; bullets, which a few hundred enemies answer,
+// among thousands of other shots) has them tested one by one instead of the tree searched: the
+// entries a search would meet are the instances filed in the tree whose entries overlap the box,
+// and the visitor turns away every other object, so the pairs are the same (they are put in the
+// room's order after). No event runs while pairs are gathered, so each partner object's filed
+// entries are read once a step into a compact list, which every candidate then scans.
+constexpr int32_t kMostPartnerInstances = 512;
 std::vector<int32_t> g_partnerInstances;  // by object, this step's count, or -1 before it is made
+
+struct FiledEntries {
+  bool made = false;
+  bool anyNaN = false;  // an entry that is not a number: only the search knows its place
+  std::vector<CInstance*> instances;
+  std::vector<RTreeRect> entries;
+};
+std::vector<FiledEntries> g_filedEntries;  // by object, made on first use each step
 
 bool FewPartnerInstances(int32_t object) {
   int32_t& n = g_partnerInstances[size_t(object)];
@@ -140,6 +149,24 @@ bool HasNaN(const RTreeRect& r) {
   return std::isnan(r.min[0]) || std::isnan(r.min[1]) || std::isnan(r.max[0]) || std::isnan(r.max[1]);
 }
 
+// The object's instances filed in the tree and their entries, in the object's list order.
+const FiledEntries& FiledEntriesOf(int32_t object, const CObject* o) {
+  FiledEntries& f = g_filedEntries[size_t(object)];
+  if (f.made) return f;
+  f.made = true;
+  f.anyNaN = false;
+  f.instances.clear();
+  f.entries.clear();
+  for (auto* node = o->instances.head; node; node = node->next) {
+    RTreeRect entry;
+    if (!CollisionTree_FiledEntry(node->item, &entry)) continue;
+    f.anyNaN = f.anyNaN || HasNaN(entry);
+    f.instances.push_back(node->item);
+    f.entries.push_back(entry);
+  }
+  return f;
+}
+
 // Gathers the candidate's pairs from its partners' instances; false (nothing gathered) where a
 // box or an entry is not a number, whose place in the tree's nodes the search alone knows.
 bool GatherFromPartners(SearchContext& ctx) {
@@ -148,15 +175,14 @@ bool GatherFromPartners(SearchContext& ctx) {
   for (int32_t j : g_eventMatrix.partners[size_t(ctx.searched->objectIndex)]) {
     const CObject* o = Object_FindByIndex(j);
     if (!o) continue;
-    for (auto* node = o->instances.head; node; node = node->next) {
-      RTreeRect entry;
-      if (!CollisionTree_FiledEntry(node->item, &entry)) continue;
-      if (HasNaN(entry)) {
-        g_pairs.resize(first);
-        return false;
-      }
-      if (EntryMeets(entry, ctx)) GatherVisitor(node->item, &ctx);
+    const FiledEntries& f = FiledEntriesOf(j, o);
+    if (f.anyNaN) {
+      g_pairs.resize(first);
+      return false;
     }
+    const size_t n = f.entries.size();
+    for (size_t k = 0; k < n; ++k)
+      if (EntryMeets(f.entries[k], ctx)) GatherVisitor(f.instances[k], &ctx);
   }
   return true;
 }
@@ -273,7 +299,11 @@ void Collision_HandleEvents() {
     // Partners are known for the objects of the matrix, and a search meets each entry once.
     const bool partnersKnown =
         g_eventMatrix.objects > 0 && g_eventMatrix.objects == Object_GetCount() && tree->FiledOnce();
-    if (partnersKnown) g_partnerInstances.assign(size_t(g_eventMatrix.objects), -1);
+    if (partnersKnown) {
+      g_partnerInstances.assign(size_t(g_eventMatrix.objects), -1);
+      g_filedEntries.resize(size_t(g_eventMatrix.objects));
+      for (FiledEntries& f : g_filedEntries) f.made = false;
+    }
     CollisionList& candidates = CollisionTree_CandidateList();
     while (CInstance* e = candidates.head) {
       candidates.Unlink(e);

@@ -10,6 +10,7 @@
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/rooms/running_room.h"
+#include "runtime/sprites/sprite.h"
 
 namespace {
 
@@ -227,6 +228,11 @@ CInstance* QueryPlace(CInstance* self, float x, float y, int32_t target, Collisi
 
 InstancePlacement::InstancePlacement(CInstance* self, float x, float y) : m_self(self) {
   self->RefreshBBox(true);
+  // A test where the instance stands (a push's probe) moves nothing, unless a skeleton poses it
+  // (a pose is set again at any place; NaN is never where it stands).
+  const CSprite* sprite = Sprite_Get(self->spriteIndex);
+  m_moved = !(x == self->x && y == self->y) || self->maskSkeleton || (sprite && sprite->kind == SPRITE_KIND_SKELETON);
+  if (!m_moved) return;
   m_x = self->x;
   m_y = self->y;
   m_box[0] = self->bboxLeft;
@@ -241,6 +247,7 @@ InstancePlacement::InstancePlacement(CInstance* self, float x, float y) : m_self
 }
 
 InstancePlacement::~InstancePlacement() {
+  if (!m_moved) return;
   m_self->x = m_x;
   m_self->y = m_y;
   m_self->bboxLeft = m_box[0];

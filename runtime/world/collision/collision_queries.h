@@ -58,7 +58,7 @@ bool Collision_RoomRunning();
 // An instance moved to (x, y) for a test and put back as it was when the scope ends: position,
 // box, dirty flag and membership of the collision tree's work lists. Its box is brought up to
 // date (with the tree) first and recomputed at the place without touching the tree, so its tree
-// entry never moves.
+// entry never moves. A place where it stands already (and no skeleton to pose) changes nothing.
 class InstancePlacement {
  public:
   InstancePlacement(CInstance* self, float x, float y);
@@ -70,5 +70,6 @@ class InstancePlacement {
   CInstance* m_self;
   float m_x, m_y, m_box[4];
   uint32_t m_flags;
+  bool m_moved;  // false: tested where it stands, nothing to put back
   bool m_inRefresh, m_inCandidates;
 };

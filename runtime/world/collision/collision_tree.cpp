@@ -149,6 +149,12 @@ void CInstance::MarkCollisionCandidate() {
 
 void CInstance::UpdateCollisionTree(const float previous[4]) {
   const bool inTree = (instanceFlags & INSTANCE_FLAG_IN_COLLISION_TREE) != 0;
+  // A filed box still inside its entry's margin (most moves: a probe, a push, a step's walk)
+  // leaves the tree as it is, whatever the checks below would find. (An entry of a freed tree
+  // is no entry: the tree made next has a new generation.)
+  RTreeRect entry;
+  const bool entered = inTree && g_tree && EntryOf(this, &entry);
+  if (entered && Covers(entry, BoxOf(this))) return;
   if (!inTree && (instanceFlags & INSTANCE_INACTIVE_MASK)) return;
   CObject* o = Object_FindByIndex(objectIndex);
   if (!o || !(o->flags & OBJECT_TREE_ALLOWED)) return;
@@ -156,10 +162,8 @@ void CInstance::UpdateCollisionTree(const float previous[4]) {
   if ((instanceFlags & INSTANCE_FLAG_MANAGED) && g_RollbackActive) return;
   RTree* t = Tree();
   if (inTree) {
-    RTreeRect entry;
-    if (EntryOf(this, &entry)) {
+    if (entered) {
       const RTreeRect box = BoxOf(this);
-      if (Covers(entry, box)) return;  // still inside its margin
       t->RemoveAnywhere(entry, this);
       // A box that left its entry keeps going the same way, as a rule (walking, being pushed
       // out of a crowd): the new entry reaches ahead by the way it went since it was filed,

@@ -114,13 +114,16 @@ void CInstance::ComputeBBox(bool updateTree) {
   const float previous[4] = {bboxLeft, bboxTop, bboxRight, bboxBottom};
   const bool whole = Options_Get().integerBoundingBoxes;
 
-  CSkeletonInstance* skel = GetMaskSkeleton();
-  const CSprite* timing = nullptr;
-  if (!skel && maskIndex < 0 && CollisionKindSprite(spriteIndex, COLLISION_KIND_SKELETON)) {
-    skel = GetSkeletonInstance();
-    timing = Sprite_Get(spriteIndex);
-  }
+  // Without a mask and a mask pose there is no mask skeleton to make or drop.
+  CSkeletonInstance* skel = maskIndex >= 0 || maskSkeleton ? GetMaskSkeleton() : nullptr;
+  // The collision sprite: the mask, else the sprite, whose skeleton (if it collides by one) times
+  // the pose.
   CSprite* s = CollisionSprite();
+  const CSprite* timing = nullptr;
+  if (!skel && maskIndex < 0 && s && s->collisionKind == COLLISION_KIND_SKELETON) {
+    skel = GetSkeletonInstance();
+    timing = s;
+  }
   if (skel) {
     SpriteBox b;
     // The instance is the one posed for while its box is computed (its skeleton's events go to it).

@@ -12,6 +12,17 @@ class CEvent;
 // The pass's stamp: the counter's value, which then moves on.
 inline int64_t EventPass_TakeStamp() { return g_EventPhaseCounter++; }
 
+// A pass's events run long beside its walk, so the instance after the current one is asked for
+// while the current one runs: the node after it and its header. The current instance's own
+// variable storage is asked for as its event starts. Prefetches change nothing but timing.
+inline void EventPass_Prefetch(const SLinkedListNode<CInstance>* next, const CInstance* current) {
+  if (next) {
+    __builtin_prefetch(next->next);
+    __builtin_prefetch(next->item);
+  }
+  __builtin_prefetch(current->stored);
+}
+
 // For each object of the (type, subtype) list, in list order, each of its own active instances
 // whose stamp is not above `stamp`, in creation order. The next node is taken before `visit`
 // runs; destroyed instances stay linked until the room's purge.
@@ -25,6 +36,7 @@ void EventPass_Walk(int32_t type, int32_t subtype, int64_t stamp, Visit&& visit)
     for (SLinkedListNode<CInstance>* node = o->instances.head; node;) {
       SLinkedListNode<CInstance>* next = node->next;
       CInstance* in = node->item;
+      EventPass_Prefetch(next, in);
       if (Instance_IsActive(in) && in->eventStamp <= stamp) visit(in);
       node = next;
     }

@@ -30,6 +30,7 @@ void EventPass_Perform(int32_t type, int32_t subtype) {
     for (SLinkedListNode<CInstance>* node = o->instances.head; node;) {
       SLinkedListNode<CInstance>* next = node->next;
       CInstance* in = node->item;
+      EventPass_Prefetch(next, in);
       if (Instance_IsActive(in) && in->eventStamp <= stamp) {
         if (ev && in->objectIndex == o->index) Perform_EventOfOwnObject(in, ev, type, subtype);
         else Perform_Event(in, in, type, subtype);

@@ -170,12 +170,19 @@ void CInstanceIterator::Next() {
       else {
         candidate = m_roomNext;
         m_roomNext = candidate->nextActive;
+        __builtin_prefetch(m_roomNext);
       }
     } else if (m_state == kOwn) {
       if (!m_ownNode) exhausted = true;
       else {
         candidate = m_ownNode->item;
         m_ownNode = m_ownNode->next;
+        // The next instance and the node after it are asked for while this one is visited (the
+        // node in hand was asked for one step ago). Prefetches change nothing but timing.
+        if (m_ownNode) {
+          __builtin_prefetch(m_ownNode->item);
+          __builtin_prefetch(m_ownNode->next);
+        }
       }
     } else {
       InstanceList* list = ListOf(m_state);
