@@ -215,13 +215,16 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
 #define REAL_OPERATOR(rsize, rcheck, rexpr, op)                               \
   do {                                                                        \
     uint8_t* l = sp + (rsize);                                                \
-    if ((rcheck) && TAGS4(l) == kVarTags && KindAt(l) == VALUE_REAL) {        \
-      double result = RealAt(l) op(rexpr);                                    \
-      StoreReal(l, result);                                                   \
-      sp = l;                                                                 \
-      NEXT();                                                                 \
-    }                                                                         \
+    if ((rcheck) && TAGS4(l) == kVarTags && KindAt(l) == VALUE_REAL)          \
+      REAL_RESULT_AT(l, RealAt(l) op(rexpr));                                 \
     goto general;                                                             \
+  } while (0)
+// An operator's real result in place of its left operand at l, which becomes the top.
+#define REAL_RESULT_AT(l, result)                                             \
+  do {                                                                        \
+    StoreReal(l, result);                                                     \
+    sp = l;                                                                   \
+    NEXT();                                                                   \
   } while (0)
 #define REAL_COMPARE(rsize, rcheck, rexpr)                                    \
   do {                                                                        \
@@ -298,13 +301,16 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
   do {                                                                          \
     if (locals && locals->slots && uint32_t(ip->arg) < locals->slotCount) {     \
       RValue* const s = &locals->slots[ip->arg];                                \
-      if (s->kind == VALUE_REAL) {                                              \
-        StoreReal(reinterpret_cast<uint8_t*>(s), s->val op FUSED_CONSTANT());   \
-        ip += 4;                                                                \
-        DISPATCH();                                                             \
-      }                                                                         \
+      if (s->kind == VALUE_REAL) STORE_IN_PLACE(s, s->val op FUSED_CONSTANT()); \
     }                                                                           \
     goto push_local;                                                            \
+  } while (0)
+// A real stored into a variable's slot by a fused update of four instructions, and the next.
+#define STORE_IN_PLACE(slot, result)                                            \
+  do {                                                                          \
+    StoreReal(reinterpret_cast<uint8_t*>(slot), result);                        \
+    ip += 4;                                                                    \
+    DISPATCH();                                                                 \
   } while (0)
 // The return of `value` (owning nothing, or moved off the stack) to the caller, on the fast
 // loop's own path: the callee's stack is empty at `top`, and its frame has no try record, open
@@ -373,9 +379,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
         LEAN_RETURN(l + 16, value, alone);                                      \
       }                                                                         \
     alone:                                                                      \
-      StoreReal(l, result);                                                     \
-      sp = l;                                                                   \
-      NEXT();                                                                   \
+      REAL_RESULT_AT(l, result);                                                \
     }                                                                           \
     goto general;                                                               \
   } while (0)
@@ -388,11 +392,8 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
         locals && locals->slots && uint32_t(ip[1].arg) < locals->slotCount) {   \
       RValue* const slot = VM_OwnSlot(self, ip->arg);                           \
       const RValue* const local = &locals->slots[ip[1].arg];                    \
-      if (slot && slot->kind == VALUE_REAL && local->kind == VALUE_REAL) {      \
-        StoreReal(reinterpret_cast<uint8_t*>(slot), slot->val op local->val);   \
-        ip += 4;                                                                \
-        DISPATCH();                                                             \
-      }                                                                         \
+      if (slot && slot->kind == VALUE_REAL && local->kind == VALUE_REAL)        \
+        STORE_IN_PLACE(slot, slot->val op local->val);                          \
     }                                                                           \
     goto push_self;                                                             \
   } while (0)
@@ -679,6 +680,7 @@ self_sub_local: SELF_UPDATE_BY_LOCAL(-);
 #undef LEAN_RETURN
 #undef PUSH_PLAIN
 #undef REAL_OPERATOR
+#undef REAL_RESULT_AT
 #undef REAL_COMPARE
 #undef REAL_COMPARE_BRANCH
 #undef BRANCH_ON_ANSWER
@@ -687,6 +689,7 @@ self_sub_local: SELF_UPDATE_BY_LOCAL(-);
 #undef FUSED_OPERATOR
 #undef FUSED_OPERATOR_THEN
 #undef FUSED_LOCAL_UPDATE
+#undef STORE_IN_PLACE
 #undef SELF_UPDATE_BY_LOCAL
 #undef FUSED_RETURN
 #undef REAL_OPERATOR_RETURN
