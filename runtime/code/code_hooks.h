@@ -81,9 +81,11 @@ struct CodeHooks {
   // false when the id names none.
   bool (*builtinVariableGet)(CInstance* self, int32_t id, RValue* out) = nullptr;
   bool (*builtinVariableSet)(CInstance* self, int32_t id, RValue* value) = nullptr;
-  // The getter and setter the two above reach for this id (the setter null for a read-only
-  // variable), which a resolved cell keeps (bdl::ResolveVarCells); false when the id names none.
-  bool (*builtinVariableAccess)(int32_t id, TBuiltinGetter* getter, TBuiltinSetter* setter) = nullptr;
+  // Where the registry keeps the getter and setter the two above call for this id (the setter's
+  // place null for a read-only variable), which a resolved cell keeps (bdl::ResolveVarCells):
+  // a getter replaced or cleared in the registry later is what the cell then calls or finds
+  // absent. False when the id names none.
+  bool (*builtinVariableAccess)(int32_t id, const TBuiltinGetter** getter, const TBuiltinSetter** setter) = nullptr;
 
   // ---- instances (objects) ----
   // The first instance a target id designates for (self, other), as `@@GetInstance@@` gives it

@@ -59,7 +59,7 @@ bool ResolveVarCells(VarCell* cells, int count, const char** missing) {
       if (missing) *missing = cell.name;
       return false;
     }
-    // A builtin variable's getter and setter, as the registry holds them now.
+    // Where the registry keeps a builtin variable's getter and setter.
     if (cell.id < kVariableIdBase && Code_Hooks().builtinVariableAccess &&
         !Code_Hooks().builtinVariableAccess(cell.id, &cell.getter, &cell.setter)) {
       cell.getter = nullptr;

@@ -324,17 +324,17 @@ BDL_OPERATOR(!=, NotEqual, bool)
 // layout's places never move, so only the layout needs checking).
 // A cell that has met no layout yet holds kUnmetLayout, which no holder has, so one comparison
 // tells a remembered place from one to look up (holders without a layout included).
-// A builtin variable's cell also keeps the registry's getter and setter for its id (null when
-// the registry was not reachable at resolution, or the variable is read-only or not a builtin),
-// so that a read or write of x calls the getter or setter directly.
+// A builtin variable's cell also keeps where the registry holds the getter and setter of its id
+// (null when the registry was not reachable at resolution, or the variable is read-only or not a
+// builtin), so that a read or write of x calls the getter or setter directly.
 extern const MemberLayout kUnmetLayout;
 struct VarCell {
   const char* name;
   int32_t id;
   mutable const MemberLayout* layout = &kUnmetLayout;
   mutable int32_t place = -1;
-  TBuiltinGetter getter = nullptr;
-  TBuiltinSetter setter = nullptr;
+  const TBuiltinGetter* getter = nullptr;
+  const TBuiltinSetter* setter = nullptr;
 };
 // A builtin function index resolved by name once at load.
 struct BuiltinCell {
@@ -463,22 +463,24 @@ void GetBuiltinFailed(const VarCell& cell, RValue& out);
 void SetBuiltinFailed(const VarCell& cell);
 inline Value GetBuiltin(CInstance* inst, const VarCell& cell) {
   Value v;  // the one value every path returns, so it is built in the caller's place
-  if (inst == nullptr || cell.getter == nullptr) [[unlikely]] {
+  const TBuiltinGetter getter = cell.getter ? *cell.getter : nullptr;
+  if (inst == nullptr || getter == nullptr) [[unlikely]] {
     SlowGetBuiltin(inst, cell, v);
   } else {
     v.kind = VALUE_UNSET;  // payload and flags 0, as the registry hands a getter its value
-    if (!cell.getter(inst, kNoIndex, &v)) [[unlikely]] GetBuiltinFailed(cell, v);
+    if (!getter(inst, kNoIndex, &v)) [[unlikely]] GetBuiltinFailed(cell, v);
     else if (v.kind == VALUE_UNSET) [[unlikely]] v.SetUndefined();
   }
   return v;
 }
 inline void SetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value) {
-  if (inst == nullptr || cell.setter == nullptr || value.IsOwning()) [[unlikely]]
+  const TBuiltinSetter setter = cell.setter ? *cell.setter : nullptr;
+  if (inst == nullptr || setter == nullptr || value.IsOwning()) [[unlikely]]
     return SlowSetBuiltin(inst, cell, value);
   // The setter gets a copy, as through the registry; a value that owns nothing is its words.
   Value held;
   CopyWords(held, value);
-  if (!cell.setter(inst, kNoIndex, &held)) [[unlikely]] SetBuiltinFailed(cell);
+  if (!setter(inst, kNoIndex, &held)) [[unlikely]] SetBuiltinFailed(cell);
 }
 
 // ---- calls ----------------------------------------------------------------------------------------

@@ -491,6 +491,14 @@ TEST_F(Routines, BuiltinVariablesByCellAndThroughTheRegistry) {
     EXPECT_EQ(Reported([&] { bdl::SetBuiltin(Self(), cells[2], Value(1.0)); }),
               "routine_fails: no such builtin variable in this runtime");
     EXPECT_EQ(g_routinePxSets, 2);
+
+    // A getter replaced in the registry after resolution is the one called.
+    const int32_t index = BuiltinVariable_Find("routine_px");
+    ASSERT_GE(index, 0);
+    g_BuiltinVariables[index].getter = GV_RoutineFails;
+    EXPECT_EQ(Reported([&] { bdl::GetBuiltin(Self(), cells[0]); }),
+              "routine_px: no such builtin variable in this runtime");
+    g_BuiltinVariables[index].getter = GV_RoutinePx;
   }
   BuiltinVariable_Clear();
 }
