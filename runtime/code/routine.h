@@ -82,7 +82,8 @@ class Value : public RValue {
   }
   Value(const RValue& v) { CopyConstruct(v); }  // NOLINT
   Value(const Value& v) : RValue() { CopyConstruct(v); }
-  ~Value() {
+  // Always inline: a test and a branch, where a call was what large routines got otherwise.
+  [[gnu::always_inline]] ~Value() {
     if (IsOwning()) [[unlikely]] ReleaseWordsNoThrow({v64, flags, kind});
   }
   Value& operator=(const RValue& v) {
@@ -503,10 +504,16 @@ inline RValue& CallBuiltin(const BuiltinCell& cell, CInstance* self, CInstance* 
   const BuiltinFunctionEntry& entry = g_BuiltinFunctions[cell.index];
   RValue argv[sizeof...(A) + 1];
   int i = 0;
-  ((__builtin_memcpy(static_cast<void*>(&argv[i++]), static_cast<const RValue*>(&args),
-                     sizeof(RValue))),
-   ...);
-  result.SetUndefined();
+  // Word by word, as the values were mostly just written (see CopyWords).
+  (CopyWords(argv[i++], static_cast<const RValue&>(args)), ...);
+  // Undefined: inline for a result that owns nothing (a new Value, whose stores then fold away).
+  if (result.IsOwning()) [[unlikely]] {
+    SlowResultPrologue(result);
+  } else {
+    result.v64 = 0;
+    result.flags = 0;
+    result.kind = VALUE_UNDEFINED;
+  }
   CurrentBuiltinScope scope(&entry, argv, int(sizeof...(A)));
   ProfilerScope profile(kProfileBuiltin, uint32_t(cell.index));
   entry.routine(result, self, other, int(sizeof...(A)), argv);
