@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/code/builtin_variable_table.h"
 #include "runtime/core/routine_types.h"
 
 struct BytecodeErrorLocation;
@@ -80,10 +81,16 @@ struct CodeHooks {
   // false when the id names none.
   bool (*builtinVariableGet)(CInstance* self, int32_t id, RValue* out) = nullptr;
   bool (*builtinVariableSet)(CInstance* self, int32_t id, RValue* value) = nullptr;
+  // Where the registry keeps the getter and setter the two above call for this id (the setter's
+  // place null for a read-only variable), which a resolved cell keeps (bdl::ResolveVarCells):
+  // a getter replaced or cleared in the registry later is what the cell then calls or finds
+  // absent. False when the id names none.
+  bool (*builtinVariableAccess)(int32_t id, const TBuiltinGetter** getter, const TBuiltinSetter** setter) = nullptr;
 
   // ---- instances (objects) ----
   // The first instance a target id designates for (self, other), as `@@GetInstance@@` gives it
-  // (Instance_FindForTarget of the world).
+  // (Instance_FindForTarget of the world). Every implementation gives self for -1 and -6 and other
+  // for -2 (bdl::InstanceOf answers those without the call).
   CInstance* (*instanceForTarget)(CInstance* self, CInstance* other, int32_t target) =
       code_default::InstanceForTarget;
   // Takes the snapshot of what a with statement's target designates (With_Begin of the objects

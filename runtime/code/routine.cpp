@@ -8,6 +8,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/core/variable_ids.h"
 
 namespace bdl {
 
@@ -50,10 +51,19 @@ ValueWords SlowMod(const RValue& a, const RValue& b) { return Words(a % b); }
 
 bool ResolveVarCells(VarCell* cells, int count, const char** missing) {
   for (int i = 0; i < count; ++i) {
-    cells[i].id = Objects().findVariableId(cells[i].name);
-    if (cells[i].id < 0) {
-      if (missing) *missing = cells[i].name;
+    VarCell& cell = cells[i];
+    cell.id = Objects().findVariableId(cell.name);
+    cell.getter = nullptr;
+    cell.setter = nullptr;
+    if (cell.id < 0) {
+      if (missing) *missing = cell.name;
       return false;
+    }
+    // Where the registry keeps a builtin variable's getter and setter.
+    if (cell.id < kVariableIdBase && Code_Hooks().builtinVariableAccess &&
+        !Code_Hooks().builtinVariableAccess(cell.id, &cell.getter, &cell.setter)) {
+      cell.getter = nullptr;
+      cell.setter = nullptr;
     }
   }
   return true;
@@ -198,18 +208,21 @@ Value NewMethod(TScriptRoutine routine, CInstance* boundSelf) {
   return out;
 }
 
-Value GetBuiltin(CInstance* inst, const VarCell& cell) {
-  Value v;
+void SlowGetBuiltin(CInstance* inst, const VarCell& cell, RValue& out) {
   if (inst == nullptr) {
     Error_Report("Unable to find any instance for variable %s", cell.name);
-  } else if (!Code_Hooks().builtinVariableGet || !Code_Hooks().builtinVariableGet(inst, cell.id, &v)) {
+  } else if (!Code_Hooks().builtinVariableGet || !Code_Hooks().builtinVariableGet(inst, cell.id, &out)) {
     Error_Report("%s: no such builtin variable in this runtime", cell.name);
   }
-  if (v.Kind() == VALUE_UNSET) v.SetUndefined();
-  return v;
+  if (out.Kind() == VALUE_UNSET) out.SetUndefined();
 }
 
-void SetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value) {
+void GetBuiltinFailed(const VarCell& cell, RValue& out) {
+  Error_Report("%s: no such builtin variable in this runtime", cell.name);
+  if (out.Kind() == VALUE_UNSET) out.SetUndefined();  // what the getter left is kept otherwise
+}
+
+void SlowSetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value) {
   if (inst == nullptr) {
     Error_Report("Unable to find any instance for variable %s", cell.name);
     return;
@@ -217,6 +230,10 @@ void SetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value) {
   Value held(value);
   if (!Code_Hooks().builtinVariableSet || !Code_Hooks().builtinVariableSet(inst, cell.id, &held))
     Error_Report("%s: no such builtin variable in this runtime", cell.name);
+}
+
+void SetBuiltinFailed(const VarCell& cell) {
+  Error_Report("%s: no such builtin variable in this runtime", cell.name);
 }
 
 void MissingBuiltin(const BuiltinCell& cell) { Error_Report("%s: no such builtin in this runtime", cell.name); }

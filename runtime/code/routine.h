@@ -31,6 +31,7 @@
 #include "runtime/code/methods.h"
 #include "runtime/code/profiler.h"
 #include "runtime/code/with.h"
+#include "runtime/core/array.h"
 #include "runtime/core/object_services.h"
 #include "runtime/core/value_ops.h"
 
@@ -81,7 +82,8 @@ class Value : public RValue {
   }
   Value(const RValue& v) { CopyConstruct(v); }  // NOLINT
   Value(const Value& v) : RValue() { CopyConstruct(v); }
-  ~Value() {
+  // Always inline: a test and a branch, where a call was what large routines got otherwise.
+  [[gnu::always_inline]] ~Value() {
     if (IsOwning()) [[unlikely]] ReleaseWordsNoThrow({v64, flags, kind});
   }
   Value& operator=(const RValue& v) {
@@ -323,12 +325,17 @@ BDL_OPERATOR(!=, NotEqual, bool)
 // layout's places never move, so only the layout needs checking).
 // A cell that has met no layout yet holds kUnmetLayout, which no holder has, so one comparison
 // tells a remembered place from one to look up (holders without a layout included).
+// A builtin variable's cell also keeps where the registry holds the getter and setter of its id
+// (null when the registry was not reachable at resolution, or the variable is read-only or not a
+// builtin), so that a read or write of x calls the getter or setter directly.
 extern const MemberLayout kUnmetLayout;
 struct VarCell {
   const char* name;
   int32_t id;
   mutable const MemberLayout* layout = &kUnmetLayout;
   mutable int32_t place = -1;
+  const TBuiltinGetter* getter = nullptr;
+  const TBuiltinSetter* setter = nullptr;
 };
 // A builtin function index resolved by name once at load.
 struct BuiltinCell {
@@ -350,6 +357,11 @@ inline bool IsInstance(CInstance* inst) {
 // The instance a target value designates for (self, other): -1 self, -2 other, an instance id,
 // or an object (its first instance); null when there is none, undefined included.
 inline CInstance* InstanceOf(CInstance* self, CInstance* other, const RValue& target) {
+  if (target.kind == VALUE_REAL) [[likely]] {
+    // What every instanceForTarget gives for these two (code_hooks.h).
+    if (target.val == -2.0) return other;
+    if (target.val == -1.0) return self;
+  }
   if (target.Kind() == VALUE_UNDEFINED) return nullptr;
   return Code_Hooks().instanceForTarget(self, other, target.AsInt32());
 }
@@ -440,11 +452,37 @@ Value NewStruct();
 Value NewMethod(TScriptRoutine routine, CInstance* boundSelf);
 
 // ---- builtin variables (x, y, speed, room_width, ...) ------------------------------------------------
-// Of an instance (or the room's, for the global ones), by the id the cell resolved to; the
-// builtin variable registry is reached through Code_Hooks(). A null instance is the runtime's
-// error and reads undefined.
-Value GetBuiltin(CInstance* inst, const VarCell& cell);
-void SetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value);
+// Of an instance (or the room's, for the global ones), by the id the cell resolved to: through
+// the getter or setter the cell keeps, else the builtin variable registry reached through
+// Code_Hooks(). A null instance is the runtime's error and reads undefined; a getter that leaves
+// the value unset reads undefined; a getter or setter that fails is the runtime's error
+// "<name>: no such builtin variable in this runtime".
+// out is undefined on entry (a new Value).
+void SlowGetBuiltin(CInstance* inst, const VarCell& cell, RValue& out);
+void SlowSetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value);
+void GetBuiltinFailed(const VarCell& cell, RValue& out);
+void SetBuiltinFailed(const VarCell& cell);
+inline Value GetBuiltin(CInstance* inst, const VarCell& cell) {
+  Value v;  // the one value every path returns, so it is built in the caller's place
+  const TBuiltinGetter getter = cell.getter ? *cell.getter : nullptr;
+  if (inst == nullptr || getter == nullptr) [[unlikely]] {
+    SlowGetBuiltin(inst, cell, v);
+  } else {
+    v.kind = VALUE_UNSET;  // payload and flags 0, as the registry hands a getter its value
+    if (!getter(inst, kNoIndex, &v)) [[unlikely]] GetBuiltinFailed(cell, v);
+    else if (v.kind == VALUE_UNSET) [[unlikely]] v.SetUndefined();
+  }
+  return v;
+}
+inline void SetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value) {
+  const TBuiltinSetter setter = cell.setter ? *cell.setter : nullptr;
+  if (inst == nullptr || setter == nullptr || value.IsOwning()) [[unlikely]]
+    return SlowSetBuiltin(inst, cell, value);
+  // The setter gets a copy, as through the registry; a value that owns nothing is its words.
+  Value held;
+  CopyWords(held, value);
+  if (!setter(inst, kNoIndex, &held)) [[unlikely]] SetBuiltinFailed(cell);
+}
 
 // ---- calls ----------------------------------------------------------------------------------------
 
@@ -466,10 +504,16 @@ inline RValue& CallBuiltin(const BuiltinCell& cell, CInstance* self, CInstance* 
   const BuiltinFunctionEntry& entry = g_BuiltinFunctions[cell.index];
   RValue argv[sizeof...(A) + 1];
   int i = 0;
-  ((__builtin_memcpy(static_cast<void*>(&argv[i++]), static_cast<const RValue*>(&args),
-                     sizeof(RValue))),
-   ...);
-  result.SetUndefined();
+  // Word by word, as the values were mostly just written (see CopyWords).
+  (CopyWords(argv[i++], static_cast<const RValue&>(args)), ...);
+  // Undefined: inline for a result that owns nothing (a new Value, whose stores then fold away).
+  if (result.IsOwning()) [[unlikely]] {
+    SlowResultPrologue(result);
+  } else {
+    result.v64 = 0;
+    result.flags = 0;
+    result.kind = VALUE_UNDEFINED;
+  }
   CurrentBuiltinScope scope(&entry, argv, int(sizeof...(A)));
   ProfilerScope profile(kProfileBuiltin, uint32_t(cell.index));
   entry.routine(result, self, other, int(sizeof...(A)), argv);

@@ -123,6 +123,7 @@ void Startup_InstallHooks() {
   };
   code.builtinVariableGet = BuiltinVariable_GetById;
   code.builtinVariableSet = BuiltinVariable_SetById;
+  code.builtinVariableAccess = BuiltinVariable_AccessById;
 
   WindowServices& display = Window_Services();
   display = WindowServices{};

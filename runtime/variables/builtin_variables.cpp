@@ -58,3 +58,10 @@ bool BuiltinVariable_GetById(CInstance* self, int32_t id, RValue* out) {
 bool BuiltinVariable_SetById(CInstance* self, int32_t id, RValue* value) {
   return id >= 0 && id < g_BuiltinVariableCount && BuiltinVariable_Set(self, id, kNoIndex, value);
 }
+bool BuiltinVariable_AccessById(int32_t id, const TBuiltinGetter** getter, const TBuiltinSetter** setter) {
+  if (id < 0 || id >= g_BuiltinVariableCount) return false;
+  const BuiltinVariableEntry& e = g_BuiltinVariables[id];
+  *getter = &e.getter;
+  *setter = e.writable ? &e.setter : nullptr;
+  return true;
+}

@@ -39,5 +39,8 @@ bool BuiltinVariable_Set(CInstance* self, int32_t index, int32_t arrayIndex, RVa
 // outside the registry).
 bool BuiltinVariable_GetById(CInstance* self, int32_t id, RValue* out);
 bool BuiltinVariable_SetById(CInstance* self, int32_t id, RValue* value);
+// Where the entry of an id keeps the getter and setter those two call (the setter's place null
+// when the variable is read-only); false for an id outside the registry.
+bool BuiltinVariable_AccessById(int32_t id, const TBuiltinGetter** getter, const TBuiltinSetter** setter);
 // Shutdown: forgets the names, zeroes the entries and the count, frees the globalvar flags.
 void BuiltinVariable_Clear();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/core/console.h"
+#include "runtime/variables/builtin_variables.h"
 #include "tests/code/code_fixture.h"
 #include "tests/code/example_routines.h"
 
@@ -437,12 +438,78 @@ TEST_F(Routines, ContextCallsWithTheCurrentSelfAndOther) {
 
 CInstance* g_global = nullptr;
 
+// Builtin variables through a resolved cell (its getter and setter called directly) and through
+// the registry's hooks (a cell resolved without the access hook) answer alike, errors included.
+double g_routinePx = 0;
+int g_routinePxSets = 0;
+bool GV_RoutinePx(CInstance*, int32_t index, RValue* out) {
+  if (index != kNoIndex) return false;
+  out->ConstructFromDouble(g_routinePx);
+  return true;
+}
+bool SV_RoutinePx(CInstance*, int32_t, RValue* v) {
+  ++g_routinePxSets;
+  g_routinePx = v->Kind() == VALUE_REAL ? v->val : -1.0;  // -1: a string reached the setter
+  return true;
+}
+bool GV_RoutineLeavesUnset(CInstance*, int32_t, RValue*) { return true; }
+bool GV_RoutineFails(CInstance*, int32_t, RValue*) { return false; }
+bool SV_RoutineFails(CInstance*, int32_t, RValue*) { return false; }
+
+TEST_F(Routines, BuiltinVariablesByCellAndThroughTheRegistry) {
+  BuiltinVariable_Register("routine_px", GV_RoutinePx, SV_RoutinePx);
+  BuiltinVariable_Register("routine_unset", GV_RoutineLeavesUnset, nullptr);
+  BuiltinVariable_Register("routine_fails", GV_RoutineFails, SV_RoutineFails);
+  for (bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "resolved to the getter and setter" : "through the registry's hooks");
+    auto access = Code_Hooks().builtinVariableAccess;
+    ASSERT_NE(access, nullptr);
+    if (!direct) Code_Hooks().builtinVariableAccess = nullptr;
+    bdl::VarCell cells[3] = {{"routine_px", -1}, {"routine_unset", -1}, {"routine_fails", -1}};
+    ASSERT_TRUE(bdl::ResolveVarCells(cells, 3, nullptr));
+    Code_Hooks().builtinVariableAccess = access;
+    EXPECT_EQ(cells[0].getter != nullptr, direct);
+    EXPECT_EQ(cells[1].setter, nullptr);  // read-only
+
+    g_routinePx = 4.5;
+    g_routinePxSets = 0;
+    EXPECT_EQ(bdl::GetBuiltin(Self(), cells[0]).val, 4.5);
+    bdl::SetBuiltin(Self(), cells[0], Value(7.0));
+    bdl::SetBuiltin(Self(), cells[0], Str("seven"));
+    EXPECT_EQ(g_routinePx, -1.0);
+    EXPECT_EQ(g_routinePxSets, 2);
+    EXPECT_EQ(bdl::GetBuiltin(Self(), cells[1]).Kind(), VALUE_UNDEFINED);  // left unset
+
+    EXPECT_EQ(Reported([&] { bdl::GetBuiltin(nullptr, cells[0]); }),
+              "Unable to find any instance for variable routine_px");
+    EXPECT_EQ(Reported([&] { bdl::SetBuiltin(nullptr, cells[0], Value(1.0)); }),
+              "Unable to find any instance for variable routine_px");
+    EXPECT_EQ(Reported([&] { bdl::SetBuiltin(Self(), cells[1], Value(1.0)); }),
+              "unable to set built in variable routine_unset\n");
+    EXPECT_EQ(Reported([&] { bdl::GetBuiltin(Self(), cells[2]); }),
+              "routine_fails: no such builtin variable in this runtime");
+    EXPECT_EQ(Reported([&] { bdl::SetBuiltin(Self(), cells[2], Value(1.0)); }),
+              "routine_fails: no such builtin variable in this runtime");
+    EXPECT_EQ(g_routinePxSets, 2);
+
+    // A getter replaced in the registry after resolution is the one called.
+    const int32_t index = BuiltinVariable_Find("routine_px");
+    ASSERT_GE(index, 0);
+    g_BuiltinVariables[index].getter = GV_RoutineFails;
+    EXPECT_EQ(Reported([&] { bdl::GetBuiltin(Self(), cells[0]); }),
+              "routine_px: no such builtin variable in this runtime");
+    g_BuiltinVariables[index].getter = GV_RoutinePx;
+  }
+  BuiltinVariable_Clear();
+}
+
 TEST_F(Routines, TargetsArraysAndTheGlobalObject) {
   Value otherValue;
   CInstance* other = reinterpret_cast<CInstance*>(testobj::NewObject(OBJECT_KIND_INSTANCE, &otherValue, "obj_other"));
   EXPECT_EQ(bdl::InstanceOf(Self(), other, Undef()), nullptr);
   EXPECT_EQ(bdl::InstanceOf(Self(), other, Real(-1)), Self());
   EXPECT_EQ(bdl::InstanceOf(Self(), other, Real(-2)), other);
+  EXPECT_EQ(bdl::InstanceOf(Self(), other, Real(-6)), Self());
   EXPECT_EQ(bdl::GlobalObject(), nullptr);  // before start-up sets the global object
   g_global = reinterpret_cast<CInstance*>(global);
   Code_Hooks().globalObject = [] { return g_global; };
