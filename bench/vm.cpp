@@ -150,9 +150,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Ratio("fib(27): interpreter time / Lua time", "BM_FibInterpreter", "BM_FibLua", "target <= 1.2");
+  reporter.Ratio("fib(27): interpreter time / Lua time", "BM_FibInterpreter", "BM_FibLua", "target <= 0.9");
   reporter.Ratio("field loop: interpreter time / Lua time", "BM_FieldLoopInterpreter", "BM_FieldLoopLua",
-                 "target <= 1.5");
+                 "target <= 0.9");
   benchmark::Shutdown();
   return 0;
 }

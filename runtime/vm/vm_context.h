@@ -135,13 +135,27 @@ enum VMDispatch : uint8_t {
   VMD_CMPB_VV, VMD_CMPB_VI, VMD_CMPB_VD,
   // An argument or local pushed, a constant pushed after it and a typed operator of the two (the
   // operators above with an int or double right operand): run at once when the variable holds
-  // a real, else as the push alone. aux: 1 when the constant is an int. The instructions after
-  // the push stay as they are.
+  // a real, else as the push alone. aux: 1 when the constant is read as the int in the next
+  // instruction's arg (an int constant, or a double one that is a whole number). The
+  // instructions after the push stay as they are.
   VMD_ARG_CMPB, VMD_ARG_ADD, VMD_ARG_SUB, VMD_ARG_MUL, VMD_ARG_DIV,
   VMD_LOCAL_CMPB, VMD_LOCAL_ADD, VMD_LOCAL_SUB, VMD_LOCAL_MUL, VMD_LOCAL_DIV,
   // An argument or local pushed and returned by ret.v: a value that owns nothing is returned
   // from its slot on the common return, else the push runs alone.
   VMD_ARG_RET, VMD_LOCAL_RET,
+  // The fused add or subtract whose result is the one argument of the constant script call right
+  // after the constant's operator (f(n - 1)): the call runs next without a dispatch of its own.
+  VMD_ARG_ADD_CALL, VMD_ARG_SUB_CALL, VMD_LOCAL_ADD_CALL, VMD_LOCAL_SUB_CALL,
+  // add.v.v or sub.v.v followed by ret.v (return a + b): a real result is returned at once on
+  // the common return; else the operator runs alone and the ret.v after it runs as it is.
+  VMD_ADD_VV_RET, VMD_SUB_VV_RET,
+  // A fused add or subtract of a local and a constant whose result pop.v.v stores back into the
+  // same local (i = i + 1): the local holding a real is updated in place, the pop skipped.
+  VMD_LOCAL_ADD_SET, VMD_LOCAL_SUB_SET,
+  // push.v self.x, push.v of a local, add.v.v or sub.v.v and pop.v.v back into self.x
+  // (x = x + local): a variable of self and a local both holding reals are added in place; else
+  // the self push runs alone. arg: self's variable id; the local's id is the next instruction's.
+  VMD_SELF_ADD_LOCAL, VMD_SELF_SUB_LOCAL,
   VMD_COUNT
 };
 
@@ -159,6 +173,10 @@ static_assert(sizeof(VMInsn) == 16, "prepared instructions are 16 bytes");
 struct VMCallTarget {
   CCode* code;           // null until the first call resolves it
   VMPrepared* prepared;  // the callee's prepared code
+  // The callee's instructions and entry instruction, read straight from here by the fast
+  // loop's call (not through prepared): the entry's dispatch waits on one load less.
+  const VMInsn* insns;
+  const VMInsn* entryInsn;  // null when entry is -1
   // The callee's entry instruction when the call can enter it on the fast loop's own path (it
   // passes the arguments the script declares, and the script is no method with a prototype);
   // -1: the call takes VM_CallScript.

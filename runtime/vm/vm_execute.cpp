@@ -110,7 +110,9 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
       &&div_vi,      &&div_vd,      &&cmp_vv,      &&cmp_vi,      &&cmp_vd,      &&cmpb_vv,
       &&cmpb_vi,     &&cmpb_vd,     &&arg_cmpb,    &&arg_add,     &&arg_sub,     &&arg_mul,
       &&arg_div,     &&local_cmpb,  &&local_add,   &&local_sub,   &&local_mul,   &&local_div,
-      &&arg_ret,     &&local_ret,
+      &&arg_ret,     &&local_ret,   &&arg_add_call, &&arg_sub_call, &&local_add_call,
+      &&local_sub_call, &&add_vv_ret,  &&sub_vv_ret,  &&local_add_set, &&local_sub_set,
+      &&self_add_local, &&self_sub_local,
   };
   // The context's fields the instructions read, kept in locals: stores through the byte stack
   // could alias any field, so the compiler would otherwise load them again after every push.
@@ -118,27 +120,54 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
   // loop's own call and return, which set both. The position (ip) and the stack pointer are the
   // loop's own: ctx.pc, nextHandler, currentInstruction and sp are written before each
   // out-of-line call that may read them, and are stale in between.
+  //
+  // The loop's own call and return switch the running function in these locals alone: the
+  // context's frame, arguments, code, prepared code and locals, the argument context and
+  // the array scope are left stale (`stale`) and written by SYNC() before anything out of line
+  // runs, which is the only code that reads them while the loop runs.
   const VMInsn* insns;
   const VMInsn* ip;
-  const uint8_t* bytes;
   uint8_t* limit;
   uintptr_t tagBias;  // the tag of p is at tagBias + p / 4
   RValue* args;
   int32_t argc;
   TdObjectBase* locals;
   TdObjectBase* self;
+  VMCallFrame* frame;
+  VMPrepared* prepared;
+  CCode* code;
+  bool stale = false;
   VMHandler handler = nullptr;
 
 #define RELOAD()                                                                         \
   do {                                                                                   \
-    insns = ctx.prepared->insns;                                                         \
-    bytes = ctx.prepared->bytes;                                                         \
+    prepared = ctx.prepared;                                                             \
+    insns = prepared->insns;                                                             \
+    frame = ctx.frame;                                                                   \
+    code = ctx.code;                                                                     \
     limit = ctx.stackLimit;                                                              \
     tagBias = uintptr_t(ctx.tags) - (uintptr_t(ctx.stackBase) >> 2);                     \
     args = ctx.args;                                                                     \
     argc = ctx.argc;                                                                     \
     locals = ctx.locals;                                                                 \
     self = reinterpret_cast<TdObjectBase*>(ctx.self);                                    \
+  } while (0)
+// The running function's state into the context and the process-wide argument context, after
+// the loop's own calls and returns changed it.
+#define SYNC()                                                                           \
+  do {                                                                                   \
+    if (stale) {                                                                         \
+      stale = false;                                                                     \
+      ctx.frame = frame;                                                                 \
+      ctx.prepared = prepared;                                                           \
+      ctx.code = code;                                                                   \
+      ctx.args = args;                                                                   \
+      ctx.argc = argc;                                                                   \
+      ctx.locals = locals;                                                               \
+      g_ArgumentContext.args = args;                                                     \
+      g_ArgumentContext.count = argc;                                                    \
+      g_ArrayScope = self;                                                               \
+    }                                                                                    \
   } while (0)
 #define TAG(p) reinterpret_cast<uint8_t*>(tagBias + (uintptr_t(p) >> 2))
 #define TAGS4(p) LoadAt<uint32_t>(TAG(p))
@@ -186,13 +215,16 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
 #define REAL_OPERATOR(rsize, rcheck, rexpr, op)                               \
   do {                                                                        \
     uint8_t* l = sp + (rsize);                                                \
-    if ((rcheck) && TAGS4(l) == kVarTags && KindAt(l) == VALUE_REAL) {        \
-      double result = RealAt(l) op(rexpr);                                    \
-      StoreReal(l, result);                                                   \
-      sp = l;                                                                 \
-      NEXT();                                                                 \
-    }                                                                         \
+    if ((rcheck) && TAGS4(l) == kVarTags && KindAt(l) == VALUE_REAL)          \
+      REAL_RESULT_AT(l, RealAt(l) op(rexpr));                                 \
     goto general;                                                             \
+  } while (0)
+// An operator's real result in place of its left operand at l, which becomes the top.
+#define REAL_RESULT_AT(l, result)                                             \
+  do {                                                                        \
+    StoreReal(l, result);                                                     \
+    sp = l;                                                                   \
+    NEXT();                                                                   \
   } while (0)
 #define REAL_COMPARE(rsize, rcheck, rexpr)                                    \
   do {                                                                        \
@@ -232,8 +264,9 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     }                                                                         \
     goto general;                                                             \
   } while (0)
-// The constant pushed by the instruction after a fused variable push (aux 1: an int).
-#define FUSED_CONSTANT() (ip->aux ? double(ip[1].arg) : LoadAt<double>(bytes + ip[1].offset + 4))
+// The constant pushed by the instruction after a fused variable push (aux 1: read as the int
+// in its arg, a whole double constant included).
+#define FUSED_CONSTANT() (ip->aux ? double(ip[1].arg) : LoadAt<double>(prepared->bytes + ip[1].offset + 4))
 // The fused compare-and-branch of a variable holding a real, with the branch counted: the push,
 // the constant, the comparison and the branch are skipped over.
 #define FUSED_COMPARE_BRANCH(slotExpr, fallback)                                \
@@ -246,7 +279,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     goto fallback;                                                              \
   } while (0)
 // The fused operator of a variable holding a real and the constant: its real result pushed.
-#define FUSED_OPERATOR(slotExpr, op, fallback)                                  \
+#define FUSED_OPERATOR_THEN(slotExpr, op, fallback, next)                        \
   do {                                                                          \
     const RValue* s = (slotExpr);                                               \
     if (s->kind == VALUE_REAL) {                                                \
@@ -256,9 +289,28 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
       SET_VAR_TAGS(sp);                                                         \
       ip += 3;                                                                  \
       if (sp < limit) [[unlikely]] goto grow;                                   \
-      DISPATCH();                                                               \
+      next;                                                                     \
     }                                                                           \
     goto fallback;                                                              \
+  } while (0)
+#define FUSED_OPERATOR(slotExpr, op, fallback) FUSED_OPERATOR_THEN(slotExpr, op, fallback, DISPATCH())
+// The fused operator of a local holding a real and the constant, stored back into the local by
+// the pop.v.v after the operator: the slot is updated in place (the kind stays real, the flags
+// are those of the real the pop would store) and the pop skipped.
+#define FUSED_LOCAL_UPDATE(op)                                                  \
+  do {                                                                          \
+    if (locals && locals->slots && uint32_t(ip->arg) < locals->slotCount) {     \
+      RValue* const s = &locals->slots[ip->arg];                                \
+      if (s->kind == VALUE_REAL) STORE_IN_PLACE(s, s->val op FUSED_CONSTANT()); \
+    }                                                                           \
+    goto push_local;                                                            \
+  } while (0)
+// A real stored into a variable's slot by a fused update of four instructions, and the next.
+#define STORE_IN_PLACE(slot, result)                                            \
+  do {                                                                          \
+    StoreReal(reinterpret_cast<uint8_t*>(slot), result);                        \
+    ip += 4;                                                                    \
+    DISPATCH();                                                                 \
   } while (0)
 // The return of `value` (owning nothing, or moved off the stack) to the caller, on the fast
 // loop's own path: the callee's stack is empty at `top`, and its frame has no try record, open
@@ -270,34 +322,34 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
 // tagged as taken by nothing). VM_PopFrame, the unwinder and the debugger's walk check it.
 #define LEAN_RETURN(top, value, fallback)                                         \
   do {                                                                          \
-    VMCallFrame* const frame = ctx.frame;                                       \
-    if ((top) != reinterpret_cast<uint8_t*>(frame) || (frame->flags & kFrameGeneralReturn) || \
-        frame->tryRecord || ctx.withCount != frame->withDepth || g_VMExceptionPending) [[unlikely]] \
+    VMCallFrame* const header = frame;                                          \
+    if ((top) != reinterpret_cast<uint8_t*>(header) || (header->flags & kFrameGeneralReturn) || \
+        header->tryRecord || ctx.withCount != header->withDepth || g_VMExceptionPending) [[unlikely]] \
       goto fallback;                                                            \
-    auto* const calleeArgs = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(frame) + kFrameSize); \
-    ReleaseArguments(ctx, calleeArgs, argc);                                    \
-    if (frame->flags & VM_FRAME_OWNS_LOCALS) VM_FreeLocals(locals);             \
+    auto* const calleeArgs = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(header) + kFrameSize); \
+    if (header->flags & VM_FRAME_OWNS_LOCALS) {                                 \
+      SYNC();                                                                   \
+      ReleaseArguments(ctx, calleeArgs, argc);                                  \
+      VM_FreeLocals(locals);                                                    \
+    } else if (ArgumentsOwnNothing(calleeArgs, argc)) [[likely]] {              \
+    } else {                                                                    \
+      SYNC();                                                                   \
+      VM_ReleaseArgumentValues(ctx, calleeArgs, argc);                          \
+    }                                                                           \
     sp = reinterpret_cast<uint8_t*>(calleeArgs + argc) - 16;                    \
+    stale = true;                                                               \
     --ctx.depth;                                                                \
-    ctx.frame = VM_CallerFrame(frame);                                          \
-    ctx.self = frame->self;                                                     \
-    ctx.other = frame->other;                                                   \
-    self = reinterpret_cast<TdObjectBase*>(frame->self);                        \
-    locals = frame->callerLocals;                                               \
-    ctx.locals = locals;                                                        \
-    ctx.code = frame->code;                                                     \
-    VMPrepared* const resumed = frame->callerPrepared;                          \
-    ctx.prepared = resumed;                                                     \
-    argc = frame->callerArgc;                                                   \
-    args = VM_CallerArgs(frame);                                                \
-    ctx.argc = argc;                                                            \
-    ctx.args = args;                                                            \
-    g_ArgumentContext.args = args;                                              \
-    g_ArgumentContext.count = argc;                                             \
-    g_ArrayScope = self;                                                        \
-    insns = resumed->insns;                                                     \
-    bytes = resumed->bytes;                                                     \
-    ip = insns + frame->resume;                                                 \
+    frame = VM_CallerFrame(header);                                             \
+    ctx.self = header->self;                                                    \
+    ctx.other = header->other;                                                  \
+    self = reinterpret_cast<TdObjectBase*>(header->self);                       \
+    locals = header->callerLocals;                                              \
+    code = header->code;                                                        \
+    prepared = header->callerPrepared;                                          \
+    argc = header->callerArgc;                                                  \
+    args = VM_CallerArgs(header);                                               \
+    insns = prepared->insns;                                                    \
+    ip = insns + header->resume;                                                \
     StoreValue(sp, value);                                                      \
     SET_VAR_TAGS(sp);                                                           \
     DISPATCH();                                                                 \
@@ -315,6 +367,36 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     }                                                                           \
     goto fallback;                                                              \
   } while (0)
+// add.v.v or sub.v.v of two reals and the ret.v after it: the result is returned on the common
+// return; else the result is pushed and ret.v runs (`alone`: a label of the expansion's own).
+#define REAL_OPERATOR_RETURN(op, alone)                                         \
+  do {                                                                          \
+    uint8_t* const l = sp + 16;                                                 \
+    if (RIGHT_VAR && TAGS4(l) == kVarTags && KindAt(l) == VALUE_REAL) {         \
+      const double result = RealAt(l) op RealAt(sp);                            \
+      if (ctx.depth > 0) {                                                      \
+        const RValue value = {result, 0, VALUE_REAL};                           \
+        LEAN_RETURN(l + 16, value, alone);                                      \
+      }                                                                         \
+    alone:                                                                      \
+      REAL_RESULT_AT(l, result);                                                \
+    }                                                                           \
+    goto general;                                                               \
+  } while (0)
+// A variable of self updated by a local, both holding reals: the checks of push_self, push_local
+// and pop_self pass for it, and the sum is stored where pop.v.v would store it.
+#define SELF_UPDATE_BY_LOCAL(op)                                                 \
+  do {                                                                          \
+    if (self && !g_RollbackActive &&                                            \
+        !(self->objectKind == OBJECT_KIND_INSTANCE && ip->arg < g_InstanceBuiltinCount) && \
+        locals && locals->slots && uint32_t(ip[1].arg) < locals->slotCount) {   \
+      RValue* const slot = VM_OwnSlot(self, ip->arg);                           \
+      const RValue* const local = &locals->slots[ip[1].arg];                    \
+      if (slot && slot->kind == VALUE_REAL && local->kind == VALUE_REAL)        \
+        STORE_IN_PLACE(slot, slot->val op local->val);                          \
+    }                                                                           \
+    goto push_self;                                                             \
+  } while (0)
 #define ARG_SLOT (ip->arg < argc ? &args[ip->arg] : &kNotReal)
 #define LOCAL_SLOT \
   (locals && locals->slots && uint32_t(ip->arg) < locals->slotCount ? &locals->slots[ip->arg] : &kNotReal)
@@ -328,6 +410,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
   DISPATCH();
 
 grow:
+  SYNC();
   ctx.sp = sp;
   sp = VM_EnsureStack(sp, ctx);
   if (ctx.stopped) return sp;
@@ -337,14 +420,16 @@ grow:
 general:
   handler = g_VMHandlers[VM_HandlerIndex(ip->word)];
 call:
+  SYNC();
   ctx.currentInstruction = ip->offset;
   ctx.pc = ip[1].offset;
   ctx.nextHandler = int32_t(ip - insns) + 1;
   ctx.sp = sp;
-  sp = handler(ip->word, sp, bytes + ip->offset + 4, ctx);
+  sp = handler(ip->word, sp, prepared->bytes + ip->offset + 4, ctx);
   RESUME();
 
 end:
+  SYNC();
   if (ctx.depth == 0) {
     ctx.pc = VM_Length(ctx);
     ctx.sp = sp;
@@ -355,6 +440,7 @@ end:
   RESUME();
 
 truncated:
+  SYNC();
   ctx.currentInstruction = ip->offset;
   ctx.sp = sp;
   VM_FatalError(ctx, "Instruction at %d runs past the end of the code (%d bytes)", ip->offset,
@@ -362,6 +448,7 @@ truncated:
   return sp;
 
 bad_branch:
+  SYNC();
   ctx.currentInstruction = ip->offset;
   ctx.sp = sp;
   VM_FatalError(ctx, "Branch target %lld lies outside the code (%d bytes) or inside an operand",
@@ -404,7 +491,7 @@ push_int:
 
 push_double:
   sp -= 8;
-  memcpy(sp, bytes + ip->offset + 4, 8);
+  memcpy(sp, prepared->bytes + ip->offset + 4, 8);
   StoreAt<uint16_t>(TAG(sp), kRaw8Tags);
   NEXT_PUSHED();
 
@@ -463,9 +550,9 @@ call_script: {
   // call passes the declared arguments on an aligned stack with room for the header. The
   // arguments' tags are checked; the header's first cell is taken by nothing, so arguments that
   // pass lie below the running frame's header.
-  const VMCallTarget* target = &ctx.prepared->targets[ip->reserved];
+  const VMCallTarget* target = &prepared->targets[ip->reserved];
   if (!target->code) [[unlikely]] {
-    target = VM_ResolveCallTarget(ctx.prepared, int32_t(ip - insns));
+    target = VM_ResolveCallTarget(prepared, int32_t(ip - insns));
     if (!target) {
       handler = DoCallScriptFast;
       goto call;
@@ -475,33 +562,29 @@ call_script: {
   if (target->entry >= 0 && g_VMTransferCountdown > 0 && !(reinterpret_cast<uintptr_t>(sp) & 7) &&
       sp - limit >= kFrameSize + 8 && !g_VMTrace && ArgumentsTagged(TAG(sp), n)) [[likely]] {
     --g_VMTransferCountdown;
-    auto* frame = reinterpret_cast<VMCallFrame*>(sp - kFrameSize);
-    VM_WriteFrame(ctx, frame, TAG(frame), target->frameFlags, target->resume, args, argc,
-                  reinterpret_cast<CInstance*>(self), locals);
+    auto* const header = reinterpret_cast<VMCallFrame*>(sp - kFrameSize);
+    VM_WriteFrameHeader(header, TAG(header), target->frameFlags, target->resume, frame, code, prepared,
+                        ctx.withCount, args, argc, reinterpret_cast<CInstance*>(self), ctx.other, locals);
+    stale = true;
     args = reinterpret_cast<RValue*>(sp);
     argc = n;
-    ctx.frame = frame;
-    ctx.args = args;
-    ctx.argc = n;
-    g_ArgumentContext.args = args;
-    g_ArgumentContext.count = n;
-    g_ArrayScope = self;
-    ctx.code = target->code;
-    ctx.prepared = target->prepared;
+    frame = header;
+    code = target->code;
+    prepared = target->prepared;
     ++ctx.depth;
-    insns = target->prepared->insns;
-    bytes = target->prepared->bytes;
-    ip = insns + target->entry;
-    sp = reinterpret_cast<uint8_t*>(frame);
+    insns = target->insns;
+    ip = target->entryInsn;
+    sp = reinterpret_cast<uint8_t*>(header);
     locals = nullptr;
-    ctx.locals = nullptr;
     if (target->frameFlags & VM_FRAME_OWNS_LOCALS) {
+      SYNC();
       ctx.sp = sp;
-      locals = Locals_Create(int(target->code->localsCount));
+      locals = Locals_Create(int(code->localsCount));
       ctx.locals = locals;
     }
     DISPATCH();
   }
+  SYNC();
   ctx.currentInstruction = ip->offset;
   ctx.pc = ip[1].offset;
   ctx.nextHandler = target->resume;
@@ -529,6 +612,7 @@ ret_v: {
   LoadValue(value, sp);
   LEAN_RETURN(sp + 16, value, ret_v_popped);
 ret_v_popped:
+  SYNC();
   ctx.currentInstruction = ip->offset;
   ctx.sp = sp + 16;
   uint8_t* top = VM_PopFrame(sp + 16, ctx);
@@ -572,8 +656,19 @@ local_mul: FUSED_OPERATOR(LOCAL_SLOT, *, push_local);
 local_div: FUSED_OPERATOR(LOCAL_SLOT, /, push_local);
 arg_ret: FUSED_RETURN(ARG_SLOT, push_arg);
 local_ret: FUSED_RETURN(LOCAL_SLOT, push_local);
+arg_add_call: FUSED_OPERATOR_THEN(ARG_SLOT, +, push_arg, goto call_script);
+arg_sub_call: FUSED_OPERATOR_THEN(ARG_SLOT, -, push_arg, goto call_script);
+local_add_call: FUSED_OPERATOR_THEN(LOCAL_SLOT, +, push_local, goto call_script);
+local_sub_call: FUSED_OPERATOR_THEN(LOCAL_SLOT, -, push_local, goto call_script);
+add_vv_ret: REAL_OPERATOR_RETURN(+, add_vv_alone);
+sub_vv_ret: REAL_OPERATOR_RETURN(-, sub_vv_alone);
+local_add_set: FUSED_LOCAL_UPDATE(+);
+local_sub_set: FUSED_LOCAL_UPDATE(-);
+self_add_local: SELF_UPDATE_BY_LOCAL(+);
+self_sub_local: SELF_UPDATE_BY_LOCAL(-);
 
 #undef RELOAD
+#undef SYNC
 #undef TAG
 #undef TAGS4
 #undef TAGS2
@@ -585,13 +680,19 @@ local_ret: FUSED_RETURN(LOCAL_SLOT, push_local);
 #undef LEAN_RETURN
 #undef PUSH_PLAIN
 #undef REAL_OPERATOR
+#undef REAL_RESULT_AT
 #undef REAL_COMPARE
 #undef REAL_COMPARE_BRANCH
 #undef BRANCH_ON_ANSWER
 #undef FUSED_CONSTANT
 #undef FUSED_COMPARE_BRANCH
 #undef FUSED_OPERATOR
+#undef FUSED_OPERATOR_THEN
+#undef FUSED_LOCAL_UPDATE
+#undef STORE_IN_PLACE
+#undef SELF_UPDATE_BY_LOCAL
 #undef FUSED_RETURN
+#undef REAL_OPERATOR_RETURN
 #undef ARG_SLOT
 #undef LOCAL_SLOT
 #undef RIGHT_VAR

@@ -32,25 +32,34 @@ inline int32_t VM_ReturnIndex(const VMExecContext& ctx) {
 
 // The caller's state the frame keeps for the return: the running function's arguments, self and
 // locals as the caller passes them (the fast loop has them at hand), the rest from the context.
-[[gnu::always_inline]] inline void VM_WriteFrame(VMExecContext& ctx, VMCallFrame* frame, uint8_t* tags,
-                                               uint32_t flags, int32_t resume, RValue* callerArgs,
-                                               int32_t callerArgc, CInstance* callerSelf,
-                                               TdObjectBase* callerLocals) {
+// callerFrame, callerCode and callerPrepared (always callerCode's) are the running function's.
+[[gnu::always_inline]] inline void VM_WriteFrameHeader(VMCallFrame* frame, uint8_t* tags, uint32_t flags,
+                                                     int32_t resume, VMCallFrame* callerFrame,
+                                                     CCode* callerCode, VMPrepared* callerPrepared,
+                                                     int32_t withDepth, RValue* callerArgs,
+                                                     int32_t callerArgc, CInstance* callerSelf,
+                                                     CInstance* callerOther, TdObjectBase* callerLocals) {
   auto* at = reinterpret_cast<uint8_t*>(frame);
   TagFrameHeader(tags);
   frame->guard = kFrameGuard;
   frame->flags = flags;
   frame->resume = resume;
   frame->callerArgc = callerArgc;
-  frame->callerFrame = int32_t(reinterpret_cast<uint8_t*>(ctx.frame) - at);
+  frame->callerFrame = int32_t(reinterpret_cast<uint8_t*>(callerFrame) - at);
   frame->callerArgs = int32_t(reinterpret_cast<uint8_t*>(callerArgs) - at);
-  frame->withDepth = ctx.withCount;
-  frame->code = ctx.code;
+  frame->withDepth = withDepth;
+  frame->code = callerCode;
   frame->self = callerSelf;
-  frame->other = ctx.other;
+  frame->other = callerOther;
   frame->callerLocals = callerLocals;
   frame->tryRecord = nullptr;
-  frame->callerPrepared = ctx.prepared;  // ctx.prepared is always ctx.code's
+  frame->callerPrepared = callerPrepared;
+}
+inline void VM_WriteFrame(VMExecContext& ctx, VMCallFrame* frame, uint8_t* tags, uint32_t flags,
+                          int32_t resume, RValue* callerArgs, int32_t callerArgc, CInstance* callerSelf,
+                          TdObjectBase* callerLocals) {
+  VM_WriteFrameHeader(frame, tags, flags, resume, ctx.frame, ctx.code, ctx.prepared, ctx.withCount,
+                      callerArgs, callerArgc, callerSelf, ctx.other, callerLocals);
 }
 
 // The header, the switch to the callee and its entry, for every call but the fast loop's own.
@@ -100,6 +109,12 @@ inline uint8_t* EnterFrame(VMExecContext& ctx, CCode* script, uint8_t* args, int
 // Releases the owning values among the running function's count arguments at args (left
 // undefined).
 void VM_ReleaseArgumentValues(VMExecContext& ctx, RValue* args, int32_t count);
+// Whether none of the count arguments at args owns a reference.
+inline bool ArgumentsOwnNothing(const RValue* args, int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    if (RValue::IsOwningKind(args[i].kind)) [[unlikely]] return false;
+  return true;
+}
 inline void ReleaseArguments(VMExecContext& ctx, RValue* args, int32_t count) {
   for (int32_t i = 0; i < count; ++i)
     if (RValue::IsOwningKind(args[i].kind)) [[unlikely]] {

@@ -1,5 +1,6 @@
 // Preparation of bytecode: the instruction array and offset map of a byte block, made once per
 // block however many buffers point into it, with the common shapes decoded for the fast loop.
+#include <cmath>
 #include <cstring>
 
 #include "runtime/code/methods.h"
@@ -150,7 +151,7 @@ void Decode(VMPrepared* p, VMInsn& in) {
 
 // A push of an argument or local, then of a constant, then a typed operator taking the two
 // (its right operand the constant's type), or then a ret.v: the push becomes the fused shape.
-void FuseVariableWithConstant(VMInsn* in) {
+void FuseVariableWithConstant(const VMPrepared* p, VMInsn* in) {
   const bool arg = in[0].dispatch == VMD_PUSH_ARG;
   if (!arg && in[0].dispatch != VMD_PUSH_LOCAL) return;
   if (in[1].dispatch == VMD_RET_V) {  // returned at once
@@ -170,8 +171,32 @@ void FuseVariableWithConstant(VMInsn* in) {
   else if (op == VMD_MUL_VV + shape) fused = VMD_ARG_MUL;
   else if (op == VMD_DIV_VV + shape) fused = VMD_ARG_DIV;
   else return;
+  // aux 1: the constant is read as the int in[1].arg, which a double constant that is a whole
+  // number in int range (not -0) also is: one load less than the double from the bytes.
+  bool asInt = isInt;
+  if (!isInt) {
+    double d;
+    memcpy(&d, p->bytes + in[1].offset + 4, 8);
+    if (d >= -2147483648.0 && d <= 2147483647.0 && double(int32_t(d)) == d && !(d == 0 && std::signbit(d))) {
+      in[1].arg = int32_t(d);
+      asInt = true;
+    }
+  }
+  in[0].aux = asInt;
+  // A call of one argument right after the operator: the call is entered straight from the
+  // fused operator (the call instruction stays as it is for branches landing on it).
+  if ((fused == VMD_ARG_ADD || fused == VMD_ARG_SUB) && in[3].dispatch == VMD_CALL_SCRIPT &&
+      (in[3].word & 0xffff) == 1) {
+    const uint8_t withCall = fused == VMD_ARG_ADD ? VMD_ARG_ADD_CALL : VMD_ARG_SUB_CALL;
+    in[0].dispatch = arg ? withCall : uint8_t(withCall - VMD_ARG_ADD_CALL + VMD_LOCAL_ADD_CALL);
+    return;
+  }
+  if (!arg && (fused == VMD_ARG_ADD || fused == VMD_ARG_SUB) && in[3].dispatch == VMD_POP_LOCAL &&
+      in[3].aux && in[3].arg == in[0].arg) {
+    in[0].dispatch = fused == VMD_ARG_ADD ? VMD_LOCAL_ADD_SET : VMD_LOCAL_SUB_SET;
+    return;
+  }
   in[0].dispatch = arg ? fused : uint8_t(fused - VMD_ARG_CMPB + VMD_LOCAL_CMPB);
-  in[0].aux = isInt;
 }
 
 VMPrepared* Build(VMBuffer* buffer) {
@@ -218,7 +243,22 @@ VMPrepared* Build(VMBuffer* buffer) {
     if (next.dispatch == VMD_BF) in.aux = uint8_t(~in.aux & 7);
   }
   // The end entry stands after the last instruction, so in[1] and in[2] exist for each n.
-  for (int32_t n = 0; n + 1 < count; ++n) FuseVariableWithConstant(p->insns + n);
+  for (int32_t n = 0; n + 1 < count; ++n) FuseVariableWithConstant(p, p->insns + n);
+  // A self variable updated by a local: the four instructions (the end entry follows the last).
+  for (int32_t n = 0; n + 3 < count; ++n) {
+    VMInsn* in = p->insns + n;
+    if (in[0].dispatch != VMD_PUSH_SELF || in[1].dispatch != VMD_PUSH_LOCAL) continue;
+    if ((in[2].dispatch != VMD_ADD_VV && in[2].dispatch != VMD_SUB_VV) || in[3].dispatch != VMD_POP_SELF ||
+        in[3].arg != in[0].arg)
+      continue;
+    in[0].dispatch = in[2].dispatch == VMD_ADD_VV ? VMD_SELF_ADD_LOCAL : VMD_SELF_SUB_LOCAL;
+  }
+  for (int32_t n = 0; n + 1 < count; ++n) {
+    VMInsn& in = p->insns[n];
+    if (p->insns[n + 1].dispatch != VMD_RET_V) continue;
+    if (in.dispatch == VMD_ADD_VV) in.dispatch = VMD_ADD_VV_RET;
+    else if (in.dispatch == VMD_SUB_VV) in.dispatch = VMD_SUB_VV_RET;
+  }
   // A target entry per constant script call; calls past the entries a 16-bit index reaches run
   // through the general handler.
   for (int32_t n = 0; n < count; ++n) {
@@ -261,6 +301,8 @@ const VMCallTarget* VM_ResolveCallTarget(VMPrepared* p, int32_t index) {
   t.prepared = callee;
   t.entry = argc == code->argsCount && !(code->codeFlags & 0x80000000u) ? VM_InsnAt(callee, code->isScript) : -1;
   t.frameFlags = (code->codeFlags & 4) ? 0u : uint32_t(VM_FRAME_OWNS_LOCALS);
+  t.insns = callee->insns;
+  t.entryInsn = t.entry >= 0 ? callee->insns + t.entry : nullptr;
   t.resume = index + 1;
   t.code = code;
   return &t;

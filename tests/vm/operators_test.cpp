@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "runtime/vm/vm_context.h"
+#include "tests/code/object_helpers.h"
 #include "tests/vm/vm_fixture.h"
 
 namespace {
@@ -331,6 +332,76 @@ TEST_F(Operators, AVariableWithAConstantAndAnOperatorRunAsOneStep) {
       sub.d.v
       ret.v)", 2);
   EXPECT_EQ(Run(unit, {Copy(Real(5)), Copy(Real(9))}).val, 8.0);
+}
+
+TEST_F(Operators, FusedCallsReturnsAndUpdatesGiveTheInstructionsResults) {
+  // A whole double constant is read as an int: the results stay those of the double, -0 and
+  // constants past the int range included.
+  for (double constant : {2.0, 2.5, -0.0, 0.0, 3e9, -2147483648.0})
+    for (double left : {7.0, -0.0, 0.0}) {
+      char text[160];
+      snprintf(text, sizeof text, "push.v argscope.#0\npush.d %.17g\nsub.d.v\nret.v", constant);
+      Value out = Run(Unit(text, 1), {Copy(Real(left))});
+      const double expected = left - constant;
+      EXPECT_EQ(out.val, expected) << text << " with " << left;
+      EXPECT_EQ(std::signbit(out.val), std::signbit(expected)) << text << " with " << left;
+    }
+
+  // f(n - 1): the fused operator enters the call; a string argument takes the general path.
+  Script("echo", "push.v argscope.#0\nret.v", 1);
+  CCode* call = Unit("push.v argscope.#0\npush.d 1\nsub.d.v\ncall.i @echo 1\nret.v", 1);
+  EXPECT_EQ(VM_PrepareHandlers(call->vmBuffer)->insns[0].dispatch, VMD_ARG_SUB_CALL);
+  EXPECT_EQ(Run(call, {Copy(Real(5))}).val, 4.0);
+  EXPECT_EQ(Reported([&] { Run(call, {Take(Str("a"))}); }), "unable to convert string \"a\" to float");
+
+  // return a + b: reals returned at once, strings added by the general operator, and the same
+  // instructions at the outermost level end the run with the sum.
+  const char* sum = "push.v argscope.#0\npush.v argscope.#1\nadd.v.v\nret.v";
+  CCode* sum2 = Script("sum2", sum, 2);
+  EXPECT_EQ(VM_PrepareHandlers(sum2->vmBuffer)->insns[2].dispatch, VMD_ADD_VV_RET);
+  CCode* caller = Unit("push.v argscope.#1\npush.v argscope.#0\ncall.i @sum2 2\nret.v", 2);
+  EXPECT_EQ(Describe(Run(caller, {Copy(Real(2)), Copy(Real(3.5))})), "real 5.5");
+  EXPECT_EQ(Describe(Run(caller, {Take(Str("a")), Take(Str("b"))})), "string ab");
+  EXPECT_EQ(Describe(Run(Unit(sum, 2), {Copy(Real(2)), Copy(Real(3.5))})), "real 5.5");
+
+  // i = i + 1 on a local and self.x = self.x + local: updated in place when both hold reals,
+  // else the instructions run one by one (a string is added, an undefined one is an error).
+  CCode* local = Unit(R"(
+      push.v argscope.#0
+      pop.v.v local.#0
+      push.v local.#0
+      push.d 1
+      add.d.v
+      pop.v.v local.#0
+      push.v local.#0
+      ret.v)", 1, 1);
+  EXPECT_EQ(VM_PrepareHandlers(local->vmBuffer)->insns[2].dispatch, VMD_LOCAL_ADD_SET);
+  EXPECT_EQ(Describe(Run(local, {Copy(Real(4))})), "real 5");
+  EXPECT_EQ(Describe(Run(local, {Copy(I32(4))})), Describe(Run(Unit("push.v argscope.#0\npush.d 1\nadd.d.v\nret.v", 1), {Copy(I32(4))})));
+  EXPECT_NE(Reported([&] { Run(local, {Take(Str("a"))}); }), "");
+
+  CCode* field = Unit(R"(
+      push.v argscope.#0
+      pop.v.v local.#0
+      push.v self.x
+      push.v local.#0
+      sub.v.v
+      pop.v.v self.x
+      push.v self.x
+      ret.v)", 1, 1);
+  EXPECT_EQ(VM_PrepareHandlers(field->vmBuffer)->insns[2].dispatch, VMD_SELF_SUB_LOCAL);
+  Value self;
+  testobj::NewObject(OBJECT_KIND_STRUCT, &self);
+  testobj::SetMember(self.pObj, "x", Real(10));
+  auto* instance = reinterpret_cast<CInstance*>(self.pObj);
+  EXPECT_EQ(Describe(Run(field, {Copy(Real(2.5))}, instance)), "real 7.5");
+  EXPECT_EQ(Describe(Run(field, {Copy(Real(0.5))}, instance)), "real 7");
+  testobj::SetMember(self.pObj, "x", Str("ab"));
+  EXPECT_NE(Reported([&] { Run(field, {Take(Str("c"))}, instance); }), "");
+  CCode* fieldAdd = Unit("push.v argscope.#0\npop.v.v local.#0\npush.v self.x\npush.v local.#0\nadd.v.v\n"
+                         "pop.v.v self.x\npush.v self.x\nret.v", 1, 1);
+  EXPECT_EQ(VM_PrepareHandlers(fieldAdd->vmBuffer)->insns[2].dispatch, VMD_SELF_ADD_LOCAL);
+  EXPECT_EQ(Describe(Run(fieldAdd, {Take(Str("c"))}, instance)), "string abc");
 }
 
 TEST_F(Operators, ScriptComparisonsAndMembership) {
