@@ -30,17 +30,21 @@ int64_t StepBudget(float maximum) {
   return n >= double(INT32_MAX) ? int64_t(INT32_MAX) : int64_t(n);
 }
 
-CInstance* FindByDistance(float x, float y, int32_t target, bool nearest) {
+// The instance nearest to (or furthest from) the point among the target's; the first met of
+// equal distances. The choice is made at compile time: the walk of an object's instances is the
+// hot loop of every enemy's search for the nearest wall or player.
+template <bool kNearest>
+CInstance* FindByDistance(float x, float y, int32_t target) {
   if (!Collision_RoomRunning() || (target != TARGET_ALL && (target < 0 || target >= 100000))) return nullptr;
   CInstance* best = nullptr;
-  float bestDistance = nearest ? FLT_MAX : -1.0f;
+  float bestDistance = kNearest ? FLT_MAX : -1.0f;
   auto consider = [&](CInstance* in) {
     if (in->instanceFlags & (INSTANCE_INACTIVE_MASK | INSTANCE_FLAG_OBJECT_CHANGE_PENDING |
                              INSTANCE_FLAG_ACTIVATION_PENDING))
       return;
     const float dx = in->x - x, dy = in->y - y;
     const float d = dx * dx + dy * dy;
-    if (nearest ? d < bestDistance : d > bestDistance) {
+    if (kNearest ? d < bestDistance : d > bestDistance) {
       best = in;
       bestDistance = d;
     }
@@ -139,8 +143,8 @@ void CInstance::MoveSnap(float h, float v) {
 }
 
 // ---- searches ----
-CInstance* Instance_NearestTo(float x, float y, int32_t target) { return FindByDistance(x, y, target, true); }
-CInstance* Instance_FurthestFrom(float x, float y, int32_t target) { return FindByDistance(x, y, target, false); }
+CInstance* Instance_NearestTo(float x, float y, int32_t target) { return FindByDistance<true>(x, y, target); }
+CInstance* Instance_FurthestFrom(float x, float y, int32_t target) { return FindByDistance<false>(x, y, target); }
 
 namespace {
 // The active instances a target designates, counted up to `limit` (the count stops there).
