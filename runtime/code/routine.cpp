@@ -95,7 +95,12 @@ const MemberLayout kUnmetLayout{};
 
 int32_t LearnPlace(const TdObjectBase* holder, const VarCell& cell) {
   const MemberLayout* l = holder->layout;
-  if (l == nullptr) return -1;
+  if (l == nullptr) {
+    // Remembered as no place, so holders without a layout (structs) miss inline from now on.
+    cell.layout = nullptr;
+    cell.place = -1;
+    return -1;
+  }
   const int32_t place = l->PlaceOf(cell.id);
   if (place < 0) return -1;  // not remembered: the layout may place it later
   cell.layout = l;
@@ -103,7 +108,9 @@ int32_t LearnPlace(const TdObjectBase* holder, const VarCell& cell) {
   return place;
 }
 
-void SlowGetVar(CInstance* holder, const VarCell& cell, RValue& out) {
+namespace {
+// The member read of both slow paths, in line in each.
+[[gnu::always_inline]] inline void ReadMember(CInstance* holder, const VarCell& cell, RValue& out) {
   TdObjectBase* obj = AsObject(holder);
   if (obj != nullptr) {
     if (const RValue* s = PlainStored(obj, cell.id)) {
@@ -118,11 +125,14 @@ void SlowGetVar(CInstance* holder, const VarCell& cell, RValue& out) {
   }
   RValue::Assign(out, v);
 }
+}  // namespace
+
+void SlowGetVar(CInstance* holder, const VarCell& cell, RValue& out) { ReadMember(holder, cell, out); }
 
 ValueWords SlowGetVarWords(CInstance* holder, const VarCell& cell) {
   RValue out;
   out.ConstructUndefined();
-  SlowGetVar(holder, cell, out);
+  ReadMember(holder, cell, out);
   return Words(out);
 }
 

@@ -324,7 +324,8 @@ BDL_OPERATOR(!=, NotEqual, bool)
 // instance last met through the cell (checked against the holder's layout at every use; a
 // layout's places never move, so only the layout needs checking).
 // A cell that has met no layout yet holds kUnmetLayout, which no holder has, so one comparison
-// tells a remembered place from one to look up (holders without a layout included).
+// tells a remembered place from one to look up; one that last met a holder without a layout (a
+// struct) holds null and no place, so the next such holder misses inline.
 // A builtin variable's cell also keeps where the registry holds the getter and setter of its id
 // (null when the registry was not reachable at resolution, or the variable is read-only or not a
 // builtin), so that a read or write of x calls the getter or setter directly.

@@ -585,6 +585,13 @@ TEST_F(ObjectBaseTest, StoredVariablesKeepTheMapsSetOrderAndValues) {
       expected -= 2.0;
     }
   }
+  // Holders without a layout twice in a row (the cell then remembers none), then one with: each
+  // still reads and writes its own variable.
+  auto* plainHolder = reinterpret_cast<CInstance*>(plain);
+  bdl::SetVar(plainHolder, hpCell, 10.0);
+  EXPECT_EQ(bdl::GetVar(plainHolder, hpCell).val, 10.0);
+  EXPECT_EQ(plain->FindOwnMember(hp)->val, 10.0);
+  EXPECT_EQ(bdl::GetVar(reinterpret_cast<CInstance*>(first), hpCell).val, 9.0);
   // Removed (as struct-style removal does) it is absent, and assigning again stores it again.
   RValue* slot = later->FindOwnMember(name);
   RValue::FreeIfOwning(*slot);
