@@ -372,16 +372,18 @@ inline CInstance* GlobalObject() {
   return global ? global() : nullptr;
 }
 
-// The cell's variable when the holder keeps it in its layout's storage and it holds a real (an
-// instance's variable the object's layout places): read and written in place, without a
-// member-map probe, at the place the cell remembers for the holder's layout. Null otherwise; the
-// out-of-line paths then answer.
+// The cell's variable when the holder keeps it in its layout's storage (an instance's variable
+// the object's layout places): a real there is read in place, and a real or a bool written in
+// place over a real or a bool, without a member-map probe, at the place the cell remembers for
+// the holder's layout. Everything else goes to the out-of-line paths.
 //
 // The slow paths take and give values as words, so no value's address leaves the inline path:
 // the compiler may then keep a read and the write that follows it (`SetMy(self, V::hp,
 // My(self, V::hp) - 1)`) on one check of the holder's layout.
 int32_t LearnPlace(const TdObjectBase* holder, const VarCell& cell);
-inline RValue* StoredReal(CInstance* holder, const VarCell& cell) {
+// The holder's storage slot of the cell's variable, whatever it holds (unset included); null
+// when the holder keeps the variable in its member map only.
+inline RValue* StoredSlot(CInstance* holder, const VarCell& cell) {
   if (holder == nullptr) [[unlikely]] return nullptr;
   const TdObjectBase* o = AsObject(holder);
   int32_t place = cell.place;
@@ -391,8 +393,16 @@ inline RValue* StoredReal(CInstance* holder, const VarCell& cell) {
   }
   if (uint32_t(place) >= o->storedCount) [[unlikely]] return nullptr;
   RValue* s = &o->stored[place];
-  return s->kind == VALUE_REAL ? s : nullptr;
+  if (s == nullptr) __builtin_unreachable();  // storage is never null: callers' tests fold away
+  return s;
 }
+inline RValue* StoredReal(CInstance* holder, const VarCell& cell) {
+  RValue* s = StoredSlot(holder, cell);
+  return s != nullptr && s->kind == VALUE_REAL ? s : nullptr;
+}
+// A real or a bool (whose payload is a real): a value an assignment copies by its words, with
+// no reference to take or release and no property to call.
+inline bool IsRealOrBool(uint32_t kind) { return kind == VALUE_REAL || kind == VALUE_BOOL; }
 void SlowGetVar(CInstance* holder, const VarCell& cell, RValue& out);
 ValueWords SlowGetVarWords(CInstance* holder, const VarCell& cell);
 void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords value);
@@ -413,19 +423,22 @@ inline Value GetVar(CInstance* holder, const VarCell& cell) {
 }
 // Stores value into a member with the holder on the collector's root stack.
 inline void SetVar(CInstance* holder, const VarCell& cell, const RValue& value) {
-  RValue* s = StoredReal(holder, cell);
-  if (s != nullptr && value.kind == VALUE_REAL) [[likely]] {
-    // What the assignment does for two reals: the value and its word of attributes.
+  RValue* s = StoredSlot(holder, cell);
+  if (s != nullptr && IsRealOrBool(value.kind) && IsRealOrBool(s->kind)) [[likely]] {
+    // What the assignment does between reals and bools: the value and its word of attributes.
     CopyWords(*s, value);
     return;
   }
   SlowSetVar(holder, cell, ValueWords{value.v64, value.flags, value.kind});
 }
 inline void SetVar(CInstance* holder, const VarCell& cell, double value) {
-  RValue* s = StoredReal(holder, cell);
-  if (s != nullptr) [[likely]] {
+  RValue* s = StoredSlot(holder, cell);
+  if (s != nullptr && IsRealOrBool(s->kind)) [[likely]] {
     s->val = value;
-    s->flags = 0;
+    // Attributes 0 and the kind real (0) in one store.
+    static_assert(VALUE_REAL == 0);
+    const uint64_t tail = 0;
+    __builtin_memcpy(&s->flags, &tail, sizeof tail);
     return;
   }
   RValue v;

@@ -565,6 +565,24 @@ TEST_F(ObjectBaseTest, StoredVariablesKeepTheMapsSetOrderAndValues) {
   bdl::SetVar(self, hpCell, bdl::Value(bdl::GetVar(self, nameCell)));
   EXPECT_STREQ(RValue::GetString(*later->FindOwnMember(hp)), "zombie");
   EXPECT_TRUE(later->IsStoredSlot(later->FindOwnMember(hp)));
+  // Bools are written in place too, keeping their kind; a real over a bool is a real, and a
+  // string over either goes the general way.
+  bdl::Value yes;
+  yes.ConstructFromBool(true);
+  bdl::SetVar(self, hpCell, yes);  // over the string
+  EXPECT_EQ(later->FindOwnMember(hp)->kind, uint32_t(VALUE_BOOL));
+  bdl::Value read = bdl::GetVar(self, hpCell);
+  EXPECT_EQ(read.kind, uint32_t(VALUE_BOOL));
+  EXPECT_TRUE(bdl::Truth(read));
+  bdl::SetVar(self, hpCell, 0.25);
+  EXPECT_EQ(later->FindOwnMember(hp)->kind, uint32_t(VALUE_REAL));
+  EXPECT_EQ(later->FindOwnMember(hp)->val, 0.25);
+  yes.ConstructFromBool(false);
+  bdl::SetVar(self, hpCell, yes);
+  EXPECT_FALSE(bdl::Truth(bdl::GetVar(self, hpCell)));
+  bdl::SetVar(self, hpCell, bdl::Value(bdl::GetVar(self, nameCell)));
+  EXPECT_STREQ(RValue::GetString(*later->FindOwnMember(hp)), "zombie");
+  EXPECT_TRUE(later->IsStoredSlot(later->FindOwnMember(hp)));
   // One cell met by turns through holders of two layouts (the variable at different places) and
   // one with none: each reads and writes its own variable, never at a place learned for another.
   static MemberLayout otherLayout;
