@@ -52,7 +52,7 @@ bool TdGB(RValue* args, int i) {
   }
 }
 
-float TdGF(RValue* args, int i) {
+float SlowTdGF(RValue* args, int i) {
   const RValue& v = ArgAt(args, i);
   switch (v.Kind()) {
     case VALUE_REAL:

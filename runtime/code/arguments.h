@@ -6,10 +6,18 @@
 #include <cstdint>
 
 #include "runtime/core/convert.h"
+#include "runtime/core/routine_types.h"
 #include "runtime/core/value.h"
 
 bool TdGB(RValue* args, int i);
-float TdGF(RValue* args, int i);
+// A real argument (what nearly every call passes) is read in line; any other kind, and a slot at
+// or past the current builtin's count, by the general reader.
+float SlowTdGF(RValue* args, int i);
+inline float TdGF(RValue* args, int i) {
+  const bool held = args != g_CurrentBuiltinArgs || (i >= 0 && i < g_CurrentBuiltinArgc);
+  if (held && args[i].kind == VALUE_REAL) [[likely]] return float(args[i].val);
+  return SlowTdGF(args, i);
+}
 double TdGR(RValue* args, int i);
 int32_t TdGI32(RValue* args, int i);
 uint32_t TdGU32(RValue* args, int i);
