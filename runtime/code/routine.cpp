@@ -218,18 +218,22 @@ Value NewMethod(TScriptRoutine routine, CInstance* boundSelf) {
   return out;
 }
 
+void SetBuiltinFailed(const VarCell& cell) {
+  Error_Report("%s: no such builtin variable in this runtime", cell.name);
+}
+
+void GetBuiltinFailed(const VarCell& cell, RValue& out) {
+  SetBuiltinFailed(cell);  // the same report for a read
+  if (out.Kind() == VALUE_UNSET) out.SetUndefined();  // what the getter left is kept otherwise
+}
+
 void SlowGetBuiltin(CInstance* inst, const VarCell& cell, RValue& out) {
   if (inst == nullptr) {
     Error_Report("Unable to find any instance for variable %s", cell.name);
   } else if (!Code_Hooks().builtinVariableGet || !Code_Hooks().builtinVariableGet(inst, cell.id, &out)) {
-    Error_Report("%s: no such builtin variable in this runtime", cell.name);
+    return GetBuiltinFailed(cell, out);
   }
   if (out.Kind() == VALUE_UNSET) out.SetUndefined();
-}
-
-void GetBuiltinFailed(const VarCell& cell, RValue& out) {
-  Error_Report("%s: no such builtin variable in this runtime", cell.name);
-  if (out.Kind() == VALUE_UNSET) out.SetUndefined();  // what the getter left is kept otherwise
 }
 
 void SlowSetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value) {
@@ -239,11 +243,7 @@ void SlowSetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value) {
   }
   Value held(value);
   if (!Code_Hooks().builtinVariableSet || !Code_Hooks().builtinVariableSet(inst, cell.id, &held))
-    Error_Report("%s: no such builtin variable in this runtime", cell.name);
-}
-
-void SetBuiltinFailed(const VarCell& cell) {
-  Error_Report("%s: no such builtin variable in this runtime", cell.name);
+    SetBuiltinFailed(cell);
 }
 
 void MissingBuiltin(const BuiltinCell& cell) { Error_Report("%s: no such builtin in this runtime", cell.name); }
