@@ -24,8 +24,9 @@ class CBucketBase {
   // free-list order (so a fresh chunk's highest element comes first); the count taken, 0 when
   // no chunk could be made. Used by the per-thread caches of the size classes.
   int32_t TakeBatch(int32_t want, void** head);
-  // Puts a list of n elements (head .. tail) back at the front of the free list.
-  void ReturnBatch(void* head, void* tail, int32_t n);
+  // Puts a list of n elements (head .. tail) back at the front of the free list; `scattered`
+  // says how many of its links jump far in memory (see OrderFreeListLocked).
+  void ReturnBatch(void* head, void* tail, int32_t n, int32_t scattered = 0);
 
   // Free bytes held by the pool (freeCount x element size), read under the pool's lock.
   uint64_t FreeBytes();
@@ -39,6 +40,10 @@ class CBucketBase {
   int32_t freeCount = 0;
   Mutex* mutex = nullptr;  // "BucketMutex"
   int32_t sizeClass = -1;  // 0..7 for the memory manager's size classes, else -1
+  // Links returned since the free list was last put in address order that jump far in memory.
+  int32_t scatteredReturns = 0;
+  const int32_t elementBytes;
+  const int32_t chunkElements;
 
   static void* Next(void* e) {
     void* n;
@@ -47,8 +52,16 @@ class CBucketBase {
   }
   static void SetNext(void* e, void* n) { memcpy(e, &n, sizeof n); }
 
+  // Relinks the free list in address order, chunk by chunk, so that what is handed out next lies
+  // together. A free list replays the order of the frees, and frees in hash order (a big map's
+  // entries) would otherwise scatter every later allocation over the whole pool. Called with the
+  // lock held; leaves the list as it was when the working memory cannot be had or the list holds
+  // anything but the pool's own free elements.
+  void OrderFreeListLocked();
+
  protected:
-  constexpr CBucketBase() = default;
+  constexpr CBucketBase(int32_t elementSize, int32_t elementsPerChunk)
+      : elementBytes(elementSize), chunkElements(elementsPerChunk) {}
   ~CBucketBase() = default;  // pools are static and never torn down
 };
 
@@ -77,13 +90,14 @@ class CBucket final : public CBucketBase {
   static constexpr int kElementsPerChunk = blockSize / elementSize - 1;
   static constexpr uint64_t kChunkBytes = uint64_t(blockSize) + elementSize + 16;
 
-  constexpr CBucket() = default;
+  constexpr CBucket() : CBucketBase(elementSize, kElementsPerChunk) {}
 
   void Init() override {
     chunks = nullptr;
     freeList = nullptr;
     usedCount = 0;
     freeCount = 0;
+    scatteredReturns = 0;
     if (!mutex) mutex = Mutex::Create("BucketMutex");
   }
 

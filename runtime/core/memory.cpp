@@ -2,6 +2,7 @@
 // header block on the C runtime heap, recognised later by its guard words.
 #include "runtime/core/memory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdio>
@@ -494,10 +495,19 @@ int64_t CachedCount(int c) {
 void ReturnToPool(ThreadCache& tc, int c, int32_t n) {
   void* first = tc.head[c];
   void* last = first;
-  for (int32_t i = 1; i < n; ++i) last = CBucketBase::Next(last);
+  // A link to an element more than four elements away counts as scattered: a walk down such
+  // links meets a new cache line, and soon a new page, at every step.
+  const uintptr_t kNearLink = 4 * kClassBytes[c];
+  int32_t scattered = 0;
+  for (int32_t i = 1; i < n; ++i) {
+    void* next = CBucketBase::Next(last);
+    auto a = reinterpret_cast<uintptr_t>(last), b = reinterpret_cast<uintptr_t>(next);
+    scattered += (a > b ? a - b : b - a) > kNearLink;
+    last = next;
+  }
   tc.head[c] = CBucketBase::Next(last);
   tc.SetCount(c, tc.Count(c) - n);
-  SizeClassPool(c)->ReturnBatch(first, last, n);
+  SizeClassPool(c)->ReturnBatch(first, last, n, scattered);
 }
 
 CacheReaper::~CacheReaper() { t_cache.Teardown(); }
@@ -565,8 +575,15 @@ void Bucket_ReportCorruption(const void* element) {
   abort();
 }
 
+// The free list is put in address order before a hand-out once this many scattered links have
+// come back since the last ordering, and they are at least half of what is free: a long run of
+// frees in hash order is ordered once, when allocation resumes, and frees in allocation order
+// (a collection's sweep) never are.
+constexpr int32_t kOrderAfterScattered = 16384;
+
 int32_t CBucketBase::TakeBatch(int32_t want, void** head) {
   MutexLock lock(*mutex);
+  if (scatteredReturns >= kOrderAfterScattered && scatteredReturns >= freeCount / 2) OrderFreeListLocked();
   if (!freeList && !MakeChunkLocked()) return 0;
   void* first = freeList;
   void* last = first;
@@ -583,12 +600,66 @@ int32_t CBucketBase::TakeBatch(int32_t want, void** head) {
   return n;
 }
 
-void CBucketBase::ReturnBatch(void* head, void* tail, int32_t n) {
+void CBucketBase::ReturnBatch(void* head, void* tail, int32_t n, int32_t scattered) {
   MutexLock lock(*mutex);
   SetNext(tail, freeList);
   freeList = head;
   freeCount += n;
   usedCount -= n;
+  scatteredReturns += scattered;
+}
+
+void CBucketBase::OrderFreeListLocked() {
+  scatteredReturns = 0;
+  if (!freeList) return;
+  const uintptr_t es = uintptr_t(elementBytes);
+  const int shift = std::countr_zero(es);
+  const uintptr_t span = uintptr_t(chunkElements) << shift;
+  size_t nChunks = 0;
+  for (void* c = chunks; c; c = Next(c)) ++nChunks;
+  const size_t words = (size_t(chunkElements) + 63) / 64;
+  // Working memory from the system heap: the pools' own elements are what is being ordered.
+  auto* firsts = static_cast<uintptr_t*>(malloc(sizeof(uintptr_t) * (nChunks ? nChunks : 1)));
+  auto* bits = static_cast<uint64_t*>(calloc(nChunks * words + 1, sizeof(uint64_t)));
+  auto done = [&] {
+    free(firsts);
+    free(bits);
+  };
+  if (!firsts || !bits) return done();
+  size_t k = 0;
+  for (void* c = chunks; c; c = Next(c)) firsts[k++] = (reinterpret_cast<uintptr_t>(c) + 16 + es) & ~(es - 1);
+  std::sort(firsts, firsts + nChunks);
+  // Each free element marked in its chunk's bitmap. Anything else on the list (a foreign
+  // pointer, an element twice, a loop) leaves the list untouched.
+  int64_t marked = 0;
+  for (void* e = freeList; e; e = Next(e)) {
+    if (++marked > freeCount) return done();
+    const auto a = reinterpret_cast<uintptr_t>(e);
+    const size_t at = size_t(std::upper_bound(firsts, firsts + nChunks, a) - firsts);
+    if (at == 0) return done();
+    const uintptr_t off = a - firsts[at - 1];
+    if (off >= span || (off & (es - 1))) return done();
+    const size_t idx = off >> shift;
+    uint64_t& word = bits[(at - 1) * words + idx / 64];
+    const uint64_t bit = uint64_t(1) << (idx % 64);
+    if (word & bit) return done();
+    word |= bit;
+  }
+  void* first = nullptr;
+  void* last = nullptr;
+  for (k = 0; k < nChunks; ++k) {
+    for (size_t w = 0; w < words; ++w) {
+      for (uint64_t m = bits[k * words + w]; m; m &= m - 1) {
+        void* e = reinterpret_cast<void*>(firsts[k] + ((w * 64 + size_t(std::countr_zero(m))) << shift));
+        if (last) SetNext(last, e);
+        else first = e;
+        last = e;
+      }
+    }
+  }
+  SetNext(last, nullptr);
+  freeList = first;
+  done();
 }
 
 uint64_t CBucketBase::FreeBytes() {

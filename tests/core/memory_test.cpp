@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -363,6 +364,61 @@ TEST_F(MemoryTest, ChunkFillAndFindBucketBounds) {
   int freeBefore = pool.FreeCount();
   MemoryManager_Free(e);
   EXPECT_EQ(pool.FreeCount(), freeBefore + 1);
+}
+
+CBucket<64, 0x1000, false> g_testOrderPool;
+
+// Frees in a shuffled order leave a scattered free list; ordering it hands the elements out by
+// address again, chunk by chunk, and a list holding a foreign element is left as it was.
+TEST_F(MemoryTest, FreeListOrderedByAddress) {
+  auto& pool = g_testOrderPool;
+  pool.Init();
+  std::vector<void*> all;
+  for (int i = 0; i < 250; ++i) all.push_back(pool.Alloc(false));  // several chunks of 63
+  std::vector<void*> shuffled = all;
+  srand(7);
+  for (size_t i = shuffled.size() - 1; i > 0; --i) std::swap(shuffled[i], shuffled[size_t(rand()) % (i + 1)]);
+  for (size_t i = 0; i < 200; ++i) ASSERT_TRUE(pool.Free(shuffled[i]));
+  pool.OrderFreeListLocked();
+  EXPECT_EQ(pool.FreeCount(), 200 + 4 * 63 - 250);
+  pool.Validate();
+  std::vector<uintptr_t> got;
+  for (void* e = pool.freeList; e; e = CBucketBase::Next(e)) got.push_back(reinterpret_cast<uintptr_t>(e));
+  ASSERT_EQ(got.size(), size_t(pool.FreeCount()));
+  for (size_t i = 1; i < got.size(); ++i) EXPECT_LT(got[i - 1], got[i]) << i;
+  // Every freed element is on the list once, and nothing still in use is.
+  std::vector<uintptr_t> freed;
+  for (size_t i = 0; i < 200; ++i) freed.push_back(reinterpret_cast<uintptr_t>(shuffled[i]));
+  for (size_t i = 200; i < shuffled.size(); ++i)
+    EXPECT_FALSE(std::binary_search(got.begin(), got.end(), reinterpret_cast<uintptr_t>(shuffled[i])));
+  for (uintptr_t f : freed) EXPECT_TRUE(std::binary_search(got.begin(), got.end(), f));
+
+  // A pointer that is no element of the pool's chunks: the ordering gives up, nothing is lost.
+  alignas(64) static unsigned char foreign[64];
+  CBucketBase::SetNext(foreign, pool.freeList);
+  pool.freeList = foreign;
+  ++pool.freeCount;
+  void* before = pool.freeList;
+  pool.OrderFreeListLocked();
+  EXPECT_EQ(pool.freeList, before);
+  EXPECT_EQ(pool.Alloc(false), static_cast<void*>(foreign));
+}
+
+// Through the size classes: many blocks freed in a shuffled order come back in address order
+// once allocation resumes.
+TEST_F(MemoryTest, ShuffledFreesComeBackInAddressOrder) {
+  std::vector<void*> blocks;
+  for (int i = 0; i < 60000; ++i) blocks.push_back(MemoryManager_Alloc(200, "t", 1, false));
+  srand(11);
+  for (size_t i = blocks.size() - 1; i > 0; --i) std::swap(blocks[i], blocks[size_t(rand()) % (i + 1)]);
+  for (void* b : blocks) MemoryManager_Free(b);
+  std::vector<uintptr_t> again;
+  for (int i = 0; i < 20000; ++i) again.push_back(reinterpret_cast<uintptr_t>(MemoryManager_Alloc(200, "t", 1, false)));
+  // Past what this thread's cache held, the hand-out runs up through memory.
+  int ascending = 0;
+  for (size_t i = 1001; i < again.size(); ++i) ascending += again[i] > again[i - 1];
+  EXPECT_GT(ascending, int(again.size() - 1001) * 95 / 100);
+  for (uintptr_t a : again) MemoryManager_Free(reinterpret_cast<void*>(a));
 }
 
 TEST_F(MemoryTest, StrDupAndCEntryPoints) {
