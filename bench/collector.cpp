@@ -28,6 +28,7 @@ TdObjectBase* g_global = nullptr;
 
 void EnsureWorld() {
   if (g_global) return;
+  MemoryManager_Init();  // program entry switches the pools on
   g_GCAllocGeneration = 4;
   g_global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
   GC_CreateGlobalContainer();
