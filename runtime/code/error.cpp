@@ -255,7 +255,7 @@ void Exception_CreateStruct(RValue* out, CInstance*, CInstance*, const char* mes
     proto->className = "[[TdBDLException]]";
     proto->flags |= OBJECT_FLAG_EXTENSIBLE;
     proto->getOwnPropertyHook = Core_Hooks().getOwnProperty;
-    obj->prototype = proto;
+    obj->SetPrototype(proto);
     GC_WriteBarrier(obj, proto);
     if (Core_Hooks().structToString) {
       GCRootScope protoRoot(proto);

@@ -169,7 +169,7 @@ int Code_InvokeMethod(CInstance* self, CInstance* other, RValue* result, CScript
     {
       GCRootScope localsRoot(locals);
       if (method->callValue.Kind() == VALUE_OBJECT && method->callValue.pObj) {
-        locals->prototype = method->callValue.pObj;
+        locals->SetPrototype(method->callValue.pObj);
         GC_WriteBarrier(locals, locals->prototype);
       }
       static int32_t lengthId = Variable_GetOrAddId("length");
@@ -414,7 +414,7 @@ void F_NewBDLObject(RValue& result, CInstance* self, CInstance*, int argc, RValu
     Error_Report("target function for 'new' must be a constructor");
     return;
   }
-  created->prototype = m->staticStruct;
+  created->SetPrototype(m->staticStruct);
   if (m->staticStruct) GC_WriteBarrier(created, m->staticStruct);
   // The constructor runs bound to the new struct; the method's own bound self is put back
   // afterwards (however the call ends) so the shared method value keeps its binding.
@@ -505,7 +505,7 @@ void F_CopyStatic(RValue&, CInstance* self, CInstance*, int argc, RValue* args) 
   TdObjectBase* st = s.code->methodPrototype;
   TdObjectBase* me = Obj(self);
   if (!st || !me || !me->prototype) return;
-  me->prototype->prototype = st;
+  me->prototype->SetPrototype(st);
   GC_WriteBarrier(me->prototype, st);
 }
 

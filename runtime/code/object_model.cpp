@@ -286,7 +286,7 @@ TdObjectBase* Struct_CreateNew(RValue* out) {
   o->className = "Object";
   o->flags |= OBJECT_FLAG_EXTENSIBLE;
   InstallStandardHooks(o);
-  o->prototype = proto;
+  o->SetPrototype(proto);
   GC_WriteBarrier(o, proto);
   return o;
 }
@@ -294,7 +294,7 @@ TdObjectBase* Struct_CreateNew(RValue* out) {
 TdObjectBase* Function_CreateNative(TRoutine routine, int length, bool constructible) {
   TdObjectBase* proto = ObjectModel_FunctionPrototype();
   auto* f = new CFunctionObject();
-  f->prototype = proto;
+  f->SetPrototype(proto);
   GC_WriteBarrier(f, proto);
   f->flags |= OBJECT_FLAG_EXTENSIBLE;
   f->className = "Function";
@@ -404,7 +404,7 @@ bool TdObjectBase_SetSlotGrow(TdObjectBase* obj, int32_t index, RValue* value) {
 }
 
 void TdObjectBase_SetPrototype(TdObjectBase* obj, TdObjectBase* prototype) {
-  obj->prototype = prototype;
+  obj->SetPrototype(prototype);
 }
 bool TdObjectBase_IsMethod(TdObjectBase* obj) { return obj && obj->objectKind == OBJECT_KIND_METHOD; }
 

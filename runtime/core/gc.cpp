@@ -414,6 +414,7 @@ struct PassEnd {
   PassStep step{};
   bool mt = false;          // the sweep hands its dead to the collector's thread
   bool deferFrees = false;  // the main-thread sweep frees after its walk ("dispose" reads first)
+  uint32_t carriersSeen = 0;  // Object_MayDisposeEntered() when deferFrees was last decided
   int32_t cursor = 0;       // the next slot (scan, compaction), mark word (sweep) or dead entry
   int32_t seen = 0;         // window objects the sweep has met
   int32_t disposed = 0;     // "dispose" calls the scan made
@@ -555,10 +556,27 @@ static bool MarkPhase(int32_t g, bool complete, PassStep* step) {
   return true;
 }
 
-// Whether a sweep on this thread may call "dispose" members of plain structs.
+// Whether a sweep on this thread may call "dispose" members of plain structs: only when a dead
+// struct can reach one, that is when some carrier of the member is itself dead in this pass or
+// is a prototype (perhaps of a dead struct). Otherwise no dead struct's own map or prototype
+// chain holds a "dispose", and the dead are freed as the walk meets them.
 static bool DisposeCallsPossible() {
-  return !g_end.mt && g_GCDisposeOnFree && Core_Hooks().callValueSelf && Object_MayDisposeCount() > 0 &&
-         GC_DisposeNameId() >= 0;
+  g_end.carriersSeen = Object_MayDisposeEntered();
+  if (g_end.mt || !g_GCDisposeOnFree || !Core_Hooks().callValueSelf || Object_MayDisposeCount() <= 0 ||
+      GC_DisposeNameId() < 0)
+    return false;
+  struct Pass {
+    int32_t generation, start, end;
+  } pass{g_end.step.generation, g_GCSweepWindowStart, std::min(g_GCSweepWindowEnd, g_ObjectTable.capacity)};
+  return Object_AnyMayDispose(
+      [](const TdObjectBase* carrier, void* user) {
+        const Pass& p = *static_cast<const Pass*>(user);
+        if (carrier->flags & OBJECT_FLAG_PROTOTYPE) return true;
+        const int32_t i = carrier->slot;
+        if (i < p.start || i >= p.end || carrier->generation > p.generation) return false;  // not swept now
+        return ((g_bitmap[i >> 5] >> (i & 31)) & 1u) == 0;  // unmarked: dead in this pass
+      },
+      &pass);
 }
 
 // The "dispose" members of the window's unreachable objects are called first; any call abandons
@@ -630,7 +648,8 @@ static inline void PrefetchObject(const TdObjectBase* o) {
 static bool SweepStage(Budget& budget) {
   // A "dispose" member entered between two steps of the walk: the dead met from here on are asked
   // for it (those freed before had none in reach when they were met).
-  if (!g_end.deferFrees && !g_end.mt && DisposeCallsPossible()) g_end.deferFrees = true;
+  if (!g_end.deferFrees && !g_end.mt && Object_MayDisposeEntered() != g_end.carriersSeen && DisposeCallsPossible())
+    g_end.deferFrees = true;
   const int32_t g = g_end.step.generation;
   GCGeneration* r = g_end.step.record;
   ObjectTable& table = g_ObjectTable;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <unordered_set>
 
 #include "runtime/core/array.h"
 #include "runtime/core/convert.h"
@@ -289,14 +290,45 @@ std::atomic<int32_t> g_DisposeNameCurrentId{-1};
 std::atomic<int32_t> g_DisposeNameLookedUpId{-1};
 namespace {
 std::atomic<int32_t> g_mayDisposeCount{0};
+std::atomic<uint32_t> g_mayDisposeEntered{0};
+// The carriers themselves, so that a sweep can tell from them alone whether any dead struct can
+// reach a "dispose"; entered and dropped rarely, from any thread.
+Mutex& CarriersLock() {
+  static Mutex* m = Mutex::Create("DisposeCarriersMutex");
+  return *m;
+}
+std::unordered_set<TdObjectBase*>& Carriers() {
+  static auto* set = new std::unordered_set<TdObjectBase*>;
+  return *set;
 }
 
+void EnterMayDispose(TdObjectBase* obj) {
+  MutexLock lock(CarriersLock());
+  if (obj->flags & OBJECT_FLAG_MAY_DISPOSE) return;
+  obj->flags |= OBJECT_FLAG_MAY_DISPOSE;
+  Carriers().insert(obj);
+  g_mayDisposeCount.fetch_add(1, std::memory_order_relaxed);
+  g_mayDisposeEntered.fetch_add(1, std::memory_order_release);
+}
+}  // namespace
+
 int32_t Object_MayDisposeCount() { return g_mayDisposeCount.load(std::memory_order_relaxed); }
+uint32_t Object_MayDisposeEntered() { return g_mayDisposeEntered.load(std::memory_order_acquire); }
 
 void Object_DropMayDispose(TdObjectBase* obj) {
   if (!(obj->flags & OBJECT_FLAG_MAY_DISPOSE)) return;
+  MutexLock lock(CarriersLock());
+  if (!(obj->flags & OBJECT_FLAG_MAY_DISPOSE)) return;
   obj->flags &= ~OBJECT_FLAG_MAY_DISPOSE;
+  Carriers().erase(obj);
   g_mayDisposeCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool Object_AnyMayDispose(bool (*test)(const TdObjectBase* carrier, void* user), void* user) {
+  MutexLock lock(CarriersLock());
+  for (const TdObjectBase* c : Carriers())
+    if (test(c, user)) return true;
+  return false;
 }
 
 void TdObjectBase::UseLayout(MemberLayout* l) {
@@ -329,10 +361,8 @@ RValue* TdObjectBase::NewOwnSlot(int32_t id) {
   if (!members) CreateMemberMap();
   if ((id == g_DisposeNameCurrentId.load(std::memory_order_relaxed) ||
        id == g_DisposeNameLookedUpId.load(std::memory_order_relaxed)) && id != -1 &&
-      !(flags & OBJECT_FLAG_MAY_DISPOSE)) {
-    flags |= OBJECT_FLAG_MAY_DISPOSE;
-    g_mayDisposeCount.fetch_add(1, std::memory_order_relaxed);
-  }
+      !(flags & OBJECT_FLAG_MAY_DISPOSE))
+    EnterMayDispose(this);
   RValue* s = nullptr;
   if (layout) {
     // The layout is the object's, shared by its instances: a variable it has not placed yet is
@@ -491,7 +521,7 @@ void TdObjectBase::InitWithAccessorPrototype(TdObjectBase** holder, const char* 
     TdObjectBase* root = ObjectModel_RootPrototype();
     TdObjectBase* proto = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
     proto->flags |= OBJECT_FLAG_EXTENSIBLE;
-    proto->prototype = root;
+    proto->SetPrototype(root);
     GC_WriteBarrier(proto, root);
     proto->className = prototypeName;
     proto->objectKind = OBJECT_KIND_PROTOTYPE;
@@ -511,7 +541,7 @@ void TdObjectBase::InitWithAccessorPrototype(TdObjectBase** holder, const char* 
     GC_KeepAlive(proto);
     *holder = proto;
   }
-  prototype = *holder;
+  SetPrototype(*holder);
   GC_WriteBarrier(this, prototype);
 }
 

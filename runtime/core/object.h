@@ -40,6 +40,9 @@ enum : uint32_t {
   // member goes: it only ever says "may"). The collector asks a dead struct for "dispose" only when
   // it or a prototype carries it, so it need not read the member maps of the rest.
   OBJECT_FLAG_MAY_DISPOSE = 0x40,
+  // The object has been made some object's prototype (set by SetPrototype, never taken off while
+  // the object lives): a "dispose" it carries may then be inherited by dead structs.
+  OBJECT_FLAG_PROTOTYPE = 0x80,
 };
 
 // The ids a member named "dispose" is entered under: the name's current id (kept by the variable
@@ -52,6 +55,11 @@ extern std::atomic<int32_t> g_DisposeNameLookedUpId;
 int32_t Object_MayDisposeCount();
 // Takes the flag off an object that is being freed (and out of the count).
 void Object_DropMayDispose(TdObjectBase* obj);
+// Counts every object that takes the flag (it only goes up), so that a change can be noticed.
+uint32_t Object_MayDisposeEntered();
+// Whether `test` holds for some object that carries OBJECT_FLAG_MAY_DISPOSE (read under the
+// carriers' lock; `test` must not enter or drop carriers).
+bool Object_AnyMayDispose(bool (*test)(const TdObjectBase* carrier, void* user), void* user);
 
 // Member attribute words (the flags word of a member value).
 enum : uint32_t {
@@ -242,6 +250,11 @@ class TdObjectBase : public CInstanceBase {
   // Gives the object storage for every variable its layout places so far, and some room; before
   // any member, and only for objects deleted when freed (a recycled struct would keep it).
   void UseLayout(MemberLayout* l);
+  // Every prototype link is made through here, so that an object that is a prototype says so.
+  void SetPrototype(TdObjectBase* p) {
+    prototype = p;
+    if (p && !(p->flags & OBJECT_FLAG_PROTOTYPE)) p->flags |= OBJECT_FLAG_PROTOTYPE;
+  }
   // Hands back a member's slot taken out of the map (its value already released): a pool slot
   // to the pool (the list's chain on the collector's thread), a stored one back to unset.
   void ReleaseMemberSlot(RValue* s, GCDeferralList* list);

@@ -123,7 +123,7 @@ void Struct_InitPlain(RValue* objectValue) {
   o->getOwnPropertyHook = hooks.getOwnProperty;
   o->deletePropertyHook = hooks.deleteProperty;
   o->defineOwnPropertyHook = hooks.defineOwnProperty;
-  o->prototype = Struct_SharedPrototype();
+  o->SetPrototype(Struct_SharedPrototype());
   GC_WriteBarrier(o, o->prototype);
 }
 
@@ -209,7 +209,7 @@ TdObjectBase* Method_CreatePrototype() {
   GC_KeepAlive(p);
   p->flags |= OBJECT_FLAG_EXTENSIBLE;
   p->className = "[[Method]]";
-  p->prototype = root;
+  p->SetPrototype(root);
   GC_WriteBarrier(p, root);
   p->getOwnPropertyHook = Core_Hooks().getOwnProperty;
   return p;
@@ -251,13 +251,13 @@ CScriptRef::CScriptRef() : TdObjectBase(g_InstanceVariableCount, VALUE_UNSET) {
   GC_RegisterNewObject(this);
   // The shared prototype's own toString method is built before the prototype exists.
   if (g_methodPrototype) {
-    prototype = g_methodPrototype;
+    SetPrototype(g_methodPrototype);
     GC_WriteBarrier(this, prototype);
   } else {
     static bool building = false;
     if (!building) {
       building = true;
-      prototype = Method_SharedPrototype();
+      SetPrototype(Method_SharedPrototype());
       building = false;
       GC_WriteBarrier(this, prototype);
     }

@@ -76,7 +76,7 @@ void MakeScriptMethod(RValue& result, const ScriptRecordView& s) {
   auto* m = static_cast<CScriptRef*>(result.pObj);
   GCRootScope root(m);
   m->className = "method";
-  m->prototype = Method_SharedPrototype();
+  m->SetPrototype(Method_SharedPrototype());
   GC_WriteBarrier(m, m->prototype);
   TdObjectBase* statics = s.staticStruct ? *s.staticStruct : nullptr;
   if (!statics && s.code) statics = s.code->methodPrototype;

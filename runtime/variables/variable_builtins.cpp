@@ -328,7 +328,7 @@ VAR_FN(F_StaticSet) {
       return;
     }
   }
-  target->prototype = statics;
+  target->SetPrototype(statics);
   GC_WriteBarrier(target, statics);
 }
 
@@ -417,7 +417,7 @@ class Cloner {
     out.flags = 0;
     Struct_InitPlain(&out);
     copy->className = source->className;
-    copy->prototype = source->prototype;
+    copy->SetPrototype(source->prototype);
     if (copy->prototype) GC_WriteBarrier(copy, copy->prototype);
     m_visited[source] = {false, copy};
     m_work.push_back({false, source, copy, depth - 1});
@@ -469,7 +469,7 @@ class Cloner {
     RValue::Assign(c->callValue, m->callValue);
     c->staticStruct = m->staticStruct;
     if (c->staticStruct) GC_WriteBarrier(c, c->staticStruct);
-    c->prototype = m->prototype;
+    c->SetPrototype(m->prototype);
     if (c->prototype) GC_WriteBarrier(c, c->prototype);
     c->boundSelf.ConstructFromObject(self);
     c->boundSelf.flags = 0;

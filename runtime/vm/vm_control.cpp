@@ -301,7 +301,7 @@ uint8_t* CallValue(VMExecContext& ctx, uint8_t* sp, int n) {
     if (!(code->codeFlags & 4)) {
       locals = Locals_Create(int(code->localsCount));
       if (m->callValue.Kind() == VALUE_OBJECT && m->callValue.pObj) {
-        locals->prototype = m->callValue.pObj;
+        locals->SetPrototype(m->callValue.pObj);
         GC_WriteBarrier(locals, locals->prototype);
       }
     }

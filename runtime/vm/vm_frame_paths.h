@@ -77,7 +77,7 @@ inline uint8_t* EnterFrame(VMExecContext& ctx, CCode* script, uint8_t* args, int
     flags |= VM_FRAME_PROTOTYPE;
     frame->savedPrototype = selfObj->prototype;
     TdObjectBase* proto = script->GetMethodPrototype();
-    selfObj->prototype = proto;
+    selfObj->SetPrototype(proto);
     proto->className = script->name;
   }
 

@@ -114,7 +114,7 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMExecContext& ctx) {
   if (frame->tryRecord) VM_FreeTryRecords(frame);
   if (VM_ExceptionPending()) VM_ForgetHandlingFrame(ctx, frame);
   if ((frame->flags & VM_FRAME_PROTOTYPE) && ctx.self)
-    reinterpret_cast<TdObjectBase*>(ctx.self)->prototype = frame->savedPrototype;
+    reinterpret_cast<TdObjectBase*>(ctx.self)->SetPrototype(frame->savedPrototype);
   if (frame->flags & VM_FRAME_OWNS_LOCALS) VM_FreeLocals(ctx.locals);
 
   ReleaseArguments(ctx, reinterpret_cast<RValue*>(args), ctx.argc);

@@ -231,7 +231,7 @@ TEST_F(Methods, InstanceOf) {
   fn->slots[0].ConstructFromObject(proto);
   Value inst;
   TdObjectBase* obj = NewStruct(inst);
-  obj->prototype = proto;
+  obj->SetPrototype(proto);
   Value r;
   Call("@@instanceof@@", r, AsInst(a), AsInst(b), {&fnValue, &inst});
   EXPECT_EQ(r.Kind(), VALUE_BOOL);

@@ -279,7 +279,7 @@ TEST_F(ScriptObject, JsonObjectTakesTheNearestDefinition) {
   Value protoValue, st, method;
   TdObjectBase* proto = NewStruct(protoValue);
   TdObjectBase* o = NewStruct(st);
-  o->prototype = proto;
+  o->SetPrototype(proto);
   testobj::SetMember(proto, "hp", Real(1));
   testobj::SetMember(proto, "kind", Str("enemy"));
   testobj::SetMember(o, "hp", Real(9));

@@ -97,8 +97,8 @@ TEST_F(ObjectBaseTest, LookupGoesThroughThePrototypeChain) {
   TdObjectBase* root = NewStruct();
   TdObjectBase* mid = NewStruct();
   TdObjectBase* leaf = NewStruct();
-  mid->prototype = root;
-  leaf->prototype = mid;
+  mid->SetPrototype(root);
+  leaf->SetPrototype(mid);
   int32_t x = Variable_GetOrAddId("proto_x");
   int32_t y = Variable_GetOrAddId("proto_y");
   root->SetMemberReal("proto_x", 3.0, MEMBER_ATTR_ALL);
@@ -452,8 +452,8 @@ TEST_F(ObjectBaseTest, DisposeThroughPrototypesIsCalledInSlotOrder) {
     if (c.protoKept) GC_KeepAlive(proto);
     TdObjectBase* a = NewStruct();
     TdObjectBase* b = NewStruct();
-    a->prototype = proto;
-    b->prototype = proto;
+    a->SetPrototype(proto);
+    b->SetPrototype(proto);
     GC_WriteBarrier(a, proto);
     GC_WriteBarrier(b, proto);
     if (c.ownDispose) Store(b, "dispose", disposer());
@@ -468,6 +468,45 @@ TEST_F(ObjectBaseTest, DisposeThroughPrototypesIsCalledInSlotOrder) {
     if (c.protoKept) GCObjectContainer_Remove(proto);
     GC_Collect();
   }
+}
+
+// A live struct with a "dispose" of its own that is nobody's prototype gives the dead nothing to
+// call: they are freed as the sweep meets them. A dead struct with its own "dispose" beside it
+// is still called, and once the live one is made a prototype its heir is called too.
+TEST_F(ObjectBaseTest, ALiveDisposerThatIsNoPrototypeLeavesTheDeadToBeFreed) {
+  static std::vector<CInstance*> called;
+  auto routine = [](RValue&, CInstance* self, CInstance*, int, RValue*) { called.push_back(self); };
+  auto disposer = [&] {
+    auto* m = new CScriptRef();
+    m->builtinRoutine = routine;
+    return m;
+  };
+  called.clear();
+  TdObjectBase* keeper = NewStruct();
+  GC_KeepAlive(keeper);
+  Store(keeper, "dispose", disposer());
+  EXPECT_FALSE(keeper->flags & OBJECT_FLAG_PROTOTYPE);
+  GC_Collect();
+  const int32_t liveBefore = g_ObjectTable.liveCount;
+  for (int i = 0; i < 100; ++i) NewStruct()->SetMemberReal("x", i, 7);
+  GC_Collect();
+  EXPECT_TRUE(called.empty());
+  EXPECT_EQ(g_ObjectTable.liveCount, liveBefore);
+
+  TdObjectBase* dead = NewStruct();
+  Store(dead, "dispose", disposer());
+  GC_Collect();
+  EXPECT_EQ(called, std::vector<CInstance*>{reinterpret_cast<CInstance*>(dead)});
+
+  called.clear();
+  TdObjectBase* heir = NewStruct();
+  heir->SetPrototype(keeper);
+  GC_WriteBarrier(heir, keeper);
+  EXPECT_TRUE(keeper->flags & OBJECT_FLAG_PROTOTYPE);
+  GC_Collect();
+  EXPECT_EQ(called, std::vector<CInstance*>{reinterpret_cast<CInstance*>(heir)});
+  GCObjectContainer_Remove(keeper);
+  GC_Collect();
 }
 
 TEST_F(ObjectBaseTest, InstancesMethodsAndPrototypesHaveTheirClassesAndKinds) {

@@ -251,7 +251,7 @@ TEST_F(TypeTest, InstanceOf) {
   int32_t point = AddScript("bdl_Script_Point", Point, 0x80000000u);
   int32_t other = AddScript("bdl_Script_Other", OtherCtor, 0x80000000u);
   Val p = NewStruct();
-  p.v.pObj->prototype = Script_GetStaticStruct(point);
+  p.v.pObj->SetPrototype(Script_GetStaticStruct(point));
   EXPECT_EQ(Text("instanceof", {p}), "Point");
   EXPECT_EQ(Text("instanceof", {PlainStruct()}), "struct");
   EXPECT_EQ(Text("instanceof", {NewStruct()}), "Object");

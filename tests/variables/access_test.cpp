@@ -145,7 +145,7 @@ TEST_F(AccessTest, BuiltinDispatchOnlyForInstanceBuiltins) {
 TEST_F(AccessTest, MissingMembersAndPrototypes) {
   TdObjectBase* proto = testobj::NewObject(OBJECT_KIND_STRUCT, &protoValue);
   TdObjectBase* st = testobj::NewObject(OBJECT_KIND_STRUCT, &structValue);
-  st->prototype = proto;
+  st->SetPrototype(proto);
   Value out;
   EXPECT_FALSE(Variable_GetOnObject(st, hp, kNoIndex, &out, false, false));
   EXPECT_EQ(out.Kind(), VALUE_UNSET);
@@ -175,7 +175,7 @@ RValue& PropertySetter(CInstance*, CInstance*, RValue& result, int argc, RValue*
 TEST_F(AccessTest, PrototypePropertyIsWrittenThroughItsSetter) {
   TdObjectBase* proto = testobj::NewObject(OBJECT_KIND_STRUCT, &protoValue);
   TdObjectBase* st = testobj::NewObject(OBJECT_KIND_STRUCT, &structValue);
-  st->prototype = proto;
+  st->SetPrototype(proto);
   {
     GCRootScope root(proto);
     TdObjectBase* prop = Property_Create(proto, PropertyGetter, PropertySetter);

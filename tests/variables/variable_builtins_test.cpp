@@ -152,7 +152,7 @@ TEST_F(VariableBuiltinsTest, MembersOfStructsAndInstances) {
   Value protoValue;
   TdObjectBase* proto = testobj::NewObject(OBJECT_KIND_STRUCT, &protoValue);
   proto->FindOrAddOwnMember(Variable_GetOrAddId("inherited"))->ConstructUnset();
-  s->prototype = proto;
+  s->SetPrototype(proto);
   EXPECT_EQ(Num("struct_exists", {structValue, Str("inherited")}), 1);
   EXPECT_EQ(Call("struct_get", {structValue, Str("inherited")}).Kind(), VALUE_UNDEFINED);
 }

@@ -110,7 +110,7 @@ TEST_F(Variables, ArgumentScopeWalksTheOuterLocals) {
   outer->slots[0] = argsObject;
   TdObjectBase* locals = Locals_Create(0);
   GC_KeepAlive(locals);
-  locals->prototype = outer;
+  locals->SetPrototype(outer);
   CCode* read = Unit("push.v argscope.#257\nret.v");  // slot 1, one link out
   Value r;
   VM_Execute(read, nullptr, nullptr, &r, locals, 0, nullptr);

@@ -228,7 +228,7 @@ bool EffectInstance::GetParameters(RValue& result) {
   proto->className = "[[EffectParameterObject]]";
   proto->objectKind = OBJECT_KIND_PROTOTYPE;
   AddMethod(proto, "toString", ParameterObjectToString, 0);
-  out->prototype = proto;
+  out->SetPrototype(proto);
   GC_WriteBarrier(out, proto);
   RValue::FreeIfOwning(protoValue);
   for (int32_t i = 0; i < info->paramCount; ++i) {

@@ -19,7 +19,7 @@ CInstance::CInstance(double x, double y, int32_t instanceId, int32_t objIndex)
   this->x = xstart = xprevious = float(x);
   this->y = ystart = yprevious = float(y);
   GC_RegisterNewObject(this);
-  prototype = Instance_SharedPrototype();
+  SetPrototype(Instance_SharedPrototype());
   GC_WriteBarrier(this, prototype);
 }
 
