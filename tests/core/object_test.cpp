@@ -428,17 +428,19 @@ TEST_F(ObjectBaseTest, DisposeMemberIsCalledOnceWhenAStructIsFreed) {
   }
 }
 
+// A "dispose" method that notes the structs it is called for.
+std::vector<CInstance*> g_disposedSelves;
+CScriptRef* NotingDisposer() {
+  auto* m = new CScriptRef();
+  m->builtinRoutine = [](RValue&, CInstance* self, CInstance*, int, RValue*) { g_disposedSelves.push_back(self); };
+  return m;
+}
+
 // The collector reads only the member maps of structs whose chain has had a "dispose" entered:
 // one reached through a prototype given it after the link, or through a prototype that dies in
 // the same pass, is still called, and the dead are called in slot order.
 TEST_F(ObjectBaseTest, DisposeThroughPrototypesIsCalledInSlotOrder) {
-  static std::vector<CInstance*> called;
-  auto routine = [](RValue&, CInstance* self, CInstance*, int, RValue*) { called.push_back(self); };
-  auto disposer = [&] {
-    auto* m = new CScriptRef();
-    m->builtinRoutine = routine;
-    return m;
-  };
+  std::vector<CInstance*>& called = g_disposedSelves;
   struct Case {
     const char* what;
     bool protoKept;    // the prototype outlives the pass
@@ -456,8 +458,8 @@ TEST_F(ObjectBaseTest, DisposeThroughPrototypesIsCalledInSlotOrder) {
     b->SetPrototype(proto);
     GC_WriteBarrier(a, proto);
     GC_WriteBarrier(b, proto);
-    if (c.ownDispose) Store(b, "dispose", disposer());
-    Store(proto, "dispose", disposer());  // entered after both links
+    if (c.ownDispose) Store(b, "dispose", NotingDisposer());
+    Store(proto, "dispose", NotingDisposer());  // entered after both links
     std::vector<CInstance*> expected;
     std::vector<TdObjectBase*> dead = {a, b};
     if (!c.protoKept) dead.push_back(proto);
@@ -474,17 +476,11 @@ TEST_F(ObjectBaseTest, DisposeThroughPrototypesIsCalledInSlotOrder) {
 // call: they are freed as the sweep meets them. A dead struct with its own "dispose" beside it
 // is still called, and once the live one is made a prototype its heir is called too.
 TEST_F(ObjectBaseTest, ALiveDisposerThatIsNoPrototypeLeavesTheDeadToBeFreed) {
-  static std::vector<CInstance*> called;
-  auto routine = [](RValue&, CInstance* self, CInstance*, int, RValue*) { called.push_back(self); };
-  auto disposer = [&] {
-    auto* m = new CScriptRef();
-    m->builtinRoutine = routine;
-    return m;
-  };
+  std::vector<CInstance*>& called = g_disposedSelves;
   called.clear();
   TdObjectBase* keeper = NewStruct();
   GC_KeepAlive(keeper);
-  Store(keeper, "dispose", disposer());
+  Store(keeper, "dispose", NotingDisposer());
   EXPECT_FALSE(keeper->flags & OBJECT_FLAG_PROTOTYPE);
   GC_Collect();
   const int32_t liveBefore = g_ObjectTable.liveCount;
@@ -494,7 +490,7 @@ TEST_F(ObjectBaseTest, ALiveDisposerThatIsNoPrototypeLeavesTheDeadToBeFreed) {
   EXPECT_EQ(g_ObjectTable.liveCount, liveBefore);
 
   TdObjectBase* dead = NewStruct();
-  Store(dead, "dispose", disposer());
+  Store(dead, "dispose", NotingDisposer());
   GC_Collect();
   EXPECT_EQ(called, std::vector<CInstance*>{reinterpret_cast<CInstance*>(dead)});
 
