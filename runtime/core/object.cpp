@@ -286,6 +286,19 @@ TdObjectBase::~TdObjectBase() {
 
 void TdObjectBase::CreateMemberMap() { members = MemberMap::Create(8); }
 
+void TdObjectBase::ReserveMembers(int32_t n) {
+  int32_t capacity = 8;
+  // A map grows when an insertion meets more members than its threshold.
+  while (MemberMap::ThresholdOf(capacity) < n - 1 && capacity < (1 << 30)) capacity *= 2;
+  if (!members) {
+    members = MemberMap::Create(capacity);
+  } else if (members->count == 0 && members->capacity < capacity) {
+    MM_FREE(members->entries);
+    members->capacity = capacity;
+    members->Init();
+  }
+}
+
 std::atomic<int32_t> g_DisposeNameCurrentId{-1};
 std::atomic<int32_t> g_DisposeNameLookedUpId{-1};
 namespace {

@@ -228,6 +228,8 @@ class TdObjectBase : public CInstanceBase {
   virtual RValue* GetDisposeMember();
 
   void CreateMemberMap();
+  // Room in the member map for n members before it next grows (an empty map may be replaced).
+  void ReserveMembers(int32_t n);
   // The central variable write (builtin dispatch for instances, property setters, the managed
   // object guard); defined with variable access.
   bool SetVariable(int32_t varId, int32_t arrayIndex, RValue* value);

@@ -38,6 +38,24 @@ TEST(MemberMap, GrowsOnTheSixthInsertAndKeepsSlotAddresses) {
   delete o;
 }
 
+// Room reserved for n members: the map takes them all without growing; a map that already
+// holds members is left as it is.
+TEST(MemberMap, ReservedRoomTakesItsMembersWithoutGrowing) {
+  for (int n : {1, 5, 6, 10, 40}) {
+    TdObjectBase* o = new TdObjectBase(0, VALUE_UNSET);
+    o->CreateMemberMap();  // an empty map, as a recycled struct keeps it
+    o->ReserveMembers(n);
+    const int32_t capacity = o->members->capacity;
+    for (int i = 0; i < n; ++i) o->GetOwnMemberRef(200000 + i)->ConstructFromDouble(i);
+    EXPECT_EQ(o->members->capacity, capacity) << n;
+    EXPECT_EQ(o->members->count, n);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(o->GetOwnMemberRef(200000 + i)->val, double(i)) << n;
+    o->ReserveMembers(4 * n + 20);
+    EXPECT_EQ(o->members->capacity, capacity) << "a map in use is not replaced";
+    delete o;
+  }
+}
+
 TEST(MemberMap, InsertOfPresentIdReplacesAndRandomIdsAllFound) {
   MemberMap* m = MemberMap::Create(8);
   RValue cells[2];

@@ -338,6 +338,7 @@ void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys, int32_t* r
       TdObjectBase* st = objects.createStruct(&out);
       objects.setClassName(st, "___struct___");
       if (depth >= kJsonMaxDepth) return;
+      st->ReserveMembers(int32_t(json_object_object_length(json)));  // no growth key by key
       RValue member;
       member.ConstructUndefined();
       int place = 0;
