@@ -576,14 +576,17 @@ void Bucket_ReportCorruption(const void* element) {
 }
 
 // The free list is put in address order before a hand-out once this many scattered links have
-// come back since the last ordering, and they are at least half of what is free: a long run of
-// frees in hash order is ordered once, when allocation resumes, and frees in allocation order
-// (a collection's sweep) never are.
+// come back since the last ordering, they are at least half of what is free, and the pool holds
+// at least as much free as in use: a large release in hash order (a big map's teardown) is
+// ordered once, when allocation resumes. Frees in allocation order (a collection's sweep) never
+// are, and neither is the trickle of a steady working set, whose ordering would be a pause for
+// little gain.
 constexpr int32_t kOrderAfterScattered = 16384;
 
 int32_t CBucketBase::TakeBatch(int32_t want, void** head) {
   MutexLock lock(*mutex);
-  if (scatteredReturns >= kOrderAfterScattered && scatteredReturns >= freeCount / 2) OrderFreeListLocked();
+  if (scatteredReturns >= kOrderAfterScattered && scatteredReturns >= freeCount / 2 && freeCount >= usedCount)
+    OrderFreeListLocked();
   if (!freeList && !MakeChunkLocked()) return 0;
   void* first = freeList;
   void* last = first;
@@ -606,7 +609,8 @@ void CBucketBase::ReturnBatch(void* head, void* tail, int32_t n, int32_t scatter
   freeList = head;
   freeCount += n;
   usedCount -= n;
-  scatteredReturns += scattered;
+  // Saturating: a long steady run that never orders the list must not wrap the count.
+  scatteredReturns = std::min(scatteredReturns, (1 << 30) - scattered) + scattered;
 }
 
 void CBucketBase::OrderFreeListLocked() {
