@@ -347,6 +347,8 @@ bool Object_AnyMayDispose(bool (*test)(const TdObjectBase* carrier, void* user),
 void TdObjectBase::UseLayout(MemberLayout* l) {
   layout = l;
   if (!l) return;
+  // The map holds the stored members too: room for those the earlier instances placed.
+  ReserveMembers(l->count);
   // Room for the places given so far and for some given later: an object's instances made in
   // one burst, before any of them ran a Step, still store what their Step assigns.
   const int32_t n = l->count + MemberLayout::kHeadroom;

@@ -573,6 +573,28 @@ TEST(MemberLayoutTest, PlacesOnlyInstanceVariablesUpToItsLimit) {
   MM_FREE(layout.placeOf);
 }
 
+// An instance made after others placed their variables has room for all of them in its map
+// from the start: assigning them never grows it.
+TEST_F(ObjectBaseTest, AnInstanceOfAKnownLayoutTakesItsVariablesWithoutGrowing) {
+  static MemberLayout layout;  // instances hold their layout for their lifetime
+  std::vector<std::string> names;
+  for (int i = 0; i < 20; ++i) names.push_back("laid_out_" + std::to_string(i));
+  auto* first = new CInstance(0, 0, 100011, 3);
+  GC_KeepAlive(first);
+  first->UseLayout(&layout);
+  for (const std::string& n : names) first->SetMemberReal(n.c_str(), 1.0, MEMBER_ATTR_ALL);
+  ASSERT_EQ(layout.count, 20);
+  auto* later = new CInstance(0, 0, 100012, 3);
+  GC_KeepAlive(later);
+  later->UseLayout(&layout);
+  ASSERT_NE(later->members, nullptr);
+  const int32_t capacity = later->members->capacity;
+  for (const std::string& n : names) later->SetMemberReal(n.c_str(), 2.0, MEMBER_ATTR_ALL);
+  EXPECT_EQ(later->members->capacity, capacity);
+  EXPECT_EQ(later->members->count, 20);
+  for (const std::string& n : names) EXPECT_EQ(later->FindOwnMemberByName(n.c_str())->val, 2.0) << n;
+}
+
 TEST_F(ObjectBaseTest, StoredVariablesKeepTheMapsSetOrderAndValues) {
   static MemberLayout layout;  // instances hold their layout for their lifetime
   const int32_t hp = Variable_GetOrAddId("stored_hp"), name = Variable_GetOrAddId("stored_name");
