@@ -13,6 +13,7 @@
 #include "bench/ratio_reporter.h"
 #include "runtime/code/routine.h"
 #include "runtime/core/gc.h"
+#include "runtime/core/memory.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
 
@@ -45,6 +46,7 @@ TdObjectBase* g_global = nullptr;
 
 void EnsureWorld() {
   if (g_global) return;
+  MemoryManager_Init();  // program entry switches the pools on
   g_GCAllocGeneration = 4;
   g_global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
   GC_CreateGlobalContainer();

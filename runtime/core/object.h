@@ -185,7 +185,7 @@ class TdObjectBase : public CInstanceBase {
  public:
   TdObjectBase* nextFree = nullptr;
   TdObjectBase* prevFree = nullptr;
-  TdObjectBase* prototype = nullptr;
+  TdObjectBase* prototype = nullptr;  // linked through SetPrototype, which marks the prototype
   const char* className = nullptr;
   TObjectPropertyHook getOwnPropertyHook = nullptr;
   TObjectPropertyHook deletePropertyHook = nullptr;
