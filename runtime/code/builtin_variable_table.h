@@ -18,6 +18,9 @@ struct BuiltinVariableDef {
   const char* name;
   TBuiltinGetter getter;
   TBuiltinSetter setter;  // null: read-only
+  // When all the getter does is give a float field of the instance as a real: the field's byte
+  // offset in the instance, so that compiled routines can read it in place; -1 otherwise.
+  int32_t floatField = -1;
 };
 
 struct BuiltinVariableTable {

@@ -55,6 +55,8 @@ bool ResolveVarCells(VarCell* cells, int count, const char** missing) {
     cell.id = Objects().findVariableId(cell.name);
     cell.getter = nullptr;
     cell.setter = nullptr;
+    cell.floatField = -1;
+    cell.fieldGetter = nullptr;
     if (cell.id < 0) {
       if (missing) *missing = cell.name;
       return false;
@@ -64,6 +66,10 @@ bool ResolveVarCells(VarCell* cells, int count, const char** missing) {
         !Code_Hooks().builtinVariableAccess(cell.id, &cell.getter, &cell.setter)) {
       cell.getter = nullptr;
       cell.setter = nullptr;
+    }
+    if (cell.getter != nullptr && *cell.getter != nullptr && Code_Hooks().builtinVariableFloatField) {
+      cell.floatField = Code_Hooks().builtinVariableFloatField(cell.id);
+      cell.fieldGetter = cell.floatField >= 0 ? *cell.getter : nullptr;
     }
   }
   return true;

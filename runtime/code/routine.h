@@ -328,15 +328,19 @@ BDL_OPERATOR(!=, NotEqual, bool)
 // struct) holds null and no place, so the next such holder misses inline.
 // A builtin variable's cell also keeps where the registry holds the getter and setter of its id
 // (null when the registry was not reachable at resolution, or the variable is read-only or not a
-// builtin), so that a read or write of x calls the getter or setter directly.
+// builtin), so that a read or write of x calls the getter or setter directly; and, for a getter
+// that only gives a float field of the instance (x, y), the field's offset and that getter, so
+// that the read is a load while the registry still holds it.
 extern const MemberLayout kUnmetLayout;
 struct VarCell {
   const char* name;
   int32_t id;
-  mutable const MemberLayout* layout = &kUnmetLayout;
   mutable int32_t place = -1;
+  mutable const MemberLayout* layout = &kUnmetLayout;
   const TBuiltinGetter* getter = nullptr;
   const TBuiltinSetter* setter = nullptr;
+  TBuiltinGetter fieldGetter = nullptr;
+  int32_t floatField = -1;
 };
 // A builtin function index resolved by name once at load.
 struct BuiltinCell {
@@ -349,7 +353,8 @@ bool ResolveBuiltinCells(BuiltinCell* cells, int count, const char** missing);
 
 // ---- variables of self, other or any object -------------------------------------------------------
 // `self` and `other` may be instances or plain structs: these go through the object base, which
-// tells them apart; only a real in an instance's own storage is read or written in place.
+// tells them apart; only a value that owns nothing, in an instance's own storage, is read or
+// written in place.
 
 inline TdObjectBase* AsObject(CInstance* inst) { return reinterpret_cast<TdObjectBase*>(inst); }
 inline bool IsInstance(CInstance* inst) {
@@ -373,9 +378,10 @@ inline CInstance* GlobalObject() {
 }
 
 // The cell's variable when the holder keeps it in its layout's storage (an instance's variable
-// the object's layout places): a real there is read in place, and a real or a bool written in
-// place over a real or a bool, without a member-map probe, at the place the cell remembers for
-// the holder's layout. Everything else goes to the out-of-line paths.
+// the object's layout places): a value that owns nothing (a real, a bool, an instance reference,
+// an int) is read there in place, and written in place over another such value, without a
+// member-map probe, at the place the cell remembers for the holder's layout. Everything else
+// (strings, arrays, structs and properties, an unset slot) goes to the out-of-line paths.
 //
 // The slow paths take and give values as words, so no value's address leaves the inline path:
 // the compiler may then keep a read and the write that follows it (`SetMy(self, V::hp,
@@ -396,36 +402,39 @@ inline RValue* StoredSlot(CInstance* holder, const VarCell& cell) {
   if (s == nullptr) __builtin_unreachable();  // storage is never null: callers' tests fold away
   return s;
 }
-inline RValue* StoredReal(CInstance* holder, const VarCell& cell) {
-  RValue* s = StoredSlot(holder, cell);
-  return s != nullptr && s->kind == VALUE_REAL ? s : nullptr;
+// A set value that owns nothing (every kind but string, array and object, which is also what a
+// property is): an assignment copies its words, with no reference to take or release and no
+// property to call. A kind word with bits beyond the kinds (unset among them) is not one.
+inline bool IsPlainKind(uint32_t kind) {
+  constexpr uint32_t kPlainKinds = 0xFFFFu & ~((1u << VALUE_STRING) | (1u << VALUE_ARRAY) | (1u << VALUE_OBJECT));
+  return kind < 16 && ((kPlainKinds >> kind) & 1u) != 0;
 }
-// A real or a bool (whose payload is a real): a value an assignment copies by its words, with
-// no reference to take or release and no property to call.
-inline bool IsRealOrBool(uint32_t kind) { return kind == VALUE_REAL || kind == VALUE_BOOL; }
 void SlowGetVar(CInstance* holder, const VarCell& cell, RValue& out);
 ValueWords SlowGetVarWords(CInstance* holder, const VarCell& cell);
 void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords value);
 
 // Reads a member into out; an absent member reads undefined.
 inline void GetVar(CInstance* holder, const VarCell& cell, RValue& out) {
-  const RValue* s = StoredReal(holder, cell);
-  if (s != nullptr && !out.IsOwning()) [[likely]] {
+  const RValue* s = StoredSlot(holder, cell);
+  if (s != nullptr && IsPlainKind(s->kind) && !out.IsOwning()) [[likely]] {
     CopyWords(out, *s);
     return;
   }
   SlowGetVar(holder, cell, out);
 }
 inline Value GetVar(CInstance* holder, const VarCell& cell) {
-  if (const RValue* s = StoredReal(holder, cell)) [[likely]]
-    return Value::Adopt(ValueWords{s->v64, s->flags, VALUE_REAL});  // the kind just tested
+  if (const RValue* s = StoredSlot(holder, cell)) [[likely]] {
+    if (s->kind == VALUE_REAL) [[likely]]
+      return Value::Adopt(ValueWords{s->v64, s->flags, VALUE_REAL});  // the kind just tested
+    if (IsPlainKind(s->kind)) return Value::Adopt(ValueWords{s->v64, s->flags, s->kind});
+  }
   return Value::Adopt(SlowGetVarWords(holder, cell));
 }
 // Stores value into a member with the holder on the collector's root stack.
 inline void SetVar(CInstance* holder, const VarCell& cell, const RValue& value) {
   RValue* s = StoredSlot(holder, cell);
-  if (s != nullptr && IsRealOrBool(value.kind) && IsRealOrBool(s->kind)) [[likely]] {
-    // What the assignment does between reals and bools: the value and its word of attributes.
+  if (s != nullptr && IsPlainKind(value.kind) && IsPlainKind(s->kind)) [[likely]] {
+    // What the assignment does between such values: the value and its word of attributes.
     CopyWords(*s, value);
     return;
   }
@@ -433,7 +442,7 @@ inline void SetVar(CInstance* holder, const VarCell& cell, const RValue& value) 
 }
 inline void SetVar(CInstance* holder, const VarCell& cell, double value) {
   RValue* s = StoredSlot(holder, cell);
-  if (s != nullptr && IsRealOrBool(s->kind)) [[likely]] {
+  if (s != nullptr && IsPlainKind(s->kind)) [[likely]] {
     s->val = value;
     // Attributes 0 and the kind real (0) in one store.
     static_assert(VALUE_REAL == 0);
@@ -476,7 +485,8 @@ void SlowGetBuiltin(CInstance* inst, const VarCell& cell, RValue& out);
 void SlowSetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value);
 void GetBuiltinFailed(const VarCell& cell, RValue& out);
 void SetBuiltinFailed(const VarCell& cell);
-inline Value GetBuiltin(CInstance* inst, const VarCell& cell) {
+// Through the getter.
+inline Value CallBuiltinGetter(CInstance* inst, const VarCell& cell) {
   Value v;  // the one value every path returns, so it is built in the caller's place
   const TBuiltinGetter getter = cell.getter ? *cell.getter : nullptr;
   if (inst == nullptr || getter == nullptr) [[unlikely]] {
@@ -487,6 +497,15 @@ inline Value GetBuiltin(CInstance* inst, const VarCell& cell) {
     else if (v.kind == VALUE_UNSET) [[unlikely]] v.SetUndefined();
   }
   return v;
+}
+inline Value GetBuiltin(CInstance* inst, const VarCell& cell) {
+  // What the field's getter gives (a real with no attributes), read in place.
+  if (cell.floatField >= 0 && inst != nullptr && *cell.getter == cell.fieldGetter) [[likely]] {
+    float f;
+    __builtin_memcpy(&f, reinterpret_cast<const char*>(inst) + cell.floatField, sizeof f);
+    return Value(double(f));
+  }
+  return CallBuiltinGetter(inst, cell);
 }
 inline void SetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value) {
   const TBuiltinSetter setter = cell.setter ? *cell.setter : nullptr;

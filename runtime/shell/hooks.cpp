@@ -124,6 +124,7 @@ void Startup_InstallHooks() {
   code.builtinVariableGet = BuiltinVariable_GetById;
   code.builtinVariableSet = BuiltinVariable_SetById;
   code.builtinVariableAccess = BuiltinVariable_AccessById;
+  code.builtinVariableFloatField = BuiltinVariable_FloatFieldById;
 
   WindowServices& display = Window_Services();
   display = WindowServices{};

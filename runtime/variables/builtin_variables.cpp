@@ -12,7 +12,8 @@ BuiltinVariableEntry g_BuiltinVariables[kMaxBuiltinVariables];
 int32_t g_BuiltinVariableCount = 0;
 int32_t g_InstanceBuiltinCount = 0;
 
-void BuiltinVariable_Register(const char* name, TBuiltinGetter getter, TBuiltinSetter setter) {
+void BuiltinVariable_Register(const char* name, TBuiltinGetter getter, TBuiltinSetter setter,
+                              int32_t floatField) {
   if (g_BuiltinVariableCount >= kMaxBuiltinVariables) {
     Error_MessageBox("INTERNAL ERROR: Adding too many variables");
     return;
@@ -23,6 +24,7 @@ void BuiltinVariable_Register(const char* name, TBuiltinGetter getter, TBuiltinS
   e.getter = getter;
   e.setter = setter;
   e.writable = setter != nullptr;
+  e.floatField = floatField;
   ++g_BuiltinVariableCount;
 }
 
@@ -64,4 +66,9 @@ bool BuiltinVariable_AccessById(int32_t id, const TBuiltinGetter** getter, const
   *getter = &e.getter;
   *setter = e.writable ? &e.setter : nullptr;
   return true;
+}
+
+int32_t BuiltinVariable_FloatFieldById(int32_t id) {
+  if (id < 0 || id >= g_BuiltinVariableCount) return -1;
+  return g_BuiltinVariables[id].getter ? g_BuiltinVariables[id].floatField : -1;
 }

@@ -1,6 +1,7 @@
 // The example game routines run through the helper layer: recursion, arguments, variables,
 // builtin calls by index, a binder and an error raised three scripts deep from a Step event.
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -501,6 +502,53 @@ TEST_F(Routines, BuiltinVariablesByCellAndThroughTheRegistry) {
     g_BuiltinVariables[index].getter = GV_RoutinePx;
   }
   BuiltinVariable_Clear();
+}
+
+// A getter that only gives a float field of the instance: a resolved cell reads the field in
+// place (the getter is not called) while the registry holds that getter, and calls whatever
+// getter replaced it.
+struct FieldHolder {
+  double before;
+  float field;
+};
+int g_fieldGets = 0;
+bool GV_RoutineField(CInstance* s, int32_t, RValue* out) {
+  ++g_fieldGets;
+  out->ConstructFromDouble(reinterpret_cast<FieldHolder*>(s)->field);
+  out->flags = 0;
+  return true;
+}
+
+TEST_F(Routines, AFloatFieldIsReadInPlaceWhileTheRegistryHoldsItsGetter) {
+  const int32_t offset = int32_t(offsetof(FieldHolder, field));
+  BuiltinVariable_Register("routine_field", GV_RoutineField, nullptr, offset);
+  BuiltinVariable_Register("routine_plain", GV_RoutineField, nullptr);
+  bdl::VarCell cells[2] = {{"routine_field", -1}, {"routine_plain", -1}};
+  ASSERT_TRUE(bdl::ResolveVarCells(cells, 2, nullptr));
+  EXPECT_EQ(cells[0].floatField, offset);
+  EXPECT_EQ(cells[1].floatField, -1);
+  FieldHolder holder{0.0, 2.5f};
+  auto* inst = reinterpret_cast<CInstance*>(&holder);
+  g_fieldGets = 0;
+  Value read = bdl::GetBuiltin(inst, cells[0]);
+  EXPECT_EQ(read.kind, uint32_t(VALUE_REAL));
+  EXPECT_EQ(read.flags, 0u);
+  EXPECT_EQ(read.val, 2.5);
+  holder.field = -0.1f;
+  EXPECT_EQ(bdl::GetBuiltin(inst, cells[0]).val, double(-0.1f));
+  EXPECT_EQ(g_fieldGets, 0);
+  EXPECT_EQ(bdl::GetBuiltin(inst, cells[1]).val, double(-0.1f));  // no field: the getter
+  EXPECT_EQ(g_fieldGets, 1);
+  EXPECT_EQ(Reported([&] { bdl::GetBuiltin(nullptr, cells[0]); }),
+            "Unable to find any instance for variable routine_field");
+  const int32_t index = BuiltinVariable_Find("routine_field");
+  ASSERT_GE(index, 0);
+  g_BuiltinVariables[index].getter = GV_RoutineFails;
+  EXPECT_EQ(Reported([&] { bdl::GetBuiltin(inst, cells[0]); }),
+            "routine_field: no such builtin variable in this runtime");
+  BuiltinVariable_Clear();
+  EXPECT_EQ(Reported([&] { bdl::GetBuiltin(inst, cells[0]); }),
+            "routine_field: no such builtin variable in this runtime");
 }
 
 TEST_F(Routines, TargetsArraysAndTheGlobalObject) {

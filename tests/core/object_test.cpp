@@ -658,6 +658,34 @@ TEST_F(ObjectBaseTest, StoredVariablesKeepTheMapsSetOrderAndValues) {
   bdl::SetVar(self, hpCell, bdl::Value(bdl::GetVar(self, nameCell)));
   EXPECT_STREQ(RValue::GetString(*later->FindOwnMember(hp)), "zombie");
   EXPECT_TRUE(later->IsStoredSlot(later->FindOwnMember(hp)));
+  // So are instance references and ints, read back with their kind and payload by both reads;
+  // a real over an int is a real, and a string over a reference and back goes the general way.
+  bdl::Value ref;
+  ref.ConstructRefTyped(100002, 1);
+  bdl::SetVar(self, hpCell, ref);  // over the string
+  EXPECT_EQ(later->FindOwnMember(hp)->kind, uint32_t(VALUE_REF));
+  bdl::Value readRef = bdl::GetVar(self, hpCell);
+  EXPECT_EQ(readRef.kind, uint32_t(VALUE_REF));
+  EXPECT_EQ(readRef.v64, ref.v64);
+  bdl::Value into;
+  bdl::GetVar(self, hpCell, into);
+  EXPECT_EQ(into.kind, uint32_t(VALUE_REF));
+  EXPECT_EQ(into.v64, ref.v64);
+  bdl::Value wide;
+  wide.ConstructFromInt64(int64_t(1) << 40);
+  bdl::SetVar(self, hpCell, wide);
+  EXPECT_EQ(later->FindOwnMember(hp)->kind, uint32_t(VALUE_INT64));
+  EXPECT_EQ(bdl::GetVar(self, hpCell).v64, int64_t(1) << 40);
+  bdl::SetVar(self, hpCell, 0.5);
+  EXPECT_EQ(later->FindOwnMember(hp)->kind, uint32_t(VALUE_REAL));
+  EXPECT_EQ(later->FindOwnMember(hp)->val, 0.5);
+  bdl::SetVar(self, hpCell, ref);
+  bdl::SetVar(self, hpCell, bdl::Value(bdl::GetVar(self, nameCell)));
+  EXPECT_STREQ(RValue::GetString(*later->FindOwnMember(hp)), "zombie");
+  bdl::SetVar(self, hpCell, ref);
+  EXPECT_EQ(bdl::GetVar(self, hpCell).v64, ref.v64);
+  bdl::SetVar(self, hpCell, bdl::Value(bdl::GetVar(self, nameCell)));
+  EXPECT_TRUE(later->IsStoredSlot(later->FindOwnMember(hp)));
   // One cell met by turns through holders of two layouts (the variable at different places) and
   // one with none: each reads and writes its own variable, never at a place learned for another.
   static MemberLayout otherLayout;

@@ -4,6 +4,7 @@
 #include "runtime/world/instances/instance_variables.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "runtime/code/arguments.h"
@@ -227,11 +228,16 @@ bool GV_SequenceInstance(CInstance* s, int32_t, RValue* out) {
   return true;
 }
 
+// The byte offset of a float field whose getter only reads it (compiled routines read these in
+// place). CInstance has a vtable, where offsetof is the compiler's extension.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#define FLOAT_FIELD(field) int32_t(offsetof(CInstance, field))
 const BuiltinVariableDef kInstanceVariables[] = {
-    {"x", GV_X, SV_X},
-    {"y", GV_Y, SV_Y},
-    {"xprevious", GV_XPrevious, SV_XPrevious},
-    {"yprevious", GV_YPrevious, SV_YPrevious},
+    {"x", GV_X, SV_X, FLOAT_FIELD(x)},
+    {"y", GV_Y, SV_Y, FLOAT_FIELD(y)},
+    {"xprevious", GV_XPrevious, SV_XPrevious, FLOAT_FIELD(xprevious)},
+    {"yprevious", GV_YPrevious, SV_YPrevious, FLOAT_FIELD(yprevious)},
     {"xstart", GV_XStart, SV_XStart},
     {"ystart", GV_YStart, SV_YStart},
     {"hspeed", GV_HSpeed, SV_HSpeed},
@@ -286,6 +292,8 @@ const BuiltinVariableDef kInstanceVariables[] = {
     {"sequence_instance", GV_SequenceInstance, nullptr},
     {"drawn_by_sequence", GV_DrawnBySequence, SV_DrawnBySequence},
 };
+#undef FLOAT_FIELD
+#pragma GCC diagnostic pop
 
 }  // namespace
 
