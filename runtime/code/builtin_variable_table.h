@@ -14,13 +14,20 @@ class CInstance;
 typedef bool (*TBuiltinGetter)(CInstance* self, int32_t arrayIndex, RValue* out);
 typedef bool (*TBuiltinSetter)(CInstance* self, int32_t arrayIndex, RValue* value);
 
+// What a getter gives when all it does is read the instance, so that compiled routines can read
+// it in place: a float field as a real (x, y), or the instance's id as a reference to it (-1 for
+// a struct or the global scope running code).
+struct BuiltinField {
+  enum Kind : int32_t { kNone, kFloat, kInstanceId };
+  Kind kind = kNone;
+  int32_t offset = 0;  // the float field's byte offset in the instance
+};
+
 struct BuiltinVariableDef {
   const char* name;
   TBuiltinGetter getter;
   TBuiltinSetter setter;  // null: read-only
-  // When all the getter does is give a float field of the instance as a real: the field's byte
-  // offset in the instance, so that compiled routines can read it in place; -1 otherwise.
-  int32_t floatField = -1;
+  BuiltinField field{};
 };
 
 struct BuiltinVariableTable {

@@ -86,10 +86,10 @@ struct CodeHooks {
   // a getter replaced or cleared in the registry later is what the cell then calls or finds
   // absent. False when the id names none.
   bool (*builtinVariableAccess)(int32_t id, const TBuiltinGetter** getter, const TBuiltinSetter** setter) = nullptr;
-  // The byte offset of the float field of the instance that the getter of this id only reads
-  // as a real (x, y, ...), or -1: a resolved cell then reads the field in place for as long as
-  // the registry holds the getter it was resolved with.
-  int32_t (*builtinVariableFloatField)(int32_t id) = nullptr;
+  // What the getter of this id only reads of the instance (a float field, the id), if that is
+  // all it does: a resolved cell then reads it in place for as long as the registry holds the
+  // getter it was resolved with.
+  BuiltinField (*builtinVariableField)(int32_t id) = nullptr;
 
   // ---- instances (objects) ----
   // The first instance a target id designates for (self, other), as `@@GetInstance@@` gives it

@@ -55,7 +55,7 @@ bool ResolveVarCells(VarCell* cells, int count, const char** missing) {
     cell.id = Objects().findVariableId(cell.name);
     cell.getter = nullptr;
     cell.setter = nullptr;
-    cell.floatField = -1;
+    cell.field = {};
     cell.fieldGetter = nullptr;
     if (cell.id < 0) {
       if (missing) *missing = cell.name;
@@ -67,9 +67,9 @@ bool ResolveVarCells(VarCell* cells, int count, const char** missing) {
       cell.getter = nullptr;
       cell.setter = nullptr;
     }
-    if (cell.getter != nullptr && *cell.getter != nullptr && Code_Hooks().builtinVariableFloatField) {
-      cell.floatField = Code_Hooks().builtinVariableFloatField(cell.id);
-      cell.fieldGetter = cell.floatField >= 0 ? *cell.getter : nullptr;
+    if (cell.getter != nullptr && *cell.getter != nullptr && Code_Hooks().builtinVariableField) {
+      cell.field = Code_Hooks().builtinVariableField(cell.id);
+      cell.fieldGetter = cell.field.kind != BuiltinField::kNone ? *cell.getter : nullptr;
     }
   }
   return true;

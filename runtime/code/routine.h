@@ -32,6 +32,7 @@
 #include "runtime/code/profiler.h"
 #include "runtime/code/with.h"
 #include "runtime/core/array.h"
+#include "runtime/core/object_classes.h"
 #include "runtime/core/object_services.h"
 #include "runtime/core/value_ops.h"
 
@@ -329,8 +330,8 @@ BDL_OPERATOR(!=, NotEqual, bool)
 // A builtin variable's cell also keeps where the registry holds the getter and setter of its id
 // (null when the registry was not reachable at resolution, or the variable is read-only or not a
 // builtin), so that a read or write of x calls the getter or setter directly; and, for a getter
-// that only gives a float field of the instance (x, y), the field's offset and that getter, so
-// that the read is a load while the registry still holds it.
+// that only reads the instance (x, y, id), what it reads and that getter, so that the read is
+// done in place while the registry still holds it.
 extern const MemberLayout kUnmetLayout;
 struct VarCell {
   const char* name;
@@ -340,7 +341,7 @@ struct VarCell {
   const TBuiltinGetter* getter = nullptr;
   const TBuiltinSetter* setter = nullptr;
   TBuiltinGetter fieldGetter = nullptr;
-  int32_t floatField = -1;
+  BuiltinField field{};
 };
 // A builtin function index resolved by name once at load.
 struct BuiltinCell {
@@ -499,11 +500,18 @@ inline Value CallBuiltinGetter(CInstance* inst, const VarCell& cell) {
   return v;
 }
 inline Value GetBuiltin(CInstance* inst, const VarCell& cell) {
-  // What the field's getter gives (a real with no attributes), read in place.
-  if (cell.floatField >= 0 && inst != nullptr && *cell.getter == cell.fieldGetter) [[likely]] {
-    float f;
-    __builtin_memcpy(&f, reinterpret_cast<const char*>(inst) + cell.floatField, sizeof f);
-    return Value(double(f));
+  // What the getter would give (a value with no attributes), read in place.
+  if (cell.field.kind != BuiltinField::kNone && inst != nullptr && *cell.getter == cell.fieldGetter) [[likely]] {
+    if (cell.field.kind == BuiltinField::kFloat) {
+      float f;
+      __builtin_memcpy(&f, reinterpret_cast<const char*>(inst) + cell.field.offset, sizeof f);
+      return Value(double(f));
+    }
+    const CInstanceHeader* header = Instance_Header(AsObject(inst));
+    if (header == nullptr) return Value(-1.0);
+    Value id;
+    id.ConstructRefTyped(header->id, REFTYPE_INSTANCE);
+    return id;
   }
   return CallBuiltinGetter(inst, cell);
 }

@@ -124,7 +124,7 @@ void Startup_InstallHooks() {
   code.builtinVariableGet = BuiltinVariable_GetById;
   code.builtinVariableSet = BuiltinVariable_SetById;
   code.builtinVariableAccess = BuiltinVariable_AccessById;
-  code.builtinVariableFloatField = BuiltinVariable_FloatFieldById;
+  code.builtinVariableField = BuiltinVariable_FieldById;
 
   WindowServices& display = Window_Services();
   display = WindowServices{};

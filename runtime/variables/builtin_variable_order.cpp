@@ -77,7 +77,7 @@ void BuiltinVariable_RegisterAll(const BuiltinVariableTable* tables, int32_t tab
   auto registerListed = [&](const char* name) {
     auto it = supplied.find(name);
     if (it == supplied.end()) return;
-    BuiltinVariable_Register(name, it->second->getter, it->second->setter, it->second->floatField);
+    BuiltinVariable_Register(name, it->second->getter, it->second->setter, it->second->field);
     supplied.erase(it);
   };
   for (const char* name : kInstanceVariableOrder) registerListed(name);

@@ -13,7 +13,7 @@ int32_t g_BuiltinVariableCount = 0;
 int32_t g_InstanceBuiltinCount = 0;
 
 void BuiltinVariable_Register(const char* name, TBuiltinGetter getter, TBuiltinSetter setter,
-                              int32_t floatField) {
+                              BuiltinField field) {
   if (g_BuiltinVariableCount >= kMaxBuiltinVariables) {
     Error_MessageBox("INTERNAL ERROR: Adding too many variables");
     return;
@@ -24,7 +24,7 @@ void BuiltinVariable_Register(const char* name, TBuiltinGetter getter, TBuiltinS
   e.getter = getter;
   e.setter = setter;
   e.writable = setter != nullptr;
-  e.floatField = floatField;
+  e.field = field;
   ++g_BuiltinVariableCount;
 }
 
@@ -48,7 +48,7 @@ bool BuiltinVariable_Set(CInstance* self, int32_t index, int32_t arrayIndex, RVa
 
 void BuiltinVariable_Clear() {
   BuiltinVariable_ClearNames();
-  memset(g_BuiltinVariables, 0, sizeof g_BuiltinVariables);
+  for (BuiltinVariableEntry& e : g_BuiltinVariables) e = BuiltinVariableEntry{};
   g_BuiltinVariableCount = 0;
   g_InstanceBuiltinCount = 0;
   GlobalVariable_FreeFlags();
@@ -68,7 +68,7 @@ bool BuiltinVariable_AccessById(int32_t id, const TBuiltinGetter** getter, const
   return true;
 }
 
-int32_t BuiltinVariable_FloatFieldById(int32_t id) {
-  if (id < 0 || id >= g_BuiltinVariableCount) return -1;
-  return g_BuiltinVariables[id].getter ? g_BuiltinVariables[id].floatField : -1;
+BuiltinField BuiltinVariable_FieldById(int32_t id) {
+  if (id < 0 || id >= g_BuiltinVariableCount || !g_BuiltinVariables[id].getter) return {};
+  return g_BuiltinVariables[id].field;
 }

@@ -13,7 +13,7 @@ struct BuiltinVariableEntry {
   TBuiltinGetter getter;
   TBuiltinSetter setter;
   bool writable;  // setter present
-  int32_t floatField;  // as BuiltinVariableDef's: the float field the getter reads, or -1
+  BuiltinField field;  // as BuiltinVariableDef's
 };
 
 constexpr int32_t kMaxBuiltinVariables = 500;
@@ -31,7 +31,7 @@ void BuiltinVariable_RegisterAll(const BuiltinVariableTable* tables, int32_t tab
 // Appends an entry; with 500 present shows "INTERNAL ERROR: Adding too many variables" and adds
 // nothing.
 void BuiltinVariable_Register(const char* name, TBuiltinGetter getter, TBuiltinSetter setter,
-                              int32_t floatField = -1);
+                              BuiltinField field = {});
 // out is made unset first; false for an index without an entry.
 bool BuiltinVariable_Get(CInstance* self, int32_t index, int32_t arrayIndex, RValue* out);
 // False for an index without an entry; a read-only entry reports
@@ -44,8 +44,8 @@ bool BuiltinVariable_SetById(CInstance* self, int32_t id, RValue* value);
 // Where the entry of an id keeps the getter and setter those two call (the setter's place null
 // when the variable is read-only); false for an id outside the registry.
 bool BuiltinVariable_AccessById(int32_t id, const TBuiltinGetter** getter, const TBuiltinSetter** setter);
-// The float field the entry of an id reads (BuiltinVariableDef::floatField); -1 for an id
-// outside the registry or a getter that does more.
-int32_t BuiltinVariable_FloatFieldById(int32_t id);
+// What the getter of an id reads (BuiltinVariableDef::field); none for an id outside the
+// registry or a getter that does more.
+BuiltinField BuiltinVariable_FieldById(int32_t id);
 // Shutdown: forgets the names, zeroes the entries and the count, frees the globalvar flags.
 void BuiltinVariable_Clear();

@@ -521,12 +521,13 @@ bool GV_RoutineField(CInstance* s, int32_t, RValue* out) {
 
 TEST_F(Routines, AFloatFieldIsReadInPlaceWhileTheRegistryHoldsItsGetter) {
   const int32_t offset = int32_t(offsetof(FieldHolder, field));
-  BuiltinVariable_Register("routine_field", GV_RoutineField, nullptr, offset);
+  BuiltinVariable_Register("routine_field", GV_RoutineField, nullptr, BuiltinField{BuiltinField::kFloat, offset});
   BuiltinVariable_Register("routine_plain", GV_RoutineField, nullptr);
   bdl::VarCell cells[2] = {{"routine_field", -1}, {"routine_plain", -1}};
   ASSERT_TRUE(bdl::ResolveVarCells(cells, 2, nullptr));
-  EXPECT_EQ(cells[0].floatField, offset);
-  EXPECT_EQ(cells[1].floatField, -1);
+  EXPECT_EQ(cells[0].field.kind, BuiltinField::kFloat);
+  EXPECT_EQ(cells[0].field.offset, offset);
+  EXPECT_EQ(cells[1].field.kind, BuiltinField::kNone);
   FieldHolder holder{0.0, 2.5f};
   auto* inst = reinterpret_cast<CInstance*>(&holder);
   g_fieldGets = 0;

@@ -595,6 +595,40 @@ TEST_F(ObjectBaseTest, AnInstanceOfAKnownLayoutTakesItsVariablesWithoutGrowing) 
   for (const std::string& n : names) EXPECT_EQ(later->FindOwnMemberByName(n.c_str())->val, 2.0) << n;
 }
 
+// A cell whose getter only gives the id reads it in place, as that getter would: a reference to
+// the instance, -1 for a struct; a getter that replaced it in the registry is called instead.
+int g_idGets = 0;
+bool CountedId(CInstance*, int32_t, RValue* out) {
+  ++g_idGets;
+  out->ConstructFromDouble(7.0);
+  return true;
+}
+TEST_F(ObjectBaseTest, AnInstancesIdIsReadInPlaceWhileItsGetterStands) {
+  TBuiltinGetter registered = CountedId;
+  bdl::VarCell cell{"id", 0};
+  cell.getter = &registered;
+  cell.fieldGetter = CountedId;
+  cell.field = BuiltinField{BuiltinField::kInstanceId};
+  auto* in = new CInstance(0, 0, 100021, 3);
+  GC_KeepAlive(in);
+  g_idGets = 0;
+  bdl::Value id = bdl::GetBuiltin(in, cell);
+  EXPECT_EQ(id.kind, uint32_t(VALUE_REF));
+  EXPECT_EQ(id.flags, 0u);
+  EXPECT_EQ(RValue_RefIndex(id), 100021);
+  EXPECT_EQ(RValue_RefType(id), int32_t(REFTYPE_INSTANCE));
+  TdObjectBase* plain = NewStruct();
+  bdl::Value none = bdl::GetBuiltin(reinterpret_cast<CInstance*>(plain), cell);
+  EXPECT_EQ(none.kind, uint32_t(VALUE_REAL));
+  EXPECT_EQ(none.val, -1.0);
+  EXPECT_EQ(g_idGets, 0);
+  registered = [](CInstance*, int32_t, RValue* out) {
+    out->ConstructFromDouble(8.0);
+    return true;
+  };
+  EXPECT_EQ(bdl::GetBuiltin(in, cell).val, 8.0);
+}
+
 TEST_F(ObjectBaseTest, StoredVariablesKeepTheMapsSetOrderAndValues) {
   static MemberLayout layout;  // instances hold their layout for their lifetime
   const int32_t hp = Variable_GetOrAddId("stored_hp"), name = Variable_GetOrAddId("stored_name");

@@ -228,11 +228,11 @@ bool GV_SequenceInstance(CInstance* s, int32_t, RValue* out) {
   return true;
 }
 
-// The byte offset of a float field whose getter only reads it (compiled routines read these in
-// place). CInstance has a vtable, where offsetof is the compiler's extension.
+// A float field that its getter only reads (compiled routines read these in place). CInstance has
+// a vtable, where offsetof is the compiler's extension.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-#define FLOAT_FIELD(field) int32_t(offsetof(CInstance, field))
+#define FLOAT_FIELD(field) BuiltinField{BuiltinField::kFloat, int32_t(offsetof(CInstance, field))}
 const BuiltinVariableDef kInstanceVariables[] = {
     {"x", GV_X, SV_X, FLOAT_FIELD(x)},
     {"y", GV_Y, SV_Y, FLOAT_FIELD(y)},
@@ -249,7 +249,7 @@ const BuiltinVariableDef kInstanceVariables[] = {
     {"gravity_direction", GV_GravityDirection, SV_GravityDirection},
     {"in_collision_tree", GV_InCollisionTree, nullptr},
     {"object_index", GV_ObjectIndex, nullptr},
-    {"id", GV_Id, nullptr},
+    {"id", GV_Id, nullptr, BuiltinField{BuiltinField::kInstanceId}},
     {"alarm", GV_Alarm, SV_Alarm},
     {"solid", GV_Solid, SV_Solid},
     {"visible", GV_Visible, SV_Visible},
