@@ -233,6 +233,29 @@ void GetBuiltinFailed(const VarCell& cell, RValue& out) {
   if (out.Kind() == VALUE_UNSET) out.SetUndefined();  // what the getter left is kept otherwise
 }
 
+Value GetBuiltinOutOfLine(CInstance* inst, const VarCell& cell) {
+  if (cell.field.kind == BuiltinField::kInstanceId && inst != nullptr &&
+      *cell.getter == cell.fieldGetter) {
+    // What the id's getter gives: a reference to the instance, -1 for a struct or the global
+    // scope running code.
+    const CInstanceHeader* header = Instance_Header(AsObject(inst));
+    if (header == nullptr) return Value(-1.0);
+    Value id;
+    id.ConstructRefTyped(header->id, REFTYPE_INSTANCE);
+    return id;
+  }
+  Value v;  // the one value every path returns, so it is built in the caller's place
+  const TBuiltinGetter getter = cell.getter ? *cell.getter : nullptr;
+  if (inst == nullptr || getter == nullptr) [[unlikely]] {
+    SlowGetBuiltin(inst, cell, v);
+  } else {
+    v.kind = VALUE_UNSET;  // payload and flags 0, as the registry hands a getter its value
+    if (!getter(inst, kNoIndex, &v)) [[unlikely]] GetBuiltinFailed(cell, v);
+    else if (v.kind == VALUE_UNSET) [[unlikely]] v.SetUndefined();
+  }
+  return v;
+}
+
 void SlowGetBuiltin(CInstance* inst, const VarCell& cell, RValue& out) {
   if (inst == nullptr) {
     Error_Report("Unable to find any instance for variable %s", cell.name);

@@ -32,7 +32,6 @@
 #include "runtime/code/profiler.h"
 #include "runtime/code/with.h"
 #include "runtime/core/array.h"
-#include "runtime/core/object_classes.h"
 #include "runtime/core/object_services.h"
 #include "runtime/core/value_ops.h"
 
@@ -486,34 +485,18 @@ void SlowGetBuiltin(CInstance* inst, const VarCell& cell, RValue& out);
 void SlowSetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value);
 void GetBuiltinFailed(const VarCell& cell, RValue& out);
 void SetBuiltinFailed(const VarCell& cell);
-// Through the getter.
-inline Value CallBuiltinGetter(CInstance* inst, const VarCell& cell) {
-  Value v;  // the one value every path returns, so it is built in the caller's place
-  const TBuiltinGetter getter = cell.getter ? *cell.getter : nullptr;
-  if (inst == nullptr || getter == nullptr) [[unlikely]] {
-    SlowGetBuiltin(inst, cell, v);
-  } else {
-    v.kind = VALUE_UNSET;  // payload and flags 0, as the registry hands a getter its value
-    if (!getter(inst, kNoIndex, &v)) [[unlikely]] GetBuiltinFailed(cell, v);
-    else if (v.kind == VALUE_UNSET) [[unlikely]] v.SetUndefined();
+// Through the getter, or the id read in place (out of line: what callers inline is the read of
+// a float field).
+Value GetBuiltinOutOfLine(CInstance* inst, const VarCell& cell);
+[[gnu::always_inline]] inline Value GetBuiltin(CInstance* inst, const VarCell& cell) {
+  // What the getter would give (a real with no attributes), read in place.
+  if (cell.field.kind == BuiltinField::kFloat && inst != nullptr &&
+      *cell.getter == cell.fieldGetter) [[likely]] {
+    float f;
+    __builtin_memcpy(&f, reinterpret_cast<const char*>(inst) + cell.field.offset, sizeof f);
+    return Value(double(f));
   }
-  return v;
-}
-inline Value GetBuiltin(CInstance* inst, const VarCell& cell) {
-  // What the getter would give (a value with no attributes), read in place.
-  if (cell.field.kind != BuiltinField::kNone && inst != nullptr && *cell.getter == cell.fieldGetter) [[likely]] {
-    if (cell.field.kind == BuiltinField::kFloat) {
-      float f;
-      __builtin_memcpy(&f, reinterpret_cast<const char*>(inst) + cell.field.offset, sizeof f);
-      return Value(double(f));
-    }
-    const CInstanceHeader* header = Instance_Header(AsObject(inst));
-    if (header == nullptr) return Value(-1.0);
-    Value id;
-    id.ConstructRefTyped(header->id, REFTYPE_INSTANCE);
-    return id;
-  }
-  return CallBuiltinGetter(inst, cell);
+  return GetBuiltinOutOfLine(inst, cell);
 }
 inline void SetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value) {
   const TBuiltinSetter setter = cell.setter ? *cell.setter : nullptr;

@@ -521,7 +521,8 @@ bool GV_RoutineField(CInstance* s, int32_t, RValue* out) {
 
 TEST_F(Routines, AFloatFieldIsReadInPlaceWhileTheRegistryHoldsItsGetter) {
   const int32_t offset = int32_t(offsetof(FieldHolder, field));
-  BuiltinVariable_Register("routine_field", GV_RoutineField, nullptr, BuiltinField{BuiltinField::kFloat, offset});
+  BuiltinVariable_Register("routine_field", GV_RoutineField, nullptr,
+                           BuiltinField{BuiltinField::kFloat, offset});
   BuiltinVariable_Register("routine_plain", GV_RoutineField, nullptr);
   bdl::VarCell cells[2] = {{"routine_field", -1}, {"routine_plain", -1}};
   ASSERT_TRUE(bdl::ResolveVarCells(cells, 2, nullptr));
