@@ -46,7 +46,7 @@ inline void SetMy(CInstance* self, V v, double value) { bdl::SetVar(self, Var(v)
 inline void SetMy(CInstance* self, V v, bool value) { bdl::SetVar(self, Var(v), Bool(value)); }
 // self.name += amount, self.name -= amount
 inline void AddMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, My(self, v) + amount); }
-inline void AddMy(CInstance* self, V v, double amount) { SetMy(self, v, My(self, v) + amount); }
+inline void AddMy(CInstance* self, V v, double amount) { bdl::AddToVar(self, Var(v), amount); }
 // A string made from a text that is not a literal of the routine (a table's entry): freed with
 // the value, where a ConstString made on every call would be kept for good.
 inline bdl::Value TableText(const char* text) {
@@ -55,7 +55,7 @@ inline bdl::Value TableText(const char* text) {
   return v;
 }
 inline void SubMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, My(self, v) - amount); }
-inline void SubMy(CInstance* self, V v, double amount) { SetMy(self, v, My(self, v) - amount); }
+inline void SubMy(CInstance* self, V v, double amount) { bdl::SubFromVar(self, Var(v), amount); }
 
 // Asset constants by pinned index (content/*.json).
 inline bdl::Value Object(int32_t index) { return AssetRef(index, REFTYPE_OBJECT); }

@@ -454,6 +454,27 @@ inline void SetVar(CInstance* holder, const VarCell& cell, double value) {
   v.val = value;
   SlowSetVar(holder, cell, ValueWords{v.v64, 0, VALUE_REAL});
 }
+// holder.name += amount and holder.name -= amount: a real in the holder's storage is updated in
+// place, on one look-up of its place (the sum or difference a real with no attributes, as the read,
+// the operator and the store give it); anything else goes as that read, operator and store.
+inline void AddToVar(CInstance* holder, const VarCell& cell, double amount) {
+  RValue* s = StoredSlot(holder, cell);
+  if (s != nullptr && s->kind == VALUE_REAL) [[likely]] {
+    s->val = s->val + amount;
+    s->flags = 0;
+    return;
+  }
+  SetVar(holder, cell, GetVar(holder, cell) + amount);
+}
+inline void SubFromVar(CInstance* holder, const VarCell& cell, double amount) {
+  RValue* s = StoredSlot(holder, cell);
+  if (s != nullptr && s->kind == VALUE_REAL) [[likely]] {
+    s->val = s->val - amount;
+    s->flags = 0;
+    return;
+  }
+  SetVar(holder, cell, GetVar(holder, cell) - amount);
+}
 // holder.name[index] = value, as an element assignment does: a member that holds no array
 // becomes a new array first, and writing past the end grows it, the new elements before
 // `index` holding the real 0. A negative index is the runtime's index error.

@@ -720,6 +720,21 @@ TEST_F(ObjectBaseTest, StoredVariablesKeepTheMapsSetOrderAndValues) {
   EXPECT_EQ(bdl::GetVar(self, hpCell).v64, ref.v64);
   bdl::SetVar(self, hpCell, bdl::Value(bdl::GetVar(self, nameCell)));
   EXPECT_TRUE(later->IsStoredSlot(later->FindOwnMember(hp)));
+  // += and -= on a stored real update it in place, attributes cleared as the store of the sum
+  // clears them; a bool goes the general way.
+  bdl::SetVar(self, hpCell, 2.0);
+  later->FindOwnMember(hp)->flags = 4;
+  bdl::AddToVar(self, hpCell, 0.5);
+  bdl::SubFromVar(self, hpCell, 2.0);
+  EXPECT_EQ(later->FindOwnMember(hp)->kind, uint32_t(VALUE_REAL));
+  EXPECT_EQ(later->FindOwnMember(hp)->val, 0.5);
+  EXPECT_EQ(later->FindOwnMember(hp)->flags, 0u);
+  bdl::SetVar(self, hpCell, yes);
+  const bdl::Value general = bdl::GetVar(self, hpCell) + 1.0;
+  bdl::AddToVar(self, hpCell, 1.0);
+  EXPECT_EQ(later->FindOwnMember(hp)->kind, general.kind);
+  EXPECT_EQ(later->FindOwnMember(hp)->val, general.val);
+  bdl::SetVar(self, hpCell, bdl::Value(bdl::GetVar(self, nameCell)));
   // One cell met by turns through holders of two layouts (the variable at different places) and
   // one with none: each reads and writes its own variable, never at a place learned for another.
   static MemberLayout otherLayout;
