@@ -244,7 +244,7 @@ Value GetBuiltinOutOfLine(CInstance* inst, const VarCell& cell) {
     id.ConstructRefTyped(header->id, REFTYPE_INSTANCE);
     return id;
   }
-  Value v;  // the one value every path returns, so it is built in the caller's place
+  Value v;
   const TBuiltinGetter getter = cell.getter ? *cell.getter : nullptr;
   if (inst == nullptr || getter == nullptr) [[unlikely]] {
     SlowGetBuiltin(inst, cell, v);

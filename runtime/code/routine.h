@@ -457,24 +457,19 @@ inline void SetVar(CInstance* holder, const VarCell& cell, double value) {
 // holder.name += amount and holder.name -= amount: a real in the holder's storage is updated in
 // place, on one look-up of its place (the sum or difference a real with no attributes, as the read,
 // the operator and the store give it); anything else goes as that read, operator and store.
-inline void AddToVar(CInstance* holder, const VarCell& cell, double amount) {
+template <bool kAdd>
+inline void UpdateVar(CInstance* holder, const VarCell& cell, double amount) {
   RValue* s = StoredSlot(holder, cell);
   if (s != nullptr && s->kind == VALUE_REAL) [[likely]] {
-    s->val = s->val + amount;
+    s->val = kAdd ? s->val + amount : s->val - amount;
     s->flags = 0;
     return;
   }
-  SetVar(holder, cell, GetVar(holder, cell) + amount);
+  const Value now = GetVar(holder, cell);
+  SetVar(holder, cell, kAdd ? now + amount : now - amount);
 }
-inline void SubFromVar(CInstance* holder, const VarCell& cell, double amount) {
-  RValue* s = StoredSlot(holder, cell);
-  if (s != nullptr && s->kind == VALUE_REAL) [[likely]] {
-    s->val = s->val - amount;
-    s->flags = 0;
-    return;
-  }
-  SetVar(holder, cell, GetVar(holder, cell) - amount);
-}
+inline void AddToVar(CInstance* holder, const VarCell& cell, double amount) { UpdateVar<true>(holder, cell, amount); }
+inline void SubFromVar(CInstance* holder, const VarCell& cell, double amount) { UpdateVar<false>(holder, cell, amount); }
 // holder.name[index] = value, as an element assignment does: a member that holds no array
 // becomes a new array first, and writing past the end grows it, the new elements before
 // `index` holding the real 0. A negative index is the runtime's index error.
