@@ -406,7 +406,8 @@ inline RValue* StoredSlot(CInstance* holder, const VarCell& cell) {
 // property is): an assignment copies its words, with no reference to take or release and no
 // property to call. A kind word with bits beyond the kinds (unset among them) is not one.
 inline bool IsPlainKind(uint32_t kind) {
-  constexpr uint32_t kPlainKinds = 0xFFFFu & ~((1u << VALUE_STRING) | (1u << VALUE_ARRAY) | (1u << VALUE_OBJECT));
+  constexpr uint32_t kOwning = (1u << VALUE_STRING) | (1u << VALUE_ARRAY) | (1u << VALUE_OBJECT);
+  constexpr uint32_t kPlainKinds = 0xFFFFu & ~kOwning;
   return kind < 16 && ((kPlainKinds >> kind) & 1u) != 0;
 }
 void SlowGetVar(CInstance* holder, const VarCell& cell, RValue& out);
@@ -468,8 +469,12 @@ inline void UpdateVar(CInstance* holder, const VarCell& cell, double amount) {
   const Value now = GetVar(holder, cell);
   SetVar(holder, cell, kAdd ? now + amount : now - amount);
 }
-inline void AddToVar(CInstance* holder, const VarCell& cell, double amount) { UpdateVar<true>(holder, cell, amount); }
-inline void SubFromVar(CInstance* holder, const VarCell& cell, double amount) { UpdateVar<false>(holder, cell, amount); }
+inline void AddToVar(CInstance* holder, const VarCell& cell, double amount) {
+  UpdateVar<true>(holder, cell, amount);
+}
+inline void SubFromVar(CInstance* holder, const VarCell& cell, double amount) {
+  UpdateVar<false>(holder, cell, amount);
+}
 // holder.name[index] = value, as an element assignment does: a member that holds no array
 // becomes a new array first, and writing past the end grows it, the new elements before
 // `index` holding the real 0. A negative index is the runtime's index error.
