@@ -656,10 +656,12 @@ TEST_F(ObjectBaseTest, StoredVariablesKeepTheMapsSetOrderAndValues) {
       EXPECT_TRUE(o->IsStoredSlot(o->FindOwnMember(id))) << id;
       EXPECT_EQ(o->FindOwnMember(id), o->members->Find(id)) << id;
     }
-    // The map holds the same ids in the same entries as the map-only struct's.
+    // The map holds the same ids in the same entries as the map-only struct's (an empty entry,
+    // hash 0, may keep the key it last held: a recycled struct's map is cleared by its hashes).
     ASSERT_EQ(o->members->capacity, plain->members->capacity);
+    auto keyAt = [](const MemberMap* m, int32_t i) { return m->entries[i].hash ? m->entries[i].key : -1; };
     for (int32_t i = 0; i < plain->members->capacity; ++i)
-      EXPECT_EQ(o->members->entries[i].key, plain->members->entries[i].key) << i;
+      EXPECT_EQ(keyAt(o->members, i), keyAt(plain->members, i)) << i;
     // A variable never assigned stays absent (it reads as the runtime's unset variable).
     EXPECT_EQ(o->FindOwnMember(never), nullptr);
     RValue out;
