@@ -405,11 +405,7 @@ inline RValue* StoredSlot(CInstance* holder, const VarCell& cell) {
 // A set value that owns nothing (every kind but string, array and object, which is also what a
 // property is): an assignment copies its words, with no reference to take or release and no
 // property to call. A kind word with bits beyond the kinds (unset among them) is not one.
-inline bool IsPlainKind(uint32_t kind) {
-  constexpr uint32_t kOwning = (1u << VALUE_STRING) | (1u << VALUE_ARRAY) | (1u << VALUE_OBJECT);
-  constexpr uint32_t kPlainKinds = 0xFFFFu & ~kOwning;
-  return kind < 16 && ((kPlainKinds >> kind) & 1u) != 0;
-}
+inline bool IsPlainKind(uint32_t kind) { return kind < 16 && !RValue::IsOwningKind(kind); }
 void SlowGetVar(CInstance* holder, const VarCell& cell, RValue& out);
 ValueWords SlowGetVarWords(CInstance* holder, const VarCell& cell);
 void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords value);
