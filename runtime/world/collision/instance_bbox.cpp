@@ -10,6 +10,7 @@
 #include "runtime/world/instances/instance_life.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/world_hooks.h"
+#include "runtime/world/collision/collision_tree.h"
 #include "runtime/world/collision/oriented_box.h"
 #include "runtime/sprites/skeleton.h"
 #include "runtime/sprites/sprite.h"
@@ -204,7 +205,11 @@ void CInstance::ComputeBBox(bool updateTree) {
     else instanceFlags &= ~uint32_t(INSTANCE_FLAG_PRECISE);
   }
   instanceFlags &= ~uint32_t(INSTANCE_FLAG_BBOX_DIRTY);
-  if (updateTree) UpdateCollisionTree(previous);
+  // A filed instance waiting on the refresh list is refiled when the list is worked off, which
+  // every read of the tree does first: the boxes of a push apart or of pixel-step probes in
+  // between leave the tree alone.
+  const bool refiledLater = (instanceFlags & INSTANCE_FLAG_IN_COLLISION_TREE) && CollisionTree_RefreshList().Contains(this);
+  if (updateTree && !refiledLater) UpdateCollisionTree(previous);
 }
 
 void CInstance::RefreshBBox(bool updateTree) {
