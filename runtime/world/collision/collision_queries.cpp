@@ -203,19 +203,24 @@ CInstance* PlaceThroughTree(QueryRun& run, float x, float y) {
   return run.found;
 }
 
-// The placement test over the lists (candidates' boxes refreshed as they come). Against one
-// instance id (a pushed pair's probe, run thousands of times a crowded step) the instance is
-// tested directly, as the walk of that id would.
+// The placement test over the lists (candidates' boxes refreshed as they come).
 CInstance* PlaceThroughLists(QueryRun& run, float x, float y) {
   InstancePlacement placed(run.self, x, y);
   run.notme = true;
-  if (run.target >= 100000) {
-    CInstance* in = CInstance_FindById(run.target);
-    if (in && Instance_IsActive(in)) run.Offer(in, true);
-    return run.found;
-  }
   WalkLists(run, true);
   return run.found;
+}
+
+// Self at (x, y) against one instance id (a pushed pair's probe, run thousands of times a
+// crowded step): that instance tested directly, as the walk of the id would.
+CInstance* PlaceAgainstInstance(CInstance* self, float x, float y, int32_t id, CollisionHits* list) {
+  CInstance* in = CInstance_FindById(id);
+  if (!in || in == self || !Instance_IsActive(in)) return nullptr;
+  InstancePlacement placed(self, x, y);
+  if (!in->CollideInstance(self, true)) return nullptr;
+  if (!list) return in;
+  list->push_back({in, -1});
+  return nullptr;
 }
 
 QueryRun PlaceRun(CInstance* self, int32_t target, CollisionHits* list) {
@@ -313,6 +318,7 @@ namespace {
 CInstance* QueryPlace(CInstance* self, float x, float y, int32_t target, CollisionHits* list, bool anyHit) {
   if (!Collision_RoomRunning()) return nullptr;
   if (!Collision_RequireInstance(self)) return nullptr;
+  if (target >= 100000) return PlaceAgainstInstance(self, x, y, target, list);
   QueryRun run = PlaceRun(self, target, list);
   run.anyHit = anyHit;
   CObject* object = nullptr;
@@ -323,13 +329,7 @@ CInstance* QueryPlace(CInstance* self, float x, float y, int32_t target, Collisi
 }  // namespace
 
 bool Collision_PlaceEmpty(CInstance* self, float x, float y, int32_t target) {
-  if (!Collision_RoomRunning()) return true;
-  if (!Collision_RequireInstance(self)) return true;
-  QueryRun run = PlaceRun(self, target, nullptr);
-  run.anyHit = true;
-  CObject* object = nullptr;
-  if (CollisionTree_PrepareQuery(target, &object) == COLLISION_QUERY_TREE) return !PlaceThroughTree(run, x, y);
-  return !PlaceThroughLists(run, x, y);
+  return !Collision_QueryPlaceAny(self, x, y, target);
 }
 
 bool Collision_PlaceFree(CInstance* self, float x, float y) {

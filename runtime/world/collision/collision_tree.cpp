@@ -138,7 +138,9 @@ CollisionQueryState& CollisionTree_QueryState() { return g_query; }
 void CInstance::MarkCollisionDirty() {
   CObject* o = Object_FindByIndex(objectIndex);
   if (!o || !Filed(o, this)) return;
-  g_refresh.MoveToHead(this);
+  // The refresh list's order is only the order of refiling (no query depends on the tree's
+  // shape); the candidates' order is the order of the next step's collision events.
+  if (!g_refresh.Contains(this)) g_refresh.MoveToHead(this);
   if (o->flags & OBJECT_HAS_COLLISIONS) g_candidates.MoveToHead(this);  // as MarkCollisionCandidate
 }
 

@@ -94,7 +94,7 @@ CSkeletonInstance* CInstance::GetCollisionSkeleton() {
   return CollisionKindSprite(spriteIndex, COLLISION_KIND_SKELETON) ? GetSkeletonInstance() : nullptr;
 }
 
-bool CInstance::UsesSkeletonCollision() {
+bool CInstance::UsesSkeletonCollisionOutOfLine() {
   if (maskIndex >= 0) return CollisionKindSprite(maskIndex, COLLISION_KIND_SKELETON) != nullptr;
   return ReleaseSpriteSkeleton() && CollisionKindSprite(spriteIndex, COLLISION_KIND_SKELETON) != nullptr;
 }
@@ -111,98 +111,127 @@ void CInstance::ReleaseSkeletons() {
 }
 
 // ---- the box ----
-void CInstance::ComputeBBox(bool updateTree) {
-  const float previous[4] = {bboxLeft, bboxTop, bboxRight, bboxBottom};
-  const bool whole = Options_Get().integerBoundingBoxes;
+namespace {
 
+// The box of an unturned sprite mask without slices (most instances): a few float operations,
+// in the order the general form below takes them.
+[[gnu::always_inline]] inline void SetUnturnedBox(CInstance* in, const CSprite* s, bool whole) {
+  const float ox = float(s->xorigin), oy = float(s->yorigin);
+  float left = (s->bboxLeft - ox) * in->image_xscale + in->x;
+  float right = left + (s->bboxRight - s->bboxLeft + 1) * in->image_xscale;
+  float top = (s->bboxTop - oy) * in->image_yscale + in->y;
+  float bottom = top + (s->bboxBottom - s->bboxTop + 1) * in->image_yscale;
+  if (whole) {
+    left = Instance_Nearest(left);
+    right = Instance_Nearest(right);
+    top = Instance_Nearest(top);
+    bottom = Instance_Nearest(bottom);
+  }
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (whole) {
+    right -= 1;
+    bottom -= 1;
+  }
+  in->bboxLeft = left;
+  in->bboxTop = top;
+  in->bboxRight = right;
+  in->bboxBottom = bottom;
+}
+
+void SetPreciseFlag(CInstance* in, const CSprite* s) {
+  if (s->collisionKind == COLLISION_KIND_PRECISE) in->instanceFlags |= INSTANCE_FLAG_PRECISE;
+  else in->instanceFlags &= ~uint32_t(INSTANCE_FLAG_PRECISE);
+}
+
+// Every other box: a mask or sprite skeleton's, a turned or sliced sprite's, the point box of no
+// sprite. False when there is no collision sprite (the box is the point and is not filed).
+[[gnu::noinline]] bool ComputeShapedBox(CInstance* in) {
+  const bool whole = Options_Get().integerBoundingBoxes;
   // Without a mask and a mask pose there is no mask skeleton to make or drop.
-  CSkeletonInstance* skel = maskIndex >= 0 || maskSkeleton ? GetMaskSkeleton() : nullptr;
+  CSkeletonInstance* skel = in->maskIndex >= 0 || in->maskSkeleton ? in->GetMaskSkeleton() : nullptr;
   // The collision sprite: the mask, else the sprite, whose skeleton (if it collides by one) times
   // the pose.
-  CSprite* s = CollisionSprite();
+  CSprite* s = in->CollisionSprite();
   const CSprite* timing = nullptr;
-  if (!skel && maskIndex < 0 && s && s->collisionKind == COLLISION_KIND_SKELETON) {
-    skel = GetSkeletonInstance();
+  if (!skel && in->maskIndex < 0 && s && s->collisionKind == COLLISION_KIND_SKELETON) {
+    skel = in->GetSkeletonInstance();
     timing = s;
   }
+  const float x = in->x, y = in->y;
   if (skel) {
     SpriteBox b;
     // The instance is the one posed for while its box is computed (its skeleton's events go to it).
     SkeletonDrawMark& mark = Skeleton_CurrentDraw();
     const SkeletonDrawMark outer = mark;
-    mark = SkeletonDrawMark{this, skeleton};
-    const SkeletonPose pose{GetCollisionFrame(), x, y, image_xscale, image_yscale, image_angle};
+    mark = SkeletonDrawMark{in, in->skeleton};
+    const SkeletonPose pose{in->GetCollisionFrame(), x, y, in->image_xscale, in->image_yscale, in->image_angle};
     const bool boxed = skel->GetBoundingBox(&b, pose, timing);
     mark = outer;
     if (boxed) {
-      bboxLeft = b.left;
-      bboxTop = b.top;
-      bboxRight = b.right;
-      bboxBottom = b.bottom;
-      instanceFlags |= INSTANCE_FLAG_PRECISE;
+      in->bboxLeft = b.left;
+      in->bboxTop = b.top;
+      in->bboxRight = b.right;
+      in->bboxBottom = b.bottom;
+      in->instanceFlags |= INSTANCE_FLAG_PRECISE;
     } else {
       // No bounding-box attachments: the point box. The tree still follows it, so the entry
       // always lies under the box it will be removed with.
-      bboxLeft = bboxRight = x;
-      bboxTop = bboxBottom = y;
-      instanceFlags &= ~uint32_t(INSTANCE_FLAG_PRECISE);
+      in->bboxLeft = in->bboxRight = x;
+      in->bboxTop = in->bboxBottom = y;
+      in->instanceFlags &= ~uint32_t(INSTANCE_FLAG_PRECISE);
     }
-  } else if (!s) {
-    bboxLeft = bboxRight = x;
-    bboxTop = bboxBottom = y;
-    instanceFlags &= ~uint32_t(INSTANCE_FLAG_BBOX_DIRTY | INSTANCE_FLAG_PRECISE);
-    return;
+    return true;
+  }
+  if (!s) {
+    in->bboxLeft = in->bboxRight = x;
+    in->bboxTop = in->bboxBottom = y;
+    in->instanceFlags &= ~uint32_t(INSTANCE_FLAG_BBOX_DIRTY | INSTANCE_FLAG_PRECISE);
+    return false;
+  }
+  if (!(in->image_angle == 0.0f)) {  // NaN counts as turned
+    float L, T, R, B;
+    ScaledExtents(s, in->image_xscale, in->image_yscale, whole ? 1.0f : 0.0f, &L, &T, &R, &B);
+    const float a = in->image_angle * std::numbers::pi_v<float> / 180.0f, c = std::cos(a), sn = std::sin(a);
+    float left = x + std::min(c * L, c * R) + std::min(sn * T, sn * B);
+    float right = x + std::max(c * L, c * R) + std::max(sn * T, sn * B);
+    float top = y + std::min(c * T, c * B) - std::max(sn * L, sn * R);
+    float bottom = y + std::max(c * T, c * B) - std::min(sn * L, sn * R);
+    if (whole) {
+      left = Instance_Nearest(left);
+      right = Instance_Nearest(right) - 1;
+      top = Instance_Nearest(top);
+      bottom = Instance_Nearest(bottom) - 1;
+    }
+    in->bboxLeft = left;
+    in->bboxTop = top;
+    in->bboxRight = right;
+    in->bboxBottom = bottom;
+  } else if (s->HasNineSlice()) {
+    SpriteBox b;
+    s->ComputeInstanceBBox(&b, in->image_xscale, in->image_yscale);
+    in->bboxLeft = b.left + x;
+    in->bboxTop = b.top + y;
+    in->bboxRight = b.right + x;
+    in->bboxBottom = b.bottom + y;
   } else {
-    const float ox = float(s->xorigin), oy = float(s->yorigin);
-    if (!(image_angle == 0.0f)) {  // NaN counts as turned
-      float L, T, R, B;
-      ScaledExtents(s, image_xscale, image_yscale, whole ? 1.0f : 0.0f, &L, &T, &R, &B);
-      const float a = image_angle * std::numbers::pi_v<float> / 180.0f, c = std::cos(a), sn = std::sin(a);
-      float left = x + std::min(c * L, c * R) + std::min(sn * T, sn * B);
-      float right = x + std::max(c * L, c * R) + std::max(sn * T, sn * B);
-      float top = y + std::min(c * T, c * B) - std::max(sn * L, sn * R);
-      float bottom = y + std::max(c * T, c * B) - std::min(sn * L, sn * R);
-      if (whole) {
-        left = Instance_Nearest(left);
-        right = Instance_Nearest(right) - 1;
-        top = Instance_Nearest(top);
-        bottom = Instance_Nearest(bottom) - 1;
-      }
-      bboxLeft = left;
-      bboxTop = top;
-      bboxRight = right;
-      bboxBottom = bottom;
-    } else if (s->HasNineSlice()) {
-      SpriteBox b;
-      s->ComputeInstanceBBox(&b, image_xscale, image_yscale);
-      bboxLeft = b.left + x;
-      bboxTop = b.top + y;
-      bboxRight = b.right + x;
-      bboxBottom = b.bottom + y;
-    } else {
-      float left = (s->bboxLeft - ox) * image_xscale + x;
-      float right = left + (s->bboxRight - s->bboxLeft + 1) * image_xscale;
-      float top = (s->bboxTop - oy) * image_yscale + y;
-      float bottom = top + (s->bboxBottom - s->bboxTop + 1) * image_yscale;
-      if (whole) {
-        left = Instance_Nearest(left);
-        right = Instance_Nearest(right);
-        top = Instance_Nearest(top);
-        bottom = Instance_Nearest(bottom);
-      }
-      if (left > right) std::swap(left, right);
-      if (top > bottom) std::swap(top, bottom);
-      if (whole) {
-        right -= 1;
-        bottom -= 1;
-      }
-      bboxLeft = left;
-      bboxTop = top;
-      bboxRight = right;
-      bboxBottom = bottom;
-    }
-    if (s->collisionKind == COLLISION_KIND_PRECISE) instanceFlags |= INSTANCE_FLAG_PRECISE;
-    else instanceFlags &= ~uint32_t(INSTANCE_FLAG_PRECISE);
+    SetUnturnedBox(in, s, whole);
+  }
+  SetPreciseFlag(in, s);
+  return true;
+}
+
+}  // namespace
+
+void CInstance::ComputeBBox(bool updateTree) {
+  const float previous[4] = {bboxLeft, bboxTop, bboxRight, bboxBottom};
+  const CSprite* plain = maskIndex < 0 && !maskSkeleton ? Sprite_Get(spriteIndex) : nullptr;
+  if (plain && plain->collisionKind != COLLISION_KIND_SKELETON && image_angle == 0.0f && !plain->HasNineSlice())
+      [[likely]] {
+    SetUnturnedBox(this, plain, Options_Get().integerBoundingBoxes);
+    SetPreciseFlag(this, plain);
+  } else if (!ComputeShapedBox(this)) {
+    return;
   }
   instanceFlags &= ~uint32_t(INSTANCE_FLAG_BBOX_DIRTY);
   // A filed instance waiting on the refresh list is refiled when the list is worked off, which
@@ -213,7 +242,7 @@ void CInstance::ComputeBBox(bool updateTree) {
 }
 
 void CInstance::RefreshBBox(bool updateTree) {
-  GetMaskSkeleton();
+  if (maskIndex >= 0 || maskSkeleton) GetMaskSkeleton();
   if (!(instanceFlags & INSTANCE_FLAG_BBOX_DIRTY)) {
     if (!UsesSkeletonCollision()) return;
     CSkeletonInstance* skel = GetCollisionSkeleton();

@@ -259,7 +259,10 @@ class CInstance : public CInstanceHeader {
   bool ReleaseSpriteSkeleton();
   CSkeletonInstance* GetMaskSkeleton();
   CSkeletonInstance* GetCollisionSkeleton();
-  bool UsesSkeletonCollision();
+  // True when a skeleton's shapes are what the instance collides with (a mask skeleton, or the
+  // sprite's when it collides by them); only an instance with a mask or a sprite pose may.
+  bool UsesSkeletonCollision() { return (maskIndex >= 0 || skeleton) && UsesSkeletonCollisionOutOfLine(); }
+  bool UsesSkeletonCollisionOutOfLine();
   float GetCollisionFrame() const;
   // Deletes both skeleton poses (the instance is being freed).
   void ReleaseSkeletons();
