@@ -116,7 +116,7 @@ int64_t IntegerArg(const RValue& v, bool unsignedRead, bool* ok) {
 }
 }  // namespace
 
-int32_t TdGI32(RValue* args, int i) {
+int32_t SlowTdGI32(RValue* args, int i) {
   bool ok;
   int64_t r = IntegerArg(ArgAt(args, i), false, &ok);
   if (ok) return int32_t(uint32_t(r));

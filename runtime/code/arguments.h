@@ -19,7 +19,13 @@ inline float TdGF(RValue* args, int i) {
   return SlowTdGF(args, i);
 }
 double TdGR(RValue* args, int i);
-int32_t TdGI32(RValue* args, int i);
+// The same for a whole number: a real in line, truncated as the general reader truncates it.
+int32_t SlowTdGI32(RValue* args, int i);
+inline int32_t TdGI32(RValue* args, int i) {
+  const bool held = args != g_CurrentBuiltinArgs || (i >= 0 && i < g_CurrentBuiltinArgc);
+  if (held && args[i].kind == VALUE_REAL) [[likely]] return int32_t(uint32_t(uint64_t(Real_TruncInt64(args[i].val))));
+  return SlowTdGI32(args, i);
+}
 uint32_t TdGU32(RValue* args, int i);
 int64_t Arg_GetInt64(RValue* args, int i);
 void* Arg_GetPointer(RValue* args, int i);

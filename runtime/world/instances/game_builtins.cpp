@@ -281,6 +281,19 @@ void F_PlaceMeeting(RValue& result, CInstance* self, CInstance* other, int, RVal
     else if (target == TARGET_OTHER && IdOf(other) != TARGET_NOONE) target = IdOf(other);
     args[2].SetReal(target);
   }
+  // An object or an instance, by number or reference (nearly every call): the placement test
+  // itself, as the handle rule would reach it.
+  if (Present(args, 2)) {
+    const RValue& handle = args[2];
+    const bool number = handle.Kind() == VALUE_REAL;
+    const int32_t type = handle.Kind() == VALUE_REF ? RValue_RefType(handle) : -1;
+    if (number || type == REFTYPE_OBJECT || type == REFTYPE_INSTANCE) {
+      const float x = TdGF(args, 0), y = TdGF(args, 1);
+      const int32_t target = number ? TdGI32(args, 2) : RValue_RefIndex(handle);
+      Game_ResultFlag(result, Collision_QueryPlaceAny(self, x, y, target) != nullptr);
+      return;
+    }
+  }
   CollisionHit hit{nullptr, -1};
   GameQuery q = Shape(kCollisionTest, GQ_PLACE, args, self, other);
   q.anyHit = true;
