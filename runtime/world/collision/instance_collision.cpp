@@ -21,6 +21,13 @@ inline bool WholeNumberBounds() { return Options_Get().integerBoundingBoxes; }
 // The box-stage allowance of the point, ellipse and line tests.
 inline float PointAllowance() { return WholeNumberBounds() ? 1.0f : -0.00001f; }
 inline int32_t NearestInt(float v) { return int32_t(std::nearbyint(double(v))); }
+// std::floor in line (without SSE4.1 it is a library call, and a box overlap test takes four):
+// a float of 2^23 or more is whole already, and NaN stays NaN.
+inline float Floor(float v) {
+  if (!(std::fabs(v) < 8388608.0f)) return v;
+  const float t = float(int32_t(v));
+  return t > v ? t - 1.0f : t;
+}
 
 bool Gone(const CInstance* i) { return (i->instanceFlags & INSTANCE_GONE_MASK) != 0; }
 
@@ -85,8 +92,8 @@ bool CInstance::CollideRectangle(float x1, float y1, float x2, float y2, bool pr
   }
   if (whole) return true;
   // The overlap must hold a pixel centre on both axes.
-  return std::floor(std::max(xmin, bboxLeft) + 0.5f) != std::floor(std::min(xmax, bboxRight) + 0.5f) &&
-         std::floor(std::max(ymin, bboxTop) + 0.5f) != std::floor(std::min(ymax, bboxBottom) + 0.5f);
+  return Floor(std::max(xmin, bboxLeft) + 0.5f) != Floor(std::min(xmax, bboxRight) + 0.5f) &&
+         Floor(std::max(ymin, bboxTop) + 0.5f) != Floor(std::min(ymax, bboxBottom) + 0.5f);
 }
 
 bool CInstance::CollideEllipse(float x1, float y1, float x2, float y2, bool prec) {
@@ -169,10 +176,10 @@ bool CInstance::CollideInstance(CInstance* other, bool refresh) {
     return whole ? a->CollideSpriteIntegerBounds(pa, b, pb) : a->CollideSprite(pa, b, pb);
   }
   if (whole) return true;
-  return std::floor(std::max(bboxLeft, other->bboxLeft) + 0.49999f) !=
-             std::floor(std::min(bboxRight, other->bboxRight) + 0.5f) &&
-         std::floor(std::max(bboxTop, other->bboxTop) + 0.49999f) !=
-             std::floor(std::min(bboxBottom, other->bboxBottom) + 0.5f);
+  return Floor(std::max(bboxLeft, other->bboxLeft) + 0.49999f) !=
+             Floor(std::min(bboxRight, other->bboxRight) + 0.5f) &&
+         Floor(std::max(bboxTop, other->bboxTop) + 0.49999f) !=
+             Floor(std::min(bboxBottom, other->bboxBottom) + 0.5f);
 }
 
 bool CInstance::CollideSkeleton(CInstance* other, bool prec) {
