@@ -216,8 +216,16 @@ CInstance* PlaceThroughLists(QueryRun& run, float x, float y) {
 CInstance* PlaceAgainstInstance(CInstance* self, float x, float y, int32_t id, CollisionHits* list) {
   CInstance* in = CInstance_FindById(id);
   if (!in || in == self || !Instance_IsActive(in)) return nullptr;
-  InstancePlacement placed(self, x, y);
-  if (!in->CollideInstance(self, true)) return nullptr;
+  // Two plain boxes, self tested where it stands (a push's probe): the boxes alone. (A probe
+  // elsewhere moves self there and back, which puts a candidate of the next collision step
+  // first in line: that one takes the general way.)
+  if (x == self->x && y == self->y && in->HasPlainBox() && self->HasPlainBox()) {
+    if (self->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) self->ComputeBBox(true);
+    if (!in->CollidePlainBox(self)) return nullptr;
+  } else {
+    InstancePlacement placed(self, x, y);
+    if (!in->CollideInstance(self, true)) return nullptr;
+  }
   if (!list) return in;
   list->push_back({in, -1});
   return nullptr;

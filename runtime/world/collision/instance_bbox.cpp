@@ -139,6 +139,17 @@ namespace {
   in->bboxBottom = bottom;
 }
 
+// The sprite of an instance that collides by its plain box, else null.
+const CSprite* PlainBoxSprite(const CInstance* in) {
+  if (in->maskIndex >= 0 || in->maskSkeleton || in->skeleton || !(in->image_angle == 0.0f)) return nullptr;
+  const CSprite* s = Sprite_Get(in->spriteIndex);
+  if (!s || s->frameCount <= 0 || s->kind == SPRITE_KIND_SKELETON || s->HasNineSlice()) return nullptr;
+  return s->collisionKind == COLLISION_KIND_PRECISE || s->collisionKind == COLLISION_KIND_ROTATED ||
+                 s->collisionKind == COLLISION_KIND_SKELETON
+             ? nullptr
+             : s;
+}
+
 void SetPreciseFlag(CInstance* in, const CSprite* s) {
   if (s->collisionKind == COLLISION_KIND_PRECISE) in->instanceFlags |= INSTANCE_FLAG_PRECISE;
   else in->instanceFlags &= ~uint32_t(INSTANCE_FLAG_PRECISE);
@@ -222,6 +233,8 @@ void SetPreciseFlag(CInstance* in, const CSprite* s) {
 }
 
 }  // namespace
+
+bool CInstance::HasPlainBox() const { return PlainBoxSprite(this) != nullptr; }
 
 void CInstance::ComputeBBox(bool updateTree) {
   const float previous[4] = {bboxLeft, bboxTop, bboxRight, bboxBottom};

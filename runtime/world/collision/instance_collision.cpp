@@ -31,6 +31,17 @@ inline float Floor(float v) {
 
 bool Gone(const CInstance* i) { return (i->instanceFlags & INSTANCE_GONE_MASK) != 0; }
 
+// The box stage of two instances' test (whole-number bounds meet at the allowance e = 1).
+bool BoxesMeet(const CInstance* a, const CInstance* b, float e) {
+  return b->bboxLeft < a->bboxRight + e && a->bboxLeft < b->bboxRight + e && b->bboxTop < a->bboxBottom + e &&
+         a->bboxTop < b->bboxBottom + e;
+}
+// Real bounds: two boxes' overlap must hold a pixel centre on both axes.
+bool OverlapHoldsCentres(const CInstance* a, const CInstance* b) {
+  return Floor(std::max(a->bboxLeft, b->bboxLeft) + 0.49999f) != Floor(std::min(a->bboxRight, b->bboxRight) + 0.5f) &&
+         Floor(std::max(a->bboxTop, b->bboxTop) + 0.49999f) != Floor(std::min(a->bboxBottom, b->bboxBottom) + 0.5f);
+}
+
 // The rejection every shape test starts with: the box (with allowance e) against the shape's
 // extent, then instances that are gone or have nothing to collide with.
 bool BoxStage(CInstance* in, float xmin, float ymin, float xmax, float ymax, float e, CSprite** sprite) {
@@ -151,6 +162,13 @@ bool CInstance::CollideLine(float x1, float y1, float x2, float y2, bool prec) {
   return s->CollideLine(PoseOf(this, true), NearestInt(x1), NearestInt(y1), NearestInt(x2), NearestInt(y2));
 }
 
+bool CInstance::CollidePlainBox(const CInstance* other) {
+  if (other == this || Gone(this) || Gone(other)) return false;
+  if (instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) ComputeBBox(true);
+  const bool whole = WholeNumberBounds();
+  return BoxesMeet(this, other, whole ? 1.0f : 0.0f) && (whole || OverlapHoldsCentres(this, other));
+}
+
 bool CInstance::CollideInstance(CInstance* other, bool refresh) {
   if (other == this || Gone(this) || Gone(other)) return false;
   if (UsesSkeletonCollision()) return CollideSkeleton(other, true);
@@ -160,10 +178,7 @@ bool CInstance::CollideInstance(CInstance* other, bool refresh) {
     if (instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) ComputeBBox(true);
   }
   const bool whole = WholeNumberBounds();
-  const float e = whole ? 1.0f : 0.0f;
-  if (!(other->bboxLeft < bboxRight + e && bboxLeft < other->bboxRight + e && other->bboxTop < bboxBottom + e &&
-        bboxTop < other->bboxBottom + e))
-    return false;
+  if (!BoxesMeet(this, other, whole ? 1.0f : 0.0f)) return false;
   CSprite* a = CollisionSprite();
   CSprite* b = other->CollisionSprite();
   if (!a || !b || a->frameCount <= 0 || b->frameCount <= 0) return false;
@@ -175,11 +190,7 @@ bool CInstance::CollideInstance(CInstance* other, bool refresh) {
     const SpritePose pa = PoseOf(this, false), pb = PoseOf(other, false);
     return whole ? a->CollideSpriteIntegerBounds(pa, b, pb) : a->CollideSprite(pa, b, pb);
   }
-  if (whole) return true;
-  return Floor(std::max(bboxLeft, other->bboxLeft) + 0.49999f) !=
-             Floor(std::min(bboxRight, other->bboxRight) + 0.5f) &&
-         Floor(std::max(bboxTop, other->bboxTop) + 0.49999f) !=
-             Floor(std::min(bboxBottom, other->bboxBottom) + 0.5f);
+  return whole || OverlapHoldsCentres(this, other);
 }
 
 bool CInstance::CollideSkeleton(CInstance* other, bool prec) {

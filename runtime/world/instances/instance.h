@@ -249,6 +249,13 @@ class CInstance : public CInstanceHeader {
   bool CollideEllipse(float x1, float y1, float x2, float y2, bool prec);
   bool CollideLine(float x1, float y1, float x2, float y2, bool prec);
   bool CollideInstance(CInstance* other, bool refresh);
+  // Whether the instance collides by its unturned sprite box alone: no mask, mask pose or
+  // sprite pose; a sprite with frames that is neither precise, rotated, skeletal nor sliced; no
+  // turn.
+  bool HasPlainBox() const;
+  // CollideInstance(other, true) when both collide by their plain boxes and other's is up to
+  // date: the boxes' overlap alone.
+  bool CollidePlainBox(const CInstance* other);
   // This instance's shape is a skeleton.
   bool CollideSkeleton(CInstance* other, bool prec);
   OrientedBox GetOrientedBox() const;
