@@ -136,6 +136,8 @@ CollisionQueryState& CollisionTree_QueryState() { return g_query; }
 
 // ---- membership ----
 void CInstance::MarkCollisionDirty() {
+  // Queued already and first in line (the y of a move right after its x): nothing would change.
+  if (g_candidates.head == this && g_refresh.Contains(this)) return;
   CObject* o = Object_FindByIndex(objectIndex);
   if (!o || !Filed(o, this)) return;
   // The refresh list's order is only the order of refiling (no query depends on the tree's
