@@ -5,6 +5,7 @@
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/world/collision/collision_queries.h"
+#include "runtime/world/instances/instance_life.h"
 #include "tests/objects/game_builtins_fixture.h"
 
 namespace {
@@ -79,6 +80,38 @@ TEST_F(CollisionQueriesTest, ACircleIsTheEllipseOfItsBoundingSquare) {
     }
   EXPECT_EQ(Found(Call("collision_circle", a, {Num(5), Num(5), Num(1), Num(-3), Num(1), Num(0)})), a->id);
   EXPECT_EQ(Found(Call("collision_circle", a, {Num(60), Num(5), Num(3), Num(-3), Num(1), Num(0)})), -4);
+}
+
+// A probe by id where the caller stands, between two plain boxes, is answered by the boxes alone;
+// it must give what the general test gives (the same probe against the object, which searches
+// the instances), at the edges of the pixel-centre rule, with whole-number bounds, and for a
+// turned caller (which takes the general way).
+TEST_F(CollisionQueriesTest, AProbeWhereTheCallerStandsAgreesWithTheGeneralTest) {
+  SetUpWorld();  // c's box: 20 .. 30 on both axes' first 10 pixels
+  const float offsets[] = {9.9f, 10.0f, 10.49f, 10.5f, 10.51f, 11.0f, 29.4f, 29.49f, 29.5f, 29.51f, 30.0f};
+  for (bool whole : {false, true}) {
+    WholeNumberBounds(whole);
+    Sprite_RefreshInstanceBBoxes(c->spriteIndex);  // every box again, under these bounds
+    for (float angle : {0.0f, 30.0f})
+      for (float x : offsets)
+        for (float y : {-9.6f, -9.4f, 0.0f, 9.5f}) {
+          a->SetImageAngle(angle);
+          a->SetPosition(x, y);
+          const bool byId = Flag(Call("place_meeting", a, {Num(x), Num(y), Num(c->id)}));
+          a->SetPosition(x, y);
+          const bool byObject = Flag(Call("place_meeting", a, {Num(x), Num(y), Num(1)}));
+          EXPECT_EQ(byId, byObject) << "x " << x << " y " << y << " angle " << angle << " whole " << whole;
+          EXPECT_FALSE(a->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY);
+        }
+  }
+  // Both answers are not always the same value: the table meets both.
+  WholeNumberBounds(false);
+  Sprite_RefreshInstanceBBoxes(c->spriteIndex);
+  a->SetImageAngle(0);
+  a->SetPosition(10.49f, 0);
+  EXPECT_FALSE(Flag(Call("place_meeting", a, {Num(10.49f), Num(0), Num(c->id)})));
+  a->SetPosition(10.5f, 0);
+  EXPECT_TRUE(Flag(Call("place_meeting", a, {Num(10.5f), Num(0), Num(c->id)})));
 }
 
 TEST_F(CollisionQueriesTest, PlacementQueriesLeaveTheCallerAsItWas) {
