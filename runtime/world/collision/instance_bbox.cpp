@@ -250,7 +250,8 @@ void CInstance::ComputeBBox(bool updateTree) {
   // A filed instance waiting on the refresh list is refiled when the list is worked off, which
   // every read of the tree does first: the boxes of a push apart or of pixel-step probes in
   // between leave the tree alone.
-  const bool refiledLater = (instanceFlags & INSTANCE_FLAG_IN_COLLISION_TREE) && CollisionTree_RefreshList().Contains(this);
+  const bool refiledLater =
+      (instanceFlags & INSTANCE_FLAG_IN_COLLISION_TREE) && CollisionTree_RefreshList().Contains(this);
   if (updateTree && !refiledLater) UpdateCollisionTree(previous);
 }
 
