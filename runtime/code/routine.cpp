@@ -119,6 +119,7 @@ namespace {
 [[gnu::always_inline]] inline void ReadMember(CInstance* holder, const VarCell& cell, RValue& out) {
   TdObjectBase* obj = AsObject(holder);
   if (obj != nullptr) {
+    if (obj->layout != cell.layout) LearnPlace(obj, cell);
     if (const RValue* s = PlainStored(obj, cell.id)) {
       RValue::Assign(out, *s);
       return;
@@ -153,6 +154,7 @@ void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords words) {
     Error_Report("Unable to set variable %s: no instance", cell.name);
     return;
   }
+  if (obj->layout != cell.layout) LearnPlace(obj, cell);
   if (RValue* s = PlainStored(obj, cell.id)) {
     GCRootScope root(obj);
     RValue_SetWithProperty(s, &value, obj, INT_MIN);

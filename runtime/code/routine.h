@@ -383,21 +383,20 @@ inline CInstance* GlobalObject() {
 // member-map probe, at the place the cell remembers for the holder's layout. Everything else
 // (strings, arrays, structs and properties, an unset slot) goes to the out-of-line paths.
 //
-// The slow paths take and give values as words, so no value's address leaves the inline path:
-// the compiler may then keep a read and the write that follows it (`SetMy(self, V::hp,
+// The slow paths take and give values as words, so no value's address leaves the inline path,
+// and they are where a cell learns a holder's layout, so the inline path makes no call: the
+// compiler may then keep a read and the write that follows it (`SetMy(self, V::hp,
 // My(self, V::hp) - 1)`) on one check of the holder's layout.
 int32_t LearnPlace(const TdObjectBase* holder, const VarCell& cell);
-// The holder's storage slot of the cell's variable, whatever it holds (unset included); null
-// when the holder keeps the variable in its member map only.
+// The holder's storage slot of the cell's variable, whatever it holds (unset included), when
+// the cell remembers the holder's layout; null otherwise (the slow paths then learn the layout,
+// or find the variable in the member map).
 inline RValue* StoredSlot(CInstance* holder, const VarCell& cell) {
   if (holder == nullptr) [[unlikely]] return nullptr;
   const TdObjectBase* o = AsObject(holder);
-  int32_t place = cell.place;
-  if (o->layout != cell.layout) [[unlikely]] {
-    place = LearnPlace(o, cell);
-    if (place < 0) return nullptr;
-  }
-  if (uint32_t(place) >= o->storedCount) [[unlikely]] return nullptr;
+  if (o->layout != cell.layout) [[unlikely]] return nullptr;
+  const uint32_t place = uint32_t(cell.place);
+  if (place >= o->storedCount) [[unlikely]] return nullptr;
   RValue* s = &o->stored[place];
   if (s == nullptr) __builtin_unreachable();  // storage is never null: callers' tests fold away
   return s;
@@ -420,11 +419,9 @@ inline void GetVar(CInstance* holder, const VarCell& cell, RValue& out) {
   SlowGetVar(holder, cell, out);
 }
 inline Value GetVar(CInstance* holder, const VarCell& cell) {
-  if (const RValue* s = StoredSlot(holder, cell)) [[likely]] {
-    if (s->kind == VALUE_REAL) [[likely]]
-      return Value::Adopt(ValueWords{s->v64, s->flags, VALUE_REAL});  // the kind just tested
-    if (IsPlainKind(s->kind)) return Value::Adopt(ValueWords{s->v64, s->flags, s->kind});
-  }
+  const RValue* s = StoredSlot(holder, cell);
+  if (s != nullptr && IsPlainKind(s->kind)) [[likely]]
+    return Value::Adopt(ValueWords{s->v64, s->flags, s->kind});
   return Value::Adopt(SlowGetVarWords(holder, cell));
 }
 // Stores value into a member with the holder on the collector's root stack.
