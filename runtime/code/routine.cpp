@@ -155,6 +155,17 @@ void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords words) {
     return;
   }
   if (obj->layout != cell.layout) LearnPlace(obj, cell);
+  if (obj->layout == cell.layout && IsPlainKind(value.kind) && obj->slots == nullptr) {
+    // The first assignment of a value that owns nothing to a variable the holder's layout places:
+    // the member is made at its place, as the general store makes it, and the value's words are
+    // the assignment. (The place is unset only while the member is absent.)
+    const uint32_t place = uint32_t(cell.place);
+    if (place < obj->storedCount && obj->stored[place].Kind() == VALUE_UNSET) {
+      GCRootScope root(obj);
+      CopyWords(*obj->AddStoredMember(cell.id, place), value);
+      return;
+    }
+  }
   if (RValue* s = PlainStored(obj, cell.id)) {
     GCRootScope root(obj);
     RValue_SetWithProperty(s, &value, obj, INT_MIN);

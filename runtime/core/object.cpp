@@ -373,11 +373,6 @@ void TdObjectBase::ReleaseMemberSlot(RValue* s, GCDeferralList* list) {
 }
 
 RValue* TdObjectBase::NewOwnSlot(int32_t id) {
-  if (!members) CreateMemberMap();
-  if ((id == g_DisposeNameCurrentId.load(std::memory_order_relaxed) ||
-       id == g_DisposeNameLookedUpId.load(std::memory_order_relaxed)) && id != -1 &&
-      !(flags & OBJECT_FLAG_MAY_DISPOSE))
-    EnterMayDispose(this);
   RValue* s = nullptr;
   if (layout) {
     // The layout is the object's, shared by its instances: a variable it has not placed yet is
@@ -385,7 +380,15 @@ RValue* TdObjectBase::NewOwnSlot(int32_t id) {
     const int32_t i = layout->Learn(id);
     if (i >= 0 && uint32_t(i) < storedCount) s = &stored[i];
   }
-  if (!s) s = RValueSlot_Alloc();
+  return AddOwnMember(id, s ? s : RValueSlot_Alloc());
+}
+
+RValue* TdObjectBase::AddOwnMember(int32_t id, RValue* s) {
+  if (!members) CreateMemberMap();
+  if ((id == g_DisposeNameCurrentId.load(std::memory_order_relaxed) ||
+       id == g_DisposeNameLookedUpId.load(std::memory_order_relaxed)) && id != -1 &&
+      !(flags & OBJECT_FLAG_MAY_DISPOSE))
+    EnterMayDispose(this);
   s->v64 = 0;
   s->flags = 0;
   s->kind = defaultKind;

@@ -249,6 +249,9 @@ class TdObjectBase : public CInstanceBase {
     return s->Kind() != VALUE_UNSET ? s : nullptr;
   }
   bool IsStoredSlot(const RValue* s) const { return stored && s >= stored && s < stored + storedCount; }
+  // A new own member of id at its place in the object's storage (which the layout gives id and
+  // which is unset: the member is absent), unset, as a first assignment makes it.
+  RValue* AddStoredMember(int32_t id, uint32_t place) { return AddOwnMember(id, &stored[place]); }
   // Gives the object storage for every variable its layout places so far, and some room; before
   // any member, and only for objects deleted when freed (a recycled struct would keep it).
   void UseLayout(MemberLayout* l);
@@ -292,6 +295,8 @@ class TdObjectBase : public CInstanceBase {
 
  protected:
   RValue* NewOwnSlot(int32_t id);
+  // Enters id into the member map at slot s (a storage place or a pool slot), set to unset.
+  RValue* AddOwnMember(int32_t id, RValue* s);
   // The value mark of the collector over every member and fixed slot.
   void MarkMemberValues();
 };

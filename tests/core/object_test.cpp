@@ -786,6 +786,59 @@ TEST_F(ObjectBaseTest, StoredVariablesKeepTheMapsSetOrderAndValues) {
   ExpectHeapOk();
 }
 
+// A routine's first assignments to an instance whose layout places the variables make the members
+// where the general store makes them: in the storage, entered in the map in the order assigned.
+TEST_F(ObjectBaseTest, FirstAssignmentsThroughCellsMakeStoredMembersInAssignmentOrder) {
+  static MemberLayout layout;
+  const bdl::VarCell speed{"first_speed", Variable_GetOrAddId("first_speed")};
+  const bdl::VarCell alive{"first_alive", Variable_GetOrAddId("first_alive")};
+  const bdl::VarCell label{"first_label", Variable_GetOrAddId("first_label")};
+  bdl::Value yes;
+  yes.ConstructFromBool(true);
+  const bdl::Value text(bdl::ConstString("runner"));
+  auto assign = [&](TdObjectBase* o) {
+    auto* holder = reinterpret_cast<CInstance*>(o);
+    bdl::SetVar(holder, alive, yes);
+    bdl::SetVar(holder, speed, 2.5);
+    bdl::SetVar(holder, label, text);
+  };
+  auto* first = new CInstance(0, 0, 100031, 3);  // places the variables
+  GC_KeepAlive(first);
+  first->UseLayout(&layout);
+  assign(first);
+  auto* later = new CInstance(0, 0, 100032, 3);  // finds them placed: its cells know the layout
+  GC_KeepAlive(later);
+  later->UseLayout(&layout);
+  assign(later);
+  TdObjectBase* plain = NewStruct();
+  assign(plain);
+  auto keyAt = [](const MemberMap* m, int32_t i) { return m->entries[i].hash ? m->entries[i].key : -1; };
+  for (TdObjectBase* o : {static_cast<TdObjectBase*>(first), static_cast<TdObjectBase*>(later)}) {
+    for (const bdl::VarCell* c : {&speed, &alive, &label}) {
+      ASSERT_NE(o->StoredMember(c->id), nullptr) << c->name;
+      EXPECT_EQ(o->members->Find(c->id), o->StoredMember(c->id)) << c->name;
+    }
+    auto* holder = reinterpret_cast<CInstance*>(o);
+    EXPECT_EQ(bdl::GetVar(holder, speed).val, 2.5);
+    EXPECT_EQ(bdl::GetVar(holder, alive).kind, uint32_t(VALUE_BOOL));
+    EXPECT_STREQ(RValue::GetString(bdl::GetVar(holder, label)), "runner");
+    ASSERT_EQ(o->members->capacity, plain->members->capacity);
+    for (int32_t i = 0; i < plain->members->capacity; ++i)
+      EXPECT_EQ(keyAt(o->members, i), keyAt(plain->members, i)) << i;
+  }
+  // Removed, the variable is absent; assigned again, it is made again at its place.
+  RValue* place = later->StoredMember(speed.id);
+  later->ReleaseMemberSlot(later->members->Remove(speed.id), nullptr);
+  EXPECT_EQ(later->FindOwnMember(speed.id), nullptr);
+  bdl::SetVar(reinterpret_cast<CInstance*>(later), speed, 4.0);
+  EXPECT_EQ(later->members->Find(speed.id), place);
+  EXPECT_EQ(place->val, 4.0);
+  GCObjectContainer_Remove(later);
+  GCObjectContainer_Remove(first);
+  GC_Collect();
+  ExpectHeapOk();
+}
+
 TEST(AccessorPrototype, NativeClassesShareOnePrototypeWithProperties) {
   ObjectWorld_SetUp();
   static TdObjectBase* holder = nullptr;
