@@ -136,8 +136,13 @@ CollisionQueryState& CollisionTree_QueryState() { return g_query; }
 
 // ---- membership ----
 void CInstance::MarkCollisionDirty() {
-  // Queued already and first in line (the y of a move right after its x): nothing would change.
-  if (g_candidates.head == this && g_refresh.Contains(this)) return;
+  // Queued for a refresh already and a candidate (only instances of objects with collision
+  // events are, and those are filed): only its place in the candidates' line may change, and
+  // first in line (the y of a move right after its x) nothing does.
+  if (g_refresh.Contains(this) && g_candidates.Contains(this)) {
+    if (g_candidates.head != this) g_candidates.MoveToHead(this);
+    return;
+  }
   CObject* o = Object_FindByIndex(objectIndex);
   if (!o || !Filed(o, this)) return;
   // The refresh list's order is only the order of refiling (no query depends on the tree's
