@@ -219,9 +219,11 @@ CInstance* PlaceAgainstInstance(CInstance* self, float x, float y, int32_t id, C
   // Two plain boxes, self tested where it stands (a push's probe): the boxes alone. (A probe
   // elsewhere moves self there and back, which puts a candidate of the next collision step
   // first in line: that one takes the general way.)
-  if (x == self->x && y == self->y && in->HasPlainBox() && self->HasPlainBox()) {
-    if (self->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) self->ComputeBBox(true);
-    if (!in->CollidePlainBox(self)) return nullptr;
+  const CSprite* inBox = nullptr;
+  const CSprite* selfBox = nullptr;
+  if (x == self->x && y == self->y && (inBox = in->PlainBoxSprite()) && (selfBox = self->PlainBoxSprite())) {
+    if (self->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) self->ComputePlainBox(selfBox, true);
+    if (!in->CollidePlainBox(self, inBox)) return nullptr;
   } else {
     InstancePlacement placed(self, x, y);
     if (!in->CollideInstance(self, true)) return nullptr;

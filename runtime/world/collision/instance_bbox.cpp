@@ -139,17 +139,6 @@ namespace {
   in->bboxBottom = bottom;
 }
 
-// The sprite of an instance that collides by its plain box, else null.
-const CSprite* PlainBoxSprite(const CInstance* in) {
-  if (in->maskIndex >= 0 || in->maskSkeleton || in->skeleton || !(in->image_angle == 0.0f)) return nullptr;
-  const CSprite* s = Sprite_Get(in->spriteIndex);
-  if (!s || s->frameCount <= 0 || s->kind == SPRITE_KIND_SKELETON || s->HasNineSlice()) return nullptr;
-  return s->collisionKind == COLLISION_KIND_PRECISE || s->collisionKind == COLLISION_KIND_ROTATED ||
-                 s->collisionKind == COLLISION_KIND_SKELETON
-             ? nullptr
-             : s;
-}
-
 void SetPreciseFlag(CInstance* in, const CSprite* s) {
   if (s->collisionKind == COLLISION_KIND_PRECISE) in->instanceFlags |= INSTANCE_FLAG_PRECISE;
   else in->instanceFlags &= ~uint32_t(INSTANCE_FLAG_PRECISE);
@@ -234,7 +223,37 @@ void SetPreciseFlag(CInstance* in, const CSprite* s) {
 
 }  // namespace
 
-bool CInstance::HasPlainBox() const { return PlainBoxSprite(this) != nullptr; }
+const CSprite* CInstance::PlainBoxSprite() const {
+  if (maskIndex >= 0 || maskSkeleton || skeleton || !(image_angle == 0.0f)) return nullptr;
+  const CSprite* s = Sprite_Get(spriteIndex);
+  if (!s || s->frameCount <= 0 || s->kind == SPRITE_KIND_SKELETON || s->HasNineSlice()) return nullptr;
+  return s->collisionKind == COLLISION_KIND_PRECISE || s->collisionKind == COLLISION_KIND_ROTATED ||
+                 s->collisionKind == COLLISION_KIND_SKELETON
+             ? nullptr
+             : s;
+}
+
+namespace {
+// What every box computation ends with: the dirty flag cleared and, with updateTree, the
+// instance refiled from its `previous` box.
+void FinishBox(CInstance* in, const float previous[4], bool updateTree) {
+  in->instanceFlags &= ~uint32_t(INSTANCE_FLAG_BBOX_DIRTY);
+  // A filed instance waiting on the refresh list is refiled when the list is worked off, which
+  // every read of the tree does first: the boxes of a push apart or of pixel-step probes in
+  // between leave the tree alone.
+  const bool refiledLater =
+      (in->instanceFlags & INSTANCE_FLAG_IN_COLLISION_TREE) && CollisionTree_RefreshList().Contains(in);
+  if (updateTree && !refiledLater) in->UpdateCollisionTree(previous);
+}
+}  // namespace
+
+// A plain box's sprite is one the general computation below takes the unturned way for.
+void CInstance::ComputePlainBox(const CSprite* s, bool updateTree) {
+  const float previous[4] = {bboxLeft, bboxTop, bboxRight, bboxBottom};
+  SetUnturnedBox(this, s, Options_Get().integerBoundingBoxes);
+  SetPreciseFlag(this, s);
+  FinishBox(this, previous, updateTree);
+}
 
 void CInstance::ComputeBBox(bool updateTree) {
   const float previous[4] = {bboxLeft, bboxTop, bboxRight, bboxBottom};
@@ -246,13 +265,7 @@ void CInstance::ComputeBBox(bool updateTree) {
   } else if (!ComputeShapedBox(this)) {
     return;
   }
-  instanceFlags &= ~uint32_t(INSTANCE_FLAG_BBOX_DIRTY);
-  // A filed instance waiting on the refresh list is refiled when the list is worked off, which
-  // every read of the tree does first: the boxes of a push apart or of pixel-step probes in
-  // between leave the tree alone.
-  const bool refiledLater =
-      (instanceFlags & INSTANCE_FLAG_IN_COLLISION_TREE) && CollisionTree_RefreshList().Contains(this);
-  if (updateTree && !refiledLater) UpdateCollisionTree(previous);
+  FinishBox(this, previous, updateTree);
 }
 
 void CInstance::RefreshBBox(bool updateTree) {

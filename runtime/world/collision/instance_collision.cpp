@@ -162,9 +162,9 @@ bool CInstance::CollideLine(float x1, float y1, float x2, float y2, bool prec) {
   return s->CollideLine(PoseOf(this, true), NearestInt(x1), NearestInt(y1), NearestInt(x2), NearestInt(y2));
 }
 
-bool CInstance::CollidePlainBox(const CInstance* other) {
+bool CInstance::CollidePlainBox(const CInstance* other, const CSprite* mine) {
   if (other == this || Gone(this) || Gone(other)) return false;
-  if (instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) ComputeBBox(true);
+  if (instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) ComputePlainBox(mine, true);
   const bool whole = WholeNumberBounds();
   return BoxesMeet(this, other, whole ? 1.0f : 0.0f) && (whole || OverlapHoldsCentres(this, other));
 }

@@ -252,10 +252,14 @@ class CInstance : public CInstanceHeader {
   // Whether the instance collides by its unturned sprite box alone: no mask, mask pose or
   // sprite pose; a sprite with frames that is neither precise, rotated, skeletal nor sliced; no
   // turn.
-  bool HasPlainBox() const;
+  bool HasPlainBox() const { return PlainBoxSprite() != nullptr; }
+  // The sprite whose unturned box the instance collides by, when it has a plain box; else null.
+  const CSprite* PlainBoxSprite() const;
   // CollideInstance(other, true) when both collide by their plain boxes and other's is up to
-  // date: the boxes' overlap alone.
-  bool CollidePlainBox(const CInstance* other);
+  // date: the boxes' overlap alone. `mine` is this instance's PlainBoxSprite().
+  bool CollidePlainBox(const CInstance* other, const CSprite* mine);
+  // ComputeBBox for an instance whose PlainBoxSprite() is s (found already).
+  void ComputePlainBox(const CSprite* s, bool updateTree);
   // This instance's shape is a skeleton.
   bool CollideSkeleton(CInstance* other, bool prec);
   OrientedBox GetOrientedBox() const;
