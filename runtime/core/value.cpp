@@ -116,6 +116,12 @@ const char* RValue::GetString(const RValue& v) {
   return (v.Kind() == VALUE_STRING && v.pString && v.pString->text) ? v.pString->text : "";
 }
 
+void RValue::FreeOwningKeepingFlags(RValue& v) {
+  const uint32_t f = v.flags;
+  FreeOwning(v);
+  v.flags = f;
+}
+
 void RValue::Free(RValue& v) {
   switch (v.Kind()) {
     case VALUE_STRING:

@@ -149,14 +149,14 @@ struct RValue {
   RValue& operator=(double v) { return SetReal(v); }
   RValue& operator=(float v) { return SetReal(double(v)); }
   RValue& operator=(bool b) {
-    if (IsOwning()) { uint32_t f = flags; FreeOwning(*this); flags = f; }
+    if (IsOwning()) [[unlikely]] FreeOwningKeepingFlags(*this);
     val = b ? 1.0 : 0.0;
     kind = VALUE_BOOL;
     return *this;
   }
   // The attribute word survives a number store (Free resets it, so keep it aside).
   RValue& SetReal(double v) {
-    if (IsOwning()) { uint32_t f = flags; FreeOwning(*this); flags = f; }
+    if (IsOwning()) [[unlikely]] FreeOwningKeepingFlags(*this);
     val = v;
     kind = VALUE_REAL;
     return *this;
@@ -198,6 +198,9 @@ struct RValue {
       CopyPayload(dst, src);
     }
   }
+  // FreeOwning with the attribute word kept, out of line: the stores of a number or a bool over
+  // a value stay small enough to inline.
+  static void FreeOwningKeepingFlags(RValue& v);
   static void FreeOwning(RValue& v) {
     if ((v.kind & KIND_MASK) == VALUE_STRING) {
       if (v.pString && v.pString->DropRef()) SharedString::FreeUnreferenced(v.pString);
