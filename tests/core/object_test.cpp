@@ -795,7 +795,8 @@ TEST_F(ObjectBaseTest, FirstAssignmentsThroughCellsMakeStoredMembersInAssignment
   const bdl::VarCell label{"first_label", Variable_GetOrAddId("first_label")};
   bdl::Value yes;
   yes.ConstructFromBool(true);
-  const bdl::Value text(bdl::ConstString("runner"));
+  bdl::Value text;
+  RValue::InitString(text, "runner");
   auto assign = [&](TdObjectBase* o) {
     auto* holder = reinterpret_cast<CInstance*>(o);
     bdl::SetVar(holder, alive, yes);
