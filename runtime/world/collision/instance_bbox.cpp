@@ -256,16 +256,14 @@ void CInstance::ComputePlainBox(const CSprite* s, bool updateTree) {
 }
 
 void CInstance::ComputeBBox(bool updateTree) {
-  const float previous[4] = {bboxLeft, bboxTop, bboxRight, bboxBottom};
   const CSprite* plain = maskIndex < 0 && !maskSkeleton ? Sprite_Get(spriteIndex) : nullptr;
   if (plain && plain->collisionKind != COLLISION_KIND_SKELETON && image_angle == 0.0f && !plain->HasNineSlice())
       [[likely]] {
-    SetUnturnedBox(this, plain, Options_Get().integerBoundingBoxes);
-    SetPreciseFlag(this, plain);
-  } else if (!ComputeShapedBox(this)) {
+    ComputePlainBox(plain, updateTree);
     return;
   }
-  FinishBox(this, previous, updateTree);
+  const float previous[4] = {bboxLeft, bboxTop, bboxRight, bboxBottom};
+  if (ComputeShapedBox(this)) FinishBox(this, previous, updateTree);
 }
 
 void CInstance::RefreshBBox(bool updateTree) {
