@@ -19,11 +19,17 @@ inline float TdGF(RValue* args, int i) {
   return SlowTdGF(args, i);
 }
 double TdGR(RValue* args, int i);
-// The same for a whole number: a real in line, truncated as the general reader truncates it.
+// The same for a whole number: a real in line, truncated as the general reader truncates it, and
+// a whole number or a reference (an object's or instance's index, as the game passes them) in
+// line as its low word.
 int32_t SlowTdGI32(RValue* args, int i);
 inline int32_t TdGI32(RValue* args, int i) {
   const bool held = args != g_CurrentBuiltinArgs || (i >= 0 && i < g_CurrentBuiltinArgc);
-  if (held && args[i].kind == VALUE_REAL) [[likely]] return int32_t(uint32_t(uint64_t(Real_TruncInt64(args[i].val))));
+  if (held) [[likely]] {
+    const uint32_t kind = args[i].Kind();
+    if (kind == VALUE_REAL) [[likely]] return int32_t(uint32_t(uint64_t(Real_TruncInt64(args[i].val))));
+    if (kind == VALUE_REF || kind == VALUE_INT32 || kind == VALUE_INT64) return int32_t(uint32_t(args[i].v64));
+  }
   return SlowTdGI32(args, i);
 }
 uint32_t TdGU32(RValue* args, int i);
