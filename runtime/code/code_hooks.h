@@ -17,6 +17,7 @@ class VMBuffer;
 struct WithIterator;
 struct json_object;
 class TdObjectBase;
+struct PlainBoxShape;
 
 namespace code_default {
 // `with` without the world: nothing is visited.
@@ -101,5 +102,11 @@ struct CodeHooks {
   // area); the code area steps through it and restores self and other (With_Next, With_End).
   int (*withBegin)(WithIterator* it, CInstance** selfSlot, CInstance** otherSlot,
                    const RValue* target) = code_default::WithBegin;
+
+  // ---- collision (world) ----
+  // For place_meeting(x, y, id) of self against the one instance `id` (bdl::PairProbe): true
+  // when a room runs and self and that instance are both in play and collide by plain boxes,
+  // which that test then compares alone; their shapes are set. False for anything else.
+  bool (*plainPairShapes)(CInstance* self, int32_t id, PlainBoxShape* selfShape, PlainBoxShape* otherShape) = nullptr;
 };
 CodeHooks& Code_Hooks();

@@ -63,6 +63,7 @@
 #include "runtime/window/window.h"
 #include "runtime/window/window_services.h"
 #include "runtime/world/cameras/camera.h"
+#include "runtime/world/collision/collision_queries.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/dispatch/timelines.h"
 #include "runtime/world/instances/cobject.h"
@@ -125,6 +126,7 @@ void Startup_InstallHooks() {
   code.builtinVariableSet = BuiltinVariable_SetById;
   code.builtinVariableAccess = BuiltinVariable_AccessById;
   code.builtinVariableField = BuiltinVariable_FieldById;
+  code.plainPairShapes = Collision_PlainPairShapes;
 
   WindowServices& display = Window_Services();
   display = WindowServices{};

@@ -1,9 +1,16 @@
 // The enemy units through the driver: the statistics by kind, round and difficulty, the zombie's
 // chase and bite cycle, the push-apart of bodies, fire, the hits of player shots, the settling of a
 // step's damage, death and its remains, and the burning drawn at Draw End.
+#include <bit>
 #include <cmath>
 #include <string>
 
+#include "runtime/code/code_hooks.h"
+#include "runtime/data/general_info.h"
+#include "runtime/world/collision/collision_tree.h"
+#include "runtime/world/instances/instance.h"
+#include "runtime/world/instances/instance_walk.h"
+#include "game/scripts/scripts.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -189,6 +196,77 @@ TEST_F(EnemyUnitsTest, OverlappingBodiesArePushedApartByTheirMasses) {
       EXPECT_GT(movedA, 50 * movedB);  // the lighter one gives way
     }
     Clear({"obj_enemy"});
+  }
+}
+
+// Two plain boxes are pushed apart on their coordinates and written once; without the pair probe
+// every pass moves the instances. A crowd of bodies of every mass, turned by scale and mirrored,
+// ends in the same place to the bit either way, frame after frame (the order of the last moves
+// sets the next frame's collision order), with real and with whole-number bounds.
+TEST_F(EnemyUnitsTest, ACrowdPushedApartOnCoordinatesEndsWhereThePixelPassesEndIt) {
+  struct Body {
+    double x, y, mass, xscale, yscale;
+  } const kCrowd[] = {{600, 300, 3, 1, 1},      {603, 300, 3, 1, 1},   {601, 310, 0, 1, 1},
+                      {590, 295, 20, 1.5, 1},   {612, 288, 1.5, -1, 1}, {598, 320, 7, 1, 0.75},
+                      {605.5, 301.25, 2, 1, 1}, {620, 330, 1, -1.25, 1}, {600, 300, 3, 1, 1}};
+  const auto run = [&](bool probe, bool whole) {
+    Clear({"obj_enemy"});
+    Options_Get().integerBoundingBoxes = whole;
+    const auto shapes = Code_Hooks().plainPairShapes;
+    if (!probe) Code_Hooks().plainPairShapes = nullptr;
+    game.Call("random_set_seed", {7.0});
+    std::vector<int32_t> ids;
+    for (const Body& b : kCrowd)
+      ids.push_back(
+          Make("obj_enemy", b.x, b.y, {{"mass", b.mass}, {"image_xscale", b.xscale}, {"image_yscale", b.yscale}}));
+    std::vector<float> ends;
+    for (int frame = 0; frame < 4; ++frame) {
+      Step();
+      for (int32_t id : ids) ends.insert(ends.end(), {float(Var(id, "x")), float(Var(id, "y"))});
+    }
+    Code_Hooks().plainPairShapes = shapes;
+    Options_Get().integerBoundingBoxes = false;
+    return ends;
+  };
+  ASSERT_NE(Code_Hooks().plainPairShapes, nullptr);
+  for (bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "whole-number bounds" : "real bounds");
+    const std::vector<float> onCoordinates = run(true, whole), byPasses = run(false, whole);
+    ASSERT_EQ(onCoordinates.size(), byPasses.size());
+    for (size_t i = 0; i < byPasses.size(); ++i)
+      EXPECT_EQ(std::bit_cast<uint32_t>(onCoordinates[i]), std::bit_cast<uint32_t>(byPasses[i]))
+          << "frame " << i / (2 * std::size(kCrowd)) << ", body " << i / 2 % std::size(kCrowd) << (i % 2 ? " y" : " x");
+    EXPECT_NE(byPasses[0], 600.0f);  // the crowd was pushed
+  }
+}
+
+// The pair written once is written in the order of its last moves: a heavy body just short of
+// x = 512 gives way by one float step a pass until the steps fall below half the float spacing
+// past 512, while the light one backs off all along, so the light one moved last and leads the
+// next collision step's order, as pass-by-pass writes leave it.
+TEST_F(EnemyUnitsTest, APairPushedApartOnCoordinatesLeadsTheCollisionOrderAsItsLastMoveDid) {
+  const float heavyX = 512.0f - 3 * 0x1p-15f;
+  for (bool probe : {true, false}) {
+    SCOPED_TRACE(probe ? "on coordinates" : "pass by pass");
+    Clear({"obj_enemy"});
+    const int32_t light = Make("obj_enemy", 200, 300);
+    const int32_t heavy = Make("obj_enemy", 900, 300);
+    Step();  // both filed as collision candidates
+    game.SetInstanceVar(light, "mass", 0.0);
+    game.SetInstanceVar(heavy, "mass", 2.236);
+    game.SetInstanceVar(light, "x", double(heavyX) - 20);
+    game.SetInstanceVar(heavy, "x", double(heavyX));
+    CInstance* self = CInstance_FindById(light);
+    CInstance* other = CInstance_FindById(heavy);
+    const auto shapes = Code_Hooks().plainPairShapes;
+    if (!probe) Code_Hooks().plainPairShapes = nullptr;
+    RValue result;
+    bdl_Script_scr_BasicCollision(self, other, result, 0, nullptr);
+    Code_Hooks().plainPairShapes = shapes;
+    EXPECT_EQ(other->x, 512.0f);  // three steps, then none
+    EXPECT_LT(self->x, heavyX - 60);
+    EXPECT_EQ(CollisionTree_CandidateList().head, self);
+    EXPECT_EQ((self->*CollisionTree_CandidateList().link).next, other);
   }
 }
 

@@ -22,6 +22,45 @@ double MassOf(const RValue& mass) {
   return m > 0 ? m : kLightest;  // also NaN
 }
 
+float Coordinate(const bdl::Value& v) { return float(v.AsReal()); }
+
+// The passes from the first on (whose test met) while the probe meets, run on the pair's
+// coordinates: self steps back by (sdx, sdy) and other on by (odx, ody), each coordinate rounded to
+// a float as its write rounds it. The pair is then written where the passes end, x then y as a
+// pass writes them, the instance whose last move came first written first (self first when both
+// moved in the last pass): the order of the last moves is the order of the next collision events.
+// A step that would leave the finite numbers is not taken: the passes from it on take the general
+// way. The number of passes run.
+int PassesOnCoordinates(CInstance* self, CInstance* other, const RValue& them, const bdl::PairProbe& probe, double sdx,
+                        double sdy, double odx, double ody) {
+  float sx = Coordinate(Own(self, V::x)), sy = Coordinate(Own(self, V::y));
+  float ox = Coordinate(Get(self, other, them, V::x)), oy = Coordinate(Get(self, other, them, V::y));
+  int pass = 0, selfLast = -1, otherLast = -1;
+  do {
+    const float nsx = float(sx - sdx), nsy = float(sy - sdy), nox = float(ox + odx), noy = float(oy + ody);
+    if (!std::isfinite(nsx) || !std::isfinite(nsy) || !std::isfinite(nox) || !std::isfinite(noy)) break;
+    if (nsx != sx || nsy != sy) selfLast = pass;
+    if (nox != ox || noy != oy) otherLast = pass;
+    sx = nsx, sy = nsy, ox = nox, oy = noy;
+  } while (++pass < kMaxPushPasses && probe.Meets(sx, sy, ox, oy));
+  const auto writeSelf = [&] {
+    SetOwn(self, V::x, double(sx));
+    SetOwn(self, V::y, double(sy));
+  };
+  const auto writeOther = [&] {
+    Set(self, other, them, V::x, double(ox));
+    Set(self, other, them, V::y, double(oy));
+  };
+  if (otherLast < selfLast) {
+    if (otherLast >= 0) writeOther();
+    writeSelf();
+  } else if (otherLast >= 0) {
+    if (selfLast >= 0) writeSelf();
+    writeOther();
+  }
+  return pass;
+}
+
 }  // namespace
 
 RValue& bdl_Script_scr_BasicCollision(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
@@ -41,7 +80,19 @@ RValue& bdl_Script_scr_BasicCollision(CInstance* self, CInstance* other, RValue&
   b /= n;
   BDL_LINE(3);
   const bdl::Value otherId = IdOf(self, other, them);
-  for (int pass = 0; pass < kMaxPushPasses && MeetsAt(self, other, Own(self, V::x), Own(self, V::y), otherId); ++pass) {
+  const auto meets = [&] { return MeetsAt(self, other, Own(self, V::x), Own(self, V::y), otherId); };
+  int pass = 0;
+  bool meeting = meets();
+  // Two plain boxes meet or not by their arithmetic alone: the passes run on the coordinates,
+  // and place_meeting then asks where the pair ends.
+  if (meeting) {
+    const bdl::PairProbe probe(self, otherId);
+    if (probe.Usable()) {
+      pass = PassesOnCoordinates(self, other, them, probe, lx * a, ly * a, lx * b, ly * b);
+      meeting = pass < kMaxPushPasses && meets();
+    }
+  }
+  for (; meeting; meeting = ++pass < kMaxPushPasses && meets()) {
     SetOwn(self, V::x, Own(self, V::x) - lx * a);
     SetOwn(self, V::y, Own(self, V::y) - ly * a);
     Set(self, other, them, V::x, Get(self, other, them, V::x) + lx * b);

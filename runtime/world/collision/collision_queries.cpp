@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/core/error_report.h"
+#include "runtime/core/plain_box.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/collision/collision_tree.h"
@@ -273,6 +274,21 @@ InstancePlacement::~InstancePlacement() {
       (m_self->instanceFlags & ~uint32_t(INSTANCE_FLAG_BBOX_DIRTY | INSTANCE_FLAG_PRECISE)) | m_flags;
   if (!m_inRefresh) CollisionTree_RefreshList().Unlink(m_self);
   if (!m_inCandidates) CollisionTree_CandidateList().Unlink(m_self);
+}
+
+bool Collision_PlainPairShapes(CInstance* self, int32_t id, PlainBoxShape* selfShape, PlainBoxShape* otherShape) {
+  if (!self || !Collision_RoomRunning() || reinterpret_cast<TdObjectBase*>(self)->objectKind != OBJECT_KIND_INSTANCE)
+    return false;
+  CInstance* in = id >= 100000 ? CInstance_FindById(id) : nullptr;
+  if (!in || in == self || !Instance_IsActive(in) || ((self->instanceFlags | in->instanceFlags) & INSTANCE_GONE_MASK))
+    return false;
+  // The plain-box path of the placement test against one instance (PlaceAgainstInstance).
+  const CSprite* inBox = in->PlainBoxSprite();
+  const CSprite* selfBox = inBox ? self->PlainBoxSprite() : nullptr;
+  if (!selfBox) return false;
+  *selfShape = self->PlainShape(selfBox);
+  *otherShape = in->PlainShape(inBox);
+  return true;
 }
 
 bool Collision_RoomRunning() { return Room_Running(); }

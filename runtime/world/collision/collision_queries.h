@@ -17,6 +17,7 @@
 #include <vector>
 
 class CInstance;
+struct PlainBoxShape;
 
 // One hit of a list query: an instance, or a tilemap element (instance null).
 struct CollisionHit {
@@ -49,6 +50,11 @@ bool Collision_PlaceFree(CInstance* self, float x, float y);
 // Collision_QueryPlace found one; false after the message for a non-instance.
 bool Collision_PlaceMeeting(CInstance* self, int32_t target, float x, float y);
 bool Collision_PositionEmpty(float x, float y, int32_t target);
+
+// The shapes of self's and the instance id's plain boxes when the placement test of self where
+// it stands against that one instance compares those boxes alone (a room running, both instances
+// in play, neither with a mask, a turn or a precise or skeletal sprite); false otherwise.
+bool Collision_PlainPairShapes(CInstance* self, int32_t id, PlainBoxShape* selfShape, PlainBoxShape* otherShape);
 
 // Self as an instance, or null after the runtime error "current self is not an instance".
 CInstance* Collision_RequireInstance(CInstance* self);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "runtime/core/plain_box.h"
 #include "runtime/data/general_info.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_life.h"
@@ -115,28 +116,16 @@ namespace {
 
 // The box of an unturned sprite mask without slices (most instances): a few float operations,
 // in the order the general form below takes them.
+[[gnu::always_inline]] inline PlainBoxShape UnturnedShape(const CInstance* in, const CSprite* s, bool whole) {
+  return PlainBoxShape::Of(s->bboxLeft, s->bboxTop, s->bboxRight, s->bboxBottom, float(s->xorigin), float(s->yorigin),
+                           in->image_xscale, in->image_yscale, whole);
+}
 [[gnu::always_inline]] inline void SetUnturnedBox(CInstance* in, const CSprite* s, bool whole) {
-  const float ox = float(s->xorigin), oy = float(s->yorigin);
-  float left = (s->bboxLeft - ox) * in->image_xscale + in->x;
-  float right = left + (s->bboxRight - s->bboxLeft + 1) * in->image_xscale;
-  float top = (s->bboxTop - oy) * in->image_yscale + in->y;
-  float bottom = top + (s->bboxBottom - s->bboxTop + 1) * in->image_yscale;
-  if (whole) {
-    left = Instance_Nearest(left);
-    right = Instance_Nearest(right);
-    top = Instance_Nearest(top);
-    bottom = Instance_Nearest(bottom);
-  }
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
-  if (whole) {
-    right -= 1;
-    bottom -= 1;
-  }
-  in->bboxLeft = left;
-  in->bboxTop = top;
-  in->bboxRight = right;
-  in->bboxBottom = bottom;
+  const PlainBox box = UnturnedShape(in, s, whole).At(in->x, in->y);
+  in->bboxLeft = box.left;
+  in->bboxTop = box.top;
+  in->bboxRight = box.right;
+  in->bboxBottom = box.bottom;
 }
 
 void SetPreciseFlag(CInstance* in, const CSprite* s) {
@@ -231,6 +220,10 @@ const CSprite* CInstance::PlainBoxSprite() const {
                  s->collisionKind == COLLISION_KIND_SKELETON
              ? nullptr
              : s;
+}
+
+PlainBoxShape CInstance::PlainShape(const CSprite* s) const {
+  return UnturnedShape(this, s, Options_Get().integerBoundingBoxes);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/core/plain_box.h"
 #include "runtime/data/general_info.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/world_hooks.h"
@@ -21,25 +22,18 @@ inline bool WholeNumberBounds() { return Options_Get().integerBoundingBoxes; }
 // The box-stage allowance of the point, ellipse and line tests.
 inline float PointAllowance() { return WholeNumberBounds() ? 1.0f : -0.00001f; }
 inline int32_t NearestInt(float v) { return int32_t(std::nearbyint(double(v))); }
-// std::floor in line (without SSE4.1 it is a library call, and a box overlap test takes four):
-// a float of 2^23 or more is whole already, and NaN stays NaN.
-inline float Floor(float v) {
-  if (!(std::fabs(v) < 8388608.0f)) return v;
-  const float t = float(int32_t(v));
-  return t > v ? t - 1.0f : t;
-}
+inline float Floor(float v) { return PlainBox_Floor(v); }
 
 bool Gone(const CInstance* i) { return (i->instanceFlags & INSTANCE_GONE_MASK) != 0; }
 
+PlainBox PlainBoxOf(const CInstance* in) { return PlainBox{in->bboxLeft, in->bboxTop, in->bboxRight, in->bboxBottom}; }
 // The box stage of two instances' test (whole-number bounds meet at the allowance e = 1).
 bool BoxesMeet(const CInstance* a, const CInstance* b, float e) {
-  return b->bboxLeft < a->bboxRight + e && a->bboxLeft < b->bboxRight + e && b->bboxTop < a->bboxBottom + e &&
-         a->bboxTop < b->bboxBottom + e;
+  return PlainBox_Overlap(PlainBoxOf(a), PlainBoxOf(b), e);
 }
 // Real bounds: two boxes' overlap must hold a pixel centre on both axes.
 bool OverlapHoldsCentres(const CInstance* a, const CInstance* b) {
-  return Floor(std::max(a->bboxLeft, b->bboxLeft) + 0.49999f) != Floor(std::min(a->bboxRight, b->bboxRight) + 0.5f) &&
-         Floor(std::max(a->bboxTop, b->bboxTop) + 0.49999f) != Floor(std::min(a->bboxBottom, b->bboxBottom) + 0.5f);
+  return PlainBox_OverlapHoldsCentres(PlainBoxOf(a), PlainBoxOf(b));
 }
 
 // The rejection every shape test starts with: the box (with allowance e) against the shape's
@@ -165,8 +159,7 @@ bool CInstance::CollideLine(float x1, float y1, float x2, float y2, bool prec) {
 bool CInstance::CollidePlainBox(const CInstance* other, const CSprite* mine) {
   if (other == this || Gone(this) || Gone(other)) return false;
   if (instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) ComputePlainBox(mine, true);
-  const bool whole = WholeNumberBounds();
-  return BoxesMeet(this, other, whole ? 1.0f : 0.0f) && (whole || OverlapHoldsCentres(this, other));
+  return PlainBox_Meet(PlainBoxOf(this), PlainBoxOf(other), WholeNumberBounds());
 }
 
 bool CInstance::CollideInstance(CInstance* other, bool refresh) {

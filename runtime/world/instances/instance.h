@@ -16,6 +16,7 @@ class CSprite;
 struct CollisionList;
 struct SpriteInstanceState;
 struct OrientedBox;
+struct PlainBoxShape;
 
 // Instance flags word.
 enum : uint32_t {
@@ -260,6 +261,9 @@ class CInstance : public CInstanceHeader {
   bool CollidePlainBox(const CInstance* other, const CSprite* mine);
   // ComputeBBox for an instance whose PlainBoxSprite() is s (found already).
   void ComputePlainBox(const CSprite* s, bool updateTree);
+  // The plain box s gives at the instance's scale (s is its PlainBoxSprite()), to be placed at
+  // any position: at (x, y) it is the box ComputePlainBox sets.
+  PlainBoxShape PlainShape(const CSprite* s) const;
   // This instance's shape is a skeleton.
   bool CollideSkeleton(CInstance* other, bool prec);
   OrientedBox GetOrientedBox() const;
