@@ -95,6 +95,16 @@ inline RValue* PlainStored(TdObjectBase* obj, int32_t id) {
   RValue* s = obj->StoredMember(id);
   return s && (s->Kind() != VALUE_OBJECT || !Property_Is(*s)) ? s : nullptr;
 }
+// The same of a set own member wherever the holder keeps it, its storage or its member map (the
+// globals, a struct's members): the member a read or a write by id meets first.
+inline RValue* PlainOwn(TdObjectBase* obj, int32_t id) {
+  RValue* s = obj->StoredMember(id);
+  if (s == nullptr && obj->members != nullptr) {
+    s = obj->members->Find(id);
+    if (s == nullptr || s->Kind() == VALUE_UNSET) return nullptr;
+  }
+  return s && (s->Kind() != VALUE_OBJECT || !Property_Is(*s)) ? s : nullptr;
+}
 }  // namespace
 
 const MemberLayout kUnmetLayout{};
@@ -120,7 +130,7 @@ namespace {
   TdObjectBase* obj = AsObject(holder);
   if (obj != nullptr) {
     if (obj->layout != cell.layout) LearnPlace(obj, cell);
-    if (const RValue* s = PlainStored(obj, cell.id)) {
+    if (const RValue* s = PlainOwn(obj, cell.id)) {
       RValue::Assign(out, *s);
       return;
     }
@@ -166,7 +176,8 @@ void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords words) {
       return;
     }
   }
-  if (RValue* s = PlainStored(obj, cell.id)) {
+  // (A holder with fixed slots keeps its members there: the general store finds them.)
+  if (RValue* s = obj->slots == nullptr ? PlainOwn(obj, cell.id) : PlainStored(obj, cell.id)) {
     GCRootScope root(obj);
     RValue_SetWithProperty(s, &value, obj, INT_MIN);
     return;

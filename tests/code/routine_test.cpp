@@ -572,4 +572,44 @@ TEST_F(Routines, TargetsArraysAndTheGlobalObject) {
   EXPECT_EQ(TextOf(array), "[ 1,\"a\" ]");
 }
 
+double g_propertyStored = 0;
+RValue& PropertyGetter(CInstance*, CInstance*, RValue& result, int, RValue**) {
+  result = g_propertyStored * 10;
+  return result;
+}
+RValue& PropertySetter(CInstance*, CInstance*, RValue& result, int, RValue** args) {
+  g_propertyStored = args[0]->val;
+  return result;
+}
+
+TEST_F(Routines, MembersOfAHolderWithoutStorageAreItsOwnThenItsPrototypesAndPropertiesRunTheirCode) {
+  bdl::VarCell cells[3] = {{"routine_own", -1}, {"routine_inherited", -1}, {"routine_property", -1}};
+  ASSERT_TRUE(bdl::ResolveVarCells(cells, 3, nullptr));
+  Value holderValue, baseValue;
+  TdObjectBase* holder = testobj::NewObject(OBJECT_KIND_STRUCT, &holderValue);
+  TdObjectBase* base = testobj::NewObject(OBJECT_KIND_STRUCT, &baseValue);
+  holder->SetPrototype(base);
+  testobj::SetMember(base, "routine_inherited", Real(5));
+  testobj::SetMember(holder, "routine_own", Str("mine"));
+  Value prop;
+  prop.ConstructFromObject(Property_Create(nullptr, PropertyGetter, PropertySetter));
+  testobj::SetMember(holder, "routine_property", prop);
+  auto* h = reinterpret_cast<CInstance*>(holder);
+
+  EXPECT_EQ(TextOf(bdl::GetVar(h, cells[0])), "mine");
+  EXPECT_EQ(bdl::GetVar(h, cells[1]).val, 5.0);
+  bdl::SetVar(h, cells[0], Real(2));
+  bdl::SetVar(h, cells[1], Real(6));  // a new own member; the prototype's stays
+  EXPECT_EQ(bdl::GetVar(h, cells[0]).val, 2.0);
+  EXPECT_EQ(testobj::MemberText(holder, "routine_inherited"), "6");
+  EXPECT_EQ(testobj::MemberText(base, "routine_inherited"), "5");
+  // A property member is read and written through its getter and setter, not replaced.
+  bdl::SetVar(h, cells[2], Real(3));
+  EXPECT_EQ(g_propertyStored, 3.0);
+  EXPECT_EQ(bdl::GetVar(h, cells[2]).val, 30.0);
+  Value read;
+  bdl::GetVar(h, cells[2], read);
+  EXPECT_EQ(read.val, 30.0);
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// The collision tree: the R-tree's splits, removal and searches against a brute-force list, and
-// the tree's lazy membership (refresh list, queries, managed instances, rebuilds).
+// The collision tree: the R-tree's splits, removal, moves and searches against a brute-force
+// list, and the tree's lazy membership (refresh list, queries, managed instances, rebuilds).
 #include <map>
 #include <random>
 #include <set>
@@ -100,7 +100,7 @@ TEST(RTreeTest, RandomOperationsMatchBruteForce) {
   RTree t;
   std::map<CInstance*, RTreeRect> live;
   int32_t next = 0;
-  int searches = 0, segmentSearches = 0;
+  int searches = 0, segmentSearches = 0, movedInPlace = 0;
   for (int op = 0; op < 10000; ++op) {
     const unsigned kind = rng() % 100;
     if (kind < 35 || live.size() < 8) {
@@ -111,6 +111,18 @@ TEST(RTreeTest, RandomOperationsMatchBruteForce) {
       auto it = std::next(live.begin(), long(rng() % live.size()));
       ASSERT_FALSE(t.Remove(it->second, it->first)) << "op " << op;
       live.erase(it);
+    } else if (kind < 62) {
+      // A small move: in place while the entry's leaf covers it, else out and in again.
+      auto it = std::next(live.begin(), long(rng() % live.size()));
+      const float dx = coord(6), dy = coord(6);
+      RTreeRect& r = it->second;
+      r = Rect(r.min[0] + dx, r.min[1] + dy, r.max[0] + dx, r.max[1] + dy);
+      if (t.MoveWithinLeaf(it->first, r)) {
+        ++movedInPlace;
+      } else {
+        t.RemoveAnywhere(r, it->first);
+        t.Insert(r, it->first);
+      }
     } else if (kind < 70) {
       // A move: the tree is told the old box (or, for a stale entry, a wrong one).
       auto it = std::next(live.begin(), long(rng() % live.size()));
@@ -148,6 +160,7 @@ TEST(RTreeTest, RandomOperationsMatchBruteForce) {
   }
   EXPECT_GT(searches, 1500);
   EXPECT_GT(segmentSearches, 700);
+  EXPECT_GT(movedInPlace, 100);
   const char* why = "";
   EXPECT_TRUE(t.CheckInvariants(&why)) << why;
   EXPECT_EQ(Entries(t.Root()), live.size());
@@ -274,8 +287,11 @@ class CollisionTreeTest : public CollisionTest {
     if (solid) i->instanceFlags |= INSTANCE_FLAG_SOLID;
     if (Object_FindByIndex(object)->flags & OBJECT_MANAGED) i->instanceFlags |= INSTANCE_FLAG_MANAGED;
     CollisionTree_InsertInstance(i);
+    if (filedNow) CollisionTree_FlushRefreshList();  // as the next read of the tree does
     return i;
   }
+  // Whether Place files at once, as the next query would; else a new instance waits for it.
+  bool filedNow = true;
   static std::set<CInstance*> Found(float x0, float y0, float x1, float y1) {
     std::set<CInstance*> out;
     if (RTree* t = CollisionTree_Get()) {
@@ -288,8 +304,14 @@ class CollisionTreeTest : public CollisionTest {
 };
 
 TEST_F(CollisionTreeTest, SolidInstancesAreFiledAndFollowTheirBoxThroughTheRefreshList) {
+  filedNow = false;
   CInstance* s = Place(0, 0, kSolid, true);
   CInstance* p = Place(50, 0, kPlain);
+  // A new instance waits on the refresh list, and the next read of the tree files it.
+  EXPECT_FALSE(InTree(s));
+  EXPECT_TRUE(CollisionTree_RefreshList().Contains(s));
+  EXPECT_EQ(Found(0, 0, 100, 100), (std::set<CInstance*>{}));
+  CollisionTree_FlushRefreshList();
   EXPECT_TRUE(InTree(s));
   EXPECT_FALSE(InTree(p));  // no collision events, not solid: stays out until a query
   EXPECT_EQ(Found(0, 0, 100, 100), (std::set<CInstance*>{s}));

@@ -135,6 +135,9 @@ TEST_F(InstanceLifeTest, CreationRunsPreCreateThenCreateWithTheObjectsSettings) 
   EXPECT_FALSE(b->instanceFlags & INSTANCE_FLAG_VISIBLE);
   CInstance* wall = Create(kSolidWall);
   EXPECT_TRUE(wall->instanceFlags & INSTANCE_FLAG_SOLID);
+  // Filed when the tree is next read.
+  EXPECT_TRUE(CollisionTree_RefreshList().Contains(wall));
+  CollisionTree_FlushRefreshList();
   EXPECT_TRUE(wall->instanceFlags & INSTANCE_FLAG_IN_COLLISION_TREE);
 }
 
@@ -253,6 +256,7 @@ TEST_F(InstanceLifeTest, ChangeDuringTheDestroyEventRunsOnlyTheNewObjectsCreatio
 
 TEST_F(InstanceLifeTest, ChangeIntoAnObjectThatTakesNoPartLeavesTheTree) {
   CInstance* wall = Create(kSolidWall);
+  CollisionTree_FlushRefreshList();
   ASSERT_TRUE(wall->instanceFlags & INSTANCE_FLAG_IN_COLLISION_TREE);
   Instance_Change(wall, kPlain, false);
   EXPECT_FALSE(wall->instanceFlags & INSTANCE_FLAG_SOLID);

@@ -50,9 +50,9 @@ RTreeRect BoxRect(float l, float t, float r, float b) {
 }
 RTreeRect BoxOf(const CInstance* in) { return BoxRect(in->bboxLeft, in->bboxTop, in->bboxRight, in->bboxBottom); }
 
-// Files the instance under its box widened by the margin, and further by `ahead` on each side
-// (min x, min y, max x, max y), and remembers the entry.
-void FileEntry(RTree* t, CInstance* in, const float ahead[4]) {
+// The instance's box widened by the margin, and further by `ahead` on each side (min x, min y,
+// max x, max y): the rectangle it is filed under.
+RTreeRect EntryFor(const CInstance* in, const float ahead[4]) {
   const RTreeRect box = BoxOf(in);
   const float m = MarginOf(box);
   RTreeRect fat{{box.min[0] - m - ahead[0], box.min[1] - m - ahead[1]},
@@ -60,13 +60,22 @@ void FileEntry(RTree* t, CInstance* in, const float ahead[4]) {
   // A box too far out for the margin to widen it (or NaN) is filed as it is.
   if (!(fat.min[0] < box.min[0] && fat.min[1] < box.min[1] && fat.max[0] > box.max[0] && fat.max[1] > box.max[1]))
     fat = box;
-  t->Insert(fat, in);
+  return fat;
+}
+// Remembers the entry the instance is filed under.
+void RecordEntry(CInstance* in, const RTreeRect& fat) {
   in->treeBox[0] = fat.min[0];
   in->treeBox[1] = fat.min[1];
   in->treeBox[2] = fat.max[0];
   in->treeBox[3] = fat.max[1];
   in->treeGeneration = g_treeGeneration;
   in->instanceFlags |= INSTANCE_FLAG_IN_COLLISION_TREE;
+}
+// Files the instance under its entry rectangle and remembers the entry.
+void FileEntry(RTree* t, CInstance* in, const float ahead[4]) {
+  const RTreeRect fat = EntryFor(in, ahead);
+  t->Insert(fat, in);
+  RecordEntry(in, fat);
 }
 void FileEntry(RTree* t, CInstance* in) {
   constexpr float kNone[4] = {0, 0, 0, 0};
@@ -105,6 +114,7 @@ void CollisionList::MoveToHead(CInstance* inst) {
   l.next = head;
   l.list = this;
   if (head) (head->*link).previous = inst;
+  else tail = inst;
   head = inst;
   ++count;
 }
@@ -115,6 +125,7 @@ void CollisionList::Unlink(CInstance* inst) {
   if (l.previous) (l.previous->*link).next = l.next;
   else head = l.next;
   if (l.next) (l.next->*link).previous = l.previous;
+  else tail = l.previous;
   l = CollisionListLink{};
   --count;
 }
@@ -173,7 +184,6 @@ void CInstance::UpdateCollisionTree(const float previous[4]) {
   if (inTree) {
     if (entered) {
       const RTreeRect box = BoxOf(this);
-      t->RemoveAnywhere(entry, this);
       // A box that left its entry keeps going the same way, as a rule (walking, being pushed
       // out of a crowd): the new entry reaches ahead by the way it went since it was filed,
       // within a bound, so that the next entries last as long.
@@ -185,7 +195,14 @@ void CInstance::UpdateCollisionTree(const float previous[4]) {
         if (!(d > 0)) continue;
         ahead[gone[axis] < 0 ? axis : axis + 2] = d;
       }
-      FileEntry(t, this, ahead);
+      // Within its leaf's area (most moves out of a crowd) only the entry changes; else it is
+      // taken out and filed again.
+      const RTreeRect fat = EntryFor(this, ahead);
+      if (!t->MoveWithinLeaf(this, fat)) {
+        t->RemoveAnywhere(entry, this);
+        t->Insert(fat, this);
+      }
+      RecordEntry(this, fat);
       return;
     } else {
       t->RemoveAnywhere(BoxRect(previous[0], previous[1], previous[2], previous[3]), this);
@@ -207,12 +224,16 @@ void CInstance::RemoveFromCollisionTree() {
 
 void CollisionTree_InsertInstance(CInstance* inst) {
   Tree();
-  inst->ComputeBBox(true);
+  // The box now, the entry when the tree is next read: a new instance is often placed right
+  // after it is made (a spawn moved away from its spawner), and is then filed once, where it is.
+  inst->ComputeBBox(false);
+  g_refresh.MoveToHead(inst);
   inst->MarkCollisionCandidate();
 }
 
 void CollisionTree_FlushRefreshList() {
-  while (CInstance* in = g_refresh.head) {
+  // In the order they came, so that a room's instances are filed in the order they were made.
+  while (CInstance* in = g_refresh.tail) {
     g_refresh.Unlink(in);
     if (!(in->instanceFlags & INSTANCE_INACTIVE_MASK)) in->ComputeBBox(true);
   }

@@ -22,6 +22,7 @@ class CObject;
 // entry is at the head.
 struct CollisionList {
   CInstance* head = nullptr;
+  CInstance* tail = nullptr;  // the one longest in the list
   int32_t count = 0;
   CollisionListLink CInstance::*link;
 

@@ -248,6 +248,30 @@ void RTree::RemoveAnywhere(const RTreeRect& rect, CInstance* data) {
   if (const auto* found = m_leafOf.Find(data)) RemoveEntry(found->value, data);
 }
 
+bool RTree::MoveWithinLeaf(CInstance* data, const RTreeRect& rect) {
+  if (!m_leafIndex) return false;
+  const auto* found = m_leafOf.Find(data);
+  if (!found) return false;
+  Node* leaf = found->value;
+  if (const Node* p = leaf->parent) {
+    const RTreeRect& cover = p->branch[IndexIn(p, leaf)].rect;
+    if (!(cover.min[0] <= rect.min[0] && cover.min[1] <= rect.min[1] && cover.max[0] >= rect.max[0] &&
+          cover.max[1] >= rect.max[1]))
+      return false;
+  }
+  int32_t i = 0;
+  while (leaf->branch[i].data != data) ++i;
+  leaf->branch[i].rect = rect;
+  // The covers above shrink to what they now hold, as far up as they change.
+  for (Node* n = leaf; Node* p = n->parent; n = p) {
+    RTreeRect& cover = p->branch[IndexIn(p, n)].rect;
+    const RTreeRect tight = NodeCover(n);
+    if (memcmp(&tight, &cover, sizeof tight) == 0) break;
+    cover = tight;
+  }
+  return true;
+}
+
 void RTree::RemoveEntry(Node* leaf, CInstance* data) {
   int32_t i = 0;
   while (leaf->branch[i].data != data) ++i;
