@@ -106,7 +106,8 @@ struct CodeHooks {
   // ---- collision (world) ----
   // For place_meeting(x, y, id) of self against the one instance `id` (bdl::PairProbe): true
   // when a room runs and self and that instance are both in play and collide by plain boxes,
-  // which that test then compares alone; their shapes are set. False for anything else.
+  // which that test then compares alone; their shapes are set and their boxes left as that test
+  // leaves them. False for anything else.
   bool (*plainPairShapes)(CInstance* self, int32_t id, PlainBoxShape* selfShape, PlainBoxShape* otherShape) = nullptr;
 };
 CodeHooks& Code_Hooks();

@@ -615,9 +615,10 @@ struct Ctx {
 // asked again and again while a routine moves the pair by small steps (a push apart). When both
 // collide by plain boxes, that test compares the two boxes alone, and Meets gives its answer for
 // trial positions of the pair from the boxes' arithmetic, neither instance moved: the routine can
-// run its steps on numbers and write the pair once. Usable() is false for any other pair (no room
-// running, an instance not in play, a mask, a turn, a precise or skeletal sprite), which takes
-// place_meeting itself.
+// run its steps on numbers and write the pair once. Making a usable probe does to the pair's boxes
+// what that test does, so Meets where the pair stands is the test itself. Usable() is false for
+// any other pair (no room running, an instance not in play, a mask, a turn, a precise or skeletal
+// sprite), which takes place_meeting itself.
 class PairProbe {
  public:
   PairProbe(CInstance* self, const RValue& id) {

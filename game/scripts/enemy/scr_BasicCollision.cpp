@@ -82,14 +82,22 @@ RValue& bdl_Script_scr_BasicCollision(CInstance* self, CInstance* other, RValue&
   const bdl::Value otherId = IdOf(self, other, them);
   const auto meets = [&] { return MeetsAt(self, other, Own(self, V::x), Own(self, V::y), otherId); };
   int pass = 0;
-  bool meeting = meets();
-  // Two plain boxes meet or not by their arithmetic alone: the passes run on the coordinates,
-  // and place_meeting then asks where the pair ends.
-  if (meeting) {
-    const bdl::PairProbe probe(self, otherId);
-    if (probe.Usable()) {
-      pass = PassesOnCoordinates(self, other, them, probe, lx * a, ly * a, lx * b, ly * b);
-      meeting = pass < kMaxPushPasses && meets();
+  // Two plain boxes meet or not by their arithmetic alone, as place_meeting where self stands
+  // finds: the test and the passes run on the coordinates, and the pair is written where they end
+  // (and probed there once more, which is that test where the pair ends).
+  const auto meetsWhereTheyStand = [&](const bdl::PairProbe& probe) {
+    return probe.Meets(Coordinate(Own(self, V::x)), Coordinate(Own(self, V::y)),
+                       Coordinate(Get(self, other, them, V::x)), Coordinate(Get(self, other, them, V::y)));
+  };
+  const bdl::PairProbe probe(self, otherId);
+  bool meeting = probe.Usable() ? meetsWhereTheyStand(probe) : meets();
+  if (meeting && probe.Usable()) {
+    pass = PassesOnCoordinates(self, other, them, probe, lx * a, ly * a, lx * b, ly * b);
+    if (pass >= kMaxPushPasses) {
+      meeting = false;
+    } else {
+      const bdl::PairProbe after(self, otherId);
+      meeting = after.Usable() ? meetsWhereTheyStand(after) : meets();
     }
   }
   for (; meeting; meeting = ++pass < kMaxPushPasses && meets()) {

@@ -286,6 +286,10 @@ bool Collision_PlainPairShapes(CInstance* self, int32_t id, PlainBoxShape* selfS
   const CSprite* inBox = in->PlainBoxSprite();
   const CSprite* selfBox = inBox ? self->PlainBoxSprite() : nullptr;
   if (!selfBox) return false;
+  // The boxes as that test leaves them: a box a move left stale is computed (a later collision
+  // step's test of the pair reads the boxes as they stand).
+  if (self->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) self->ComputePlainBox(selfBox, true);
+  if (in->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) in->ComputePlainBox(inBox, true);
   *selfShape = self->PlainShape(selfBox);
   *otherShape = in->PlainShape(inBox);
   return true;

@@ -53,7 +53,8 @@ bool Collision_PositionEmpty(float x, float y, int32_t target);
 
 // The shapes of self's and the instance id's plain boxes when the placement test of self where
 // it stands against that one instance compares those boxes alone (a room running, both instances
-// in play, neither with a mask, a turn or a precise or skeletal sprite); false otherwise.
+// in play, neither with a mask, a turn or a precise or skeletal sprite); false otherwise. When
+// true, both boxes are left as that test leaves them (computed where they were stale).
 bool Collision_PlainPairShapes(CInstance* self, int32_t id, PlainBoxShape* selfShape, PlainBoxShape* otherShape);
 
 // Self as an instance, or null after the runtime error "current self is not an instance".
