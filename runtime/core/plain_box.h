@@ -71,7 +71,17 @@ inline bool PlainBox_OverlapHoldsCentres(const PlainBox& a, const PlainBox& b) {
          PlainBox_Floor(std::max(a.top, b.top) + 0.49999f) != PlainBox_Floor(std::min(a.bottom, b.bottom) + 0.5f);
 }
 
-// Whether two plain boxes collide: `a` is the instance tested, `b` the one tested against it.
+// Real bounds: an overlap of two pixels or more on both axes, which holds a pixel centre on each
+// whatever the rounding (a comparison with NaN fails, which leaves such boxes to the full test).
+inline bool PlainBox_DeepOverlap(const PlainBox& a, const PlainBox& b) {
+  return a.right - b.left >= 2.0f && b.right - a.left >= 2.0f && a.right - a.left >= 2.0f &&
+         b.right - b.left >= 2.0f && a.bottom - b.top >= 2.0f && b.bottom - a.top >= 2.0f &&
+         a.bottom - a.top >= 2.0f && b.bottom - b.top >= 2.0f;
+}
+
+// Whether two plain boxes collide: `a` is the instance tested, `b` the one tested against it. A
+// deep overlap (a pair being pushed apart, pass after pass) is answered without the rounding.
 inline bool PlainBox_Meet(const PlainBox& a, const PlainBox& b, bool whole) {
-  return PlainBox_Overlap(a, b, whole ? 1.0f : 0.0f) && (whole || PlainBox_OverlapHoldsCentres(a, b));
+  if (whole) return PlainBox_Overlap(a, b, 1.0f);
+  return PlainBox_DeepOverlap(a, b) || (PlainBox_Overlap(a, b, 0.0f) && PlainBox_OverlapHoldsCentres(a, b));
 }
