@@ -36,8 +36,8 @@ struct CollisionList {
 
 // The tree, or null before its first use.
 RTree* CollisionTree_Get();
-// Instances whose box must be recomputed before the tree is read, and the instances to test in
-// the next collision step.
+// Instances whose box must be recomputed (new ones: filed) before the tree is read, worked off
+// oldest first, and the instances to test in the next collision step.
 CollisionList& CollisionTree_RefreshList();
 CollisionList& CollisionTree_CandidateList();
 // Instance flags that keep an instance out of lazy insertion: deleted, deactivated, already in
@@ -49,8 +49,8 @@ bool CollisionTree_AllObjects();
 bool CollisionTree_FiledEntry(const CInstance* in, RTreeRect* entry);
 void CollisionTree_ClearAllObjects();
 
-// Files a new or newly placed instance: the tree is made when missing, the box computed with a
-// tree update, and the instance queued as a candidate.
+// Files a new or newly placed instance: the tree is made when missing, the box computed, and the
+// instance queued on the refresh list (filed when the tree is next read) and as a candidate.
 void CollisionTree_InsertInstance(CInstance* inst);
 // Recomputes the boxes of the refresh list (skipping inactive instances) and empties it.
 void CollisionTree_FlushRefreshList();
