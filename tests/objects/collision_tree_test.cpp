@@ -115,14 +115,9 @@ TEST(RTreeTest, RandomOperationsMatchBruteForce) {
       // A small move: in place while the entry's leaf covers it, else out and in again.
       auto it = std::next(live.begin(), long(rng() % live.size()));
       const float dx = coord(6), dy = coord(6);
-      RTreeRect& r = it->second;
-      r = Rect(r.min[0] + dx, r.min[1] + dy, r.max[0] + dx, r.max[1] + dy);
-      if (t.MoveWithinLeaf(it->first, r)) {
-        ++movedInPlace;
-      } else {
-        t.RemoveAnywhere(r, it->first);
-        t.Insert(r, it->first);
-      }
+      const RTreeRect old = it->second;
+      it->second = Rect(old.min[0] + dx, old.min[1] + dy, old.max[0] + dx, old.max[1] + dy);
+      if (t.Move(old, it->second, it->first)) ++movedInPlace;
     } else if (kind < 70) {
       // A move: the tree is told the old box (or, for a stale entry, a wrong one).
       auto it = std::next(live.begin(), long(rng() % live.size()));

@@ -198,10 +198,7 @@ void CInstance::UpdateCollisionTree(const float previous[4]) {
       // Within its leaf's area (most moves out of a crowd) only the entry changes; else it is
       // taken out and filed again.
       const RTreeRect fat = EntryFor(this, ahead);
-      if (!t->MoveWithinLeaf(this, fat)) {
-        t->RemoveAnywhere(entry, this);
-        t->Insert(fat, this);
-      }
+      t->Move(entry, fat, this);
       RecordEntry(this, fat);
       return;
     } else {

@@ -248,16 +248,22 @@ void RTree::RemoveAnywhere(const RTreeRect& rect, CInstance* data) {
   if (const auto* found = m_leafOf.Find(data)) RemoveEntry(found->value, data);
 }
 
-bool RTree::MoveWithinLeaf(CInstance* data, const RTreeRect& rect) {
-  if (!m_leafIndex) return false;
-  const auto* found = m_leafOf.Find(data);
-  if (!found) return false;
+bool RTree::Move(const RTreeRect& old, const RTreeRect& rect, CInstance* data) {
+  const auto* found = m_leafIndex ? m_leafOf.Find(data) : nullptr;
+  if (!found) {
+    RemoveAnywhere(old, data);
+    Insert(rect, data);
+    return false;
+  }
   Node* leaf = found->value;
   if (const Node* p = leaf->parent) {
     const RTreeRect& cover = p->branch[IndexIn(p, leaf)].rect;
     if (!(cover.min[0] <= rect.min[0] && cover.min[1] <= rect.min[1] && cover.max[0] >= rect.max[0] &&
-          cover.max[1] >= rect.max[1]))
+          cover.max[1] >= rect.max[1])) {
+      RemoveEntry(leaf, data);
+      Insert(rect, data);
       return false;
+    }
   }
   int32_t i = 0;
   while (leaf->branch[i].data != data) ++i;

@@ -60,10 +60,10 @@ class RTree {
   bool Remove(const RTreeRect& rect, CInstance* data);
   // Remove under `rect`, falling back to a search of the whole tree.
   void RemoveAnywhere(const RTreeRect& rect, CInstance* data);
-  // Gives the entry of `data` the rectangle in place when its leaf's branch already covers it
-  // (a move within the leaf's area changes no node above it); false, and nothing changed, when
-  // it does not or the entry's leaf is not known: the caller removes and inserts it then.
-  bool MoveWithinLeaf(CInstance* data, const RTreeRect& rect);
+  // Moves the entry of `data` (filed under `old`) to `rect`: in place when its leaf's branch
+  // already covers `rect` (no node moves; the covers above only shrink), true; otherwise it is
+  // removed as RemoveAnywhere removes it and inserted again, false.
+  bool Move(const RTreeRect& old, const RTreeRect& rect, CInstance* data);
   // Visits every entry overlapping the rectangle; returns the number of overlapping entries met
   // (up to and including the one whose visit ended the search).
   int32_t Search(const float min[2], const float max[2], Visitor visit, void* context) const;
