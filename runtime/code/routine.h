@@ -631,6 +631,12 @@ class PairProbe {
   bool Meets(float sx, float sy, float ox, float oy) const {
     return PlainBox_Meet(m_other.At(ox, oy), m_self.At(sx, sy), m_other.whole);
   }
+  // How many steps from there are sure to meet, self moving by (sdx, sdy) and the instance by
+  // (odx, ody) on each, every coordinate rounded to a float (PlainBox_SureMeetingSteps).
+  int SureMeetingSteps(float sx, float sy, double sdx, double sdy, float ox, float oy, double odx, double ody,
+                       int most) const {
+    return PlainBox_SureMeetingSteps(m_other, ox, oy, odx, ody, m_self, sx, sy, sdx, sdy, m_other.whole, most);
+  }
 
  private:
   PlainBoxShape m_self, m_other;

@@ -8,6 +8,7 @@
 // a pixel centre on both axes to count.
 #pragma once
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -84,4 +85,80 @@ inline bool PlainBox_DeepOverlap(const PlainBox& a, const PlainBox& b) {
 inline bool PlainBox_Meet(const PlainBox& a, const PlainBox& b, bool whole) {
   if (whole) return PlainBox_Overlap(a, b, 1.0f);
   return PlainBox_DeepOverlap(a, b) || (PlainBox_Overlap(a, b, 0.0f) && PlainBox_OverlapHoldsCentres(a, b));
+}
+
+// How many steps from here two boxes are sure to go on meeting by PlainBox_Meet(a, b, whole):
+// shape `as` at (ax, ay) and `bs` at (bx, by), each step moving a's position by (adx, ady) and b's
+// by (bdx, bdy) and rounding each coordinate to a float, as a pair pushed apart pass by pass is
+// moved. At most `most`; 0 when no step is sure (the boxes about to part, NaN, far-out positions).
+//
+// The bound: a step moves a coordinate by its delta and at most one rounding u; an edge computed
+// from a coordinate adds two roundings to each end (four in all), and whole-number rounding at most
+// 1 more. Each cross term (an edge of one box less the opposite edge of the other) therefore
+// changes over k steps by at most k * (|da| + |db| + 2u) + 8u (+ 2 for whole bounds), and a width
+// by at most 2u. Whole bounds meet while every cross term plus 1 is above 0; real bounds surely
+// meet while every cross term and width is 2 or more (their deep overlap).
+inline int PlainBox_SureMeetingSteps(const PlainBoxShape& as, float ax, float ay, double adx, double ady,
+                                     const PlainBoxShape& bs, float bx, float by, double bdx, double bdy, bool whole,
+                                     int most) {
+  const PlainBox a = as.At(ax, ay), b = bs.At(bx, by);
+  const double tx = std::min(double(a.right) - b.left, double(b.right) - a.left);
+  const double ty = std::min(double(a.bottom) - b.top, double(b.bottom) - a.top);
+  double magnitude = 0;
+  for (const double v : {double(ax), double(ay), double(bx), double(by), double(a.left), double(a.top),
+                         double(a.right), double(a.bottom), double(b.left), double(b.top), double(b.right),
+                         double(b.bottom)})
+    magnitude = std::max(magnitude, std::fabs(v));
+  // Over the sure steps a coordinate travels no further than its axis's cross term allows.
+  magnitude += std::max(std::fabs(tx), std::fabs(ty)) + 16;
+  if (!(magnitude < 4194304.0) || !(tx == tx) || !(ty == ty)) return 0;  // also NaN
+  const double u = magnitude * double(FLT_EPSILON);  // twice the most a rounding moves a value
+  double roomX, roomY;
+  if (whole) {
+    roomX = tx - 1 - 10 * u;
+    roomY = ty - 1 - 10 * u;
+  } else {
+    const double widths = std::min(std::min(double(a.right) - a.left, double(b.right) - b.left),
+                                   std::min(double(a.bottom) - a.top, double(b.bottom) - b.top));
+    if (!(widths >= 2 + 3 * u)) return 0;
+    roomX = tx - 2 - 8 * u;
+    roomY = ty - 2 - 8 * u;
+  }
+  if (!(roomX >= 0 && roomY >= 0)) return 0;
+  const double rateX = std::fabs(adx) + std::fabs(bdx) + 2 * u, rateY = std::fabs(ady) + std::fabs(bdy) + 2 * u;
+  const double steps = std::min(std::floor(roomX / rateX), std::floor(roomY / rateY));
+  return steps < double(most) ? int(steps) : most;
+}
+
+// n steps of c = float(c + d) at once, as a pair pushed apart moves: while c and every step's sum
+// keep inside c's binade (off its ends), where floats lie at one spacing q, and d is no tie at q,
+// each step adds d rounded to a multiple of q, exactly. False where that does not hold (the steps
+// are then taken one by one). `moves`: whether a step changes c.
+inline bool PlainBox_StepsAtOneSpacing(float c, double d, int n, float* out, bool* moves) {
+  uint32_t bits;
+  __builtin_memcpy(&bits, &c, sizeof bits);
+  const int32_t e = int32_t((bits >> 23) & 0xFF);  // |c| in [2^(e-127), 2^(e-126)) when normal
+  if (e == 0 || e == 0xFF || n < 1) return false;   // zero, subnormal, infinite or NaN
+  const auto power = [](int32_t p) {                // 2^p as a double, for -1022 <= p <= 1023
+    const uint64_t b = uint64_t(p + 1023) << 52;
+    double v;
+    __builtin_memcpy(&v, &b, sizeof v);
+    return v;
+  };
+  const double q = power(e - 150), r = d * power(150 - e);  // d in spacings, exactly
+  if (!(std::fabs(r) < 1073741824.0)) return false;          // far out of the binade (or NaN)
+  double below = double(int64_t(r));
+  if (below > r) below -= 1;
+  const double part = r - below;
+  // A sum's rounding in double before its rounding to float moves it by far less than this.
+  if (!(std::fabs(part - 0.5) > 1e-6)) return false;  // a tie
+  const double sign = c < 0 ? -1.0 : 1.0;
+  const double from = std::fabs(double(c)), by = sign * d, step = sign * (part < 0.5 ? below : below + 1) * q;
+  const double lo = power(e - 127) + q, hi = power(e - 126) - q;
+  const double ends[4] = {from + by, from + (n - 1) * step + by, from + step, from + n * step};
+  for (const double v : ends)
+    if (!(v >= lo && v <= hi)) return false;
+  *out = float(sign * (from + n * step));
+  *moves = step != 0;
+  return true;
 }

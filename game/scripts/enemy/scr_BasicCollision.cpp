@@ -4,6 +4,7 @@
 // a^2 + b^2 = 1, so a pass moves the pair apart by at least 1 pixel. The direction and the unit
 // vector are single precision, as the game computes them. A mass of 0 or below (a ghost whose
 // mass draw was exactly 0) counts as 0.01, so the weights stay finite, and the passes are bounded.
+#include <algorithm>
 #include <cmath>
 
 #include "game/scripts/enemy/enemy.h"
@@ -36,13 +37,44 @@ int PassesOnCoordinates(CInstance* self, CInstance* other, const RValue& them, c
   float sx = Coordinate(Own(self, V::x)), sy = Coordinate(Own(self, V::y));
   float ox = Coordinate(Get(self, other, them, V::x)), oy = Coordinate(Get(self, other, them, V::y));
   int pass = 0, selfLast = -1, otherLast = -1;
-  do {
+  // The passes the boxes' arithmetic says must still meet are run without their test, which comes
+  // back where the pair may part; the bound is asked again from there while it finds more.
+  // A run of such passes is taken at once where each coordinate's steps keep to one float spacing.
+  int sure = probe.SureMeetingSteps(sx, sy, sdx, sdy, ox, oy, odx, ody, kMaxPushPasses);
+  bool askAgain = sure > 0, runAtOnce = sure > 0;
+  for (;;) {
+    if (sure > 0 && runAtOnce) {
+      runAtOnce = false;
+      const int run = std::min(sure, kMaxPushPasses - pass);
+      float rsx, rsy, rox, roy;
+      bool msx, msy, mox, moy;
+      if (PlainBox_StepsAtOneSpacing(sx, -sdx, run, &rsx, &msx) && PlainBox_StepsAtOneSpacing(sy, -sdy, run, &rsy, &msy) &&
+          PlainBox_StepsAtOneSpacing(ox, odx, run, &rox, &mox) && PlainBox_StepsAtOneSpacing(oy, ody, run, &roy, &moy)) {
+        if (msx || msy) selfLast = pass + run - 1;
+        if (mox || moy) otherLast = pass + run - 1;
+        sx = rsx, sy = rsy, ox = rox, oy = roy;
+        pass += run;
+        sure -= run;
+        if (pass >= kMaxPushPasses) break;
+        continue;
+      }
+    }
     const float nsx = float(sx - sdx), nsy = float(sy - sdy), nox = float(ox + odx), noy = float(oy + ody);
     if (!std::isfinite(nsx) || !std::isfinite(nsy) || !std::isfinite(nox) || !std::isfinite(noy)) break;
     if (nsx != sx || nsy != sy) selfLast = pass;
     if (nox != ox || noy != oy) otherLast = pass;
     sx = nsx, sy = nsy, ox = nox, oy = noy;
-  } while (++pass < kMaxPushPasses && probe.Meets(sx, sy, ox, oy));
+    if (++pass >= kMaxPushPasses) break;
+    if (sure > 0) {
+      --sure;
+      continue;
+    }
+    if (!probe.Meets(sx, sy, ox, oy)) break;
+    if (askAgain) {
+      sure = probe.SureMeetingSteps(sx, sy, sdx, sdy, ox, oy, odx, ody, kMaxPushPasses);
+      askAgain = runAtOnce = sure > 0;
+    }
+  }
   const auto writeSelf = [&] {
     SetOwn(self, V::x, double(sx));
     SetOwn(self, V::y, double(sy));
