@@ -186,7 +186,7 @@ RValue* MemberMap::Remove(int32_t id) {
 
 // ---- member layouts ------------------------------------------------------------------------------
 int32_t MemberLayout::Learn(int32_t id) {
-  if (id < kVariableIdBase || count >= kMaxPlaces) return -1;
+  if (id < kVariableIdBase || count >= limit) return -1;
   const int32_t have = PlaceOf(id);
   if (have >= 0) return have;
   if (span == 0 || id < first || id >= first + span) {
@@ -194,15 +194,15 @@ int32_t MemberLayout::Learn(int32_t id) {
     // game's count of variable names).
     const int32_t lo = span == 0 || id < first ? id : first;
     const int32_t hi = span != 0 && id < first + span ? first + span : id + 1;
-    auto* grown = static_cast<uint8_t*>(MM_ALLOC(size_t(hi - lo), true));
-    std::memset(grown, 0, size_t(hi - lo));
-    if (span != 0) std::memcpy(grown + (first - lo), placeOf, size_t(span));
+    auto* grown = static_cast<uint16_t*>(MM_ALLOC(sizeof(uint16_t) * size_t(hi - lo), true));
+    std::memset(grown, 0, sizeof(uint16_t) * size_t(hi - lo));
+    if (span != 0) std::memcpy(grown + (first - lo), placeOf, sizeof(uint16_t) * size_t(span));
     MM_FREE(placeOf);
     placeOf = grown;
     first = lo;
     span = hi - lo;
   }
-  placeOf[id - first] = uint8_t(++count);
+  placeOf[id - first] = uint16_t(++count);
   return count - 1;
 }
 
@@ -226,6 +226,16 @@ MemberLayout* MemberLayout_ForObject(int32_t objectIndex) {
   }
   if (!g_layouts[objectIndex]) g_layouts[objectIndex] = new MemberLayout;
   return g_layouts[objectIndex];
+}
+
+MemberLayout* MemberLayout_ForGlobals() {
+  static MemberLayout* layout = [] {
+    auto* l = new MemberLayout;
+    l->limit = 1024;
+    l->headroom = 1024;
+    return l;
+  }();
+  return layout;
 }
 
 bool Object_IsMethodValue(const RValue& v) {
@@ -351,8 +361,8 @@ void TdObjectBase::UseLayout(MemberLayout* l) {
   ReserveMembers(l->count);
   // Room for the places given so far and for some given later: an object's instances made in
   // one burst, before any of them ran a Step, still store what their Step assigns.
-  const int32_t n = l->count + MemberLayout::kHeadroom;
-  storedCount = uint32_t(n < MemberLayout::kMaxPlaces ? n : MemberLayout::kMaxPlaces);
+  const int32_t n = l->count + l->headroom;
+  storedCount = uint32_t(n < l->limit ? n : l->limit);
   stored = static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * storedCount, false));
   for (uint32_t i = 0; i < storedCount; ++i) {
     stored[i].v64 = 0;
@@ -690,6 +700,13 @@ void TdObjectBase::FreeMembers(bool recycle, GCDeferralList* list) {
     } else {
       members->idBits = 0;
     }
+  }
+  if (recycle && stored) {
+    // Every stored value left with the map above; the object comes back without a layout.
+    MM_FREE(stored);
+    stored = nullptr;
+    storedCount = 0;
+    layout = nullptr;
   }
   prototype = nullptr;
 }

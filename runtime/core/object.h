@@ -146,10 +146,12 @@ struct MemberMap {
 struct MemberLayout {
   static constexpr int32_t kMaxPlaces = 128;
   static constexpr int32_t kHeadroom = 16;  // places an instance has beyond those given when made
-  int32_t first = 0;          // the id of placeOf[0]
-  int32_t span = 0;           // ids covered from `first`
-  uint8_t* placeOf = nullptr; // place + 1 of each covered id; 0: none
-  int32_t count = 0;          // places given so far
+  int32_t first = 0;           // the id of placeOf[0]
+  int32_t span = 0;            // ids covered from `first`
+  uint16_t* placeOf = nullptr; // place + 1 of each covered id; 0: none
+  int32_t count = 0;           // places given so far
+  int32_t limit = kMaxPlaces;  // places it gives at most
+  int32_t headroom = kHeadroom;
 
   SW_ENGINE_ALLOC
 
@@ -164,6 +166,9 @@ struct MemberLayout {
 // The layout of an object index, made on first ask and kept for the process (instances of a
 // game loaded later with the same index share it: it only places values).
 MemberLayout* MemberLayout_ForObject(int32_t objectIndex);
+// The layout of the global object: room from the start for as many globals as a game assigns (up
+// to its limit), since they are assigned one by one long after the object is made.
+MemberLayout* MemberLayout_ForGlobals();
 
 // ---- the object base ---------------------------------------------------------------------------
 class CInstanceBase {
@@ -253,7 +258,7 @@ class TdObjectBase : public CInstanceBase {
   // which is unset: the member is absent), unset, as a first assignment makes it.
   RValue* AddStoredMember(int32_t id, uint32_t place) { return AddOwnMember(id, &stored[place]); }
   // Gives the object storage for every variable its layout places so far, and some room; before
-  // any member, and only for objects deleted when freed (a recycled struct would keep it).
+  // any member. A recycled object gives its storage up with its members.
   void UseLayout(MemberLayout* l);
   // Every prototype link is made through here, so that an object that is a prototype says so.
   void SetPrototype(TdObjectBase* p) {

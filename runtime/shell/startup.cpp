@@ -191,6 +191,8 @@ void Startup_SetupVariables(const GameInfo*) {
   g_GCAllocGeneration = 4;
   TdObjectBase* global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
   global->className = "global";
+  // Globals in storage of their own, as instance variables are: a routine reads one in place.
+  global->UseLayout(MemberLayout_ForGlobals());
   GC_CreateGlobalContainer();
   g_GCAllocGeneration = generation;
   GC_SetGlobalObject(global);

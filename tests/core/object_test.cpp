@@ -252,6 +252,35 @@ TEST_F(ObjectBaseTest, FreedPlainStructIsRecycledFromItsKindsFreeList) {
   EXPECT_EQ(again->members, nullptr);
 }
 
+// The global object's layout: globals a game assigns one by one, long after the object was made,
+// live in its storage, where the map finds them; freed for recycling, a struct gives the storage
+// up and comes back without a layout.
+TEST_F(ObjectBaseTest, AStructWithTheGlobalsLayoutStoresLateGlobalsAndIsRecycledPlain) {
+  TdObjectBase* o = NewStruct();
+  o->UseLayout(MemberLayout_ForGlobals());
+  ASSERT_GE(o->storedCount, 300u);
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = "late_global_" + std::to_string(i);
+    o->SetMemberReal(n.c_str(), i, MEMBER_ATTR_ALL);
+    ids.push_back(Variable_GetOrAddId(n.c_str()));
+  }
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_TRUE(o->IsStoredSlot(o->FindOwnMember(ids[i]))) << i;
+    EXPECT_EQ(o->members->Find(ids[i]), o->FindOwnMember(ids[i])) << i;
+    EXPECT_EQ(o->FindOwnMember(ids[i])->val, double(i)) << i;
+  }
+  GC_FreeObject(o, true);
+  EXPECT_EQ(o->stored, nullptr);
+  EXPECT_EQ(o->storedCount, 0u);
+  EXPECT_EQ(o->layout, nullptr);
+  TdObjectBase* again = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  ASSERT_EQ(again, o);
+  EXPECT_EQ(again->FindOwnMember(ids[0]), nullptr);
+  again->SetMemberReal("late_global_0", 1, MEMBER_ATTR_ALL);
+  EXPECT_FALSE(again->IsStoredSlot(again->FindOwnMember(ids[0])));
+}
+
 TEST_F(ObjectBaseTest, RecyclerFreeAllEmptiesEveryFreeList) {
   for (int i = 0; i < 3; ++i) NewStruct();
   Property_Create(nullptr, nullptr, nullptr);
