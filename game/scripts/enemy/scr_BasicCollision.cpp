@@ -31,9 +31,11 @@ float Coordinate(const bdl::Value& v) { return float(v.AsReal()); }
 // pass writes them, the instance whose last move came first written first (self first when both
 // moved in the last pass): the order of the last moves is the order of the next collision events.
 // A step that would leave the finite numbers is not taken: the passes from it on take the general
-// way. The number of passes run.
+// way. The number of passes run; `parted`: whether they ended on a test that no longer met (the
+// test where the pair now stands).
 int PassesOnCoordinates(CInstance* self, CInstance* other, const RValue& them, const bdl::PairProbe& probe, double sdx,
-                        double sdy, double odx, double ody) {
+                        double sdy, double odx, double ody, bool* parted) {
+  *parted = false;
   float sx = Coordinate(Own(self, V::x)), sy = Coordinate(Own(self, V::y));
   float ox = Coordinate(Get(self, other, them, V::x)), oy = Coordinate(Get(self, other, them, V::y));
   int pass = 0, selfLast = -1, otherLast = -1;
@@ -69,7 +71,10 @@ int PassesOnCoordinates(CInstance* self, CInstance* other, const RValue& them, c
       --sure;
       continue;
     }
-    if (!probe.Meets(sx, sy, ox, oy)) break;
+    if (!probe.Meets(sx, sy, ox, oy)) {
+      *parted = true;
+      break;
+    }
     if (askAgain) {
       sure = probe.SureMeetingSteps(sx, sy, sdx, sdy, ox, oy, odx, ody, kMaxPushPasses);
       askAgain = runAtOnce = sure > 0;
@@ -99,6 +104,22 @@ RValue& bdl_Script_scr_BasicCollision(CInstance* self, CInstance* other, RValue&
   BDL_SCRIPT("bdl_Script_scr_BasicCollision", 1);
   const bdl::Ctx c{self, other};
   const RValue& them = OtherTarget();
+  // The loop's first test is taken before the direction and the shares, which read the pair and
+  // change nothing: a pair that does not meet is left as it stands without them.
+  BDL_LINE(3);
+  const bdl::Value otherId = IdOf(self, other, them);
+  const auto meets = [&] { return MeetsAt(self, other, Own(self, V::x), Own(self, V::y), otherId); };
+  // Two plain boxes meet or not by their arithmetic alone, as place_meeting where self stands
+  // finds: the test and the passes run on the coordinates, and the pair is written where they end
+  // (where the last pass's test is the test where the pair stands).
+  const auto meetsWhereTheyStand = [&](const bdl::PairProbe& probe) {
+    return probe.Meets(Coordinate(Own(self, V::x)), Coordinate(Own(self, V::y)),
+                       Coordinate(Get(self, other, them, V::x)), Coordinate(Get(self, other, them, V::y)));
+  };
+  const bdl::PairProbe probe(self, otherId);
+  bool meeting = probe.Usable() ? meetsWhereTheyStand(probe) : meets();
+  if (!meeting) return result;
+  BDL_LINE(1);
   const float d = float(c.Call(F::point_direction, Own(self, V::x), Own(self, V::y), Get(self, other, them, V::x),
                                Get(self, other, them, V::y))
                             .AsReal());
@@ -111,21 +132,11 @@ RValue& bdl_Script_scr_BasicCollision(CInstance* self, CInstance* other, RValue&
   a /= n;
   b /= n;
   BDL_LINE(3);
-  const bdl::Value otherId = IdOf(self, other, them);
-  const auto meets = [&] { return MeetsAt(self, other, Own(self, V::x), Own(self, V::y), otherId); };
   int pass = 0;
-  // Two plain boxes meet or not by their arithmetic alone, as place_meeting where self stands
-  // finds: the test and the passes run on the coordinates, and the pair is written where they end
-  // (and probed there once more, which is that test where the pair ends).
-  const auto meetsWhereTheyStand = [&](const bdl::PairProbe& probe) {
-    return probe.Meets(Coordinate(Own(self, V::x)), Coordinate(Own(self, V::y)),
-                       Coordinate(Get(self, other, them, V::x)), Coordinate(Get(self, other, them, V::y)));
-  };
-  const bdl::PairProbe probe(self, otherId);
-  bool meeting = probe.Usable() ? meetsWhereTheyStand(probe) : meets();
-  if (meeting && probe.Usable()) {
-    pass = PassesOnCoordinates(self, other, them, probe, lx * a, ly * a, lx * b, ly * b);
-    if (pass >= kMaxPushPasses) {
+  if (probe.Usable()) {
+    bool parted;
+    pass = PassesOnCoordinates(self, other, them, probe, lx * a, ly * a, lx * b, ly * b, &parted);
+    if (pass >= kMaxPushPasses || parted) {
       meeting = false;
     } else {
       const bdl::PairProbe after(self, otherId);
