@@ -133,6 +133,7 @@ void CPhysicsWorld::Update(int32_t roomSpeed, bool anyInstanceOnPath) {
     const b2Vec2 off = Rotated(b2Vec2(o->offsetX, o->offsetY), a);
     inst->x = b->GetPosition().x / scale + off.x;
     inst->y = b->GetPosition().y / scale + off.y;
+    inst->NotePlaceChanged();
     inst->SetImageAngle(-a * 180.0f / kPhysicsPi);
     inst->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
     inst->MarkCollisionDirty();

@@ -80,6 +80,7 @@ bool ReadRecord(RollbackByteReader& r, RollbackReader& reader, CInstance* in, Re
                    &in->speed, &in->friction, &in->gravity_direction, &in->gravity, &in->hspeed, &in->vspeed,
                    &in->bboxLeft, &in->bboxRight, &in->bboxTop, &in->bboxBottom})
     *f = r.F32();
+  in->NotePlaceChanged();
   if (r.I32()) in->instanceFlags |= INSTANCE_FLAG_PERSISTENT;
   else in->instanceFlags &= ~uint32_t(INSTANCE_FLAG_PERSISTENT);
   for (int32_t& a : in->alarm) a = r.I32();

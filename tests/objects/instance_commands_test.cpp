@@ -2,7 +2,11 @@
 // bouncing, snapping, random placement, the nearest and furthest instance and instance counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <limits>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -132,6 +136,60 @@ TEST_F(InstanceCommandsTest, NearestAndFurthestKeepTheFirstOfEqualDistances) {
   left->SetDeactivated(true);
   right->SetDeactivated(true);
   EXPECT_EQ(Found(Call("instance_nearest", far, {Num(0), Num(0), Num(0)})), far->id);
+}
+
+// Many instances: instance_nearest answers from the cells near the point, and must find what the
+// walk of the object's list finds (the first of equal distances included) as instances move by
+// every way of moving, are made, destroyed, deactivated and change object, on grid places where
+// ties abound, at far and non-finite places, and from points inside and outside the crowd.
+TEST_F(InstanceCommandsTest, NearestAmongManyFindsWhatTheWalkOfTheListFinds) {
+  SetUpWorld();
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> grid(0, 40);
+  std::uniform_real_distribution<float> anywhere(-300.0f, 700.0f);
+  const auto place = [&] { return rng() % 3 ? float(grid(rng) * 10) : anywhere(rng); };
+  std::vector<CInstance*> live;
+  for (int i = 0; i < 120; ++i) live.push_back(New(i % 3 == 2 ? 2 : 0, place(), place()));
+  const auto walk = [](float x, float y) {
+    CInstance* best = nullptr;
+    float bestDistance = FLT_MAX;
+    for (auto* node = Object_FindByIndex(0)->instancesWithDescendants.head; node; node = node->next) {
+      CInstance* in = node->item;
+      if (in->instanceFlags & (INSTANCE_INACTIVE_MASK | INSTANCE_FLAG_OBJECT_CHANGE_PENDING |
+                               INSTANCE_FLAG_ACTIVATION_PENDING))
+        continue;
+      const float dx = in->x - x, dy = in->y - y;
+      if (dx * dx + dy * dy < bestDistance) best = in, bestDistance = dx * dx + dy * dy;
+    }
+    return best ? best->id : -4;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  for (int round = 0; round < 400; ++round) {
+    CInstance* some = live[rng() % live.size()];
+    switch (rng() % 8) {
+      case 0: some->SetPosition(place(), place()); break;
+      case 1: Call("instance_create_depth", some, {Num(place()), Num(place()), Num(0), Num(rng() % 2 ? 0 : 2)}); break;
+      case 2:
+        if (live.size() > 40) {
+          Call("instance_destroy", some, {});
+          live.erase(std::find(live.begin(), live.end(), some));
+        }
+        break;
+      case 3: some->SetDeactivated(!(some->instanceFlags & INSTANCE_FLAG_DEACTIVATED)); break;
+      case 4: some->SetPosition(some->x + 0.5f, some->y); break;  // a step within its cell
+      case 5: some->SetPosition(rng() % 2 ? inf : 1e30f, some->y); break;
+      default: break;
+    }
+    for (int q = 0; q < 8; ++q) {
+      const float x = q == 0 ? anywhere(rng) * 10 : place(), y = q == 1 ? -inf : place();
+      ASSERT_EQ(Found(Call("instance_nearest", live[0], {Num(x), Num(y), Num(0)})), walk(x, y))
+          << "round " << round << " at " << x << ", " << y;
+    }
+    // Instances made by instance_create_depth since the last round join the ones tracked.
+    live.clear();
+    for (auto* node = Object_FindByIndex(0)->instancesWithDescendants.head; node; node = node->next)
+      if (!(node->item->instanceFlags & INSTANCE_FLAG_DESTROYED)) live.push_back(node->item);
+  }
 }
 
 TEST_F(InstanceCommandsTest, CountsTakeInInstancesThatChangedIntoTheObjectThisStep) {

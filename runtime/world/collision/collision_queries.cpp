@@ -266,6 +266,7 @@ InstancePlacement::~InstancePlacement() {
   if (!m_moved) return;
   m_self->x = m_x;
   m_self->y = m_y;
+  m_self->NotePlaceChanged();
   m_self->bboxLeft = m_box[0];
   m_self->bboxTop = m_box[1];
   m_self->bboxRight = m_box[2];

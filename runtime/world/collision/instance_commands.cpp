@@ -9,6 +9,7 @@
 #include "runtime/language/random.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/collision/collision_queries.h"
+#include "runtime/world/collision/nearest_index.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/rooms/running_room.h"
@@ -52,7 +53,13 @@ CInstance* FindByDistance(float x, float y, int32_t target) {
   if (target == TARGET_ALL) {
     CInstanceIterator it;
     for (it.Begin(target, nullptr, nullptr, WALK_ACTIVE_ONLY); CInstance* in = it.Current(); it.Next()) consider(in);
-  } else if (const CObject* o = Object_FindByIndex(target)) {
+  } else if (CObject* o = Object_FindByIndex(target)) {
+    if constexpr (kNearest) {
+      // Many instances: the cells near the point, which find what the walk finds.
+      bool answered;
+      CInstance* found = NearestIndex_Find(o, x, y, &answered);
+      if (answered) return found;
+    }
     // The object's own list, as the walk of an object target gives it.
     for (auto* node = o->instancesWithDescendants.head; node; node = node->next) consider(node->item);
   }

@@ -12,6 +12,7 @@
 #include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
 #include "runtime/world/collision/collision_events.h"
+#include "runtime/world/collision/nearest_index.h"
 #include "runtime/world/instances/instance.h"
 
 bool g_ManagedObjectsPresent = false;
@@ -382,6 +383,7 @@ CObject::CObject(int32_t idx) : index(idx) {
 }
 
 CObject::~CObject() {
+  NearestIndex_Free(nearestIndex);
   for (CEvent* e : ownEvents) delete e;
   delete events;
   delete children;
@@ -416,6 +418,7 @@ bool Counted(const CInstance* in) { return !(in->instanceFlags & kNotCounted); }
 }  // namespace
 
 void CObject::AddInstance(CObject* object, CInstance* instance) {
+  PlacesChanged(object);
   object->instances.Append(instance);
   for (CObject* o = object; o; o = o->parent) {
     o->instancesWithDescendants.Append(instance);
@@ -424,6 +427,7 @@ void CObject::AddInstance(CObject* object, CInstance* instance) {
 }
 
 void CObject::RemoveInstance(CObject* object, CInstance* instance) {
+  PlacesChanged(object);
   object->instances.Remove(instance);
   for (CObject* o = object; o; o = o->parent)
     if (o->instancesWithDescendants.Remove(instance) && o->KnownActiveCount() >= 0 && Counted(instance))
@@ -431,6 +435,7 @@ void CObject::RemoveInstance(CObject* object, CInstance* instance) {
 }
 
 void CObject::ClearInstanceLists() {
+  PlacesChanged(this);
   instances.Clear();
   instancesWithDescendants.Clear();
   m_active = 0;

@@ -56,6 +56,11 @@ class CObject {
   int32_t ActiveCount();
   // Flags the object and its descendants as held by the collision tree (once).
   static void MarkTreePopulated(CObject* object);
+  // An instance of the object moved, or its lists changed: what is kept of its and its
+  // ancestors' instance places (the nearest-instance index) is made again when next read.
+  static void PlacesChanged(CObject* object) {
+    for (CObject* o = object; o; o = o->parent) ++o->placesEpoch;
+  }
 
   char* name = nullptr;  // memory-manager copy; null for none
   CObject* parent = nullptr;
@@ -77,6 +82,10 @@ class CObject {
   int32_t physicsPointCount = 0;
   SLinkedList<CInstance> instances;                 // exactly this object
   SLinkedList<CInstance> instancesWithDescendants;  // this object and every descendant
+  // Moved on by PlacesChanged; the nearest-instance index over instancesWithDescendants, made on
+  // first use and kept while the epoch it was made at stands.
+  uint64_t placesEpoch = 0;
+  struct NearestIndex* nearestIndex = nullptr;
   uint32_t flags = 0x12;
   int32_t sprite = -1;
   int32_t depth = 0;

@@ -83,6 +83,13 @@ void CInstance::SetPosition(float nx, float ny) {
   y = ny;
   instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
   MarkCollisionDirty();
+  NotePlaceChanged();
+}
+
+void CInstance::NotePlaceChanged() {
+  CObject::PlacesChanged(object);
+  // An instance changing object is in the lists of the one it leaves until the change is made.
+  if (previousObject) CObject::PlacesChanged(previousObject);
 }
 
 void CInstance::SetDirection(float d) {

@@ -124,6 +124,9 @@ class CInstance : public CInstanceHeader {
   // the position, scale, angle, sprite or mask mark the box out of date and queue the instance for
   // the collision tree; direction/speed and hspeed/vspeed follow each other.
   void SetPosition(float nx, float ny);
+  // What every write of x or y that bypasses SetPosition does too: what the objects keep of their
+  // instances' places (the nearest-instance index) is made again when next read.
+  void NotePlaceChanged();
   void SetDirection(float d);  // wrapped into [0, 360)
   void SetSpeed(float s);
   void SetHSpeed(float h);

@@ -280,6 +280,7 @@ void CInstance::CopyFrom(CInstance* src, bool addToObjectLists) {
   maskIndex = src->maskIndex;
   depth = src->depth;
   x = src->x, y = src->y, xstart = src->xstart, ystart = src->ystart;
+  NotePlaceChanged();
   xprevious = src->xprevious, yprevious = src->yprevious;
   direction = src->direction, speed = src->speed, friction = src->friction;
   gravity_direction = src->gravity_direction, gravity = src->gravity;

@@ -87,6 +87,7 @@ bool CInstance::ReadSaved(IBuffer* b, bool link) {
   for (float* f : {&depth, &x, &y, &xstart, &ystart, &xprevious, &yprevious, &direction, &speed, &friction,
                    &gravity_direction, &gravity, &hspeed, &vspeed, &bboxLeft, &bboxRight, &bboxTop, &bboxBottom})
     *f = r.F32();
+  NotePlaceChanged();
   if (r.S32()) instanceFlags |= INSTANCE_FLAG_PERSISTENT;
   else instanceFlags &= ~uint32_t(INSTANCE_FLAG_PERSISTENT);
   for (int32_t& a : alarm) a = r.S32();
