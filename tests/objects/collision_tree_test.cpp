@@ -298,6 +298,40 @@ class CollisionTreeTest : public CollisionTest {
   static bool InTree(CInstance* i) { return (i->instanceFlags & INSTANCE_FLAG_IN_COLLISION_TREE) != 0; }
 };
 
+// The refresh list is read object by object: a query of one object works off the waiting boxes
+// of that object and its descendants (and of instances changing object, which wait in a shared
+// list), leaving the others for a read that needs them; a read of everything works off them all.
+TEST_F(CollisionTreeTest, AQueryOfOneObjectRefilesTheWaitingBoxesItReads) {
+  filedNow = false;
+  CInstance* solid = Place(0, 0, kSolid, true);
+  CInstance* marked = Place(50, 0, kMarked, true);
+  CInstance* child = Place(100, 0, kChild, true);  // obj_marked's child
+  EXPECT_EQ(CollisionTree_RefreshList().count, 3);
+  CollisionTree_FlushRefreshListFor(kSolid);
+  EXPECT_TRUE(InTree(solid));
+  EXPECT_FALSE(InTree(marked));
+  EXPECT_FALSE(InTree(child));
+  EXPECT_EQ(CollisionTree_RefreshList().count, 2);
+  CollisionTree_FlushRefreshListFor(kMarked);  // the parent's query reads its child's list too
+  EXPECT_TRUE(InTree(marked));
+  EXPECT_TRUE(InTree(child));
+  EXPECT_EQ(CollisionTree_RefreshList().count, 0);
+  // Moved while changing into obj_solid: a query of any object refiles it.
+  child->SetPosition(400, 400);
+  child->ChangeObject(kSolid);
+  EXPECT_TRUE(CollisionTree_RefreshList().Contains(child));
+  CollisionTree_FlushRefreshListFor(kPlain);
+  EXPECT_FALSE(CollisionTree_RefreshList().Contains(child));
+  EXPECT_EQ(Found(405, 405, 405, 405), (std::set<CInstance*>{child}));
+  // A read of everything works off every list.
+  solid->SetPosition(200, 0);
+  marked->SetPosition(250, 0);
+  EXPECT_EQ(CollisionTree_RefreshList().count, 2);
+  CollisionTree_FlushRefreshListFor(TARGET_ALL);
+  EXPECT_EQ(CollisionTree_RefreshList().count, 0);
+  EXPECT_EQ(Found(205, 5, 255, 5), (std::set<CInstance*>{solid, marked}));
+}
+
 TEST_F(CollisionTreeTest, SolidInstancesAreFiledAndFollowTheirBoxThroughTheRefreshList) {
   filedNow = false;
   CInstance* s = Place(0, 0, kSolid, true);

@@ -182,7 +182,7 @@ CInstance* RunTreeOrLists(QueryRun& run) {
     WalkLists(run, true);
     return run.found;
   }
-  CollisionTree_FlushRefreshList();
+  CollisionTree_FlushRefreshListFor(run.target);
   if (run.shape.kind == SHAPE_LINE) {
     if (RTree* tree = CollisionTree_Get()) {
       run.searched[0] = run.shape.x1, run.searched[1] = run.shape.y1;
@@ -197,7 +197,7 @@ CInstance* RunTreeOrLists(QueryRun& run) {
 
 // The placement test through the tree: self at (x, y) against the filed candidates.
 CInstance* PlaceThroughTree(QueryRun& run, float x, float y) {
-  CollisionTree_FlushRefreshList();
+  CollisionTree_FlushRefreshListFor(run.target);
   InstancePlacement placed(run.self, x, y);
   run.notme = true;  // self's own entry still lies in the tree, under its old box
   SearchBox(run, run.self->bboxLeft, run.self->bboxTop, run.self->bboxRight, run.self->bboxBottom);

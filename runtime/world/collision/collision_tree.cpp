@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "runtime/net/rollback_services.h"
 #include "runtime/world/instances/cobject.h"
@@ -15,7 +16,13 @@ constexpr uint32_t kBaseExclusion = INSTANCE_FLAG_DESTROYED | INSTANCE_FLAG_DEAC
 
 RTree* g_tree = nullptr;
 uint32_t g_treeGeneration = 0;  // counts the trees made; an instance's entry is valid in its own
-CollisionList g_refresh(&CInstance::refreshLink);
+RefreshLists g_refresh;
+// The lists by object index (made on first use), and the shared one.
+std::vector<CollisionList*> g_refreshByObject;
+CollisionList g_refreshShared(&CInstance::refreshLink);
+// The object indices whose lists a query of an object reads (itself and its descendants), by
+// object, made on first use for the objects of the game loaded (cleared with the tree).
+std::vector<std::vector<int32_t>> g_readLists;
 CollisionList g_candidates(&CInstance::candidateLink);
 uint32_t g_exclusion = kBaseExclusion;
 bool g_allObjects = false;
@@ -30,6 +37,21 @@ void NewTree() {
 RTree* Tree() {
   if (!g_tree) NewTree();
   return g_tree;
+}
+
+// The list an instance waits in while dirty: its object's, or the shared one while it changes
+// object (the queries of both objects may read it) or has no object.
+CollisionList& ListFor(const CInstance* in) {
+  if (in->previousObject || (in->instanceFlags & INSTANCE_FLAG_OBJECT_CHANGE_PENDING)) return g_refreshShared;
+  return g_refresh.ListOf(in->objectIndex);
+}
+
+void FlushList(CollisionList& list) {
+  // In the order they came, so that a room's instances are filed in the order they were made.
+  while (CInstance* in = list.tail) {
+    g_refresh.Unlink(in);
+    if (!(in->instanceFlags & INSTANCE_INACTIVE_MASK)) in->ComputeBBox(true);
+  }
 }
 
 // How far an entry reaches past its box on every side, in room pixels: a quarter of the box's
@@ -106,6 +128,41 @@ void FileForQuery(CInstance* in) {
 }  // namespace
 
 // ---- lists ----
+CollisionList& RefreshLists::ListOf(int32_t objectIndex) {
+  if (objectIndex < 0 || objectIndex >= 1 << 20) return g_refreshShared;
+  if (size_t(objectIndex) >= g_refreshByObject.size()) g_refreshByObject.resize(size_t(objectIndex) + 1, nullptr);
+  CollisionList*& list = g_refreshByObject[size_t(objectIndex)];
+  if (!list) list = new CollisionList(&CInstance::refreshLink);
+  return *list;
+}
+
+void RefreshLists::MoveToHead(CInstance* inst) {
+  CollisionList& target = ListFor(inst);
+  CollisionList* now = inst->refreshLink.list;
+  if (now && now != &target) now->Unlink(inst);  // still counted: it moves
+  target.MoveToHead(inst);
+  if (!now) ++count;
+}
+
+void RefreshLists::Unlink(CInstance* inst) {
+  if (CollisionList* now = inst->refreshLink.list) {
+    now->Unlink(inst);
+    --count;
+  }
+}
+
+void RefreshLists::Clear() {
+  for (CollisionList* list : g_refreshByObject)
+    if (list) list->Clear();
+  g_refreshShared.Clear();
+  count = 0;
+}
+
+void RefreshLists::Follow(CInstance* inst) {
+  CollisionList* now = inst->refreshLink.list;
+  if (now && now != &ListFor(inst)) MoveToHead(inst);
+}
+
 void CollisionList::MoveToHead(CInstance* inst) {
   if (head == inst) return;  // a script moving one instance again and again
   if (Contains(inst)) Unlink(inst);
@@ -135,7 +192,7 @@ void CollisionList::Clear() {
 }
 
 RTree* CollisionTree_Get() { return g_tree; }
-CollisionList& CollisionTree_RefreshList() { return g_refresh; }
+RefreshLists& CollisionTree_RefreshList() { return g_refresh; }
 CollisionList& CollisionTree_CandidateList() { return g_candidates; }
 uint32_t CollisionTree_ExclusionMask() { return g_exclusion; }
 bool CollisionTree_AllObjects() { return g_allObjects; }
@@ -229,11 +286,30 @@ void CollisionTree_InsertInstance(CInstance* inst) {
 }
 
 void CollisionTree_FlushRefreshList() {
-  // In the order they came, so that a room's instances are filed in the order they were made.
-  while (CInstance* in = g_refresh.tail) {
-    g_refresh.Unlink(in);
-    if (!(in->instanceFlags & INSTANCE_INACTIVE_MASK)) in->ComputeBBox(true);
+  if (g_refresh.count == 0) return;
+  FlushList(g_refreshShared);
+  for (CollisionList* list : g_refreshByObject)
+    if (list) FlushList(*list);
+}
+
+void CollisionTree_FlushRefreshListFor(int32_t target) {
+  if (g_refresh.count == 0) return;
+  const int32_t objects = Object_GetCount();
+  if (target < 0 || target >= objects || !Object_FindByIndex(target)) {
+    CollisionTree_FlushRefreshList();
+    return;
   }
+  if (g_readLists.size() != size_t(objects)) g_readLists.assign(size_t(objects), {});
+  std::vector<int32_t>& read = g_readLists[size_t(target)];
+  if (read.empty()) {
+    for (int32_t i = 0; i < objects; ++i) {
+      const CObject* o = Object_FindByIndex(i);
+      if (o && (i == target || CObject::HasAncestor(o, target))) read.push_back(i);
+    }
+  }
+  FlushList(g_refreshShared);
+  for (const int32_t i : read)
+    if (size_t(i) < g_refreshByObject.size() && g_refreshByObject[size_t(i)]) FlushList(*g_refreshByObject[size_t(i)]);
 }
 
 // ---- queries ----
@@ -271,6 +347,7 @@ int32_t CollisionTree_PrepareQuery(int32_t target, CObject** out) {
 void CollisionTree_Reset() {
   NewTree();
   g_refresh.Clear();
+  g_readLists.clear();
   g_candidates.Clear();
 }
 
@@ -278,6 +355,7 @@ void CollisionTree_Free() {
   delete g_tree;
   g_tree = nullptr;
   g_refresh.Clear();
+  g_readLists.clear();
   g_candidates.Clear();
   g_allObjects = false;
   g_query = CollisionQueryState{};

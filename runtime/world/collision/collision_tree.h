@@ -34,11 +34,29 @@ struct CollisionList {
   void Clear();
 };
 
+// The refresh list, kept object by object: a query of one object's instances refiles those of the
+// object and its descendants only, the rest waiting for the next read that needs them. An
+// instance waits in its own object's list, oldest at the tail; one changing object (or without
+// an object) waits in a shared list that every read works off.
+struct RefreshLists {
+  int32_t count = 0;  // instances waiting in all the lists
+
+  bool Contains(const CInstance* inst) const { return inst->refreshLink.list != nullptr; }
+  // At the head of the list it belongs in (taken out of another it waited in).
+  void MoveToHead(CInstance* inst);
+  void Unlink(CInstance* inst);
+  void Clear();
+  // Takes it into the list it now belongs in when it waits in another (its object changed).
+  void Follow(CInstance* inst);
+  // The list an instance belongs in; the shared one for -1.
+  CollisionList& ListOf(int32_t objectIndex);
+};
+
 // The tree, or null before its first use.
 RTree* CollisionTree_Get();
 // Instances whose box must be recomputed (new ones: filed) before the tree is read, worked off
 // oldest first, and the instances to test in the next collision step.
-CollisionList& CollisionTree_RefreshList();
+RefreshLists& CollisionTree_RefreshList();
 CollisionList& CollisionTree_CandidateList();
 // Instance flags that keep an instance out of lazy insertion: deleted, deactivated, already in
 // the tree, destroy pending; managed while a rollback game runs.
@@ -54,6 +72,9 @@ void CollisionTree_ClearAllObjects();
 void CollisionTree_InsertInstance(CInstance* inst);
 // Recomputes the boxes of the refresh list (skipping inactive instances) and empties it.
 void CollisionTree_FlushRefreshList();
+// The same for what a query of the target reads: the lists of an object and its descendants
+// (and the shared list); every list for all objects or anything else.
+void CollisionTree_FlushRefreshListFor(int32_t target);
 
 enum : int32_t {
   COLLISION_QUERY_NOTHING = -1,  // nothing to find

@@ -69,6 +69,8 @@ void CInstance::SetObjectIndex(int32_t index, bool add) {
   objectIndex = index == -1 ? 0 : index;
   if (object) CObject::RemoveInstance(object, this);
   object = Object_FindByIndex(objectIndex);
+  // A dirty box waits in the refresh list the queries of its object read.
+  CollisionTree_RefreshList().Follow(this);
   if (!object) return;
   if (add) CObject::AddInstance(object, this);
   maskIndex = object->mask;
@@ -241,6 +243,7 @@ void CInstance::ChangeObject(int32_t index) {
   objectIndex = index;
   if (!previousObject) previousObject = object;
   object = Object_FindByIndex(index);
+  CollisionTree_RefreshList().Follow(this);
   if (!object) return;
   maskIndex = object->mask;
   const bool newer = GeneralInfo_Get().newerBehaviour;
@@ -290,6 +293,7 @@ void CInstance::CopyFrom(CInstance* src, bool addToObjectLists) {
   bboxLeft = src->bboxLeft, bboxTop = src->bboxTop, bboxRight = src->bboxRight, bboxBottom = src->bboxBottom;
   objectIndex = src->objectIndex;
   object = src->object;
+  CollisionTree_RefreshList().Follow(this);
   if (addToObjectLists && object) CObject::AddInstance(object, this);
   for (int i = 0; i < kInstanceAlarmCount; ++i) alarm[i] = src->alarm[i];
   if (src->members && src->members->count > 0) {
