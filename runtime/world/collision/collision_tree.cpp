@@ -21,8 +21,9 @@ RefreshLists g_refresh;
 std::vector<CollisionList*> g_refreshByObject;
 CollisionList g_refreshShared(&CInstance::refreshLink);
 // The object indices whose lists a query of an object reads (itself and its descendants), by
-// object, made on first use for the objects of the game loaded (cleared with the tree).
+// object, made on first use for the objects of the game loaded (Object_RegistryGeneration).
 std::vector<std::vector<int32_t>> g_readLists;
+uint32_t g_readListsGeneration = 0;
 CollisionList g_candidates(&CInstance::candidateLink);
 uint32_t g_exclusion = kBaseExclusion;
 bool g_allObjects = false;
@@ -299,7 +300,10 @@ void CollisionTree_FlushRefreshListFor(int32_t target) {
     CollisionTree_FlushRefreshList();
     return;
   }
-  if (g_readLists.size() != size_t(objects)) g_readLists.assign(size_t(objects), {});
+  if (g_readLists.size() != size_t(objects) || g_readListsGeneration != Object_RegistryGeneration()) {
+    g_readLists.assign(size_t(objects), {});
+    g_readListsGeneration = Object_RegistryGeneration();
+  }
   std::vector<int32_t>& read = g_readLists[size_t(target)];
   if (read.empty()) {
     for (int32_t i = 0; i < objects; ++i) {
@@ -347,7 +351,6 @@ int32_t CollisionTree_PrepareQuery(int32_t target, CObject** out) {
 void CollisionTree_Reset() {
   NewTree();
   g_refresh.Clear();
-  g_readLists.clear();
   g_candidates.Clear();
 }
 
@@ -355,7 +358,6 @@ void CollisionTree_Free() {
   delete g_tree;
   g_tree = nullptr;
   g_refresh.Clear();
-  g_readLists.clear();
   g_candidates.Clear();
   g_allObjects = false;
   g_query = CollisionQueryState{};

@@ -550,7 +550,14 @@ void Object_ClearAllInstanceLists() {
     for (auto* n = g_registry->buckets[b].first; n; n = n->next) n->value->ClearInstanceLists();
 }
 
+namespace {
+uint32_t g_registryGeneration = 0;
+}  // namespace
+
+uint32_t Object_RegistryGeneration() { return g_registryGeneration; }
+
 void Object_FreeAll() {
+  ++g_registryGeneration;
   if (!g_registry) return;
   if (g_internalIndex >= 0) {
     CObject* internal = g_registry->Find(g_internalIndex);

@@ -117,6 +117,9 @@ int32_t Object_GetCount();
 int32_t Object_GetInternalIndex();
 void Object_ClearAllInstanceLists();
 void Object_FreeAll();
+// Moved on by every Object_FreeAll: what is kept about the objects of a loaded game (their
+// hierarchy) is known stale when it changed.
+uint32_t Object_RegistryGeneration();
 
 // Set while OBJT is read when an object record asks for managed instances.
 extern bool g_ManagedObjectsPresent;
