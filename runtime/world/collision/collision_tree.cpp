@@ -17,8 +17,12 @@ constexpr uint32_t kBaseExclusion = INSTANCE_FLAG_DESTROYED | INSTANCE_FLAG_DEAC
 RTree* g_tree = nullptr;
 uint32_t g_treeGeneration = 0;  // counts the trees made; an instance's entry is valid in its own
 RefreshLists g_refresh;
-// The lists by object index (made on first use), and the shared one.
-std::vector<CollisionList*> g_refreshByObject;
+// The lists by object index (made on first use, kept for the process: an instance may point at
+// its list until the end), and the shared one.
+std::vector<CollisionList*>& ListsByObject() {
+  static auto* lists = new std::vector<CollisionList*>;
+  return *lists;
+}
 CollisionList g_refreshShared(&CInstance::refreshLink);
 // The object indices whose lists a query of an object reads (itself and its descendants), by
 // object, made on first use for the objects of the game loaded (Object_RegistryGeneration).
@@ -131,8 +135,9 @@ void FileForQuery(CInstance* in) {
 // ---- lists ----
 CollisionList& RefreshLists::ListOf(int32_t objectIndex) {
   if (objectIndex < 0 || objectIndex >= 1 << 20) return g_refreshShared;
-  if (size_t(objectIndex) >= g_refreshByObject.size()) g_refreshByObject.resize(size_t(objectIndex) + 1, nullptr);
-  CollisionList*& list = g_refreshByObject[size_t(objectIndex)];
+  std::vector<CollisionList*>& lists = ListsByObject();
+  if (size_t(objectIndex) >= lists.size()) lists.resize(size_t(objectIndex) + 1, nullptr);
+  CollisionList*& list = lists[size_t(objectIndex)];
   if (!list) list = new CollisionList(&CInstance::refreshLink);
   return *list;
 }
@@ -153,7 +158,7 @@ void RefreshLists::Unlink(CInstance* inst) {
 }
 
 void RefreshLists::Clear() {
-  for (CollisionList* list : g_refreshByObject)
+  for (CollisionList* list : ListsByObject())
     if (list) list->Clear();
   g_refreshShared.Clear();
   count = 0;
@@ -289,7 +294,7 @@ void CollisionTree_InsertInstance(CInstance* inst) {
 void CollisionTree_FlushRefreshList() {
   if (g_refresh.count == 0) return;
   FlushList(g_refreshShared);
-  for (CollisionList* list : g_refreshByObject)
+  for (CollisionList* list : ListsByObject())
     if (list) FlushList(*list);
 }
 
@@ -312,8 +317,9 @@ void CollisionTree_FlushRefreshListFor(int32_t target) {
     }
   }
   FlushList(g_refreshShared);
+  const std::vector<CollisionList*>& lists = ListsByObject();
   for (const int32_t i : read)
-    if (size_t(i) < g_refreshByObject.size() && g_refreshByObject[size_t(i)]) FlushList(*g_refreshByObject[size_t(i)]);
+    if (size_t(i) < lists.size() && lists[size_t(i)]) FlushList(*lists[size_t(i)]);
 }
 
 // ---- queries ----
