@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -43,7 +44,12 @@ TEST(LogCapture, FourThreadsPrintWhileTheWindowReads) {
       --running;
     });
   Snapshot s;
-  while (running > 0) DebugLog_Read(Check, &s);
+  // The window reads once a frame; a reader that never lets go of the log would starve the
+  // printing threads on a machine of two cores.
+  while (running > 0) {
+    DebugLog_Read(Check, &s);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
   for (std::thread& th : threads) th.join();
   DebugLog_Read(Check, &s);
   Console_SetTextHook(nullptr);

@@ -13,6 +13,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/gc.h"
+#include "runtime/core/memory.h"
 #include "runtime/data/data_hooks.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/save_area.h"
@@ -34,6 +35,7 @@
 #include "runtime/shell/startup.h"
 #include "runtime/shell/transitions.h"
 #include "platform/input/test/fake_joysticks.h"
+#include "platform/system/system.h"
 #include "platform/window/null/null_window.h"
 #include "runtime/input/gamepad/gamepad.h"
 #include "runtime/window/window.h"
@@ -207,6 +209,9 @@ GameDriver::~GameDriver() { Shutdown(); }
 
 bool GameDriver::Boot(const std::string& dataFile, bool audio) {
   Shutdown();
+  // The memory as the runner's start-up sets it: the size-class pools on, freed heap kept.
+  MemoryManager_Init();
+  plat::System_KeepFreedHeap();
   Recorded().clear();
   LoadGame_Free();
   LoadGame_ResetHooks();
