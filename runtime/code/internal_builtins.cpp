@@ -151,18 +151,18 @@ void Struct_DefaultToString(RValue& result, TdObjectBase* self) {
     Printing().push_back(self);
     cleanup.pushed = true;
     bool first = true;
-    if (self->members) {
-      for (int32_t i = 0; i < self->members->capacity; ++i) {
-        MemberMapEntry& e = self->members->entries[i];
+    if (self->Members()) {
+      for (int32_t i = 0; i < self->Members()->capacity; ++i) {
+        MemberMapEntry& e = self->Members()->entries[i];
         if (e.hash <= 0 || e.slot->Kind() == VALUE_UNSET || e.key == kStaticsInitialisedId) continue;
         if (HiddenName(Variable_GetName(e.key))) continue;
         AppendMember(tb, first, self, e.key, e.slot);
       }
     }
     for (TdObjectBase* p = self->prototype; p; p = p->prototype) {
-      if (!p->members) continue;
-      for (int32_t i = 0; i < p->members->capacity; ++i) {
-        MemberMapEntry& e = p->members->entries[i];
+      if (!p->Members()) continue;
+      for (int32_t i = 0; i < p->Members()->capacity; ++i) {
+        MemberMapEntry& e = p->Members()->entries[i];
         if (e.hash <= 0) continue;
         RValue* s = e.slot;
         if (s->Kind() != VALUE_OBJECT || !s->pObj || s->pObj->objectKind != OBJECT_KIND_PROPERTY)
@@ -188,9 +188,9 @@ json_object* Struct_ToJsonObject(TdObjectBase* st) {
     ~Depth() { --g_jsonDepth; }
   } depth;
   for (TdObjectBase* p = st; p; p = p->prototype) {
-    if (!p->members) continue;
-    for (int32_t i = 0; i < p->members->capacity; ++i) {
-      MemberMapEntry& e = p->members->entries[i];
+    if (!p->Members()) continue;
+    for (int32_t i = 0; i < p->Members()->capacity; ++i) {
+      MemberMapEntry& e = p->Members()->entries[i];
       if (e.hash <= 0) continue;
       RValue* s = e.slot;
       if (s->Kind() == VALUE_UNSET || e.key == kStaticsInitialisedId || Object_IsMethodValue(*s))

@@ -99,8 +99,8 @@ inline RValue* PlainStored(TdObjectBase* obj, int32_t id) {
 // globals, a struct's members): the member a read or a write by id meets first.
 inline RValue* PlainOwn(TdObjectBase* obj, int32_t id) {
   RValue* s = obj->StoredMember(id);
-  if (s == nullptr && obj->members != nullptr) {
-    s = obj->members->Find(id);
+  if (s == nullptr && obj->enteredMembers != nullptr) {
+    s = obj->enteredMembers->Find(id);
     if (s == nullptr || s->Kind() == VALUE_UNSET) return nullptr;
   }
   return s && (s->Kind() != VALUE_OBJECT || !Property_Is(*s)) ? s : nullptr;
@@ -171,8 +171,7 @@ void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords words) {
     // the assignment. (The place is unset only while the member is absent.)
     const uint32_t place = uint32_t(cell.place);
     if (place < obj->storedCount && obj->stored[place].Kind() == VALUE_UNSET) {
-      GCRootScope root(obj);
-      CopyWords(*obj->AddStoredMember(cell.id, place), value);
+      obj->SetNewStoredMember(cell.id, place, value);
       return;
     }
   }

@@ -737,9 +737,9 @@ static bool FreeDeadStage(Budget& budget) {
     TdObjectBase** dead = g_sweepDead;
     if (i + 3 * kFreeAhead < n) PrefetchObject(dead[i + 3 * kFreeAhead]);
     if (i + 2 * kFreeAhead < n)
-      if (const MemberMap* m = dead[i + 2 * kFreeAhead]->members) __builtin_prefetch(m, 1);
+      if (const MemberMap* m = dead[i + 2 * kFreeAhead]->enteredMembers) __builtin_prefetch(m, 1);
     if (i + kFreeAhead < n)
-      if (const MemberMap* m = dead[i + kFreeAhead]->members) {
+      if (const MemberMap* m = dead[i + kFreeAhead]->enteredMembers) {
         __builtin_prefetch(m->entries, 1);
         __builtin_prefetch(reinterpret_cast<const char*>(m->entries) + 64, 1);
       }
@@ -1042,9 +1042,7 @@ void ForEachChild(TdObjectBase* o, F&& f) {
     else if (v.kind == VALUE_ARRAY && v.pArray && v.pArray->owner) f(v.pArray->owner);
   };
   if (o->prototype) f(o->prototype);
-  if (o->members)
-    for (int32_t i = 0; i < o->members->capacity; ++i)
-      if (o->members->entries[i].hash > 0) val(*o->members->entries[i].slot);
+  o->ForEachMemberValue(val);
   if (o->slots)
     for (uint32_t i = 0; i < o->slotCount; ++i) val(o->slots[i]);
   for (uint32_t i = 0; i < o->weakRefCount; ++i)

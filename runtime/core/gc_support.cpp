@@ -273,7 +273,8 @@ void GC_CallDisposeOnFree(TdObjectBase* obj) {
   if (disposeId < 0 || !MayHaveDispose(obj)) return;
   RValue* v = nullptr;
   for (TdObjectBase* o = obj; o && !v; o = o->prototype)
-    if (o->members && o->members->MayContain(disposeId)) v = o->members->Find(disposeId);
+    // (A "dispose" member is entered in the map when it is made.)
+    if (o->enteredMembers && o->enteredMembers->MayContain(disposeId)) v = o->enteredMembers->Find(disposeId);
   if (!v || !Object_IsMethodValue(*v)) return;
   auto call = Core_Hooks().callValueSelf;
   if (!call) return;

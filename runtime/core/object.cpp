@@ -202,6 +202,8 @@ int32_t MemberLayout::Learn(int32_t id) {
     first = lo;
     span = hi - lo;
   }
+  if (!idAt) idAt = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * size_t(limit), true));
+  idAt[count] = id;
   placeOf[id - first] = uint16_t(++count);
   return count - 1;
 }
@@ -259,16 +261,20 @@ TdObjectBase::~TdObjectBase() {
     if (flags & OBJECT_FLAG_REMEMBERED) GC_ForgetObject(this);
     ObjectTable_ReleaseSlot(this);
   }
-  if (members) {
-    for (int32_t i = 0; i < members->capacity; ++i) {
-      MemberMapEntry& e = members->entries[i];
+  // Stored members not yet in the map are in storage, which goes below.
+  for (uint32_t k = 0; k < pendingCount; ++k) RValue::FreeIfOwning(stored[pendingPlaces[k]]);
+  pendingCount = 0;
+  mapRoomDue = -1;
+  if (enteredMembers) {
+    for (int32_t i = 0; i < enteredMembers->capacity; ++i) {
+      MemberMapEntry& e = enteredMembers->entries[i];
       if (e.hash <= 0) continue;
       RValue::FreeIfOwning(*e.slot);
       e.slot->ConstructUndefined();
       ReleaseMemberSlot(e.slot, nullptr);
     }
-    MemberMap::Destroy(members);
-    members = nullptr;
+    MemberMap::Destroy(enteredMembers);
+    enteredMembers = nullptr;
   }
   // Every stored value left with the map above; what remains is unset.
   MM_FREE(stored);
@@ -294,18 +300,50 @@ TdObjectBase::~TdObjectBase() {
   prototype = nullptr;
 }
 
-void TdObjectBase::CreateMemberMap() { members = MemberMap::Create(8); }
+void TdObjectBase::CreateMemberMap() { enteredMembers = MemberMap::Create(8); }
+
+void TdObjectBase::EnterPendingMembers() {
+  if (mapRoomDue >= 0) {
+    const int32_t n = mapRoomDue;
+    mapRoomDue = -1;
+    ReserveMembers(n);
+  }
+  if (pendingCount == 0) return;
+  if (!enteredMembers) CreateMemberMap();
+  for (uint32_t k = 0; k < pendingCount; ++k) {
+    const uint32_t place = pendingPlaces[k];
+    enteredMembers->Insert(layout->idAt[place], &stored[place]);
+  }
+  pendingCount = 0;
+}
+
+void TdObjectBase::SetNewStoredMember(int32_t id, uint32_t place, const RValue& value) {
+  if (id == g_DisposeNameCurrentId.load(std::memory_order_relaxed) ||
+      id == g_DisposeNameLookedUpId.load(std::memory_order_relaxed)) {
+    // A "dispose" member is entered at once: the collector reads the map for it.
+    RValue* s = AddStoredMember(id, place);
+    s->v64 = value.v64;
+    s->flags = value.flags;
+    s->kind = value.kind;
+    return;
+  }
+  RValue& s = stored[place];
+  s.v64 = value.v64;
+  s.flags = value.flags;
+  s.kind = value.kind;
+  pendingPlaces[pendingCount++] = uint16_t(place);
+}
 
 void TdObjectBase::ReserveMembers(int32_t n) {
   int32_t capacity = 8;
   // A map grows when an insertion meets more members than its threshold.
   while (MemberMap::ThresholdOf(capacity) < n - 1 && capacity < (1 << 30)) capacity *= 2;
-  if (!members) {
-    members = MemberMap::Create(capacity);
-  } else if (members->count == 0 && members->capacity < capacity) {
-    MM_FREE(members->entries);
-    members->capacity = capacity;
-    members->Init();
+  if (!enteredMembers) {
+    enteredMembers = MemberMap::Create(capacity);
+  } else if (enteredMembers->count == 0 && enteredMembers->capacity < capacity) {
+    MM_FREE(enteredMembers->entries);
+    enteredMembers->capacity = capacity;
+    enteredMembers->Init();
   }
 }
 
@@ -357,13 +395,17 @@ bool Object_AnyMayDispose(bool (*test)(const TdObjectBase* carrier, void* user),
 void TdObjectBase::UseLayout(MemberLayout* l) {
   layout = l;
   if (!l) return;
-  // The map holds the stored members too: room for those the earlier instances placed.
-  ReserveMembers(l->count);
+  // The map holds the stored members too: room for those the earlier instances placed, made when
+  // the map is first needed (an instance whose members are all stored may never need it).
+  mapRoomDue = l->count;
   // Room for the places given so far and for some given later: an object's instances made in
   // one burst, before any of them ran a Step, still store what their Step assigns.
   const int32_t n = l->count + l->headroom;
   storedCount = uint32_t(n < l->limit ? n : l->limit);
-  stored = static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * storedCount, false));
+  // The places waiting for the map follow the values.
+  stored = static_cast<RValue*>(MM_ALLOC((sizeof(RValue) + sizeof(uint16_t)) * storedCount, false));
+  pendingPlaces = reinterpret_cast<uint16_t*>(stored + storedCount);
+  pendingCount = 0;
   for (uint32_t i = 0; i < storedCount; ++i) {
     stored[i].v64 = 0;
     stored[i].flags = 0;
@@ -394,7 +436,12 @@ RValue* TdObjectBase::NewOwnSlot(int32_t id) {
 }
 
 RValue* TdObjectBase::AddOwnMember(int32_t id, RValue* s) {
-  if (!members) CreateMemberMap();
+  // The members waiting for the map go in first, so the map is entered in assignment order.
+  MemberMap* map = Members();
+  if (!map) {
+    CreateMemberMap();
+    map = enteredMembers;
+  }
   if ((id == g_DisposeNameCurrentId.load(std::memory_order_relaxed) ||
        id == g_DisposeNameLookedUpId.load(std::memory_order_relaxed)) && id != -1 &&
       !(flags & OBJECT_FLAG_MAY_DISPOSE))
@@ -402,18 +449,14 @@ RValue* TdObjectBase::AddOwnMember(int32_t id, RValue* s) {
   s->v64 = 0;
   s->flags = 0;
   s->kind = defaultKind;
-  members->Insert(id, s);
+  map->Insert(id, s);
   return s;
 }
 
 RValue* TdObjectBase::GetMemberRef(int32_t id) {
-  if (!members) CreateMemberMap();
-  // The map holds every member, stored ones included (the hot reads of instance variables take
-  // FindOwnMember, which looks in the storage first).
-  RValue* s = members->Find(id);
+  RValue* s = FindOwnMember(id);
   if (!s) {
-    for (TdObjectBase* p = prototype; p && !s; p = p->prototype)
-      if (p->members) s = p->members->Find(id);
+    for (TdObjectBase* p = prototype; p && !s; p = p->prototype) s = p->FindOwnMember(id);
   }
   if (!s) s = NewOwnSlot(id);
   if (s->kind == VALUE_OBJECT && s->pObj && s->pObj->objectKind == OBJECT_KIND_PROPERTY) {
@@ -431,8 +474,7 @@ RValue* TdObjectBase::FindOrAddOwnMember(int32_t id) {
   if (layout != nullptr) [[unlikely]] {
     if (RValue* held = StoredMember(id)) return held;
   }
-  if (!members) CreateMemberMap();
-  RValue* s = members->Find(id);
+  RValue* s = enteredMembers ? enteredMembers->Find(id) : nullptr;
   return s ? s : NewOwnSlot(id);
 }
 
@@ -453,7 +495,7 @@ RValue* TdObjectBase::FindMemberByName(const char* name) {
 }
 
 RValue* TdObjectBase::FindOwnMemberByName(const char* name) const {
-  if (!members) return nullptr;
+  if (!enteredMembers && pendingCount == 0) return nullptr;
   int32_t id = Variable_FindMemberId(name);
   return id < 0 ? nullptr : FindOwnMember(id);
 }
@@ -582,11 +624,7 @@ void TdObjectBase::AddWeakRef(CWeakRef* ref) {
 
 // ---- marking -------------------------------------------------------------------------------------
 void TdObjectBase::MarkMemberValues() {
-  if (members) {
-    MemberMapEntry* e = members->entries;
-    for (int32_t i = 0, n = members->capacity; i < n; ++i)
-      if (e[i].hash > 0) GC_MarkValue(e[i].slot, this);
-  }
+  ForEachMemberValue([this](RValue& v) { GC_MarkValue(&v, this); });
   if (slots)
     for (uint32_t i = 0; i < slotCount; ++i) GC_MarkValue(&slots[i], this);
 }
@@ -633,9 +671,7 @@ void MarkThisValue(const RValue& v) {
 bool TdObjectBase::MarkChildren() {
   g_markThisBitmap = GC_CurrentBitmap(&g_markThisBits);
   if (prototype) prototype->MarkThis(g_markThisBitmap, g_markThisBits);
-  if (members)
-    for (int32_t i = 0; i < members->capacity; ++i)
-      if (members->entries[i].hash > 0) MarkThisValue(*members->entries[i].slot);
+  ForEachMemberValue([](RValue& v) { MarkThisValue(v); });
   if (slots)
     for (uint32_t i = 0; i < slotCount; ++i) MarkThisValue(slots[i]);
   return true;
@@ -665,40 +701,45 @@ void TdObjectBase::FreeMembers(bool recycle, GCDeferralList* list) {
     slotCapacity = 0;
     slotCount = 0;
   }
-  if (members) {
-    for (int32_t i = 0; i < members->capacity; ++i) {
-      MemberMapEntry& e = members->entries[i];
-      if (e.hash <= 0) continue;
-      RValue* s = e.slot;
-      uint32_t k = s->Kind();
-      if (list && (k == VALUE_STRING || k == VALUE_ARRAY)) {
-        if (IsStoredSlot(s)) {
-          // The storage goes with the object, so the value moves to a pool slot that the main
-          // thread releases and recycles.
-          RValue* cell = RValueSlot_AllocShared();
-          *reinterpret_cast<uint64_t*>(cell) = uint64_t(s->v64);
-          cell->flags = s->flags;
-          cell->kind = s->kind;
-          ReleaseMemberSlot(s, list);
-          s = cell;
-        }
-        list->PushValue(s, 1);
-      } else {
-        RValue::FreeIfOwning(*s);
-        s->ConstructUndefined();
+  auto release = [&](RValue* s) {
+    const uint32_t k = s->Kind();
+    if (list && (k == VALUE_STRING || k == VALUE_ARRAY)) {
+      if (IsStoredSlot(s)) {
+        // The storage goes with the object, so the value moves to a pool slot that the main
+        // thread releases and recycles.
+        RValue* cell = RValueSlot_AllocShared();
+        *reinterpret_cast<uint64_t*>(cell) = uint64_t(s->v64);
+        cell->flags = s->flags;
+        cell->kind = s->kind;
         ReleaseMemberSlot(s, list);
+        s = cell;
       }
+      list->PushValue(s, 1);
+    } else {
+      RValue::FreeIfOwning(*s);
+      s->ConstructUndefined();
+      ReleaseMemberSlot(s, list);
+    }
+  };
+  for (uint32_t k = 0; k < pendingCount; ++k) release(&stored[pendingPlaces[k]]);
+  pendingCount = 0;
+  mapRoomDue = -1;
+  if (enteredMembers) {
+    for (int32_t i = 0; i < enteredMembers->capacity; ++i) {
+      MemberMapEntry& e = enteredMembers->entries[i];
+      if (e.hash <= 0) continue;
+      release(e.slot);
       if (recycle) {
         e.hash = 0;
         e.slot = nullptr;
-        --members->count;
+        --enteredMembers->count;
       }
     }
-    if (!(recycle && members->capacity == 8)) {
-      MemberMap::Destroy(members);
-      members = nullptr;
+    if (!(recycle && enteredMembers->capacity == 8)) {
+      MemberMap::Destroy(enteredMembers);
+      enteredMembers = nullptr;
     } else {
-      members->idBits = 0;
+      enteredMembers->idBits = 0;
     }
   }
   if (recycle && stored) {
@@ -738,7 +779,9 @@ RValue* TdObjectBase::GetDisposeMember() {
     if (g_GCDisposeId < int32_t(slotCount)) s = &slots[g_GCDisposeId];
   } else {
     s = StoredMember(g_GCDisposeId);
-    if (!s && members && members->MayContain(g_GCDisposeId)) s = members->Find(g_GCDisposeId);
+    // (A "dispose" member is entered in the map when it is made, so the map answers.)
+    if (!s && enteredMembers && enteredMembers->MayContain(g_GCDisposeId))
+      s = enteredMembers->Find(g_GCDisposeId);
   }
   return (s && s->kind == VALUE_OBJECT) ? s : nullptr;
 }

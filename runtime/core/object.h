@@ -143,6 +143,8 @@ struct MemberMap {
 // given when it was made and a few more. The member map still holds every variable (its entries
 // point into the storage), so what enumerates, saves, snapshots or marks members sees what it saw
 // without the storage; the layout only decides where a value lives, never whether it exists.
+// (A stored member first assigned a plain value is entered in the map only when the map is next
+// read as a whole, in the order the members were assigned: see TdObjectBase::Members.)
 struct MemberLayout {
   static constexpr int32_t kMaxPlaces = 128;
   static constexpr int32_t kHeadroom = 16;  // places an instance has beyond those given when made
@@ -152,6 +154,7 @@ struct MemberLayout {
   int32_t count = 0;           // places given so far
   int32_t limit = kMaxPlaces;  // places it gives at most
   int32_t headroom = kHeadroom;
+  int32_t* idAt = nullptr;     // the id at each place given (`limit` entries once any is given)
 
   SW_ENGINE_ALLOC
 
@@ -195,7 +198,17 @@ class TdObjectBase : public CInstanceBase {
   TObjectPropertyHook getOwnPropertyHook = nullptr;
   TObjectPropertyHook deletePropertyHook = nullptr;
   TObjectPropertyHook defineOwnPropertyHook = nullptr;
-  MemberMap* members = nullptr;
+  // The member map as entered so far. A stored member first assigned a plain value waits in
+  // `pendingPlaces` until something reads the map as a whole, and the map of an object with a
+  // layout is made then: read it through Members(). The map alone answers a lookup only for an
+  // id that StoredMember does not hold.
+  MemberMap* enteredMembers = nullptr;
+  // The places of stored members not yet in the map, in the order they were assigned (after the
+  // storage, in its block).
+  uint16_t* pendingPlaces = nullptr;
+  uint32_t pendingCount = 0;
+  // The members the map is made with room for when it is first needed; -1 once made (or none due).
+  int32_t mapRoomDue = -1;
   // An instance's own variable storage, `storedCount` values placed by `layout`; null for
   // objects without a layout. A value there exists only while the member map points at it; the
   // rest are unset.
@@ -232,6 +245,13 @@ class TdObjectBase : public CInstanceBase {
   virtual void PreFree();
   virtual RValue* GetDisposeMember();
 
+  // The whole member map, every member entered (null while the object has none and no map).
+  MemberMap* Members() const {
+    if (pendingCount != 0 || mapRoomDue >= 0) const_cast<TdObjectBase*>(this)->EnterPendingMembers();
+    return enteredMembers;
+  }
+  // Enters the stored members waiting for the map, making the map if it is due.
+  void EnterPendingMembers();
   void CreateMemberMap();
   // Room in the member map for n members before it next grows (an empty map may be replaced).
   void ReserveMembers(int32_t n);
@@ -242,7 +262,7 @@ class TdObjectBase : public CInstanceBase {
   RValue* FindOrAddOwnMember(int32_t id);
   RValue* FindOwnMember(int32_t id) const {
     if (RValue* s = StoredMember(id)) return s;
-    return members ? members->Find(id) : nullptr;
+    return enteredMembers ? enteredMembers->Find(id) : nullptr;
   }
   // The own member of id when it lives in the object's storage and is set; null otherwise (the
   // member map then answers). One table read and one value read, no probe.
@@ -257,6 +277,18 @@ class TdObjectBase : public CInstanceBase {
   // A new own member of id at its place in the object's storage (which the layout gives id and
   // which is unset: the member is absent), unset, as a first assignment makes it.
   RValue* AddStoredMember(int32_t id, uint32_t place) { return AddOwnMember(id, &stored[place]); }
+  // The first assignment of a value that owns nothing (and is not unset) to the member at that
+  // place (absent: unset): the member is made holding the value, and entered in the map when the
+  // map is next read as a whole.
+  void SetNewStoredMember(int32_t id, uint32_t place, const RValue& value);
+  // Calls fn on every own member's value: the map's and those waiting for it.
+  template <typename Fn>
+  void ForEachMemberValue(Fn&& fn) const {
+    if (enteredMembers)
+      for (int32_t i = 0; i < enteredMembers->capacity; ++i)
+        if (enteredMembers->entries[i].hash > 0) fn(*enteredMembers->entries[i].slot);
+    for (uint32_t k = 0; k < pendingCount; ++k) fn(stored[pendingPlaces[k]]);
+  }
   // Gives the object storage for every variable its layout places so far, and some room; before
   // any member. A recycled object gives its storage up with its members.
   void UseLayout(MemberLayout* l);

@@ -53,7 +53,7 @@ void ForEachMember(const TdObjectBase* o, F&& f) {
   if (o->slots)
     for (uint32_t i = 0; i < o->slotCount; ++i)
       if (o->slots[i].Kind() != VALUE_UNSET) f(int32_t(i), o->slots[i]);
-  if (const MemberMap* m = o->members)
+  if (const MemberMap* m = o->Members())
     for (int32_t i = 0; i < m->capacity; ++i)
       if (m->entries[i].hash != 0 && m->entries[i].slot && m->entries[i].slot->Kind() != VALUE_UNSET)
         f(m->entries[i].key, *m->entries[i].slot);

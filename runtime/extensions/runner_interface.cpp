@@ -288,7 +288,7 @@ RValue* StructFindMember(RValue* s, const char* name) {
 int32_t StructMemberNames(RValue* s, const char** names, int32_t* count) {
   const int32_t room = count ? *count : 0;
   TdObjectBase* o = StructOf(s);
-  const MemberMap* map = o ? o->members : nullptr;
+  const MemberMap* map = o ? o->Members() : nullptr;
   int32_t stored = 0;
   if (map) {
     for (int32_t i = 0; i < map->capacity; ++i) {

@@ -91,8 +91,8 @@ class Diff {
   }
 
   void Members(const std::string& path, const TdObjectBase* a, const TdObjectBase* b) {
-    const MemberMap* ma = a->members;
-    const MemberMap* mb = b->members;
+    const MemberMap* ma = a->Members();
+    const MemberMap* mb = b->Members();
     int32_t ia = 0, ib = 0;
     auto next = [](const MemberMap* m, int32_t& i) -> const MemberMapEntry* {
       for (; m && i < m->capacity; ++i)
@@ -167,10 +167,10 @@ class Diff {
     if (a->objectKind == OBJECT_KIND_CURVE_POINT)
       Point(path, static_cast<const CCurvePoint*>(a), static_cast<const CCurvePoint*>(b));
     if (a->objectKind == OBJECT_KIND_INSTANCE) return;
-    if (a->members && b->members) Members(path + ".varMap", a, b);
-    else if (a->members || b->members)
-      Out("Instance %d (%s) diff in %s obj varmaps: 0x%x 0x%x\n", pos_, name_, path.c_str(), a->members ? 1u : 0u,
-          b->members ? 1u : 0u);
+    if (a->Members() && b->Members()) Members(path + ".varMap", a, b);
+    else if (a->Members() || b->Members())
+      Out("Instance %d (%s) diff in %s obj varmaps: 0x%x 0x%x\n", pos_, name_, path.c_str(), a->Members() ? 1u : 0u,
+          b->Members() ? 1u : 0u);
   }
 
   void Text(const std::string& path, const char* a, const char* b) {
@@ -268,10 +268,10 @@ void DiffInstance(int32_t position, CInstance* a, CInstance* b) {
   }
   d.I("m_nMouseOver", a->hoverState, b->hoverState);
   d.F("i_lastImageNumber", a->lastFrameCount, b->lastFrameCount);
-  if (a->members && b->members) d.Members("varMap", a, b);
-  else if (a->members || b->members)
+  if (a->Members() && b->Members()) d.Members("varMap", a, b);
+  else if (a->Members() || b->Members())
     d.Out("Diff in varMaps [%d]: orig varMap exists: %u rollback varMap exists: %u\n", position,
-          a->members ? 1u : 0u, b->members ? 1u : 0u);
+          a->Members() ? 1u : 0u, b->Members() ? 1u : 0u);
 }
 
 }  // namespace

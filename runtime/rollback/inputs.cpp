@@ -108,13 +108,13 @@ int32_t Rollback_InputWidth(int32_t code) {
 }
 
 void Rollback_DefineInput(TdObjectBase* definition) {
-  if (!definition || !definition->members) {
+  if (!definition || !definition->Members()) {
     Rollback_Report("Empty input definition.");
     return;
   }
   g_in.definition.clear();
   int32_t bits = 0;
-  const MemberMap* map = definition->members;
+  const MemberMap* map = definition->Members();
   for (int32_t i = 0; i < map->capacity; ++i) {
     const MemberMapEntry& e = map->entries[i];
     if (e.hash == 0 || !e.slot) continue;
@@ -153,12 +153,12 @@ void Rollback_DefineInput(TdObjectBase* definition) {
 }
 
 void Rollback_DefineMockInput(int32_t player, TdObjectBase* definition) {
-  if (!definition || !definition->members) {
+  if (!definition || !definition->Members()) {
     Rollback_Report("Empty mock input definition for player_id %d.", player);
     return;
   }
   std::vector<RollbackInputEntry> list;
-  const MemberMap* map = definition->members;
+  const MemberMap* map = definition->Members();
   for (int32_t i = 0; i < map->capacity; ++i) {
     const MemberMapEntry& e = map->entries[i];
     if (e.hash == 0 || !e.slot) continue;

@@ -192,7 +192,7 @@ void RollbackWriter::WriteObject(RollbackBytes& b, const TdObjectBase* root, con
 int32_t RollbackWriter::WriteMembers(RollbackBytes& b, const TdObjectBase* root, const TdObjectBase* obj) {
   const size_t countAt = b.Size();
   b.I32(0);
-  const MemberMap* map = obj ? obj->members : nullptr;
+  const MemberMap* map = obj ? obj->Members() : nullptr;
   if (!map) return 0;
   std::vector<const MemberMapEntry*> entries;
   entries.reserve(size_t(map->count));

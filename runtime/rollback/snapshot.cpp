@@ -281,7 +281,7 @@ struct ReferenceWalk {
     }
   }
   void Members(const TdObjectBase* o) {
-    const MemberMap* map = o->members;
+    const MemberMap* map = o->Members();
     if (!map) return;
     for (int32_t i = 0; i < map->capacity; ++i) {
       const MemberMapEntry& e = map->entries[i];

@@ -483,7 +483,7 @@ void Variable_SaveGlobals(IBuffer* buffer) {
     undefined.ConstructUndefined();
     RValue_WriteToBuffer(slot && slot->Kind() != VALUE_UNSET ? slot : &undefined, buffer);
   }
-  const MemberMap* members = global ? global->members : nullptr;
+  const MemberMap* members = global ? global->Members() : nullptr;
   int32_t others = 0;
   for (int32_t i = 0; members && i < members->capacity; ++i) {
     const MemberMapEntry& e = members->entries[i];

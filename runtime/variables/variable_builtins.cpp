@@ -150,25 +150,25 @@ VAR_FN(F_StructExists) {
 VAR_FN(F_StructRemove) {
   TdObjectBase* obj = TargetArg(args, 0, self, other);
   const char* name = TdGS(args, 1);
-  if (!obj || !obj->members) return;
+  if (!obj || !obj->Members()) return;
   int32_t id = ReadId(obj, name);
   if (id < 0) return;
-  if (!MemberId(id) || !obj->members->Find(id)) {
+  if (!MemberId(id) || !obj->Members()->Find(id)) {
     id = Variable_FindIdForObject(obj, name);
-    if (id < 0 || !MemberId(id) || !obj->members->Find(id)) return;
+    if (id < 0 || !MemberId(id) || !obj->Members()->Find(id)) return;
   }
-  RValue* slot = obj->members->Find(id);
+  RValue* slot = obj->Members()->Find(id);
   RValue::FreeIfOwning(*slot);
   slot->ConstructUndefined();
-  obj->ReleaseMemberSlot(obj->members->Remove(id), nullptr);
+  obj->ReleaseMemberSlot(obj->Members()->Remove(id), nullptr);
 }
 
 // The names of the member map's entries in slot order (ids without a name are left out).
 VAR_FN(F_StructGetNames) {
   Array_NewResult(result);
   TdObjectBase* obj = TargetArg(args, 0, self, other);
-  if (!obj || !obj->members) return;
-  const MemberMap* map = obj->members;
+  if (!obj || !obj->Members()) return;
+  const MemberMap* map = obj->Members();
   int32_t n = 0;
   for (int32_t i = 0; i < map->capacity; ++i) {
     const MemberMapEntry& e = map->entries[i];
@@ -183,7 +183,7 @@ VAR_FN(F_StructGetNames) {
 
 VAR_FN(F_StructNamesCount) {
   TdObjectBase* obj = TargetArg(args, 0, self, other);
-  Builtin_ResultReal(result, !obj ? -1 : obj->members ? obj->members->count : 0);
+  Builtin_ResultReal(result, !obj ? -1 : obj->Members() ? obj->Members()->count : 0);
 }
 
 // fn(name, value) for each member in slot order; the map is looked up again before each step,
@@ -197,8 +197,8 @@ VAR_FN(F_StructForEach) {
   TdObjectBase* obj = args[0].pObj;
   if (!fn || !obj) return;
   ScopedValue ret;
-  for (int32_t i = 0; obj->members && i < obj->members->capacity; ++i) {
-    MemberMapEntry e = obj->members->entries[i];
+  for (int32_t i = 0; obj->Members() && i < obj->Members()->capacity; ++i) {
+    MemberMapEntry e = obj->Members()->entries[i];
     if (e.hash <= 0) continue;
     RValue argv[2];
     argv[0].ConstructUndefined();
@@ -439,7 +439,7 @@ class Cloner {
   // Members in member-map order. A method bound to the source struct is bound to the copy;
   // other methods are shared. Unset members (deleted ones) are not members and are left out.
   void FillStruct(TdObjectBase* source, TdObjectBase* copy, int32_t depth) {
-    const MemberMap* map = source->members;
+    const MemberMap* map = source->Members();
     for (int32_t i = 0; map && i < map->capacity; ++i) {
       const MemberMapEntry& e = map->entries[i];
       if (e.hash <= 0 || e.slot->Kind() == VALUE_UNSET) continue;

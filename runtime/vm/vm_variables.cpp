@@ -484,7 +484,7 @@ uint8_t* StoreTarget(VMExecContext& ctx, uint8_t* sp, const Reference& r, VMValu
       break;
     case VM_TARGET_LOCAL: {
       RValue* slot = nullptr;
-      if (ctx.locals && (ctx.locals->slots || ctx.locals->members || ctx.locals->slotCount))
+      if (ctx.locals && (ctx.locals->slots || ctx.locals->Members() || ctx.locals->slotCount))
         slot = LocalSlot(ctx, id);
       if (removal) return PushBool(ctx, sp, slot && slot->Kind() == VALUE_UNDEFINED);
       if (!slot) break;

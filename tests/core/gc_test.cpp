@@ -424,9 +424,9 @@ TEST_P(GCTest, RandomizedGraphStress) {
         if (v.Kind() == VALUE_OBJECT && v.pObj) stack.push_back(v.pObj);
         if (v.Kind() == VALUE_ARRAY && v.pArray) stack.push_back(v.pArray->owner);
       };
-      if (o->members)
-        for (int32_t i = 0; i < o->members->capacity; ++i)
-          if (o->members->entries[i].hash > 0) visit(*o->members->entries[i].slot);
+      if (o->Members())
+        for (int32_t i = 0; i < o->Members()->capacity; ++i)
+          if (o->Members()->entries[i].hash > 0) visit(*o->Members()->entries[i].slot);
       if (o->objectKind == OBJECT_KIND_ARRAY) {
         ArrayRecord* rec = static_cast<GCArrayThing*>(o)->record;
         for (int32_t i = 0; i < rec->length; ++i) visit(rec->items[i]);

@@ -25,12 +25,12 @@ TEST(MemberMap, GrowsOnTheSixthInsertAndKeepsSlotAddresses) {
     s->ConstructFromDouble(i * 10.0);
     first.push_back(s);
   }
-  EXPECT_EQ(o->members->capacity, 8);
-  EXPECT_EQ(o->members->growThreshold, 4);
+  EXPECT_EQ(o->Members()->capacity, 8);
+  EXPECT_EQ(o->Members()->growThreshold, 4);
   o->GetOwnMemberRef(100005)->ConstructFromDouble(50);
-  EXPECT_EQ(o->members->capacity, 16);
-  EXPECT_EQ(o->members->growThreshold, 9);
-  EXPECT_EQ(o->members->count, 6);
+  EXPECT_EQ(o->Members()->capacity, 16);
+  EXPECT_EQ(o->Members()->growThreshold, 9);
+  EXPECT_EQ(o->Members()->count, 6);
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(o->GetOwnMemberRef(100000 + i), first[size_t(i)]);
     EXPECT_EQ(first[size_t(i)]->val, i * 10.0);
@@ -45,13 +45,13 @@ TEST(MemberMap, ReservedRoomTakesItsMembersWithoutGrowing) {
     TdObjectBase* o = new TdObjectBase(0, VALUE_UNSET);
     o->CreateMemberMap();  // an empty map, as a recycled struct keeps it
     o->ReserveMembers(n);
-    const int32_t capacity = o->members->capacity;
+    const int32_t capacity = o->Members()->capacity;
     for (int i = 0; i < n; ++i) o->GetOwnMemberRef(200000 + i)->ConstructFromDouble(i);
-    EXPECT_EQ(o->members->capacity, capacity) << n;
-    EXPECT_EQ(o->members->count, n);
+    EXPECT_EQ(o->Members()->capacity, capacity) << n;
+    EXPECT_EQ(o->Members()->count, n);
     for (int i = 0; i < n; ++i) EXPECT_EQ(o->GetOwnMemberRef(200000 + i)->val, double(i)) << n;
     o->ReserveMembers(4 * n + 20);
-    EXPECT_EQ(o->members->capacity, capacity) << "a map in use is not replaced";
+    EXPECT_EQ(o->Members()->capacity, capacity) << "a map in use is not replaced";
     delete o;
   }
 }
@@ -160,11 +160,11 @@ TEST_F(ObjectBaseTest, NamedSettersStoreKindAndAttributesAndRespectExtensible) {
   EXPECT_EQ(strSlot->Kind(), uint32_t(VALUE_REAL));
 
   o->flags &= ~OBJECT_FLAG_EXTENSIBLE;
-  int32_t before = o->members->count;
+  int32_t before = o->Members()->count;
   o->SetMemberReal("a_new_member", 1, 7);
   o->SetMemberObject("a_new_obj", NewStruct(), 7);
   o->SetMemberReal("a_int", 99, 7);
-  EXPECT_EQ(o->members->count, before);
+  EXPECT_EQ(o->Members()->count, before);
   EXPECT_EQ(o->FindMemberByName("a_int")->val, 7.0);
 }
 
@@ -230,7 +230,7 @@ TEST_F(ObjectBaseTest, NewObjectsNeverTakeAnIndexInsideTheSweepWindow) {
 TEST_F(ObjectBaseTest, FreedPlainStructIsRecycledFromItsKindsFreeList) {
   TdObjectBase* o = NewStruct();
   o->SetMemberReal("rec_a", 1, 7);
-  MemberMap* map = o->members;
+  MemberMap* map = o->Members();
   ASSERT_NE(o->prototype, nullptr);
   GC_FreeObject(o, true);
   EXPECT_EQ(g_FreeLists[OBJECT_KIND_STRUCT], o);
@@ -238,7 +238,7 @@ TEST_F(ObjectBaseTest, FreedPlainStructIsRecycledFromItsKindsFreeList) {
   EXPECT_EQ(o->prototype, nullptr);
   EXPECT_EQ(o->flags, uint32_t(OBJECT_FLAG_EXTENSIBLE));
   EXPECT_EQ(o->slot, -1);
-  EXPECT_EQ(o->members, map);  // capacity 8: kept, emptied
+  EXPECT_EQ(o->Members(), map);  // capacity 8: kept, emptied
   EXPECT_EQ(map->count, 0);
   TdObjectBase* again = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
   EXPECT_EQ(again, o);
@@ -247,9 +247,9 @@ TEST_F(ObjectBaseTest, FreedPlainStructIsRecycledFromItsKindsFreeList) {
 
   // A map that had grown is freed with its object even when recycling.
   for (int i = 0; i < 7; ++i) again->SetMemberReal(("grow_" + std::to_string(i)).c_str(), i, 7);
-  ASSERT_EQ(again->members->capacity, 16);
+  ASSERT_EQ(again->Members()->capacity, 16);
   GC_FreeObject(again, true);
-  EXPECT_EQ(again->members, nullptr);
+  EXPECT_EQ(again->Members(), nullptr);
 }
 
 // The global object's layout: globals a game assigns one by one, long after the object was made,
@@ -267,7 +267,7 @@ TEST_F(ObjectBaseTest, AStructWithTheGlobalsLayoutStoresLateGlobalsAndIsRecycled
   }
   for (int i = 0; i < 300; ++i) {
     ASSERT_TRUE(o->IsStoredSlot(o->FindOwnMember(ids[i]))) << i;
-    EXPECT_EQ(o->members->Find(ids[i]), o->FindOwnMember(ids[i])) << i;
+    EXPECT_EQ(o->Members()->Find(ids[i]), o->FindOwnMember(ids[i])) << i;
     EXPECT_EQ(o->FindOwnMember(ids[i])->val, double(i)) << i;
   }
   GC_FreeObject(o, true);
@@ -600,6 +600,7 @@ TEST(MemberLayoutTest, PlacesOnlyInstanceVariablesUpToItsLimit) {
   EXPECT_EQ(layout.Learn(kVariableIdBase + 5000), -1);
   EXPECT_EQ(layout.PlaceOf(kVariableIdBase + 5000), -1);
   MM_FREE(layout.placeOf);
+  MM_FREE(layout.idAt);
 }
 
 // An instance made after others placed their variables has room for all of them in its map
@@ -616,11 +617,11 @@ TEST_F(ObjectBaseTest, AnInstanceOfAKnownLayoutTakesItsVariablesWithoutGrowing) 
   auto* later = new CInstance(0, 0, 100012, 3);
   GC_KeepAlive(later);
   later->UseLayout(&layout);
-  ASSERT_NE(later->members, nullptr);
-  const int32_t capacity = later->members->capacity;
+  ASSERT_NE(later->Members(), nullptr);
+  const int32_t capacity = later->Members()->capacity;
   for (const std::string& n : names) later->SetMemberReal(n.c_str(), 2.0, MEMBER_ATTR_ALL);
-  EXPECT_EQ(later->members->capacity, capacity);
-  EXPECT_EQ(later->members->count, 20);
+  EXPECT_EQ(later->Members()->capacity, capacity);
+  EXPECT_EQ(later->Members()->count, 20);
   for (const std::string& n : names) EXPECT_EQ(later->FindOwnMemberByName(n.c_str())->val, 2.0) << n;
 }
 
@@ -683,14 +684,14 @@ TEST_F(ObjectBaseTest, StoredVariablesKeepTheMapsSetOrderAndValues) {
     for (int32_t id : {hp, name, held}) {
       ASSERT_NE(o->FindOwnMember(id), nullptr) << id;
       EXPECT_TRUE(o->IsStoredSlot(o->FindOwnMember(id))) << id;
-      EXPECT_EQ(o->FindOwnMember(id), o->members->Find(id)) << id;
+      EXPECT_EQ(o->FindOwnMember(id), o->Members()->Find(id)) << id;
     }
     // The map holds the same ids in the same entries as the map-only struct's (an empty entry,
     // hash 0, may keep the key it last held: a recycled struct's map is cleared by its hashes).
-    ASSERT_EQ(o->members->capacity, plain->members->capacity);
+    ASSERT_EQ(o->Members()->capacity, plain->Members()->capacity);
     auto keyAt = [](const MemberMap* m, int32_t i) { return m->entries[i].hash ? m->entries[i].key : -1; };
-    for (int32_t i = 0; i < plain->members->capacity; ++i)
-      EXPECT_EQ(keyAt(o->members, i), keyAt(plain->members, i)) << i;
+    for (int32_t i = 0; i < plain->Members()->capacity; ++i)
+      EXPECT_EQ(keyAt(o->Members(), i), keyAt(plain->Members(), i)) << i;
     // A variable never assigned stays absent (it reads as the runtime's unset variable).
     EXPECT_EQ(o->FindOwnMember(never), nullptr);
     RValue out;
@@ -797,7 +798,7 @@ TEST_F(ObjectBaseTest, StoredVariablesKeepTheMapsSetOrderAndValues) {
   RValue* slot = later->FindOwnMember(name);
   RValue::FreeIfOwning(*slot);
   slot->ConstructUndefined();
-  later->ReleaseMemberSlot(later->members->Remove(name), nullptr);
+  later->ReleaseMemberSlot(later->Members()->Remove(name), nullptr);
   EXPECT_EQ(later->FindOwnMember(name), nullptr);
   EXPECT_EQ(later->StoredMember(name), nullptr);
   later->SetMemberReal("stored_name", 1.0, MEMBER_ATTR_ALL);
@@ -817,6 +818,71 @@ TEST_F(ObjectBaseTest, StoredVariablesKeepTheMapsSetOrderAndValues) {
 
 // A routine's first assignments to an instance whose layout places the variables make the members
 // where the general store makes them: in the storage, entered in the map in the order assigned.
+// Stored members first assigned a plain value reach the member map only when it is next read as a
+// whole; until then they are still members: the collector marks what they hold, and freeing the
+// instance frees it.
+TEST_F(ObjectBaseTest, StoredMembersNotYetInTheMapAreMarkedAndFreed) {
+  static MemberLayout layout;
+  const bdl::VarCell count{"waiting_count", Variable_GetOrAddId("waiting_count")};
+  const bdl::VarCell held{"waiting_held", Variable_GetOrAddId("waiting_held")};
+  const bdl::VarCell label{"waiting_label", Variable_GetOrAddId("waiting_label")};
+  auto assign = [&](CInstance* o) {
+    bdl::SetVar(o, count, 1.0);
+    bdl::SetVar(o, held, 2.0);
+    bdl::SetVar(o, label, 3.0);
+  };
+  auto* first = new CInstance(0, 0, 100040, 3);  // places the variables
+  GC_KeepAlive(first);
+  first->UseLayout(&layout);
+  assign(first);
+  auto* in = new CInstance(0, 0, 100041, 3);
+  GC_KeepAlive(in);
+  in->UseLayout(&layout);
+  auto* holder = reinterpret_cast<CInstance*>(in);
+  assign(holder);
+  // Assigned again, to values that own something, in place.
+  TdObjectBase* target = NewStruct();
+  RValue arg, weak;
+  arg.ConstructFromObject(target);
+  F_WeakRefCreate(weak, nullptr, nullptr, 1, &arg);
+  Store(global, "waiting_weak", weak.pObj);
+  bdl::Value object;
+  object.ConstructFromObject(target);
+  bdl::SetVar(holder, held, object);
+  bdl::Value text;
+  RValue::InitString(text, "waiting");
+  bdl::SetVar(holder, label, text);
+  GC_Collect();
+  ExpectHeapOk();
+  auto* ref = static_cast<CWeakRef*>(weak.pObj);
+  EXPECT_EQ(ref->target, target);  // kept by the instance alone
+  EXPECT_STREQ(RValue::GetString(bdl::GetVar(holder, label)), "waiting");
+  // Read as a whole, the map holds the three in assignment order, as a struct's map would.
+  TdObjectBase* plain = NewStruct();
+  Store(global, "waiting_plain", plain);
+  for (const bdl::VarCell* c : {&count, &held, &label})
+    bdl::SetVar(reinterpret_cast<CInstance*>(plain), *c, 0.0);
+  ASSERT_NE(in->Members(), nullptr);
+  EXPECT_EQ(in->Members()->count, 3);
+  ASSERT_EQ(in->Members()->capacity, plain->Members()->capacity);
+  for (int32_t i = 0; i < plain->Members()->capacity; ++i)
+    EXPECT_EQ(in->Members()->entries[i].hash, plain->Members()->entries[i].hash) << i;
+  // A second instance is freed while its members still wait: what they hold goes with it.
+  auto* other = new CInstance(0, 0, 100042, 3);
+  GC_KeepAlive(other);
+  other->UseLayout(&layout);
+  bdl::SetVar(reinterpret_cast<CInstance*>(other), label, 1.0);
+  bdl::SetVar(reinterpret_cast<CInstance*>(other), label, text);
+  GCObjectContainer_Remove(other);
+  GCObjectContainer_Remove(in);
+  GCObjectContainer_Remove(first);
+  GC_Collect();
+  GC_Collect();
+  ExpectHeapOk();
+  EXPECT_EQ(ref->target, nullptr);
+  RValue::FreeIfOwning(text);
+}
+
 TEST_F(ObjectBaseTest, FirstAssignmentsThroughCellsMakeStoredMembersInAssignmentOrder) {
   static MemberLayout layout;
   const bdl::VarCell speed{"first_speed", Variable_GetOrAddId("first_speed")};
@@ -846,22 +912,22 @@ TEST_F(ObjectBaseTest, FirstAssignmentsThroughCellsMakeStoredMembersInAssignment
   for (TdObjectBase* o : {static_cast<TdObjectBase*>(first), static_cast<TdObjectBase*>(later)}) {
     for (const bdl::VarCell* c : {&speed, &alive, &label}) {
       ASSERT_NE(o->StoredMember(c->id), nullptr) << c->name;
-      EXPECT_EQ(o->members->Find(c->id), o->StoredMember(c->id)) << c->name;
+      EXPECT_EQ(o->Members()->Find(c->id), o->StoredMember(c->id)) << c->name;
     }
     auto* holder = reinterpret_cast<CInstance*>(o);
     EXPECT_EQ(bdl::GetVar(holder, speed).val, 2.5);
     EXPECT_EQ(bdl::GetVar(holder, alive).kind, uint32_t(VALUE_BOOL));
     EXPECT_STREQ(RValue::GetString(bdl::GetVar(holder, label)), "runner");
-    ASSERT_EQ(o->members->capacity, plain->members->capacity);
-    for (int32_t i = 0; i < plain->members->capacity; ++i)
-      EXPECT_EQ(keyAt(o->members, i), keyAt(plain->members, i)) << i;
+    ASSERT_EQ(o->Members()->capacity, plain->Members()->capacity);
+    for (int32_t i = 0; i < plain->Members()->capacity; ++i)
+      EXPECT_EQ(keyAt(o->Members(), i), keyAt(plain->Members(), i)) << i;
   }
   // Removed, the variable is absent; assigned again, it is made again at its place.
   RValue* place = later->StoredMember(speed.id);
-  later->ReleaseMemberSlot(later->members->Remove(speed.id), nullptr);
+  later->ReleaseMemberSlot(later->Members()->Remove(speed.id), nullptr);
   EXPECT_EQ(later->FindOwnMember(speed.id), nullptr);
   bdl::SetVar(reinterpret_cast<CInstance*>(later), speed, 4.0);
-  EXPECT_EQ(later->members->Find(speed.id), place);
+  EXPECT_EQ(later->Members()->Find(speed.id), place);
   EXPECT_EQ(place->val, 4.0);
   GCObjectContainer_Remove(later);
   GCObjectContainer_Remove(first);

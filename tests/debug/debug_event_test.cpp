@@ -24,7 +24,7 @@ class DebugEventTest : public ::testing::Test {
     return v ? v->AsReal() : -12345;
   }
   static int Members(const GameValue& s) {
-    return s.Kind() == VALUE_OBJECT && s.v.pObj->members ? s.v.pObj->members->count : 0;
+    return s.Kind() == VALUE_OBJECT && s.v.pObj->Members() ? s.v.pObj->Members()->count : 0;
   }
   GameDriver game;
 };

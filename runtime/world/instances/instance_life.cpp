@@ -132,7 +132,7 @@ CInstance* Instance_CreateOnLayerName(int32_t objectIndex, float x, float y, con
 }
 
 void Instance_ApplyStruct(CInstance* in, TdObjectBase* st) {
-  MemberMap* map = st ? st->members : nullptr;
+  MemberMap* map = st ? st->Members() : nullptr;
   auto setVariable = World_Hooks().setVariable;
   if (!map || !setVariable) return;
   for (int32_t i = 0; i < map->capacity; ++i) {
@@ -296,11 +296,11 @@ void CInstance::CopyFrom(CInstance* src, bool addToObjectLists) {
   CollisionTree_RefreshList().Follow(this);
   if (addToObjectLists && object) CObject::AddInstance(object, this);
   for (int i = 0; i < kInstanceAlarmCount; ++i) alarm[i] = src->alarm[i];
-  if (src->members && src->members->count > 0) {
+  if (src->Members() && src->Members()->count > 0) {
     // Every variable, by the same ids (values copied with their references counted).
     GC_PushRoot(this);
-    for (int32_t i = 0; i < src->members->capacity; ++i) {
-      const MemberMapEntry& e = src->members->entries[i];
+    for (int32_t i = 0; i < src->Members()->capacity; ++i) {
+      const MemberMapEntry& e = src->Members()->entries[i];
       if (e.hash != 0) RValue::Assign(*FindOrAddOwnMember(e.key), *e.slot);
     }
     GC_PopRoots(1);

@@ -58,7 +58,7 @@ void CInstance::WriteSaved(IBuffer* b) {
     for (float v : {p->timelinePrevPosition, p->timelinePosition, p->timelineSpeed}) PutF32(b, v);
   }
   PutS32(b, layerId);
-  const MemberMap* map = members;
+  const MemberMap* map = Members();
   PutS32(b, map ? map->count : 0);
   if (!map) return;
   for (int32_t i = 0; i < map->capacity; ++i) {
