@@ -237,5 +237,10 @@ CInstance* Instance_FindForTarget(CInstance* self, CInstance* other, int32_t tar
     default: break;
   }
   if (target < 0) return nullptr;
+  if (target >= 100000) {
+    // One instance by its id, as the walk of an id gives it (without setting a walk up).
+    CInstance* in = CInstance_FindById(target);
+    return Instance_IsActive(in) ? in : nullptr;
+  }
   return Instance_FirstOfTarget(target, self, other, WALK_ACTIVE_ONLY);
 }
