@@ -1,5 +1,6 @@
 // The collision tree: the R-tree's splits, removal, moves and searches against a brute-force
 // list, and the tree's lazy membership (refresh list, queries, managed instances, rebuilds).
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -85,6 +86,40 @@ TEST(RTreeTest, SearchStopsWhenTheVisitorSaysSo) {
   int32_t met = t.Search(lo, hi, [](CInstance*, void* c) { return ++*static_cast<int*>(c) < 3; }, &visits);
   EXPECT_EQ(visits, 3);
   EXPECT_EQ(met, 3);
+}
+
+// Rectangles are inclusive: edges and corners that touch meet, a point box meets what holds it; a
+// searched rectangle with a NaN coordinate is parted from nothing (no comparison with NaN holds).
+TEST(RTreeTest, SearchMeetsTouchingEdgesAndIsNeverPartedByNaN) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  RTree t;
+  // Over three levels, so that inner covers are tested as well as leaf entries.
+  for (int i = 0; i < 60; ++i) t.Insert(Rect(float(i * 20), 0, float(i * 20 + 10), 10), Fake(i));
+  struct Case {
+    const char* what;
+    RTreeRect q;
+    std::set<int> met;  // Fake indices
+  };
+  const Case cases[] = {
+      {"right edge touches the left edge", Rect(-5, 2, 0, 3), {0}},
+      {"corner to corner", Rect(10, 10, 12, 12), {0}},
+      {"a point on an edge", Rect(30, 10, 30, 10), {1}},
+      {"two edges at once", Rect(10, 5, 20, 6), {0, 1}},
+      {"just apart", Rect(10.5f, 0, 19.5f, 10), {}},
+      {"below everything", Rect(0, 10.01f, 1000, 20), {}},
+  };
+  for (const Case& c : cases) {
+    std::set<CInstance*> got;
+    t.Search(c.q.min, c.q.max, Collect, &got);
+    std::set<CInstance*> want;
+    for (int i : c.met) want.insert(Fake(i));
+    EXPECT_EQ(got, want) << c.what;
+  }
+  std::set<CInstance*> all;
+  const float lo[2] = {nan, 0}, hi[2] = {nan, 1};
+  EXPECT_EQ(t.Search(lo, hi, Collect, &all), 60);  // NaN across: every entry its rows meet
+  const float from[2] = {nan, 0}, to[2] = {1, 1};
+  EXPECT_EQ(t.Search(from, to, Collect, &all), 1);  // the other edge still parts what lies right of 1
 }
 
 // 10,000 random operations, checked against a plain list after each search.

@@ -106,8 +106,9 @@ bool GatherVisitor(CInstance* v, void* context) {
   // The event matrix first: it reads only the header of the instance met, and most entries near
   // a crowded box belong to objects without an event between them.
   if (v == e || !EitherHasCollisionEvent(e, v) || v->collisionStamp == g_stepStamp) return true;
-  if (std::min(v->bboxLeft, v->bboxRight) <= ctx->max[0] && ctx->min[0] <= std::max(v->bboxLeft, v->bboxRight) &&
-      std::min(v->bboxTop, v->bboxBottom) <= ctx->max[1] && ctx->min[1] <= std::max(v->bboxTop, v->bboxBottom))
+  // The four comparisons together (`&`, not `&&`): which of them fails is not predictable in a crowd.
+  if ((std::min(v->bboxLeft, v->bboxRight) <= ctx->max[0]) & (ctx->min[0] <= std::max(v->bboxLeft, v->bboxRight)) &
+      (std::min(v->bboxTop, v->bboxBottom) <= ctx->max[1]) & (ctx->min[1] <= std::max(v->bboxTop, v->bboxBottom)))
     g_pairs.push_back({e, v});
   return true;
 }

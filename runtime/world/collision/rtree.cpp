@@ -1,6 +1,10 @@
 #include "runtime/world/collision/rtree.h"
 
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -342,19 +346,40 @@ struct SearchState {
   RTree::Visitor visit;
   void* context;
   int32_t found;
+#if defined(__SSE2__)
+  __m128 query;  // the rectangle as (max x, max y, -min x, -min y)
+#endif
 };
 
+// Bit i set when the node's branch i overlaps the searched rectangle (Overlap's test, NaN
+// included: a comparison with NaN is false, so it does not part the rectangles). The branches are
+// tested together, so the walk below branches only on the ones that overlap.
+uint32_t OverlapMask(const RTree::Node* node, const SearchState& s) {
+  uint32_t mask = 0;
+#if defined(__SSE2__)
+  // (min x, min y, -max x, -max y) > (max x', max y', -min x', -min y') in any lane: apart.
+  const __m128 negateMax = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, INT32_MIN, 0, 0));
+  for (int32_t i = 0; i < node->count; ++i) {
+    const __m128 r = _mm_xor_ps(_mm_loadu_ps(node->branch[i].rect.min), negateMax);
+    mask |= uint32_t(_mm_movemask_ps(_mm_cmpgt_ps(r, s.query)) == 0) << i;
+  }
+#else
+  for (int32_t i = 0; i < node->count; ++i) mask |= uint32_t(Overlap(s.rect, node->branch[i].rect)) << i;
+#endif
+  return mask;
+}
+
 bool SearchRec(const RTree::Node* node, SearchState& s) {
+  uint32_t mask = OverlapMask(node, s);
   if (node->level > 0) {
-    for (int32_t i = 0; i < node->count; ++i)
-      if (Overlap(s.rect, node->branch[i].rect) && !SearchRec(node->branch[i].child, s)) return false;
+    for (; mask != 0; mask &= mask - 1)
+      if (!SearchRec(node->branch[std::countr_zero(mask)].child, s)) return false;
     return true;
   }
-  for (int32_t i = 0; i < node->count; ++i)
-    if (Overlap(s.rect, node->branch[i].rect)) {
-      ++s.found;
-      if (!s.visit(node->branch[i].data, s.context)) return false;
-    }
+  for (; mask != 0; mask &= mask - 1) {
+    ++s.found;
+    if (!s.visit(node->branch[std::countr_zero(mask)].data, s.context)) return false;
+  }
   return true;
 }
 
@@ -392,6 +417,9 @@ bool SearchSegmentRec(const RTree::Node* node, const Segment& seg, RTree::Visito
 
 int32_t RTree::Search(const float min[2], const float max[2], Visitor visit, void* context) const {
   SearchState s{{{min[0], min[1]}, {max[0], max[1]}}, visit, context, 0};
+#if defined(__SSE2__)
+  s.query = _mm_set_ps(-min[1], -min[0], max[1], max[0]);
+#endif
   SearchRec(m_root, s);
   return s.found;
 }
