@@ -153,7 +153,9 @@ ValueWords SlowGetVarWords(CInstance* holder, const VarCell& cell) {
   return Words(out);
 }
 
-void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords words) {
+namespace {
+// Every store the first-assignment path of SlowSetVar does not take.
+[[gnu::noinline]] void SetVarGeneral(CInstance* holder, const VarCell& cell, ValueWords words) {
   // A view of the caller's value (its words), which the caller keeps.
   RValue value;
   value.v64 = words.payload;
@@ -164,17 +166,6 @@ void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords words) {
     Error_Report("Unable to set variable %s: no instance", cell.name);
     return;
   }
-  if (obj->layout != cell.layout) LearnPlace(obj, cell);
-  if (obj->layout == cell.layout && IsPlainKind(value.kind) && obj->slots == nullptr) {
-    // The first assignment of a value that owns nothing to a variable the holder's layout places:
-    // the member is made at its place, as the general store makes it, and the value's words are
-    // the assignment. (The place is unset only while the member is absent.)
-    const uint32_t place = uint32_t(cell.place);
-    if (place < obj->storedCount && obj->stored[place].Kind() == VALUE_UNSET) {
-      obj->SetNewStoredMember(cell.id, place, value);
-      return;
-    }
-  }
   // (A holder with fixed slots keeps its members there: the general store finds them.)
   if (RValue* s = obj->slots == nullptr ? PlainOwn(obj, cell.id) : PlainStored(obj, cell.id)) {
     GCRootScope root(obj);
@@ -183,6 +174,23 @@ void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords words) {
   }
   GCRootScope root(obj);
   Objects().setMemberById(obj, cell.id, &value);
+}
+}  // namespace
+
+void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords words) {
+  if (TdObjectBase* obj = AsObject(holder)) [[likely]] {
+    if (obj->layout != cell.layout) LearnPlace(obj, cell);
+    // The first assignment of a value that owns nothing to a variable the holder's layout places:
+    // the member is made at its place, as the general store makes it, and the value's words are
+    // the assignment. (The place is unset only while the member is absent.)
+    const uint32_t place = uint32_t(cell.place);
+    if (obj->layout == cell.layout && IsPlainKind(words.kind) && obj->slots == nullptr &&
+        place < obj->storedCount && obj->stored[place].Kind() == VALUE_UNSET) {
+      obj->SetNewStoredMember(cell.id, place, words.payload, words.flags, words.kind);
+      return;
+    }
+  }
+  SetVarGeneral(holder, cell, words);
 }
 
 void SetVarElement(CInstance* holder, const VarCell& cell, int32_t index, const RValue& value) {

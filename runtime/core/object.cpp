@@ -317,21 +317,12 @@ void TdObjectBase::EnterPendingMembers() {
   pendingCount = 0;
 }
 
-void TdObjectBase::SetNewStoredMember(int32_t id, uint32_t place, const RValue& value) {
-  if (id == g_DisposeNameCurrentId.load(std::memory_order_relaxed) ||
-      id == g_DisposeNameLookedUpId.load(std::memory_order_relaxed)) {
-    // A "dispose" member is entered at once: the collector reads the map for it.
-    RValue* s = AddStoredMember(id, place);
-    s->v64 = value.v64;
-    s->flags = value.flags;
-    s->kind = value.kind;
-    return;
-  }
-  RValue& s = stored[place];
-  s.v64 = value.v64;
-  s.flags = value.flags;
-  s.kind = value.kind;
-  pendingPlaces[pendingCount++] = uint16_t(place);
+void TdObjectBase::AddNewDisposeMember(int32_t id, uint32_t place, int64_t payload, uint32_t attributes,
+                                       uint32_t kind) {
+  RValue* s = AddStoredMember(id, place);
+  s->v64 = payload;
+  s->flags = attributes;
+  s->kind = kind;
 }
 
 void TdObjectBase::ReserveMembers(int32_t n) {

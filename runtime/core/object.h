@@ -280,7 +280,19 @@ class TdObjectBase : public CInstanceBase {
   // The first assignment of a value that owns nothing (and is not unset) to the member at that
   // place (absent: unset): the member is made holding the value, and entered in the map when the
   // map is next read as a whole.
-  void SetNewStoredMember(int32_t id, uint32_t place, const RValue& value);
+  void SetNewStoredMember(int32_t id, uint32_t place, int64_t payload, uint32_t attributes, uint32_t kind) {
+    if (id == g_DisposeNameCurrentId.load(std::memory_order_relaxed) ||
+        id == g_DisposeNameLookedUpId.load(std::memory_order_relaxed)) [[unlikely]] {
+      // A "dispose" member is entered at once: the collector reads the map for it.
+      AddNewDisposeMember(id, place, payload, attributes, kind);
+      return;
+    }
+    RValue& s = stored[place];
+    s.v64 = payload;
+    s.flags = attributes;
+    s.kind = kind;
+    pendingPlaces[pendingCount++] = uint16_t(place);
+  }
   // Calls fn on every own member's value: the map's and those waiting for it.
   template <typename Fn>
   void ForEachMemberValue(Fn&& fn) const {
@@ -334,6 +346,7 @@ class TdObjectBase : public CInstanceBase {
   RValue* NewOwnSlot(int32_t id);
   // Enters id into the member map at slot s (a storage place or a pool slot), set to unset.
   RValue* AddOwnMember(int32_t id, RValue* s);
+  void AddNewDisposeMember(int32_t id, uint32_t place, int64_t payload, uint32_t attributes, uint32_t kind);
   // The value mark of the collector over every member and fixed slot.
   void MarkMemberValues();
 };
