@@ -261,34 +261,12 @@ TdObjectBase::~TdObjectBase() {
     if (flags & OBJECT_FLAG_REMEMBERED) GC_ForgetObject(this);
     ObjectTable_ReleaseSlot(this);
   }
-  // Stored members not yet in the map are in storage, which goes below.
-  for (uint32_t k = 0; k < pendingCount; ++k) RValue::FreeIfOwning(stored[pendingPlaces[k]]);
-  pendingCount = 0;
-  mapRoomDue = -1;
-  if (enteredMembers) {
-    for (int32_t i = 0; i < enteredMembers->capacity; ++i) {
-      MemberMapEntry& e = enteredMembers->entries[i];
-      if (e.hash <= 0) continue;
-      RValue::FreeIfOwning(*e.slot);
-      e.slot->ConstructUndefined();
-      ReleaseMemberSlot(e.slot, nullptr);
-    }
-    MemberMap::Destroy(enteredMembers);
-    enteredMembers = nullptr;
-  }
-  // Every stored value left with the map above; what remains is unset.
+  // Fixed slots and members as the collector frees them on the main thread; then the storage.
+  FreeMembers(false, nullptr);
   MM_FREE(stored);
   stored = nullptr;
   storedCount = 0;
   layout = nullptr;
-  if (slots) {
-    for (uint32_t i = 0; i < slotCount; ++i) {
-      RValue::FreeIfOwning(slots[i]);
-      slots[i].ConstructUndefined();
-    }
-    MM_FREE(slots);
-    slots = nullptr;
-  }
   // Weak references still pointing here (an object deleted without its pre-free step) must not
   // keep a dangling target.
   for (uint32_t i = 0; i < weakRefCount; ++i)
