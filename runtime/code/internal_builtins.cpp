@@ -151,18 +151,19 @@ void Struct_DefaultToString(RValue& result, TdObjectBase* self) {
     Printing().push_back(self);
     cleanup.pushed = true;
     bool first = true;
-    if (self->Members()) {
-      for (int32_t i = 0; i < self->Members()->capacity; ++i) {
-        MemberMapEntry& e = self->Members()->entries[i];
+    if (const MemberMap* own = self->Members()) {
+      for (int32_t i = 0; i < own->capacity; ++i) {
+        const MemberMapEntry& e = own->entries[i];
         if (e.hash <= 0 || e.slot->Kind() == VALUE_UNSET || e.key == kStaticsInitialisedId) continue;
         if (HiddenName(Variable_GetName(e.key))) continue;
         AppendMember(tb, first, self, e.key, e.slot);
       }
     }
     for (TdObjectBase* p = self->prototype; p; p = p->prototype) {
-      if (!p->Members()) continue;
-      for (int32_t i = 0; i < p->Members()->capacity; ++i) {
-        MemberMapEntry& e = p->Members()->entries[i];
+      const MemberMap* map = p->Members();
+      if (!map) continue;
+      for (int32_t i = 0; i < map->capacity; ++i) {
+        const MemberMapEntry& e = map->entries[i];
         if (e.hash <= 0) continue;
         RValue* s = e.slot;
         if (s->Kind() != VALUE_OBJECT || !s->pObj || s->pObj->objectKind != OBJECT_KIND_PROPERTY)
@@ -188,9 +189,10 @@ json_object* Struct_ToJsonObject(TdObjectBase* st) {
     ~Depth() { --g_jsonDepth; }
   } depth;
   for (TdObjectBase* p = st; p; p = p->prototype) {
-    if (!p->Members()) continue;
-    for (int32_t i = 0; i < p->Members()->capacity; ++i) {
-      MemberMapEntry& e = p->Members()->entries[i];
+    const MemberMap* map = p->Members();
+    if (!map) continue;
+    for (int32_t i = 0; i < map->capacity; ++i) {
+      const MemberMapEntry& e = map->entries[i];
       if (e.hash <= 0) continue;
       RValue* s = e.slot;
       if (s->Kind() == VALUE_UNSET || e.key == kStaticsInitialisedId || Object_IsMethodValue(*s))

@@ -167,10 +167,11 @@ class Diff {
     if (a->objectKind == OBJECT_KIND_CURVE_POINT)
       Point(path, static_cast<const CCurvePoint*>(a), static_cast<const CCurvePoint*>(b));
     if (a->objectKind == OBJECT_KIND_INSTANCE) return;
-    if (a->Members() && b->Members()) Members(path + ".varMap", a, b);
-    else if (a->Members() || b->Members())
-      Out("Instance %d (%s) diff in %s obj varmaps: 0x%x 0x%x\n", pos_, name_, path.c_str(), a->Members() ? 1u : 0u,
-          b->Members() ? 1u : 0u);
+    const bool hasA = a->Members() != nullptr, hasB = b->Members() != nullptr;
+    if (hasA && hasB) Members(path + ".varMap", a, b);
+    else if (hasA || hasB)
+      Out("Instance %d (%s) diff in %s obj varmaps: 0x%x 0x%x\n", pos_, name_, path.c_str(), hasA ? 1u : 0u,
+          hasB ? 1u : 0u);
   }
 
   void Text(const std::string& path, const char* a, const char* b) {
@@ -268,10 +269,11 @@ void DiffInstance(int32_t position, CInstance* a, CInstance* b) {
   }
   d.I("m_nMouseOver", a->hoverState, b->hoverState);
   d.F("i_lastImageNumber", a->lastFrameCount, b->lastFrameCount);
-  if (a->Members() && b->Members()) d.Members("varMap", a, b);
-  else if (a->Members() || b->Members())
+  const bool hasA = a->Members() != nullptr, hasB = b->Members() != nullptr;
+  if (hasA && hasB) d.Members("varMap", a, b);
+  else if (hasA || hasB)
     d.Out("Diff in varMaps [%d]: orig varMap exists: %u rollback varMap exists: %u\n", position,
-          a->Members() ? 1u : 0u, b->Members() ? 1u : 0u);
+          hasA ? 1u : 0u, hasB ? 1u : 0u);
 }
 
 }  // namespace

@@ -150,25 +150,26 @@ VAR_FN(F_StructExists) {
 VAR_FN(F_StructRemove) {
   TdObjectBase* obj = TargetArg(args, 0, self, other);
   const char* name = TdGS(args, 1);
-  if (!obj || !obj->Members()) return;
+  MemberMap* map = obj ? obj->Members() : nullptr;
+  if (!map) return;
   int32_t id = ReadId(obj, name);
   if (id < 0) return;
-  if (!MemberId(id) || !obj->Members()->Find(id)) {
+  if (!MemberId(id) || !map->Find(id)) {
     id = Variable_FindIdForObject(obj, name);
-    if (id < 0 || !MemberId(id) || !obj->Members()->Find(id)) return;
+    if (id < 0 || !MemberId(id) || !map->Find(id)) return;
   }
-  RValue* slot = obj->Members()->Find(id);
+  RValue* slot = map->Find(id);
   RValue::FreeIfOwning(*slot);
   slot->ConstructUndefined();
-  obj->ReleaseMemberSlot(obj->Members()->Remove(id), nullptr);
+  obj->ReleaseMemberSlot(map->Remove(id), nullptr);
 }
 
 // The names of the member map's entries in slot order (ids without a name are left out).
 VAR_FN(F_StructGetNames) {
   Array_NewResult(result);
   TdObjectBase* obj = TargetArg(args, 0, self, other);
-  if (!obj || !obj->Members()) return;
-  const MemberMap* map = obj->Members();
+  const MemberMap* map = obj ? obj->Members() : nullptr;
+  if (!map) return;
   int32_t n = 0;
   for (int32_t i = 0; i < map->capacity; ++i) {
     const MemberMapEntry& e = map->entries[i];
@@ -183,7 +184,8 @@ VAR_FN(F_StructGetNames) {
 
 VAR_FN(F_StructNamesCount) {
   TdObjectBase* obj = TargetArg(args, 0, self, other);
-  Builtin_ResultReal(result, !obj ? -1 : obj->Members() ? obj->Members()->count : 0);
+  const MemberMap* map = obj ? obj->Members() : nullptr;
+  Builtin_ResultReal(result, !obj ? -1 : map ? map->count : 0);
 }
 
 // fn(name, value) for each member in slot order; the map is looked up again before each step,

@@ -296,11 +296,11 @@ void CInstance::CopyFrom(CInstance* src, bool addToObjectLists) {
   CollisionTree_RefreshList().Follow(this);
   if (addToObjectLists && object) CObject::AddInstance(object, this);
   for (int i = 0; i < kInstanceAlarmCount; ++i) alarm[i] = src->alarm[i];
-  if (src->Members() && src->Members()->count > 0) {
+  if (const MemberMap* from = src->Members(); from && from->count > 0) {
     // Every variable, by the same ids (values copied with their references counted).
     GC_PushRoot(this);
-    for (int32_t i = 0; i < src->Members()->capacity; ++i) {
-      const MemberMapEntry& e = src->Members()->entries[i];
+    for (int32_t i = 0; i < from->capacity; ++i) {
+      const MemberMapEntry& e = from->entries[i];
       if (e.hash != 0) RValue::Assign(*FindOrAddOwnMember(e.key), *e.slot);
     }
     GC_PopRoots(1);
