@@ -2,7 +2,7 @@
 // a Lua 5.4 table doing the same loop, and a count of general heap allocations. Instance
 // variables read and written as a game routine does (bdl::GetVar / SetVar) over an arena's worth
 // of objects, kept in their layout's storage or in member maps, against the same loop over one
-// std::vector<double>.
+// std::vector<double> (a read and a write, and an update in place).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -113,6 +113,8 @@ VarPopulation MakeVarPopulation(bool stored, int objects) {
   return p;
 }
 
+// kAdd: the step is `name += 1` (one update in place) rather than a read and a write.
+template <bool kAdd = false>
 void RunVarLoop(benchmark::State& state, bool stored) {
   const uint32_t objects = uint32_t(state.range(0));
   VarPopulation p = MakeVarPopulation(stored, int(objects));
@@ -125,8 +127,12 @@ void RunVarLoop(benchmark::State& state, bool stored) {
     for (int k = 0; k < 1000; ++k, ++step, at = at + 1 == objects ? 0 : at + 1) {
       auto* o = reinterpret_cast<CInstance*>(p.objects[at]);
       const bdl::VarCell& c = p.cells[(step * 7) & (kVarsEach - 1)];
-      bdl::Value v = bdl::GetVar(o, c);
-      bdl::SetVar(o, c, v.val + 1.0);
+      if constexpr (kAdd) {
+        bdl::AddToVar(o, c, 1.0);
+      } else {
+        bdl::Value v = bdl::GetVar(o, c);
+        bdl::SetVar(o, c, v.val + 1.0);
+      }
     }
   }
   bdl::Value last = bdl::GetVar(reinterpret_cast<CInstance*>(p.objects[0]), p.cells[0]);
@@ -135,6 +141,8 @@ void RunVarLoop(benchmark::State& state, bool stored) {
 }
 void BM_VarStored(benchmark::State& state) { RunVarLoop(state, true); }
 BENCHMARK(BM_VarStored)->Arg(1)->Arg(960);
+void BM_VarStoredAdd(benchmark::State& state) { RunVarLoop<true>(state, true); }
+BENCHMARK(BM_VarStoredAdd)->Arg(1)->Arg(960);
 void BM_VarMapped(benchmark::State& state) { RunVarLoop(state, false); }
 BENCHMARK(BM_VarMapped)->Arg(1)->Arg(960);
 
@@ -222,6 +230,9 @@ int main(int argc, char** argv) {
       r.Ratio(n[0] == '1' ? "one object's variables in storage / std::vector<double> index"
                           : "960 objects' variables in storage / std::vector<double> index",
               "BM_VarStored" + arg, "BM_VarVectorBaseline" + arg);
+      r.Ratio(n[0] == '1' ? "one object's variables in storage, += / std::vector<double> index"
+                          : "960 objects' variables in storage, += / std::vector<double> index",
+              "BM_VarStoredAdd" + arg, "BM_VarVectorBaseline" + arg);
       r.Ratio(n[0] == '1' ? "one object's variables in member maps / in storage"
                           : "960 objects' variables in member maps / in storage",
               "BM_VarMapped" + arg, "BM_VarStored" + arg);

@@ -227,14 +227,14 @@ enum class F : int {
 
 extern bdl::VarCell g_Variables[];
 extern bdl::BuiltinCell g_Builtins[];
-inline const bdl::VarCell& Var(V v) { return g_Variables[int(v)]; }
-inline const bdl::BuiltinCell& Fn(F f) { return g_Builtins[int(f)]; }
+BDL_INLINE const bdl::VarCell& Var(V v) { return g_Variables[int(v)]; }
+BDL_INLINE const bdl::BuiltinCell& Fn(F f) { return g_Builtins[int(f)]; }
 
 // The global object (`global`), which holds every game global.
-inline CInstance* Global() { return bdl::GlobalObject(); }
+BDL_INLINE CInstance* Global() { return bdl::GlobalObject(); }
 
 // Constants as the game's code writes them.
-inline bdl::Value Bool(bool b) {
+BDL_INLINE bdl::Value Bool(bool b) {
   bdl::Value v;
   v.SetUndefined();
   v.ConstructFromBool(b);
@@ -270,10 +270,10 @@ GAME_NO_PLAIN_OPERATOR(!=, bool)
 #undef GAME_NO_PLAIN_OPERATOR
 
 // global.name = value
-inline void SetGlobal(V v, const RValue& value) { bdl::SetVar(Global(), Var(v), value); }
-inline void SetGlobal(V v, double value) { bdl::SetVar(Global(), Var(v), value); }
-inline void SetGlobal(V v, bool value) { bdl::SetVar(Global(), Var(v), Bool(value)); }
+BDL_INLINE void SetGlobal(V v, const RValue& value) { bdl::SetVar(Global(), Var(v), value); }
+BDL_INLINE void SetGlobal(V v, double value) { bdl::SetVar(Global(), Var(v), value); }
+BDL_INLINE void SetGlobal(V v, bool value) { bdl::SetVar(Global(), Var(v), Bool(value)); }
 inline void SetGlobal(V v, int value) = delete;  // write 1.0 or true: reals and booleans differ
-inline bdl::Value GetGlobal(V v) { return bdl::GetVar(Global(), Var(v)); }
+BDL_INLINE bdl::Value GetGlobal(V v) { return bdl::GetVar(Global(), Var(v)); }
 
 }  // namespace game

@@ -10,9 +10,9 @@ namespace game {
 
 // A builtin variable of self (x, y, speed, image_angle, room_width, ...): self.name, and
 // self.name = value.
-inline bdl::Value Own(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-inline void SetOwn(CInstance* self, V v, const RValue& value) { bdl::SetBuiltin(self, Var(v), value); }
-inline void SetOwn(CInstance* self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
+BDL_INLINE bdl::Value Own(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
+BDL_INLINE void SetOwn(CInstance* self, V v, const RValue& value) { bdl::SetBuiltin(self, Var(v), value); }
+BDL_INLINE void SetOwn(CInstance* self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
 
 // Target of an access to another instance: the other instance (-2) or an instance value.
 inline const RValue& OtherTarget() {
@@ -21,32 +21,32 @@ inline const RValue& OtherTarget() {
 }
 
 // target.name for a builtin variable of the instance a value designates.
-inline bdl::Value Get(CInstance* self, CInstance* other, const RValue& target, V v) {
+BDL_INLINE bdl::Value Get(CInstance* self, CInstance* other, const RValue& target, V v) {
   return bdl::GetBuiltin(bdl::InstanceOf(self, other, target), Var(v));
 }
-inline void Set(CInstance* self, CInstance* other, const RValue& target, V v, const RValue& value) {
+BDL_INLINE void Set(CInstance* self, CInstance* other, const RValue& target, V v, const RValue& value) {
   bdl::SetBuiltin(bdl::InstanceOf(self, other, target), Var(v), value);
 }
-inline void Set(CInstance* self, CInstance* other, const RValue& target, V v, double value) {
+BDL_INLINE void Set(CInstance* self, CInstance* other, const RValue& target, V v, double value) {
   Set(self, other, target, v, bdl::Value(value));
 }
 // holder.name for an instance variable of the instance a value designates (undefined when none).
-inline bdl::Value GetOn(CInstance* self, CInstance* other, const RValue& target, V v) {
+BDL_INLINE bdl::Value GetOn(CInstance* self, CInstance* other, const RValue& target, V v) {
   return bdl::GetVar(bdl::InstanceOf(self, other, target), Var(v));
 }
-inline void SetOn(CInstance* self, CInstance* other, const RValue& target, V v, const RValue& value) {
+BDL_INLINE void SetOn(CInstance* self, CInstance* other, const RValue& target, V v, const RValue& value) {
   bdl::SetVar(bdl::InstanceOf(self, other, target), Var(v), value);
 }
-inline void SetOn(CInstance* self, CInstance* other, const RValue& target, V v, double value) {
+BDL_INLINE void SetOn(CInstance* self, CInstance* other, const RValue& target, V v, double value) {
   SetOn(self, other, target, v, bdl::Value(value));
 }
-inline bdl::Value My(CInstance* self, V v) { return bdl::GetVar(self, Var(v)); }
-inline void SetMy(CInstance* self, V v, const RValue& value) { bdl::SetVar(self, Var(v), value); }
-inline void SetMy(CInstance* self, V v, double value) { bdl::SetVar(self, Var(v), value); }
-inline void SetMy(CInstance* self, V v, bool value) { bdl::SetVar(self, Var(v), Bool(value)); }
+BDL_INLINE bdl::Value My(CInstance* self, V v) { return bdl::GetVar(self, Var(v)); }
+BDL_INLINE void SetMy(CInstance* self, V v, const RValue& value) { bdl::SetVar(self, Var(v), value); }
+BDL_INLINE void SetMy(CInstance* self, V v, double value) { bdl::SetVar(self, Var(v), value); }
+BDL_INLINE void SetMy(CInstance* self, V v, bool value) { bdl::SetVar(self, Var(v), Bool(value)); }
 // self.name += amount, self.name -= amount
-inline void AddMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, My(self, v) + amount); }
-inline void AddMy(CInstance* self, V v, double amount) { bdl::AddToVar(self, Var(v), amount); }
+BDL_INLINE void AddMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, My(self, v) + amount); }
+BDL_INLINE void AddMy(CInstance* self, V v, double amount) { bdl::AddToVar(self, Var(v), amount); }
 // A string made from a text that is not a literal of the routine (a table's entry): freed with
 // the value, where a ConstString made on every call would be kept for good.
 inline bdl::Value TableText(const char* text) {
@@ -54,8 +54,8 @@ inline bdl::Value TableText(const char* text) {
   RValue::InitString(v, text);
   return v;
 }
-inline void SubMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, My(self, v) - amount); }
-inline void SubMy(CInstance* self, V v, double amount) { bdl::SubFromVar(self, Var(v), amount); }
+BDL_INLINE void SubMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, My(self, v) - amount); }
+BDL_INLINE void SubMy(CInstance* self, V v, double amount) { bdl::SubFromVar(self, Var(v), amount); }
 
 // Asset constants by pinned index (content/*.json).
 inline bdl::Value Object(int32_t index) { return AssetRef(index, REFTYPE_OBJECT); }

@@ -193,6 +193,14 @@ void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords words) {
   SetVarGeneral(holder, cell, words);
 }
 
+template <bool kAdd>
+void SlowUpdateVar(CInstance* holder, const VarCell& cell, double amount) {
+  const Value now = GetVar(holder, cell);
+  SetVar(holder, cell, kAdd ? now + amount : now - amount);
+}
+template void SlowUpdateVar<true>(CInstance*, const VarCell&, double);
+template void SlowUpdateVar<false>(CInstance*, const VarCell&, double);
+
 void SetVarElement(CInstance* holder, const VarCell& cell, int32_t index, const RValue& value) {
   TdObjectBase* obj = AsObject(holder);
   if (obj == nullptr) {

@@ -36,6 +36,12 @@
 #include "runtime/core/plain_box.h"
 #include "runtime/core/value_ops.h"
 
+// The small inline paths of routines (reads and writes of variables, the arithmetic and the
+// comparisons on reals, returns): always in line. A unit that compiles many routines together
+// (a unity build) exhausts the compiler's budget for growing the unit, and the compiler would
+// then call them out of line: a call, and a value returned through memory, for a load and a test.
+#define BDL_INLINE [[gnu::always_inline]] inline
+
 namespace bdl {
 
 // ---- stack-trace frame --------------------------------------------------------------------------
@@ -75,8 +81,8 @@ void ReleaseWordsNoThrow(ValueWords words) noexcept;
 // A value that releases what it holds when it goes out of scope (every exit, unwinding too).
 class Value : public RValue {
  public:
-  Value() { ConstructUndefined(); }
-  Value(double d) {  // NOLINT: numbers convert implicitly, as in the script
+  [[gnu::always_inline]] Value() { ConstructUndefined(); }
+  [[gnu::always_inline]] Value(double d) {  // NOLINT: numbers convert implicitly, as in the script
     val = d;
     flags = 0;
     kind = VALUE_REAL;
@@ -103,7 +109,7 @@ class Value : public RValue {
   // releases its own payload, so it is never adopted.
   static Value Adopt(const RValue& owned) { return Adopt(ValueWords{owned.v64, owned.flags, owned.kind}); }
   static Value Adopt(const Value&) = delete;
-  static Value Adopt(ValueWords owned) {
+  [[gnu::always_inline]] static Value Adopt(ValueWords owned) {
     Value v;
     v.v64 = owned.payload;
     v.flags = owned.flags;
@@ -127,7 +133,7 @@ class ConstString : public RValue {
 // Copies a value's bytes as two 8-byte words. Values are mostly written that way (payload, then
 // flags and kind together), and a wider load over two narrower stores would miss store
 // forwarding; the empty asm keeps the compiler from merging the two words into one vector move.
-inline void CopyWords(RValue& dst, const RValue& src) {
+BDL_INLINE void CopyWords(RValue& dst, const RValue& src) {
   uint64_t tail;
   __builtin_memcpy(&tail, &src.flags, sizeof tail);
   asm("" : "+r"(tail));
@@ -139,19 +145,19 @@ void SlowResultPrologue(RValue& result);
 // Prologue of a routine with a result: undefined (payload 0, kind 5), what it held released.
 // Callers mostly hand over an undefined value, whose kind is left as it is: the compiler then
 // knows the result owns nothing when the routine returns.
-inline void ResultPrologue(RValue& result) {
+BDL_INLINE void ResultPrologue(RValue& result) {
   if (result.kind != VALUE_UNDEFINED) [[unlikely]] return SlowResultPrologue(result);
   result.v64 = 0;
   result.flags = 0;
 }
 
 // Argument i of a script; a missing one reads undefined. Never reads past argc.
-inline const RValue& Arg(int argc, RValue** argv, int i) {
+BDL_INLINE const RValue& Arg(int argc, RValue** argv, int i) {
   return i < argc ? *argv[i] : g_UndefinedArgument;
 }
 // Return's path when either side owns its payload (kept out of line so the copy inlines).
 RValue& SlowReturn(RValue& result, const RValue& v);
-inline RValue& Return(RValue& result, const RValue& v) {
+BDL_INLINE RValue& Return(RValue& result, const RValue& v) {
   if (!result.IsOwning() && !v.IsOwning()) [[likely]] {
     CopyWords(result, v);
     return result;
@@ -159,7 +165,7 @@ inline RValue& Return(RValue& result, const RValue& v) {
   return SlowReturn(result, v);
 }
 // A temporary (the result of an operator) is moved into the result without a copy.
-inline RValue& Return(RValue& result, Value&& v) {
+BDL_INLINE RValue& Return(RValue& result, Value&& v) {
   if (result.IsOwning()) [[unlikely]] RValue::FreeIfOwningNoThrow(result);
   result.v64 = v.v64;
   result.flags = v.flags;
@@ -167,7 +173,7 @@ inline RValue& Return(RValue& result, Value&& v) {
   if (v.IsOwning()) v.kind = VALUE_UNDEFINED;  // the reference moved to result
   return result;
 }
-inline RValue& Return(RValue& result, double d) {
+BDL_INLINE RValue& Return(RValue& result, double d) {
   result.SetReal(d);
   return result;
 }
@@ -182,18 +188,18 @@ ValueWords SlowMul(const RValue& a, const RValue& b);
 ValueWords SlowDiv(const RValue& a, const RValue& b);
 ValueWords SlowMod(const RValue& a, const RValue& b);
 
-inline Value Num(double d) { return Value(d); }
+BDL_INLINE Value Num(double d) { return Value(d); }
 
 #define BDL_ARITH(Name, op, Slow)                                                           \
-  inline Value Name(const RValue& a, const RValue& b) {                                     \
+  BDL_INLINE Value Name(const RValue& a, const RValue& b) {                                 \
     if (a.kind == VALUE_REAL && b.kind == VALUE_REAL) [[likely]] return Value(a.val op b.val); \
     return Value::Adopt(Slow(a, b));                                                        \
   }                                                                                         \
-  inline Value Name(const RValue& a, double b) {                                            \
+  BDL_INLINE Value Name(const RValue& a, double b) {                                        \
     if (a.kind == VALUE_REAL) [[likely]] return Value(a.val op b);                          \
     return Value::Adopt(Slow(a, Value(b)));                                                 \
   }                                                                                         \
-  inline Value Name(double a, const RValue& b) {                                            \
+  BDL_INLINE Value Name(double a, const RValue& b) {                                        \
     if (b.kind == VALUE_REAL) [[likely]] return Value(a op b.val);                          \
     return Value::Adopt(Slow(Value(a), b));                                                 \
   }
@@ -208,23 +214,23 @@ inline Value Mod(const RValue& a, double b) { return Mod(a, Value(b)); }
 inline Value Mod(double a, const RValue& b) { return Mod(Value(a), b); }
 
 // In place: dst += b and the like (the compound operators of the runtime).
-inline void AddTo(RValue& dst, const RValue& b) {
+BDL_INLINE void AddTo(RValue& dst, const RValue& b) {
   if (dst.kind == VALUE_REAL && b.kind == VALUE_REAL) dst.val += b.val;
   else dst += b;
 }
-inline void AddTo(RValue& dst, double b) {
+BDL_INLINE void AddTo(RValue& dst, double b) {
   if (dst.kind == VALUE_REAL) dst.val += b;
   else dst += b;
 }
-inline void SubFrom(RValue& dst, const RValue& b) {
+BDL_INLINE void SubFrom(RValue& dst, const RValue& b) {
   if (dst.kind == VALUE_REAL && b.kind == VALUE_REAL) dst.val -= b.val;
   else dst -= b;
 }
-inline void Inc(RValue& v) {
+BDL_INLINE void Inc(RValue& v) {
   if (v.kind == VALUE_REAL) v.val += 1.0;
   else ++v;
 }
-inline void Dec(RValue& v) {
+BDL_INLINE void Dec(RValue& v) {
   if (v.kind == VALUE_REAL) v.val -= 1.0;
   else --v;
 }
@@ -236,17 +242,17 @@ inline void Dec(RValue& v) {
 inline int Compare(const RValue& a, const RValue& b, int mode) {
   return RValue_Compare(&a, &b, g_CompareEpsilon, mode);
 }
-inline int CompareReal(double d, const RValue& a, const RValue& b, int mode) {
+BDL_INLINE int CompareReal(double d, const RValue& a, const RValue& b, int mode) {
   if (d == d) return std::fabs(d) <= g_CompareEpsilon ? 0 : (d < 0 ? -1 : 1);
   return Compare(a, b, mode);
 }
 #define BDL_CMP(Name, mode, test)                                                        \
-  inline bool Name(const RValue& a, const RValue& b) {                                   \
+  BDL_INLINE bool Name(const RValue& a, const RValue& b) {                               \
     int c = (a.kind == VALUE_REAL && b.kind == VALUE_REAL) ? CompareReal(a.val - b.val, a, b, mode) \
                                                            : Compare(a, b, mode);        \
     return test;                                                                         \
   }                                                                                      \
-  inline bool Name(const RValue& a, double b) {                                          \
+  BDL_INLINE bool Name(const RValue& a, double b) {                                      \
     if (a.kind == VALUE_REAL) [[likely]] {                                               \
       double d = a.val - b;                                                              \
       if (d == d) [[likely]] {                                                           \
@@ -261,11 +267,11 @@ inline int CompareReal(double d, const RValue& a, const RValue& b, int mode) {
 // Less of a real against a number: a - b < -epsilon decides it, NaN included (never less).
 // Written as b - a > epsilon, the same test (IEEE subtraction is exactly antisymmetric).
 bool SlowLess(const RValue& a, double b);
-inline bool Less(const RValue& a, double b) {
+BDL_INLINE bool Less(const RValue& a, double b) {
   if (a.kind == VALUE_REAL) [[likely]] return b - a.val > g_CompareEpsilon;
   return SlowLess(a, b);
 }
-inline bool Less(const RValue& a, const RValue& b) {
+BDL_INLINE bool Less(const RValue& a, const RValue& b) {
   if (a.kind == VALUE_REAL && b.kind == VALUE_REAL) [[likely]]
     return b.val - a.val > g_CompareEpsilon;
   return Compare(a, b, 1) == -1;
@@ -278,7 +284,7 @@ BDL_CMP(NotEqual, 0, c != 0)
 #undef BDL_CMP
 // A number on the left is compared as the value it makes.
 #define BDL_CMP_LEFT(Name) \
-  inline bool Name(double a, const RValue& b) { return Name(Value(a), b); }
+  BDL_INLINE bool Name(double a, const RValue& b) { return Name(Value(a), b); }
 BDL_CMP_LEFT(Less)
 BDL_CMP_LEFT(LessEq)
 BDL_CMP_LEFT(Greater)
@@ -288,7 +294,7 @@ BDL_CMP_LEFT(NotEqual)
 #undef BDL_CMP_LEFT
 
 // Truth of a condition: a real is true above 0.5; other kinds through the bool conversion.
-inline bool Truth(const RValue& v) { return v.kind == VALUE_REAL ? v.val > 0.5 : RValue_ToBool(&v); }
+BDL_INLINE bool Truth(const RValue& v) { return v.kind == VALUE_REAL ? v.val > 0.5 : RValue_ToBool(&v); }
 
 // ---- operators --------------------------------------------------------------------------------------
 // `a + b`, `a < b` and the rest, with at least one side a Value, are the functions above: the same
@@ -297,13 +303,13 @@ inline bool Truth(const RValue& v) { return v.kind == VALUE_REAL ? v.val > 0.5 :
 // values (RValue) keep the core operators, whose owning result nothing releases: hold one side in
 // a Value.
 #define BDL_OPERATOR(op, Name, Result)                                                   \
-  inline Result operator op(const Value& a, const Value& b) { return Name(a, b); }        \
-  inline Result operator op(const Value& a, const RValue& b) { return Name(a, b); }       \
-  inline Result operator op(const RValue& a, const Value& b) { return Name(a, b); }       \
-  inline Result operator op(const Value& a, double b) { return Name(a, b); }              \
-  inline Result operator op(double a, const Value& b) { return Name(a, b); }              \
-  inline Result operator op(const Value& a, int b) { return Name(a, double(b)); }         \
-  inline Result operator op(int a, const Value& b) { return Name(double(a), b); }         \
+  BDL_INLINE Result operator op(const Value& a, const Value& b) { return Name(a, b); }    \
+  BDL_INLINE Result operator op(const Value& a, const RValue& b) { return Name(a, b); }   \
+  BDL_INLINE Result operator op(const RValue& a, const Value& b) { return Name(a, b); }   \
+  BDL_INLINE Result operator op(const Value& a, double b) { return Name(a, b); }          \
+  BDL_INLINE Result operator op(double a, const Value& b) { return Name(a, b); }          \
+  BDL_INLINE Result operator op(const Value& a, int b) { return Name(a, double(b)); }     \
+  BDL_INLINE Result operator op(int a, const Value& b) { return Name(double(a), b); }     \
   Result operator op(const Value& a, bool b) = delete;                                     \
   Result operator op(bool a, const Value& b) = delete;
 BDL_OPERATOR(+, Add, Value)
@@ -357,13 +363,13 @@ bool ResolveBuiltinCells(BuiltinCell* cells, int count, const char** missing);
 // tells them apart; only a value that owns nothing, in an instance's own storage, is read or
 // written in place.
 
-inline TdObjectBase* AsObject(CInstance* inst) { return reinterpret_cast<TdObjectBase*>(inst); }
+BDL_INLINE TdObjectBase* AsObject(CInstance* inst) { return reinterpret_cast<TdObjectBase*>(inst); }
 inline bool IsInstance(CInstance* inst) {
   return inst != nullptr && Objects().objectKind(AsObject(inst)) == OBJECT_KIND_INSTANCE;
 }
 // The instance a target value designates for (self, other): -1 self, -2 other, an instance id,
 // or an object (its first instance); null when there is none, undefined included.
-inline CInstance* InstanceOf(CInstance* self, CInstance* other, const RValue& target) {
+BDL_INLINE CInstance* InstanceOf(CInstance* self, CInstance* other, const RValue& target) {
   if (target.kind == VALUE_REAL) [[likely]] {
     // What every instanceForTarget gives for these two (code_hooks.h).
     if (target.val == -2.0) return other;
@@ -392,7 +398,7 @@ int32_t LearnPlace(const TdObjectBase* holder, const VarCell& cell);
 // The holder's storage slot of the cell's variable, whatever it holds (unset included), when
 // the cell remembers the holder's layout; null otherwise (the slow paths then learn the layout,
 // or find the variable in the member map).
-inline RValue* StoredSlot(CInstance* holder, const VarCell& cell) {
+BDL_INLINE RValue* StoredSlot(CInstance* holder, const VarCell& cell) {
   if (holder == nullptr) [[unlikely]] return nullptr;
   const TdObjectBase* o = AsObject(holder);
   if (o->layout != cell.layout) [[unlikely]] return nullptr;
@@ -405,13 +411,13 @@ inline RValue* StoredSlot(CInstance* holder, const VarCell& cell) {
 // A set value that owns nothing (every kind but string, array and object, which is also what a
 // property is): an assignment copies its words, with no reference to take or release and no
 // property to call. A kind word with bits beyond the kinds (unset among them) is not one.
-inline bool IsPlainKind(uint32_t kind) { return kind < 16 && !RValue::IsOwningKind(kind); }
+BDL_INLINE bool IsPlainKind(uint32_t kind) { return kind < 16 && !RValue::IsOwningKind(kind); }
 void SlowGetVar(CInstance* holder, const VarCell& cell, RValue& out);
 ValueWords SlowGetVarWords(CInstance* holder, const VarCell& cell);
 void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords value);
 
 // Reads a member into out; an absent member reads undefined.
-inline void GetVar(CInstance* holder, const VarCell& cell, RValue& out) {
+BDL_INLINE void GetVar(CInstance* holder, const VarCell& cell, RValue& out) {
   const RValue* s = StoredSlot(holder, cell);
   if (s != nullptr && IsPlainKind(s->kind) && !out.IsOwning()) [[likely]] {
     CopyWords(out, *s);
@@ -419,14 +425,14 @@ inline void GetVar(CInstance* holder, const VarCell& cell, RValue& out) {
   }
   SlowGetVar(holder, cell, out);
 }
-inline Value GetVar(CInstance* holder, const VarCell& cell) {
+BDL_INLINE Value GetVar(CInstance* holder, const VarCell& cell) {
   const RValue* s = StoredSlot(holder, cell);
   if (s != nullptr && IsPlainKind(s->kind)) [[likely]]
     return Value::Adopt(ValueWords{s->v64, s->flags, s->kind});
   return Value::Adopt(SlowGetVarWords(holder, cell));
 }
 // Stores value into a member with the holder on the collector's root stack.
-inline void SetVar(CInstance* holder, const VarCell& cell, const RValue& value) {
+BDL_INLINE void SetVar(CInstance* holder, const VarCell& cell, const RValue& value) {
   RValue* s = StoredSlot(holder, cell);
   if (s != nullptr && IsPlainKind(value.kind) && IsPlainKind(s->kind)) [[likely]] {
     // What the assignment does between such values: the value and its word of attributes.
@@ -435,7 +441,7 @@ inline void SetVar(CInstance* holder, const VarCell& cell, const RValue& value) 
   }
   SlowSetVar(holder, cell, ValueWords{value.v64, value.flags, value.kind});
 }
-inline void SetVar(CInstance* holder, const VarCell& cell, double value) {
+BDL_INLINE void SetVar(CInstance* holder, const VarCell& cell, double value) {
   RValue* s = StoredSlot(holder, cell);
   if (s != nullptr && IsPlainKind(s->kind)) [[likely]] {
     s->val = value;
@@ -452,21 +458,24 @@ inline void SetVar(CInstance* holder, const VarCell& cell, double value) {
 // holder.name += amount and holder.name -= amount: a real in the holder's storage is updated in
 // place, on one look-up of its place (the sum or difference a real with no attributes, as the read,
 // the operator and the store give it); anything else goes as that read, operator and store.
+// (The read, operator and store are out of line, so what a routine holds in line is the test and
+// the update: with them in line the whole was too large for the compiler to inline at all.)
 template <bool kAdd>
-inline void UpdateVar(CInstance* holder, const VarCell& cell, double amount) {
+void SlowUpdateVar(CInstance* holder, const VarCell& cell, double amount);
+template <bool kAdd>
+BDL_INLINE void UpdateVar(CInstance* holder, const VarCell& cell, double amount) {
   RValue* s = StoredSlot(holder, cell);
   if (s != nullptr && s->kind == VALUE_REAL) [[likely]] {
     s->val = kAdd ? s->val + amount : s->val - amount;
     s->flags = 0;
     return;
   }
-  const Value now = GetVar(holder, cell);
-  SetVar(holder, cell, kAdd ? now + amount : now - amount);
+  SlowUpdateVar<kAdd>(holder, cell, amount);
 }
-inline void AddToVar(CInstance* holder, const VarCell& cell, double amount) {
+BDL_INLINE void AddToVar(CInstance* holder, const VarCell& cell, double amount) {
   UpdateVar<true>(holder, cell, amount);
 }
-inline void SubFromVar(CInstance* holder, const VarCell& cell, double amount) {
+BDL_INLINE void SubFromVar(CInstance* holder, const VarCell& cell, double amount) {
   UpdateVar<false>(holder, cell, amount);
 }
 // holder.name[index] = value, as an element assignment does: a member that holds no array
@@ -503,7 +512,7 @@ void SetBuiltinFailed(const VarCell& cell);
 // Through the getter, or the id read in place (out of line: what callers inline is the read of
 // a float field).
 Value GetBuiltinOutOfLine(CInstance* inst, const VarCell& cell);
-[[gnu::always_inline]] inline Value GetBuiltin(CInstance* inst, const VarCell& cell) {
+BDL_INLINE Value GetBuiltin(CInstance* inst, const VarCell& cell) {
   // What the getter would give (a real with no attributes), read in place.
   if (cell.field.kind == BuiltinField::kFloat && inst != nullptr &&
       *cell.getter == cell.fieldGetter) [[likely]] {
@@ -513,7 +522,7 @@ Value GetBuiltinOutOfLine(CInstance* inst, const VarCell& cell);
   }
   return GetBuiltinOutOfLine(inst, cell);
 }
-inline void SetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value) {
+BDL_INLINE void SetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value) {
   const TBuiltinSetter setter = cell.setter ? *cell.setter : nullptr;
   if (inst == nullptr || setter == nullptr || value.IsOwning()) [[unlikely]]
     return SlowSetBuiltin(inst, cell, value);
