@@ -131,6 +131,10 @@ namespace {
   if (obj != nullptr) {
     if (obj->layout != cell.layout) LearnPlace(obj, cell);
     if (const RValue* s = PlainOwn(obj, cell.id)) {
+      if (!s->IsOwning() && !out.IsOwning()) {
+        CopyWords(out, *s);  // the whole assignment between values that own nothing
+        return;
+      }
       RValue::Assign(out, *s);
       return;
     }
@@ -168,6 +172,12 @@ namespace {
   }
   // (A holder with fixed slots keeps its members there: the general store finds them.)
   if (RValue* s = obj->slots == nullptr ? PlainOwn(obj, cell.id) : PlainStored(obj, cell.id)) {
+    // A value that owns nothing over another (neither a property): the assignment is the value's
+    // words, with nothing released or referenced, so nothing for the collector to see.
+    if (IsPlainKind(value.kind) && IsPlainKind(s->kind)) {
+      CopyWords(*s, value);
+      return;
+    }
     GCRootScope root(obj);
     RValue_SetWithProperty(s, &value, obj, INT_MIN);
     return;

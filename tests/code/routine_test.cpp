@@ -601,6 +601,14 @@ TEST_F(Routines, MembersOfAHolderWithoutStorageAreItsOwnThenItsPrototypesAndProp
   bdl::SetVar(h, cells[0], Real(2));
   bdl::SetVar(h, cells[1], Real(6));  // a new own member; the prototype's stays
   EXPECT_EQ(bdl::GetVar(h, cells[0]).val, 2.0);
+  // A value that owns nothing over another: the new kind and attributes replace the old.
+  bdl::SetVar(h, cells[0], Bool(true));
+  EXPECT_EQ(bdl::GetVar(h, cells[0]).kind, uint32_t(VALUE_BOOL));
+  // A read into a value holding a string lets the string go.
+  Value into = Str("held");
+  bdl::GetVar(h, cells[0], into);
+  EXPECT_EQ(into.kind, uint32_t(VALUE_BOOL));
+  EXPECT_EQ(into.val, 1.0);
   EXPECT_EQ(testobj::MemberText(holder, "routine_inherited"), "6");
   EXPECT_EQ(testobj::MemberText(base, "routine_inherited"), "5");
   // A property member is read and written through its getter and setter, not replaced.
