@@ -96,6 +96,7 @@ bool LoadRecord(CFontBd* f, const DataChunk& c, uint32_t at, bool v17) {
   }
   // Records out of order are sorted (the lookup is a binary search).
   SortGlyphs(f->glyphs);
+  f->GlyphsChanged();
   if (f->entry) {
     f->sheetWidth = f->entry->sourceWidth;
     f->sheetHeight = f->entry->sourceHeight;
@@ -127,8 +128,8 @@ void CFontBd::ReleaseTexture() {
   if (glyphCache) glyphCache->textureId = -1;
 }
 
-FontGlyph* CFontBd::FindGlyph(uint32_t code) {
-  auto find = [&](uint32_t c) -> int32_t {
+int32_t CFontBd::GlyphIndex(uint32_t code) {
+  auto search = [&](uint32_t c) -> int32_t {
     int32_t lo = 0, hi = int32_t(glyphs.size()) - 1;
     while (lo <= hi) {
       int32_t mid = lo + (hi - lo) / 2;
@@ -139,8 +140,19 @@ FontGlyph* CFontBd::FindGlyph(uint32_t code) {
     }
     return -1;
   };
-  int32_t i = find(code);
-  if (i < 0 && code != 0x25AF) i = find(0x25AF);
+  if (code >= kDirectCodes) return search(code);
+  if (!directMade || directFor != glyphs.data() || directCount != glyphs.size()) {
+    for (uint32_t c = 0; c < kDirectCodes; ++c) directIndex[c] = search(c);
+    directMade = true;
+    directFor = glyphs.data();
+    directCount = glyphs.size();
+  }
+  return directIndex[code];
+}
+
+FontGlyph* CFontBd::FindGlyph(uint32_t code) {
+  int32_t i = GlyphIndex(code);
+  if (i < 0 && code != 0x25AF) i = GlyphIndex(0x25AF);
   if (i < 0) return nullptr;
   FontGlyph* g = glyphs[size_t(i)];
   if (glyphCache) {

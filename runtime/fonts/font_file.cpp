@@ -118,6 +118,7 @@ bool ReadFace(CFontBd* f, FT_Face face, int32_t first, int32_t last) {
   }
   font_internal::Sort(glyphs);
   f->glyphs = std::move(glyphs);
+  f->GlyphsChanged();
   f->ownsGlyphs = true;
   f->glyphSlots.assign(f->glyphs.size(), nullptr);
   f->lineHeight = Up(face->size->metrics.height);

@@ -57,6 +57,7 @@ CFontBd* MakeSpriteFont(int32_t spriteIndex, const char* map, bool proportional,
   }
   f->ownsGlyphs = true;
   font_internal::Sort(f->glyphs);
+  f->GlyphsChanged();
   f->first = f->glyphs.empty() ? 0 : f->glyphs.front()->ch;
   f->last = f->first + int32_t(f->glyphs.size());
   f->lineHeight = s->height;

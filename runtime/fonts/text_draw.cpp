@@ -139,10 +139,16 @@ void DrawLineGeneral(CFontBd* f, float x, float y, const uint32_t* text, float x
     });
     return;
   }
+  // The page is made resident once per line, except for a FreeType font's cache, which a glyph
+  // rendered on first use may change.
+  Page page;
+  bool paged = false;
   WalkGlyphs(f, text, xs, letterSpacing, wordSpacing, [&](const FontGlyph* g, float pen) {
     if (g->w * g->h <= 0) return true;
-    Page page;
-    if (!FontPage(f, &page)) return false;
+    if (!paged || f->glyphCache) {
+      if (!FontPage(f, &page)) return false;
+      paged = true;
+    }
     // Top-left corner in the line's own axes, then turned onto the screen. Plain lines inset the
     // quad by one unscaled pixel; scaled and turned ones by one pixel times the scale.
     const float lx = plain ? pen + (float(g->offset) - t) * xs - 1 : pen + (float(g->offset) - t - 1) * xs;
@@ -196,10 +202,10 @@ void Passes(CFontBd* f, const FontEffectParams* params, Fn pass) {
 }
 
 float AlignX(CFontBd* f, const uint32_t* line) {
-  int32_t w = f->StringWidth(line, 0);
-  if (Text_GetHAlign() == TEXT_ALIGN_CENTRE) return float(-(w / 2));
-  if (Text_GetHAlign() == TEXT_ALIGN_RIGHT) return float(-w);
-  return 0;
+  const int32_t align = Text_GetHAlign();
+  if (align != TEXT_ALIGN_CENTRE && align != TEXT_ALIGN_RIGHT) return 0;  // no width to measure
+  const int32_t w = f->StringWidth(line, 0);
+  return align == TEXT_ALIGN_CENTRE ? float(-(w / 2)) : float(-w);
 }
 
 }  // namespace
