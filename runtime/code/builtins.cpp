@@ -29,9 +29,14 @@ void BuiltinFunction_Register(const char* name, TRoutine routine, int argc, int 
   g_entries[g_count++] = BuiltinFunctionEntry{name, routine, argc};
 }
 
+void BuiltinFunction_RegisterEntry(const BuiltinFunctionEntry& entry) {
+  BuiltinFunction_Register(entry.name, entry.routine, entry.argc, 0);
+  // A real form stands for its routine called with exactly argc reals.
+  if (entry.argc >= 1) g_entries[g_count - 1].real = entry.real;
+}
+
 void BuiltinFunction_RegisterTable(const BuiltinFunctionEntry* table, int count) {
-  for (int i = 0; i < count; ++i)
-    BuiltinFunction_Register(table[i].name, table[i].routine, table[i].argc, 0);
+  for (int i = 0; i < count; ++i) BuiltinFunction_RegisterEntry(table[i]);
 }
 
 const BuiltinFunctionEntry* BuiltinTable_Find(BuiltinTable table, const char* name) {
@@ -76,7 +81,10 @@ void BuiltinFunction_Get(int index, const char** outName, TRoutine* outRoutine, 
 
 void BuiltinFunction_Replace(const char* name, TRoutine routine) {
   int k = name ? FindBuiltin(name) : -1;
-  if (k >= 0) g_entries[k].routine = routine;
+  if (k >= 0) {
+    g_entries[k].routine = routine;
+    g_entries[k].real = nullptr;  // the form was the replaced routine's
+  }
 }
 
 void BuiltinFunction_Clear() {

@@ -6,6 +6,8 @@
 #include "runtime/core/value.h"
 
 void BuiltinFunction_Register(const char* name, TRoutine routine, int argc, int mode);
+// Registers a table's entry as it stands (its real form included).
+void BuiltinFunction_RegisterEntry(const BuiltinFunctionEntry& entry);
 // Registers a builtin family from its one static table, in the table's order.
 void BuiltinFunction_RegisterTable(const BuiltinFunctionEntry* table, int count);
 template <int N>

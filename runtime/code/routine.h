@@ -539,8 +539,11 @@ BDL_INLINE void SetBuiltin(CInstance* inst, const VarCell& cell, const RValue& v
 // for argument messages and put back however the call ends (CurrentBuiltinScope, builtins.h).
 // A call of a builtin the runtime did not register (its cell never resolved) raises the runtime
 // error "<name>: no such builtin in this runtime" (while errors are suppressed the call gives
-// undefined).
+// undefined). Reals passed to a builtin with a real form (lengthdir_x, round, random, ...: see
+// routine_types.h) take the form, which gives the routine's result without the argument record.
 void MissingBuiltin(const BuiltinCell& cell);
+// Calls of up to this many arguments look for a real form.
+constexpr int kMostRealFormArgs = 4;
 template <typename... A>
 inline RValue& CallBuiltin(const BuiltinCell& cell, CInstance* self, CInstance* other,
                            RValue& result, const A&... args) {
@@ -550,6 +553,21 @@ inline RValue& CallBuiltin(const BuiltinCell& cell, CInstance* self, CInstance* 
     return result;
   }
   const BuiltinFunctionEntry& entry = g_BuiltinFunctions[cell.index];
+  constexpr int kArgs = int(sizeof...(A));
+  if constexpr (kArgs >= 1 && kArgs <= kMostRealFormArgs) {
+    // Reals into a builtin with a real form: its arithmetic on them, without the argument record
+    // (unless the profiler counts builtin calls).
+    if (entry.real != nullptr && entry.argc == kArgs &&
+        ((static_cast<const RValue&>(args).kind == VALUE_REAL) && ...) && !ProfilerActive) [[likely]] {
+      const double reals[kArgs] = {static_cast<const RValue&>(args).val...};
+      const double r = entry.real(reals);
+      if (result.IsOwning()) [[unlikely]] SlowResultPrologue(result);
+      result.val = r;
+      result.flags = 0;
+      result.kind = VALUE_REAL;
+      return result;
+    }
+  }
   RValue argv[sizeof...(A) + 1];
   int i = 0;
   // Word by word, as the values were mostly just written (see CopyWords).

@@ -13,11 +13,18 @@ typedef void (*TRoutine)(RValue& result, CInstance* self, CInstance* other, int 
 typedef RValue& (*TScriptRoutine)(CInstance* self, CInstance* other, RValue& result, int argc,
                                   RValue** args);
 
+// A builtin's arithmetic on real arguments alone: what its routine gives when called with `argc`
+// reals, as a real, raising no error and reading nothing of the call (the builtin being executed,
+// its argument record). A compiled call whose arguments are all reals takes it instead of the
+// routine; the registry drops it when the routine is replaced.
+typedef double (*TRealForm)(const double* args);
+
 // A builtin as its family's table lists it and as the registry keeps it.
 struct BuiltinFunctionEntry {
   const char* name;  // kept, not copied: tables hold literals
   TRoutine routine;
   int32_t argc;      // -1 = any number
+  TRealForm real = nullptr;
 };
 
 // The builtin being executed (named by argument messages); null when none.

@@ -67,6 +67,6 @@ void Math_RegisterBuiltins() {
       fprintf(stderr, "Function_Math family: no routine for %s\n", name);
       abort();
     }
-    BuiltinFunction_Register(entry->name, entry->routine, entry->argc, 0);
+    BuiltinFunction_RegisterEntry(*entry);
   }
 }

@@ -95,16 +95,14 @@ MATH_FN(F_Abs) {
   result.val = Math_Abs(TdGR(args, 0));
 }
 
+double RoundReal(double x) {
+  if (!std::isfinite(x)) return x;
+  double r = std::nearbyint(x);  // the processor's round-to-nearest, ties to even
+  return (r >= -9223372036854775808.0 && r < 9223372036854775808.0) ? double(int64_t(r)) : 0.0;
+}
 MATH_FN(F_Round) {
   result.kind = VALUE_REAL;
-  double x = TdGR(args, 0);
-  if (!std::isfinite(x)) {
-    result.val = x;
-    return;
-  }
-  double r = std::nearbyint(x);  // the processor's round-to-nearest, ties to even
-  result.val =
-      (r >= -9223372036854775808.0 && r < 9223372036854775808.0) ? double(int64_t(r)) : 0.0;
+  result.val = RoundReal(TdGR(args, 0));
 }
 
 MATH_FN(F_Floor) {
@@ -341,11 +339,14 @@ MATH_FN(F_Lerp) {
   double t = TdGR(args, 2);
   result.val = t * (b - a) + a;
 }
+float PointDistanceF(float x1, float y1, float x2, float y2) {
+  float dx = x2 - x1, dy = y2 - y1;
+  return std::sqrt(dx * dx + dy * dy);
+}
 MATH_FN(F_PointDistance) {
   result.kind = VALUE_REAL;
   float x1 = TdGF(args, 0), y1 = TdGF(args, 1), x2 = TdGF(args, 2), y2 = TdGF(args, 3);
-  float dx = x2 - x1, dy = y2 - y1;
-  result.val = double(std::sqrt(dx * dx + dy * dy));
+  result.val = double(PointDistanceF(x1, y1, x2, y2));
 }
 MATH_FN(F_PointDistance3D) {
   result.kind = VALUE_REAL;
@@ -387,11 +388,14 @@ MATH_FN(F_DotProduct3D) {
   double x2 = TdGR(args, 3), y2 = TdGR(args, 4), z2 = TdGR(args, 5);
   result.val = x1 * x2 + y1 * y2 + z1 * z2;
 }
+float DotProductNormalisedF(float x1, float y1, float x2, float y2) {
+  float l1 = std::sqrt(x1 * x1 + y1 * y1), l2 = std::sqrt(x2 * x2 + y2 * y2);
+  return (x1 * x2 + y1 * y2) / (l1 * l2);
+}
 MATH_FN(F_DotProductNormalised) {
   result.kind = VALUE_REAL;
   float x1 = TdGF(args, 0), y1 = TdGF(args, 1), x2 = TdGF(args, 2), y2 = TdGF(args, 3);
-  float l1 = std::sqrt(x1 * x1 + y1 * y1), l2 = std::sqrt(x2 * x2 + y2 * y2);
-  result.val = double((x1 * x2 + y1 * y2) / (l1 * l2));
+  result.val = double(DotProductNormalisedF(x1, y1, x2, y2));
 }
 MATH_FN(F_DotProduct3DNormalised) {
   result.kind = VALUE_REAL;
@@ -489,53 +493,61 @@ void Math_Max(RValue& result, int argc, RValue* args[]) { PickExtreme<true>(resu
 void Math_Min(RValue& result, int argc, RValue* args[]) { PickExtreme<false>(result, argc, args); }
 
 namespace {
+// A real argument reads as itself where the routine reads a real, and as a float where it reads
+// a float (F): each real form below is its routine's arithmetic on such arguments.
+float F(double v) { return float(v); }
+
 const BuiltinFunctionEntry kNumberBuiltins[] = {
-    {"abs", F_Abs, 1},
-    {"round", F_Round, 1},
-    {"floor", F_Floor, 1},
-    {"ceil", F_Ceil, 1},
-    {"frac", F_Frac, 1},
-    {"sign", F_Sign, 1},
-    {"sqr", F_Sqr, 1},
+    {"abs", F_Abs, 1, [](const double* a) { return Math_Abs(a[0]); }},
+    {"round", F_Round, 1, [](const double* a) { return RoundReal(a[0]); }},
+    {"floor", F_Floor, 1, [](const double* a) { return std::floor(a[0]); }},
+    {"ceil", F_Ceil, 1, [](const double* a) { return std::ceil(a[0]); }},
+    {"frac", F_Frac, 1, [](const double* a) { return a[0] - std::trunc(a[0]); }},
+    {"sign", F_Sign, 1, [](const double* a) { return Math_Sign(a[0]); }},
+    {"sqr", F_Sqr, 1, [](const double* a) { return a[0] * a[0]; }},
     {"sqrt", F_Sqrt, 1},
-    {"exp", F_Exp, 1},
-    {"ln", F_Ln, 1},
-    {"log10", F_Log10, 1},
-    {"log2", F_Log2, 1},
-    {"logn", F_LogN, 2},
-    {"power", F_Power, 2},
-    {"sin", F_Sin, 1},
-    {"cos", F_Cos, 1},
-    {"tan", F_Tan, 1},
+    {"exp", F_Exp, 1, [](const double* a) { return std::exp(a[0]); }},
+    {"ln", F_Ln, 1, [](const double* a) { return std::log(a[0]); }},
+    {"log10", F_Log10, 1, [](const double* a) { return std::log10(a[0]); }},
+    {"log2", F_Log2, 1, [](const double* a) { return std::log(a[0]) / std::log(2.0); }},
+    {"logn", F_LogN, 2, [](const double* a) { return std::log(a[1]) / std::log(a[0]); }},
+    {"power", F_Power, 2, [](const double* a) { return std::pow(a[0], a[1]); }},
+    {"sin", F_Sin, 1, [](const double* a) { return std::sin(a[0]); }},
+    {"cos", F_Cos, 1, [](const double* a) { return std::cos(a[0]); }},
+    {"tan", F_Tan, 1, [](const double* a) { return std::tan(a[0]); }},
     {"arcsin", F_ArcSin, 1},
     {"arccos", F_ArcCos, 1},
-    {"arctan", F_ArcTan, 1},
-    {"arctan2", F_ArcTan2, 2},
-    {"dsin", F_DSin, 1},
-    {"dcos", F_DCos, 1},
-    {"dtan", F_DTan, 1},
+    {"arctan", F_ArcTan, 1, [](const double* a) { return std::atan(a[0]); }},
+    {"arctan2", F_ArcTan2, 2, [](const double* a) { return std::atan2(a[0], a[1]); }},
+    {"dsin", F_DSin, 1, [](const double* a) { return std::sin(a[0] * kPi / 180.0); }},
+    {"dcos", F_DCos, 1, [](const double* a) { return std::cos(a[0] * kPi / 180.0); }},
+    {"dtan", F_DTan, 1, [](const double* a) { return std::tan(a[0] * kPi / 180.0); }},
     {"darcsin", F_DArcSin, 1},
     {"darccos", F_DArcCos, 1},
-    {"darctan", F_DArcTan, 1},
-    {"darctan2", F_DArcTan2, 2},
-    {"degtorad", F_DegToRad, 1},
-    {"radtodeg", F_RadToDeg, 1},
+    {"darctan", F_DArcTan, 1, [](const double* a) { return std::atan(a[0]) * 180.0 / kPi; }},
+    {"darctan2", F_DArcTan2, 2, [](const double* a) { return std::atan2(a[0], a[1]) * 180.0 / kPi; }},
+    {"degtorad", F_DegToRad, 1, [](const double* a) { return Math_DegToRad(a[0]); }},
+    {"radtodeg", F_RadToDeg, 1, [](const double* a) { return a[0] * 180.0 / kPi; }},
     {"min", F_Min, -1},
     {"max", F_Max, -1},
     {"mean", F_Mean, -1},
     {"median", F_Median, -1},
-    {"clamp", F_Clamp, 3},
-    {"lerp", F_Lerp, 3},
-    {"point_distance", F_PointDistance, 4},
+    {"clamp", F_Clamp, 3, [](const double* a) { return Math_Clamp(a[0], a[1], a[2]); }},
+    {"lerp", F_Lerp, 3, [](const double* a) { return a[2] * (a[1] - a[0]) + a[0]; }},
+    {"point_distance", F_PointDistance, 4,
+     [](const double* a) { return double(PointDistanceF(F(a[0]), F(a[1]), F(a[2]), F(a[3]))); }},
     {"point_distance_3d", F_PointDistance3D, 6},
-    {"point_direction", F_PointDirection, 4},
-    {"lengthdir_x", F_LengthDirX, 2},
-    {"lengthdir_y", F_LengthDirY, 2},
+    {"point_direction", F_PointDirection, 4,
+     [](const double* a) { return double(PointDirectionF(F(a[0]), F(a[1]), F(a[2]), F(a[3]))); }},
+    {"lengthdir_x", F_LengthDirX, 2, [](const double* a) { return double(LengthDirXF(F(a[0]), F(a[1]))); }},
+    {"lengthdir_y", F_LengthDirY, 2, [](const double* a) { return double(LengthDirYF(F(a[0]), F(a[1]))); }},
     {"angle_difference", F_AngleDifference, 1},
-    {"dot_product", F_DotProduct, 4},
+    {"dot_product", F_DotProduct, 4, [](const double* a) { return a[0] * a[2] + a[1] * a[3]; }},
     {"dot_product_3d", F_DotProduct3D, 6},
-    {"dot_product_normalised", F_DotProductNormalised, 4},
-    {"dot_product_normalized", F_DotProductNormalised, 4},
+    {"dot_product_normalised", F_DotProductNormalised, 4,
+     [](const double* a) { return double(DotProductNormalisedF(F(a[0]), F(a[1]), F(a[2]), F(a[3]))); }},
+    {"dot_product_normalized", F_DotProductNormalised, 4,
+     [](const double* a) { return double(DotProductNormalisedF(F(a[0]), F(a[1]), F(a[2]), F(a[3]))); }},
     {"dot_product_3d_normalised", F_DotProduct3DNormalised, 6},
     {"dot_product_3d_normalized", F_DotProduct3DNormalised, 6},
     {"math_get_epsilon", F_MathGetEpsilon, 0},

@@ -161,12 +161,16 @@ void F_RandomRange(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   result.val = Math_RandomRange(a, b);
 }
 
-void F_IRandom(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  result.kind = VALUE_REAL;
-  int64_t n = Arg_GetInt64(args, 0);
+// irandom(n): a whole number from 0 to n inclusive (n's sign).
+double IRandomUpTo(int64_t n) {
   int64_t m = n >= 0 ? int64_t(uint64_t(n) + 1) : int64_t(uint64_t(n) - 1);
   // INT64_MAX + 1 wraps to INT64_MIN, whose magnitude still covers every non-negative draw.
-  result.val = IRandomOf(m);
+  return IRandomOf(m);
+}
+
+void F_IRandom(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  result.kind = VALUE_REAL;
+  result.val = IRandomUpTo(Arg_GetInt64(args, 0));
 }
 
 void F_IRandomRange(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -209,10 +213,13 @@ void F_Choose(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
 
 namespace {
 const BuiltinFunctionEntry kRandomBuiltins[] = {
-    {"random", F_Random, 1},
-    {"random_range", F_RandomRange, 2},
-    {"irandom", F_IRandom, 1},
-    {"irandom_range", F_IRandomRange, 2},
+    // The real forms draw as the routines do (a real argument is read as it is, or truncated
+    // where the routine reads a whole number).
+    {"random", F_Random, 1, [](const double* a) { return a[0] * Random_Real(1.0); }},
+    {"random_range", F_RandomRange, 2, [](const double* a) { return Math_RandomRange(a[0], a[1]); }},
+    {"irandom", F_IRandom, 1, [](const double* a) { return IRandomUpTo(Real_TruncInt64(a[0])); }},
+    {"irandom_range", F_IRandomRange, 2,
+     [](const double* a) { return IRandomRangeOf(Real_TruncInt64(a[0]), Real_TruncInt64(a[1])); }},
     {"random_set_seed", F_RandomSetSeed, 1},
     {"random_get_seed", F_RandomGetSeed, 0},
     {"randomize", F_Randomize, 0},

@@ -24,10 +24,14 @@ class ForcedRolls {
       return;
     }
     s_real = g_BuiltinFunctions[m_index].routine;
+    m_realForm = g_BuiltinFunctions[m_index].real;
     g_BuiltinFunctions[m_index].routine = Roll;
+    g_BuiltinFunctions[m_index].real = nullptr;  // every call comes to Roll
   }
   ~ForcedRolls() {
-    if (m_index >= 0) g_BuiltinFunctions[m_index].routine = s_real;
+    if (m_index < 0) return;
+    g_BuiltinFunctions[m_index].routine = s_real;
+    g_BuiltinFunctions[m_index].real = m_realForm;
   }
   ForcedRolls(const ForcedRolls&) = delete;
   ForcedRolls& operator=(const ForcedRolls&) = delete;
@@ -41,6 +45,7 @@ class ForcedRolls {
   static inline std::set<double> s_succeed;
   static inline TRoutine s_real = nullptr;
   int m_index = -1;
+  TRealForm m_realForm = nullptr;
 };
 
 class ExtraSpawnersTest : public RoundLoopTest {

@@ -44,13 +44,16 @@ BuiltinSpy::BuiltinSpy(const char* name) {
     return;
   }
   m_real = g_BuiltinFunctions[m_index].routine;
+  m_realForm = g_BuiltinFunctions[m_index].real;
   Spies()[m_index] = {m_real, this};
   g_BuiltinFunctions[m_index].routine = Recorder;
+  g_BuiltinFunctions[m_index].real = nullptr;  // every call comes to the recorder
 }
 
 BuiltinSpy::~BuiltinSpy() {
   if (m_index < 0) return;
   g_BuiltinFunctions[m_index].routine = m_real;
+  g_BuiltinFunctions[m_index].real = m_realForm;
   Spies().erase(m_index);
 }
 

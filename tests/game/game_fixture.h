@@ -32,6 +32,7 @@ class BuiltinSpy {
  private:
   int m_index = -1;
   TRoutine m_real = nullptr;
+  TRealForm m_realForm = nullptr;
 };
 
 class RoundLoopTest : public testing::Test {

@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/code/routine.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/language/math_builtins.h"
+#include "runtime/language/random.h"
 #include "tests/language/lang_fixture.h"
 
 namespace {
 const double kMathNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
+CInstance* g_noInstance = nullptr;
 
 }  // namespace
 
@@ -132,6 +136,67 @@ TEST_F(MathTest, DirectEntriesMatchTheBuiltins) {
   EXPECT_EQ(r.Real(), 3.0);
   Math_Max(r.v, 0, list);
   EXPECT_EQ(r.Real(), 0.0);
+}
+
+// Every builtin with a real form gives through it what its routine gives for the same reals,
+// bit for bit (the draws of the random ones from the same seed), over arguments that take the
+// edges of each formula: zeros of both signs, halves, large and tiny magnitudes, NaN, infinities.
+TEST_F(MathTest, RealFormsGiveWhatTheRoutinesGive) {
+  const double pool[] = {0.0,  -0.0, 1.0,  -1.0,  0.5,     2.5,      -2.5,     3.75, 90.0, 359.5,
+                         1e20, -1e300, 1e-310, 7.0, kMathNaN, kInf, -kInf, 2147483648.5, -45.0, 0.1};
+  constexpr int kPool = int(sizeof pool / sizeof pool[0]);
+  int withForm = 0;
+  for (int id = 0; id < BuiltinFunction_Count(); ++id) {
+    const BuiltinFunctionEntry* e = BuiltinFunction_Entry(id);
+    if (e->real == nullptr) continue;
+    ++withForm;
+    ASSERT_GE(e->argc, 1) << e->name;
+    for (int k = 0; k < 300; ++k) {
+      std::vector<Val> args;
+      double reals[8];
+      for (int i = 0; i < e->argc; ++i) {
+        reals[i] = pool[(k * (7 + 2 * i) + i * 3 + k / kPool) % kPool];
+        args.emplace_back(reals[i]);
+      }
+      Random_SetSeed(uint32_t(1234 + k));
+      const Val routine = Call(e->name, args);
+      Random_SetSeed(uint32_t(1234 + k));
+      const double form = e->real(reals);
+      ASSERT_EQ(routine.Kind(), VALUE_REAL) << e->name;
+      const double r = routine.Real();
+      EXPECT_TRUE((std::isnan(r) && std::isnan(form)) || std::memcmp(&r, &form, sizeof r) == 0)
+          << e->name << "(" << reals[0] << (e->argc > 1 ? ", ..." : "") << "): routine " << r << ", form " << form;
+    }
+  }
+  EXPECT_GE(withForm, 30) << "the number builtins and the draws have real forms";
+}
+
+// A compiled call takes the real form only for reals passed to a builtin that still has it: any
+// other argument goes to the routine, and a replaced routine drops the form.
+TEST_F(MathTest, CompiledCallsTakeTheRealFormOnlyWhereItStands) {
+  bdl::BuiltinCell abs{"abs", -1}, round{"round", -1};
+  ASSERT_TRUE(bdl::ResolveBuiltinCells(&abs, 1, nullptr));
+  ASSERT_TRUE(bdl::ResolveBuiltinCells(&round, 1, nullptr));
+  ASSERT_NE(BuiltinFunction_Entry(abs.index)->real, nullptr);
+  const bdl::Ctx c{g_noInstance, g_noInstance};
+  EXPECT_EQ(c.Call(abs, bdl::Value(-2.5)).val, 2.5);
+  EXPECT_EQ(c.Call(round, bdl::Value(2.5)).val, 2.0) << "ties to even, as the routine";
+  Val text("7");
+  const bdl::Value fromText = c.Call(abs, text.v);
+  EXPECT_EQ(fromText.kind, VALUE_REAL);
+  EXPECT_EQ(fromText.val, 7.0) << "a string argument is the routine's to read";
+
+  BuiltinFunctionEntry& entry = g_BuiltinFunctions[abs.index];
+  const TRoutine routine = entry.routine;
+  const TRealForm form = entry.real;
+  BuiltinFunction_Replace("abs", [](RValue& result, CInstance*, CInstance*, int, RValue*) {
+    result.kind = VALUE_REAL;
+    result.val = 42.0;
+  });
+  EXPECT_EQ(entry.real, nullptr);
+  EXPECT_EQ(c.Call(abs, bdl::Value(-2.5)).val, 42.0) << "the replacement runs, not the old form";
+  entry.routine = routine;
+  entry.real = form;
 }
 
 TEST_F(MathTest, MinAndMaxReturnTheWinningArgumentItself) {
