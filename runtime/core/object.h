@@ -214,6 +214,7 @@ class TdObjectBase : public CInstanceBase {
   // rest are unset.
   MemberLayout* layout = nullptr;
   RValue* stored = nullptr;
+  uint32_t storedCount = 0;  // beside the layout and the storage: a stored read takes one line
   CWeakRef** weakRefs = nullptr;
   uint32_t weakRefCount = 0;
   uint32_t slotCount = 0;
@@ -222,7 +223,6 @@ class TdObjectBase : public CInstanceBase {
   uint32_t markEpoch = 0;
   int32_t generation = 0;
   uint32_t creationEpoch = 0;
-  uint32_t storedCount = 0;
   int32_t slot = -1;
   int32_t objectKind = OBJECT_KIND_STRUCT;
   uint32_t defaultKind = VALUE_UNSET;
