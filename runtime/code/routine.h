@@ -427,7 +427,7 @@ BDL_INLINE void GetVar(CInstance* holder, const VarCell& cell, RValue& out) {
 }
 BDL_INLINE Value GetVar(CInstance* holder, const VarCell& cell) {
   const RValue* s = StoredSlot(holder, cell);
-  if (s != nullptr && IsPlainKind(s->kind)) [[likely]]
+  if (s != nullptr && (s->kind == VALUE_REAL || IsPlainKind(s->kind))) [[likely]]
     return Value::Adopt(ValueWords{s->v64, s->flags, s->kind});
   return Value::Adopt(SlowGetVarWords(holder, cell));
 }
@@ -443,7 +443,7 @@ BDL_INLINE void SetVar(CInstance* holder, const VarCell& cell, const RValue& val
 }
 BDL_INLINE void SetVar(CInstance* holder, const VarCell& cell, double value) {
   RValue* s = StoredSlot(holder, cell);
-  if (s != nullptr && IsPlainKind(s->kind)) [[likely]] {
+  if (s != nullptr && (s->kind == VALUE_REAL || IsPlainKind(s->kind))) [[likely]] {
     s->val = value;
     // Attributes 0 and the kind real (0) in one store.
     static_assert(VALUE_REAL == 0);
