@@ -141,11 +141,9 @@ int32_t CFontBd::GlyphIndex(uint32_t code) {
     return -1;
   };
   if (code >= kDirectCodes) return search(code);
-  if (!directMade || directFor != glyphs.data() || directCount != glyphs.size()) {
+  if (!directMade) {
     for (uint32_t c = 0; c < kDirectCodes; ++c) directIndex[c] = search(c);
     directMade = true;
-    directFor = glyphs.data();
-    directCount = glyphs.size();
   }
   return directIndex[code];
 }

@@ -121,8 +121,7 @@ class CFontBd {
   void ReleaseTexture();
   // The index in `glyphs` of the glyph of `code`, or -1: codes below kDirectCodes through a table
   // made from the sorted glyphs on first use, the rest by a binary search. Whatever fills or
-  // reorders `glyphs` calls GlyphsChanged() (the table is also made again when the vector is
-  // another or of another length).
+  // reorders `glyphs` calls GlyphsChanged().
   int32_t GlyphIndex(uint32_t code);
   void GlyphsChanged() { directMade = false; }
 
@@ -136,8 +135,6 @@ class CFontBd {
   static constexpr uint32_t kDirectCodes = 128;
   int32_t directIndex[kDirectCodes];
   bool directMade = false;
-  const FontGlyph* const* directFor = nullptr;  // the glyphs the table was made from
-  size_t directCount = 0;
   float size = 0;
   int32_t ascenderOffset = 0, ascender = 0, sdfSpread = 0;
   FontEffectParams effects;
