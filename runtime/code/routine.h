@@ -410,8 +410,11 @@ BDL_INLINE RValue* StoredSlot(CInstance* holder, const VarCell& cell) {
 }
 // A set value that owns nothing (every kind but string, array and object, which is also what a
 // property is): an assignment copies its words, with no reference to take or release and no
-// property to call. A kind word with bits beyond the kinds (unset among them) is not one.
-BDL_INLINE bool IsPlainKind(uint32_t kind) { return kind < 16 && !RValue::IsOwningKind(kind); }
+// property to call. A kind word with bits beyond the kinds (unset among them) is not one. A real,
+// by far the most common, is told by one test.
+BDL_INLINE bool IsPlainKind(uint32_t kind) {
+  return kind == VALUE_REAL || (kind < 16 && !RValue::IsOwningKind(kind));
+}
 void SlowGetVar(CInstance* holder, const VarCell& cell, RValue& out);
 ValueWords SlowGetVarWords(CInstance* holder, const VarCell& cell);
 void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords value);
@@ -427,7 +430,7 @@ BDL_INLINE void GetVar(CInstance* holder, const VarCell& cell, RValue& out) {
 }
 BDL_INLINE Value GetVar(CInstance* holder, const VarCell& cell) {
   const RValue* s = StoredSlot(holder, cell);
-  if (s != nullptr && (s->kind == VALUE_REAL || IsPlainKind(s->kind))) [[likely]]
+  if (s != nullptr && IsPlainKind(s->kind)) [[likely]]
     return Value::Adopt(ValueWords{s->v64, s->flags, s->kind});
   return Value::Adopt(SlowGetVarWords(holder, cell));
 }
@@ -443,7 +446,7 @@ BDL_INLINE void SetVar(CInstance* holder, const VarCell& cell, const RValue& val
 }
 BDL_INLINE void SetVar(CInstance* holder, const VarCell& cell, double value) {
   RValue* s = StoredSlot(holder, cell);
-  if (s != nullptr && (s->kind == VALUE_REAL || IsPlainKind(s->kind))) [[likely]] {
+  if (s != nullptr && IsPlainKind(s->kind)) [[likely]] {
     s->val = value;
     // Attributes 0 and the kind real (0) in one store.
     static_assert(VALUE_REAL == 0);
