@@ -1,5 +1,6 @@
 #include "runtime/graphics/matrix.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -31,6 +32,10 @@ Vec3f Normalise(const Vec3f& v) {
   if (len == 0.0f) return v;
   return {v.x / len, v.y / len, v.z / len};
 }
+
+// What Graphics_PlainViewArea reports, worked out again after the matrices change.
+bool g_plainKnown = false, g_plain = false;
+VisibleArea g_plainArea{};
 
 // Hands the slots to the current user shader and marks the built-in transform buffer stale.
 void SlotsChanged(bool view) {
@@ -168,6 +173,7 @@ void Graphics_GetMatrix(int slot, Matrix44* out) {
 void Graphics_SetMatrix(int slot, const Matrix44& m) {
   if (!g_Display.device || slot < 0 || slot > 2) return;
   VertexBuilder_Flush();
+  g_plainKnown = false;
   g_slots[slot] = m;
   Matrix_Multiply(&g_slots[3], g_slots[2], g_slots[0]);
   Matrix_Multiply(&g_slots[4], g_slots[3], g_slots[1]);
@@ -177,6 +183,7 @@ void Graphics_SetMatrix(int slot, const Matrix44& m) {
 void Graphics_SetMatrices(const Matrix44* world, const Matrix44* view, const Matrix44* proj) {
   if (!g_Display.device) return;
   VertexBuilder_Flush();
+  g_plainKnown = false;
   if (world) g_slots[2] = *world;
   if (view) g_slots[0] = *view;
   if (proj) g_slots[1] = *proj;
@@ -205,6 +212,28 @@ void Graphics_Set2DView(float x, float y, float w, float h, float angle) {
   Build2DView(&view, &proj, x, y, w, h, -angle * kDegToRad);
   g_ProjectionRecord = {true, 1.0f, 32000.0f};
   Graphics_SetMatrices(nullptr, &view, &proj);
+}
+
+bool Graphics_PlainViewArea(VisibleArea* out) {
+  if (!g_plainKnown) {
+    // Placed by the product of the matrices alone, as the built-in vertex shaders do (a row
+    // vector times it): x and y each scaled and moved on their own, nothing from depth, and no
+    // perspective. The area is what maps onto the clip volume's -1 to 1 in x and y.
+    g_plainKnown = true;
+    const float* m = g_slots[4].m;
+    g_plain = m[1] == 0 && m[4] == 0 && m[8] == 0 && m[9] == 0 && m[3] == 0 && m[7] == 0 && m[11] == 0 &&
+              m[15] == 1 && m[0] != 0 && m[5] != 0 && std::isfinite(m[0]) && std::isfinite(m[5]) &&
+              std::isfinite(m[12]) && std::isfinite(m[13]);
+    if (g_plain) {
+      const double x0 = (-1.0 - m[12]) / m[0], x1 = (1.0 - m[12]) / m[0];
+      const double y0 = (-1.0 - m[13]) / m[5], y1 = (1.0 - m[13]) / m[5];
+      g_plainArea = {float(std::min(x0, x1)), float(std::min(y0, y1)), float(std::max(x0, x1)),
+                     float(std::max(y0, y1))};
+    }
+  }
+  if (!g_plain) return false;
+  *out = g_plainArea;
+  return true;
 }
 
 bool Graphics_IsPixelView(float w, float h) {

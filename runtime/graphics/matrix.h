@@ -63,6 +63,11 @@ struct ProjectionRecord {
 extern ViewRect g_ViewRect;
 extern VisibleArea g_VisibleArea;
 extern ProjectionRecord g_ProjectionRecord;
+// The world rectangle (left, top, right, bottom) that the clip volume covers when the matrices
+// place what is drawn by a plain 2-D mapping (x and y each scaled and moved, unrotated, with no
+// perspective and nothing from depth), as an unrotated 2-D view with no world transform does.
+// False otherwise.
+bool Graphics_PlainViewArea(VisibleArea* out);
 // Raised by Graphics_Set2DViewForCopy: sprite drawing skips its visible-area test.
 extern bool g_SkipVisibleAreaTest;
 bool Graphics_ViewChanged();

@@ -60,10 +60,56 @@ void Corners(float x, float y, float l, float t, float r, float b, float angle, 
   }
 }
 
+// One axis of CutRectToView: the corners p0 and p1 (texture coordinates q0 and q1) brought
+// within lo to hi, the coordinates following them.
+void CutAxis(float* p0, float* p1, float* q0, float* q1, float lo, float hi) {
+  const double slope = (double(*q1) - *q0) / (double(*p1) - *p0);
+  const float n0 = std::clamp(*p0, lo, hi), n1 = std::clamp(*p1, lo, hi);
+  const double from = *p0, at = *q0;
+  if (n0 != *p0) *q0 = float(at + (double(n0) - from) * slope);
+  if (n1 != *p1) *q1 = float(at + (double(n1) - from) * slope);
+  *p0 = n0, *p1 = n1;
+}
+
+// The view a quad may be cut to (see CutRectToView): the plain 2-D view's area when nothing
+// can move a quad's corners (no shader of the game's own) and its corners share one colour.
+bool ViewToCutTo(const uint32_t c[4], VisibleArea* view) {
+  if (c[0] != c[1] || c[0] != c[2] || c[0] != c[3] || !Graphics_PlainViewArea(view)) return false;
+  return !(g_CurrentUserShader || Shader_Current() || Shader_Pending());
+}
+
+// An unrotated quad, corners x0, y0 (texture coordinates u0, v0) to x1, y1 (u1, v1), that
+// reaches past the view is cut to it, where GL would clip it; false when none of it is in view
+// (it may be left out). A software rasteriser fills a draw of rectangles that all lie inside
+// the target by a much faster path than one where any reaches past its edge, and what is in
+// view is drawn the same. A quad with nothing to cover, or not a number, is left as it is.
+bool CutRectToView(const VisibleArea& a, float* x0, float* y0, float* x1, float* y1, float* u0, float* v0,
+                   float* u1, float* v1) {
+  const float l = std::min(*x0, *x1), r = std::max(*x0, *x1), t = std::min(*y0, *y1), b = std::max(*y0, *y1);
+  if (!(l < r) || !(t < b)) return true;
+  if (r <= a.left || l >= a.right || b <= a.top || t >= a.bottom) return false;
+  if (l >= a.left && r <= a.right && t >= a.top && b <= a.bottom) return true;
+  CutAxis(x0, x1, u0, u1, a.left, a.right);
+  CutAxis(y0, y1, v0, v1, a.top, a.bottom);
+  return true;
+}
+
+// Emit's cut: a quad of corners top-left, top-right, bottom-right, bottom-left.
+bool CutToView(float x[4], float y[4], float* u0, float* v0, float* u1, float* v1, const uint32_t c[4]) {
+  VisibleArea a;
+  if (x[0] != x[3] || x[1] != x[2] || y[0] != y[1] || y[2] != y[3] || !ViewToCutTo(c, &a)) return true;
+  if (!CutRectToView(a, &x[0], &y[0], &x[1], &y[2], u0, v0, u1, v1)) return false;
+  x[3] = x[0], x[2] = x[1], y[1] = y[0], y[3] = y[2];
+  return true;
+}
+
 // Six vertices: top-left, top-right, bottom-right, bottom-right, bottom-left, top-left.
-bool Emit(GPUTexture* tex, const float x[4], const float y[4], float u0, float v0, float u1,
+bool Emit(GPUTexture* tex, const float cornerX[4], const float cornerY[4], float u0, float v0, float u1,
           float v1, const uint32_t c[4]) {
   if (((c[0] | c[1] | c[2] | c[3]) >> 24) == 0 && Graphics_ZeroAlphaChangesNothing()) return true;
+  float x[4] = {cornerX[0], cornerX[1], cornerX[2], cornerX[3]};
+  float y[4] = {cornerY[0], cornerY[1], cornerY[2], cornerY[3]};
+  if (!CutToView(x, y, &u0, &v0, &u1, &v1, c)) return true;
   auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, tex, 24, 6));
   if (!v) return false;
   const float z = g_GraphicsDepth;
@@ -206,8 +252,11 @@ bool NearHalfPixel(float v) { return fabsf(v - floorf(v) - 0.5f) < 0.004f; }
 // to the texels of alpha above 0 that it shows, when leaving the rest out changes no pixel: a
 // source of alpha 0 changes nothing (Graphics_ZeroAlphaChangesNothing), the corners share one
 // colour, and the quad is unrotated at a scale of one, not at a half pixel (where a pixel centre
-// would fall on a texel edge). The cut keeps one texel more all round (two under filtering), so
-// that no pixel it leaves out could sample a drawn texel. False when nothing of the quad shows.
+// would fall on a texel edge), under point sampling. The cut keeps one texel more all round, so
+// that no pixel it leaves out could sample a drawn texel. (Under filtering a software rasteriser
+// that fills rectangles by its fast path weighs the texels from the quad's own corners, so a cut
+// quad could blend its texels a step apart from the whole one: it is left whole.) False when
+// nothing of the quad shows.
 bool CutToDrawnTexels(GPUTexture* tex, float x, float y, float xs, float ys, float angle, const uint32_t c[4],
                       float* l, float* t, float* r, float* b, float uv[4]) {
   if (!tex || !tex->gpu || fabsf(angle) >= 0.001f || fabsf(fabsf(xs) - 1) > 1e-6f || fabsf(fabsf(ys) - 1) > 1e-6f)
@@ -216,9 +265,10 @@ bool CutToDrawnTexels(GPUTexture* tex, float x, float y, float xs, float ys, flo
   if (NearHalfPixel(x + *l) || NearHalfPixel(y + *t)) return true;
   using R = RenderStateManager;
   const int stage = g_BaseTextureStage;
-  if (R::GetSamplerState(stage, SS_MIPFILTER) == 2) return true;
-  const int32_t margin =
-      R::GetSamplerState(stage, SS_MAGFILTER) != 0 || R::GetSamplerState(stage, SS_MINFILTER) != 0 ? 2 : 1;
+  if (R::GetSamplerState(stage, SS_MIPFILTER) == 2 || R::GetSamplerState(stage, SS_MAGFILTER) != 0 ||
+      R::GetSamplerState(stage, SS_MINFILTER) != 0)
+    return true;
+  const int32_t margin = 1;
   const float W = float(tex->gpu->width), H = float(tex->gpu->height);
   const float fx0 = uv[0] * W, fy0 = uv[1] * H, fx1 = uv[2] * W, fy1 = uv[3] * H;
   const int32_t x0 = int32_t(lrintf(fx0)), y0 = int32_t(lrintf(fy0)), x1 = int32_t(lrintf(fx1)), y1 = int32_t(lrintf(fy1));
@@ -524,12 +574,21 @@ bool Graphics_TPEDrawTiled(TexturePageEntry* e, float ox, float oy, float x, flo
   float uv[4];
   FullUV(e, p, uv);
   const float z = g_GraphicsDepth;
+  VisibleArea view;
+  const bool cut = ViewToCutTo(c, &view);
   DrawMaybeUnblended(p->texture, uv[0], uv[1], uv[2], uv[3], c, [&] {
     int64_t left = int64_t(rows) * cols * 6;
     Vertex24* v = nullptr;
     int64_t room = 0;
     for (int32_t r = 0; r < rows; ++r) {
       for (int32_t k = 0; k < cols; ++k) {
+        float L = x + e->targetX * fabsf(xs) + k * W, T = y + e->targetY * fabsf(ys) + r * H;
+        float R = L + e->targetWidth * xs, B = T + e->targetHeight * ys;
+        float u0 = uv[0], v0 = uv[1], u1 = uv[2], v1 = uv[3];
+        if (cut && !CutRectToView(view, &L, &T, &R, &B, &u0, &v0, &u1, &v1)) {
+          left -= 6;
+          continue;
+        }
         if (room == 0) {
           int64_t n = left < VertexBuilder_MaxBatchVertices() ? left : VertexBuilder_MaxBatchVertices();
           if (n > 6) n -= n % 6;
@@ -537,16 +596,15 @@ bool Graphics_TPEDrawTiled(TexturePageEntry* e, float ox, float oy, float x, flo
           if (!v) return;
           room = n;
         }
-        const float X = x + e->targetX * fabsf(xs) + k * W, Y = y + e->targetY * fabsf(ys) + r * H;
-        const float L = X, R = X + e->targetWidth * xs, T = Y, B = Y + e->targetHeight * ys;
-        const Vertex24 bl{uv[0], uv[3], c[3], L, B, z}, tl{uv[0], uv[1], c[0], L, T, z};
-        const Vertex24 tr{uv[2], uv[1], c[1], R, T, z}, br{uv[2], uv[3], c[2], R, B, z};
+        const Vertex24 bl{u0, v1, c[3], L, B, z}, tl{u0, v0, c[0], L, T, z};
+        const Vertex24 tr{u1, v0, c[1], R, T, z}, br{u1, v1, c[2], R, B, z};
         v[0] = bl, v[1] = tl, v[2] = tr, v[3] = tr, v[4] = br, v[5] = bl;
         v += 6;
         room -= 6;
         left -= 6;
       }
     }
+    if (room > 0) VertexBuilder_Unreserve(int(room));
   });
   return true;
 }

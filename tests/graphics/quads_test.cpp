@@ -101,7 +101,21 @@ TEST_F(QuadsTest, TiledEntriesCoverTheVisibleArea) {
   ASSERT_TRUE(Graphics_TPEDrawTiled(&frame, 0, 0, 0, 0, 1, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
   auto d = Drawn();
   ASSERT_EQ(d.size(), 1u);
-  EXPECT_EQ(d[0].Count(), 720u) << "12 columns x 10 rows in one chunk";
+  // Of the 12 x 10 cells laid from one before the area to one past it, those in the 640 x 480
+  // view: 10 columns x 8 rows in one chunk, the last row cut at the view's bottom with its
+  // texture coordinates, covering the view exactly.
+  EXPECT_EQ(d[0].Count(), 480u);
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f, vBottom = 0;
+  for (const Vertex24& v : d[0].v24) {
+    x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+    if (v.y > 470) vBottom = v.v;
+  }
+  // (The view's edges come back from the matrices, to within a float's rounding.)
+  EXPECT_NEAR(x0, 0, 1e-3);
+  EXPECT_NEAR(y0, 0, 1e-3);
+  EXPECT_NEAR(x1, 640, 1e-3);
+  EXPECT_NEAR(y1, 480, 1e-3);
+  EXPECT_NEAR(vBottom, 0.5f, 1e-5) << "the cut row shows the top half of its cell";
 }
 
 }  // namespace

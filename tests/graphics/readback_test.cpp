@@ -111,10 +111,11 @@ TEST_F(ReadbackTest, CopyDrawsTheSourceRectangleInTheDestinationsView) {
   ASSERT_EQ(drawn[0].v24.size(), 6u);
   float minX = 1e9f, maxX = -1e9f, maxU = 0;
   for (const Vertex24& v : drawn[0].v24) minX = std::min(minX, v.x), maxX = std::max(maxX, v.x), maxU = std::max(maxU, v.u);
+  // The target was the 32 x 32 surface: the quad is cut at its edge (where the device would clip
+  // it), its texture coordinates with it; and everything is back.
   EXPECT_FLOAT_EQ(minX, 10);
-  EXPECT_FLOAT_EQ(maxX, 74);
-  EXPECT_FLOAT_EQ(maxU, 1);
-  // The target was the 32 x 32 surface (the device clips the rest), and everything is back.
+  EXPECT_FLOAT_EQ(maxX, 32);
+  EXPECT_FLOAT_EQ(maxU, 22.0f / 64.0f);
   EXPECT_EQ(Surface_StackDepth(), 0);
   EXPECT_EQ(g_CurrentViewport.w, 640);
   Matrix44 viewAfter;

@@ -70,7 +70,7 @@ TEST_F(CutSprites, CutOnlyWhereTheLeftOutTexelsChangeNothing) {
       {"between pixels", 0, {20.3f, 30.7f, 1, 1, 0, 1}, 5, 6, false, false, true},
       {"mirrored both ways", 0, {40.2f, 50, -1, -1, 0, 1}, 5, 6, false, false, true},
       {"at alpha 0.6", 0, {20, 30, 1, 1, 0, 0.6f}, 5, 6, false, false, true},
-      {"filtered", 0, {20.3f, 30.4f, 1, 1, 0, 1}, 5, 6, true, false, true},
+      {"filtered", 0, {20.3f, 30.4f, 1, 1, 0, 1}, 5, 6, true, false, false},
       {"an additive blend", 0, plain, 5, 2, false, false, true},
       {"nothing drawn in the entry", 16, plain, 5, 6, false, false, true},
       {"at a half pixel, pixel centres on texel edges", 0, {20.5f, 30, 1, 1, 0, 1}, 5, 6, false, false, false},

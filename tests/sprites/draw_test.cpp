@@ -96,7 +96,7 @@ TEST_F(SpriteDrawing, CullingUsesTheBoundingRadiusScaledUnlessSwitchedOff) {
   EXPECT_TRUE(Drawn().empty()) << "radius 23 at x = -30 lies left of the view";
   s->DrawExt(0, -30, 100, 2, 1, 0, 0xFFFFFF, 1);
   EXPECT_EQ(Drawn().size(), 1u) << "radius 46 reaches into it";
-  s->DrawExt(0, -30, 100, 1, -3, 0, 0xFFFFFF, 1);
+  s->DrawExt(0, -30, 100, -3, 1, 0, 0xFFFFFF, 1);
   EXPECT_EQ(Drawn().size(), 1u) << "the larger scale by size counts";
   s->DrawSimple(0, -30, 100);
   g_instance.x = -30;
@@ -116,6 +116,9 @@ TEST_F(SpriteDrawing, CullingUsesTheBoundingRadiusScaledUnlessSwitchedOff) {
   s->DrawExt(0, -30, 100, 1, 1, 0, 0xFFFFFF, 1);
   EXPECT_EQ(Drawn().size(), 1u);
   Graphics_SetMatrix(MATRIX_WORLD, Matrix44::Identity());
+  // (Under a view turned a little, so that quads wholly outside it still reach the device: under
+  // an unturned one they are left out as they are made, after the culling tested here.)
+  Graphics_Set2DView(0, 0, 640, 480, 0.01f);
   g_SkipVisibleAreaTest = true;
   s->DrawExt(0, -30, 100, 1, 1, 0, 0xFFFFFF, 1);
   s->DrawSimple(0, -30, 100);

@@ -105,15 +105,54 @@ class GLTexture : public Texture2D {
   uint64_t Texels() const { return uint64_t(desc.width) * desc.height; }
 };
 
+// The source of each shader stage made, by its separate program, while the shader lives.
+struct StageSource {
+  GLuint program;
+  std::string text;
+};
+std::vector<StageSource> g_stageSources;
+const std::string* StageSourceOf(GLuint program) {
+  for (const StageSource& s : g_stageSources)
+    if (s.program == program) return &s.text;
+  return nullptr;
+}
+// The programs made of a vertex and a pixel shader linked together, by the pair of separate
+// programs they were made from (0: the pair did not link, and draws go through the pipeline).
+struct LinkedPair {
+  GLuint vs, ps, program;
+};
+std::vector<LinkedPair> g_linkedPairs;
+// Forgets a separate program about to go, and drops the linked programs made with it (GL may
+// give its name to a new one).
+void ForgetStage(GLuint separate) {
+  for (size_t i = g_stageSources.size(); i-- > 0;)
+    if (g_stageSources[i].program == separate) {
+      g_stageSources[i] = std::move(g_stageSources.back());
+      g_stageSources.pop_back();
+    }
+  for (size_t i = g_linkedPairs.size(); i-- > 0;) {
+    if (g_linkedPairs[i].vs != separate && g_linkedPairs[i].ps != separate) continue;
+    if (g_linkedPairs[i].program) glDeleteProgram(g_linkedPairs[i].program);
+    g_linkedPairs[i] = g_linkedPairs.back();
+    g_linkedPairs.pop_back();
+  }
+}
+
 class GLVS : public VertexShader {
  public:
   GLuint program = 0;
-  ~GLVS() override { glDeleteProgram(program); }
+  ~GLVS() override {
+    ForgetStage(program);
+    glDeleteProgram(program);
+  }
 };
 class GLPS : public PixelShader {
  public:
   GLuint program = 0;
-  ~GLPS() override { glDeleteProgram(program); }
+  ~GLPS() override {
+    ForgetStage(program);
+    glDeleteProgram(program);
+  }
 };
 class GLLayout : public InputLayout {
  public:
@@ -288,8 +327,9 @@ class GLDevice : public Device {
       return kOk;
     }
     glCreateTextures(GL_TEXTURE_2D, 1, &t->name);
-    glTextureStorage2D(t->name, GLsizei(levels), tf.internal, GLsizei(desc.width),
-                       GLsizei(desc.height));
+    if (tf.internal != GL_RGBA8 || !StoreAsBgra8(t->name, levels, desc.width, desc.height))
+      glTextureStorage2D(t->name, GLsizei(levels), tf.internal, GLsizei(desc.width),
+                         GLsizei(desc.height));
     if (initial) {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pitch / TexelBytes(desc.format)));
@@ -303,6 +343,41 @@ class GLDevice : public Device {
     }
     *out = t;
     return kOk;
+  }
+
+  // 8-bit colour kept in blue-green-red-alpha order, whichever order the texture's data comes
+  // in (uploads and read-backs convert): a software rasteriser fills and samples that order by
+  // a much faster path than red-first, and what it draws is the same. GL asks a sized format of
+  // immutable storage and has none for that order, so the levels are made one by one, unsized,
+  // in the order the driver is to keep; false when the driver keeps them other than as 8 bits a
+  // channel, for the caller to make the usual storage over them.
+  bool StoreAsBgra8(GLuint name, uint32_t levels, uint32_t width, uint32_t height) {
+    // Made on the last texture unit, which no draw binds (draws bind by unit and leave the
+    // active unit at the first).
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    glActiveTexture(GLenum(GL_TEXTURE0 + (units > 0 ? units - 1 : 0)));
+    glBindTexture(GL_TEXTURE_2D, name);
+    bool kept = true;
+    for (uint32_t l = 0; l < levels && kept; ++l) {
+      const uint32_t w = width >> l ? width >> l : 1, h = height >> l ? height >> l : 1;
+      glTexImage2D(GL_TEXTURE_2D, GLint(l), GL_RGBA, GLsizei(w), GLsizei(h), 0, GL_BGRA,
+                   GL_UNSIGNED_BYTE, nullptr);
+      if (l > 0) continue;
+      for (GLenum channel : {GL_TEXTURE_RED_SIZE, GL_TEXTURE_GREEN_SIZE, GL_TEXTURE_BLUE_SIZE,
+                             GL_TEXTURE_ALPHA_SIZE}) {
+        GLint bits = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, channel, &bits);
+        kept = kept && bits == 8;
+      }
+    }
+    if (kept) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    return kept;
   }
 
   template <class V>
@@ -329,6 +404,7 @@ class GLDevice : public Device {
     if (!p) return kFail;
     auto* s = new GLVS;
     s->program = p;
+    g_stageSources.push_back({p, std::string(static_cast<const char*>(code), len)});
     *out = s;
     return kOk;
   }
@@ -339,6 +415,7 @@ class GLDevice : public Device {
     if (!p) return kFail;
     auto* s = new GLPS;
     s->program = p;
+    g_stageSources.push_back({p, std::string(static_cast<const char*>(code), len)});
     *out = s;
     return kOk;
   }
@@ -515,8 +592,9 @@ class GLContext : public DeviceContext {
     }
     glNamedFramebufferDrawBuffers(m_fbo, 8, bufs);
     GLuint dt = d ? static_cast<GLTexture*>(d->texture)->name : 0;
-    glNamedFramebufferTexture(m_fbo, GL_DEPTH_STENCIL_ATTACHMENT, dt, 0);
     m_depth = dt;
+    m_depthAttached = kNotAttached;
+    AttachDepthAsUsed();
     if (dt) ++m_targets;
   }
   void OMSetBlendState(BlendState* s, const float f[4], uint32_t) override {
@@ -549,6 +627,7 @@ class GLContext : public DeviceContext {
     }
     m_depthTest = d.depthEnable;
     m_stencilTest = d.stencilEnable;
+    AttachDepthAsUsed();
     if (d.depthEnable)
       glEnable(GL_DEPTH_TEST);
     else
@@ -758,6 +837,7 @@ class GLContext : public DeviceContext {
     if (!m_layout || !m_vb || !m_targets || !m_vsProg || !m_psProg) return;
     if (!g_pendingClears.empty()) SettleForDraw();
     if (!g_aliases.empty()) MakeAliasCopiesForDraw();
+    UseLinkedPair();
     glVertexArrayVertexBuffer(m_layout->vao, 0, m_vb->name, GLintptr(m_offset), GLsizei(m_stride));
     glBindVertexArray(m_layout->vao);
     ++g_counters.draws;
@@ -905,6 +985,67 @@ class GLContext : public DeviceContext {
   }
 
  private:
+  // Draws go through the vertex and pixel shaders linked into one program where the pair links
+  // (its stages then agree on everything they pass): a software rasteriser fills axis-aligned
+  // rectangles by a much faster path, but only for a linked program, not for a pipeline of
+  // separate ones. A pair that does not link (stages that declare one uniform block apart, say)
+  // draws through the pipeline, as every pair did before.
+  void UseLinkedPair() {
+    GLuint program = 0;
+    bool found = false;
+    for (const LinkedPair& l : g_linkedPairs)
+      if (l.vs == m_vsProg && l.ps == m_psProg) {
+        program = l.program;
+        found = true;
+        break;
+      }
+    if (!found) {
+      // (A stage already gone has no source: its pair draws through the pipeline, as before.)
+      const std::string *vs = StageSourceOf(m_vsProg), *ps = StageSourceOf(m_psProg);
+      program = vs && ps ? LinkPair(*vs, *ps) : 0;
+      if (vs && ps) g_linkedPairs.push_back({m_vsProg, m_psProg, program});
+    }
+    if (program != m_linked) glUseProgram(program);
+    m_linked = program;
+  }
+  static GLuint LinkPair(const std::string& vs, const std::string& ps) {
+    GLuint stages[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+    const std::string* sources[2] = {&vs, &ps};
+    GLuint program = glCreateProgram();
+    GLint ok = 1;
+    for (int i = 0; i < 2; ++i) {
+      const char* text = sources[i]->c_str();
+      glShaderSource(stages[i], 1, &text, nullptr);
+      glCompileShader(stages[i]);
+      GLint compiled = 0;
+      glGetShaderiv(stages[i], GL_COMPILE_STATUS, &compiled);
+      ok = ok && compiled;
+      glAttachShader(program, stages[i]);
+    }
+    if (ok) {
+      glLinkProgram(program);
+      glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    }
+    for (GLuint stage : stages) {
+      glDetachShader(program, stage);
+      glDeleteShader(stage);
+    }
+    if (!ok) {
+      glDeleteProgram(program);
+      return 0;
+    }
+    return program;
+  }
+
+  // The depth and stencil target is attached only while draws test against it: with both tests
+  // off no draw reads or writes it, and a software rasteriser fills a target that has no depth
+  // buffer by a much faster path. (Its clears go through the clearing framebuffer meanwhile.)
+  void AttachDepthAsUsed() {
+    const GLuint want = m_depthTest || m_stencilTest ? m_depth : 0;
+    if (want == m_depthAttached) return;
+    glNamedFramebufferTexture(m_fbo, GL_DEPTH_STENCIL_ATTACHMENT, want, 0);
+    m_depthAttached = want;
+  }
   void ClearColourNow(GLuint tex, const float rgba[4]) {
     // A target that is bound is cleared where it is drawn: a software rasteriser then starts its
     // next pass over that target from the colour instead of storing it and reading it back.
@@ -959,10 +1100,13 @@ class GLContext : public DeviceContext {
 
   GLuint m_pipeline = 0, m_fbo = 0, m_clearFbo = 0, m_readFbo = 0, m_query = 0;
   GLuint m_colour[8] = {}, m_depth = 0;  // what m_fbo draws into, as last set
+  static constexpr GLuint kNotAttached = ~0u;
+  GLuint m_depthAttached = kNotAttached;  // the depth target m_fbo holds (AttachDepthAsUsed)
   GLuint m_units[16] = {};                // the textures bound for sampling, by unit
   bool m_unitsBeyond = false;             // a texture bound past the units kept above
   bool m_depthTest = false, m_stencilTest = false;
   GLuint m_vsProg = 0, m_psProg = 0;
+  GLuint m_linked = 0;  // the linked program in use (UseLinkedPair); 0: the pipeline
   GLBuffer* m_vb = nullptr;
   uint32_t m_stride = 0, m_offset = 0;
   GLenum m_mode = GL_POINTS;
