@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
@@ -845,7 +846,16 @@ class GLContext : public DeviceContext {
       if (!m_query) glCreateQueries(GL_SAMPLES_PASSED, 1, &m_query);
       glBeginQuery(GL_SAMPLES_PASSED, m_query);
     }
-    glDrawArrays(m_mode, GLint(start), GLsizei(count));
+    // Lists go in runs of at most 4092 vertices (whole triangles, lines and quads): a software
+    // rasteriser fills rectangles by its fast path only in draws it takes in one piece, and it
+    // cuts larger ones where it likes; the triangles are drawn in the same order.
+    constexpr uint32_t kMostInOneDraw = 4092;
+    if (count > kMostInOneDraw && (m_mode == GL_TRIANGLES || m_mode == GL_LINES || m_mode == GL_POINTS)) {
+      for (uint32_t done = 0; done < count; done += kMostInOneDraw)
+        glDrawArrays(m_mode, GLint(start + done), GLsizei(std::min(count - done, kMostInOneDraw)));
+    } else {
+      glDrawArrays(m_mode, GLint(start), GLsizei(count));
+    }
     if (g_countFragments) {
       glEndQuery(GL_SAMPLES_PASSED);
       GLuint64 n = 0;
