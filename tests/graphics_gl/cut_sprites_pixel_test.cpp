@@ -20,14 +20,11 @@ class CutSprites : public HeadlessGL {
     ResetDrawing();
     // A 32 x 16 page: in columns 0-15 a figure in rows 4-11, columns 5-12 (alpha from 40 to 255,
     // varied colours), the rest alpha 0 with colour; columns 16-31 all alpha 0.
-    std::vector<uint32_t> page(32 * 16);
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 32; ++x) {
-        const bool drawn = x >= 5 && x <= 12 && y >= 4 && y <= 11;
-        const uint32_t alpha = drawn ? uint32_t(40 + 215 * ((x + y) % 4) / 3) : 0u;
-        page[size_t(y) * 32 + size_t(x)] = alpha << 24 | uint32_t(15 * x) << 16 | uint32_t(15 * y) << 8 | 0x70u;
-      }
-    id_ = Texture_CreateFromPixels(32, 16, reinterpret_cast<const uint8_t*>(page.data()), 32 * 16 * 4, 6);
+    id_ = TexturePageOf(32, 16, [](int x, int y) {
+      const bool drawn = x >= 5 && x <= 12 && y >= 4 && y <= 11;
+      const uint32_t alpha = drawn ? uint32_t(40 + 215 * ((x + y) % 4) / 3) : 0u;
+      return alpha << 24 | uint32_t(15 * x) << 16 | uint32_t(15 * y) << 8 | 0x70u;
+    });
     ASSERT_GE(id_, 0);
   }
   void TearDown() override {

@@ -15,6 +15,7 @@
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/render_state.h"
+#include "runtime/graphics/texture_page.h"
 
 
 class HeadlessGL : public ::testing::Test {
@@ -59,6 +60,15 @@ class HeadlessGL : public ::testing::Test {
   static uint32_t At(const std::vector<uint8_t>& px, int x, int y) {
     const uint8_t* p = &px[(size_t(y) * 640 + x) * 4];
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  }
+  // A texture page of w x h texels, texel(x, y) giving each as 0xAARRGGBB; its id, -1 when it
+  // could not be made.
+  template <class Texel>
+  static int32_t TexturePageOf(int w, int h, Texel&& texel) {
+    std::vector<uint32_t> page(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) page[size_t(y) * size_t(w) + size_t(x)] = texel(x, y);
+    return Texture_CreateFromPixels(w, h, reinterpret_cast<const uint8_t*>(page.data()), uint32_t(page.size() * 4), 6);
   }
   // The sampling and blend factors a case draws with (point sampling and the normal blend are
   // the defaults the fixtures start from and go back to).

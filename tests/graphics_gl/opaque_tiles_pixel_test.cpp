@@ -22,10 +22,7 @@ class OpaqueTiles : public HeadlessGL {
     if (!backend_) return;
     ResetDrawing();
     // An 8 x 6 page: columns 0-4 opaque in varied colours, columns 5-7 at alpha 0x80.
-    std::vector<uint32_t> page(8 * 6);
-    for (int y = 0; y < 6; ++y)
-      for (int x = 0; x < 8; ++x) page[size_t(y) * 8 + size_t(x)] = Texel(x, y);
-    id_ = Texture_CreateFromPixels(8, 6, reinterpret_cast<const uint8_t*>(page.data()), 8 * 6 * 4, 6);
+    id_ = TexturePageOf(8, 6, Texel);
     ASSERT_GE(id_, 0);
   }
   void TearDown() override {

@@ -17,11 +17,9 @@ class ViewCut : public HeadlessGL {
     if (!backend_) return;
     ResetDrawing();
     // A 32 x 16 page of opaque texels, each its own colour, so that a texel out of place shows.
-    std::vector<uint32_t> page(32 * 16);
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 32; ++x)
-        page[size_t(y) * 32 + size_t(x)] = 0xFF000000u | uint32_t(8 * x) << 16 | uint32_t(16 * y) << 8 | uint32_t(7 * (x + y));
-    id_ = Texture_CreateFromPixels(32, 16, reinterpret_cast<const uint8_t*>(page.data()), 32 * 16 * 4, 6);
+    id_ = TexturePageOf(32, 16, [](int x, int y) {
+      return 0xFF000000u | uint32_t(8 * x) << 16 | uint32_t(16 * y) << 8 | uint32_t(7 * (x + y));
+    });
     ASSERT_GE(id_, 0);
   }
   void TearDown() override {
