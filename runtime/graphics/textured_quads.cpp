@@ -268,7 +268,6 @@ bool CutToDrawnTexels(GPUTexture* tex, float x, float y, float xs, float ys, flo
   if (R::GetSamplerState(stage, SS_MIPFILTER) == 2 || R::GetSamplerState(stage, SS_MAGFILTER) != 0 ||
       R::GetSamplerState(stage, SS_MINFILTER) != 0)
     return true;
-  const int32_t margin = 1;
   const float W = float(tex->gpu->width), H = float(tex->gpu->height);
   const float fx0 = uv[0] * W, fy0 = uv[1] * H, fx1 = uv[2] * W, fy1 = uv[3] * H;
   const int32_t x0 = int32_t(lrintf(fx0)), y0 = int32_t(lrintf(fy0)), x1 = int32_t(lrintf(fx1)), y1 = int32_t(lrintf(fy1));
@@ -284,8 +283,8 @@ bool CutToDrawnTexels(GPUTexture* tex, float x, float y, float xs, float ys, flo
     ++g_cutDraws;
     return false;
   }
-  const int32_t bx0 = std::max(x0, box[0] - margin), by0 = std::max(y0, box[1] - margin);
-  const int32_t bx1 = std::min(x1, box[0] + box[2] + margin), by1 = std::min(y1, box[1] + box[3] + margin);
+  const int32_t bx0 = std::max(x0, box[0] - 1), by0 = std::max(y0, box[1] - 1);
+  const int32_t bx1 = std::min(x1, box[0] + box[2] + 1), by1 = std::min(y1, box[1] + box[3] + 1);
   if (bx0 == x0 && by0 == y0 && bx1 == x1 && by1 == y1) return true;
   const float dx = (*r - *l) / float(x1 - x0), dy = (*b - *t) / float(y1 - y0);
   const float l0 = *l, t0 = *t;

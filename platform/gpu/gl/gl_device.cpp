@@ -355,8 +355,11 @@ class GLDevice : public Device {
   bool StoreAsBgra8(GLuint name, uint32_t levels, uint32_t width, uint32_t height) {
     // Made on the last texture unit, which no draw binds (draws bind by unit and leave the
     // active unit at the first).
-    GLint units = 0;
-    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    static const GLint units = [] {
+      GLint n = 0;
+      glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &n);
+      return n;
+    }();
     glActiveTexture(GLenum(GL_TEXTURE0 + (units > 0 ? units - 1 : 0)));
     glBindTexture(GL_TEXTURE_2D, name);
     bool kept = true;
@@ -526,6 +529,11 @@ class GLContext : public DeviceContext {
     glDisable(GL_SCISSOR_TEST);
   }
   ~GLContext() override {
+    // The linked programs were this context's (and the names of any stage left behind are too).
+    for (const LinkedPair& l : g_linkedPairs)
+      if (l.program) glDeleteProgram(l.program);
+    g_linkedPairs.clear();
+    g_stageSources.clear();
     glDeleteProgramPipelines(1, &m_pipeline);
     glDeleteFramebuffers(1, &m_fbo);
     glDeleteFramebuffers(1, &m_clearFbo);
