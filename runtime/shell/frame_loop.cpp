@@ -18,6 +18,7 @@
 #include "runtime/core/mutex.h"
 #include "runtime/core/nursery.h"
 #include "runtime/core/timing.h"
+#include "runtime/core/variable_ids.h"
 #include "runtime/code/profiler.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/overlay/overlay_frame.h"
@@ -39,6 +40,7 @@
 #include "runtime/input/gamepad/gamepad.h"
 #include "runtime/net/sockets/network_poll.h"
 #include "runtime/rollback/rollback_runtime.h"
+#include "runtime/variables/variable_access.h"
 #include "runtime/world/dispatch/legacy_joystick.h"
 #include "runtime/shell/command_line.h"
 #include "runtime/world/collision/collision_events.h"
@@ -206,6 +208,18 @@ void Run_ReadTestAids() {
       g_aids.creations.push_back({frame, std::string(name, nameEnd), float(x), float(y)});
     }
   }
+  if (const char* v = getenv("STONEWAKE_HOLD")) {
+    for (const std::string& item : ListItems(v)) {
+      // object:variable:value, neither name empty nor holding a colon.
+      const size_t first = item.find(':'), second = first == std::string::npos ? first : item.find(':', first + 1);
+      if (first == 0 || second == std::string::npos || second == first + 1 || second + 1 >= item.size()) continue;
+      const char* text = item.c_str() + second + 1;
+      char* end = nullptr;
+      const double value = strtod(text, &end);
+      if (end == text || *end != '\0' || !std::isfinite(value)) continue;
+      g_aids.holds.push_back({item.substr(0, first), item.substr(first + 1, second - first - 1), value});
+    }
+  }
   if (const char* v = getenv("STONEWAKE_FRAME_LOG"); v && *v) g_aids.frameLog = v;
 }
 
@@ -324,6 +338,18 @@ int32_t Run_Frame() {
       if (made.frame != g_loop.framesRun || Room_ChangePending()) continue;
       const int32_t object = Object_FindIndexByName(made.object.c_str());
       if (object >= 0) Instance_CreateAtDepth(object, made.x, made.y, Object_FindByIndex(object)->depth, nullptr, nullptr);
+    }
+    for (const FrameTestAids::Hold& hold : g_aids.holds) {
+      const int32_t object = Object_FindIndexByName(hold.object.c_str());
+      if (object < 0) continue;
+      const int32_t id = Variable_GetOrAddId(hold.variable.c_str());
+      CInstanceIterator it;
+      it.Begin(object, nullptr, nullptr, WALK_ACTIVE_ONLY);
+      for (CInstance* inst; (inst = it.Current()) != nullptr; it.Next()) {
+        RValue value;
+        value.ConstructFromDouble(hold.value);
+        Variable_SetOnInstance(inst, id, &value);
+      }
     }
     if (g_aids.maxFrames >= 0 && g_loop.framesRun >= g_aids.maxFrames && !Room_ChangePending())
       Room_PendingRequest() = kRoomRequestEnd;

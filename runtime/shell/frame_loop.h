@@ -64,6 +64,9 @@ double Run_DeltaTime();
 // the game reaches only through another, which sets up what it needs, can be reached the same way);
 // STONEWAKE_CREATE=F:object:x:y[,...] creates an instance of the named object at (x, y), at its
 // object's depth and with its Create event, at the end of frame F (an unknown name makes nothing);
+// STONEWAKE_HOLD=object:variable:value[,...] sets the instance variable to the number in every
+// active instance of the object (its descendants included) at the end of every frame, so that a
+// measurement can keep a state for as long as it runs (a player's health while a crowd chases it);
 // STONEWAKE_FRAME_LOG=path writes one line a frame that runs its body to the file (made anew):
 // the frame's number, the microseconds since the previous frame started (what a player sees) and
 // the microseconds the frame's own work took, from its start to the end of its presentation.
@@ -81,9 +84,14 @@ struct FrameTestAids {
     float x, y;
   };
   std::vector<Creation> creations;
+  struct Hold {
+    std::string object, variable;
+    double value;
+  };
+  std::vector<Hold> holds;
   std::string frameLog;  // empty: none
 };
 FrameTestAids& Run_TestAids();
-// Reads the six variables (anything malformed in one of them, or in one item of a list, leaves
+// Reads the seven variables (anything malformed in one of them, or in one item of a list, leaves
 // that aid or item off).
 void Run_ReadTestAids();

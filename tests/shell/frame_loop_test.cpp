@@ -572,4 +572,31 @@ TEST_F(FrameLoopTest, TheFrameDrawsTheRoomAfterTheUpdate) {
   plat::gpu::SetBackend(nullptr);
 }
 
+// Malformed items are left out; each kept one sets its variable in every instance of its object
+// at the end of every frame, whatever the frame did to it, and in no other object's instances.
+TEST_F(FrameLoopTest, TheHoldAidKeepsItsVariableInEveryInstanceOfItsObject) {
+  setenv("STONEWAKE_HOLD", "walker:held:7.5,walker:held,:held:1,walker::1,walker:held:x,walker:held:2e999,nothing:held:1", 1);
+  Run_ReadTestAids();
+  unsetenv("STONEWAKE_HOLD");
+  ASSERT_EQ(Run_TestAids().holds.size(), 2u);  // the first and the unknown object's, which holds nothing
+  Run_TestAids().noPacing = true;
+  auto held = [](const char* object) {
+    std::vector<double> values;
+    for (CInstance* inst = Room_FirstActive(); inst; inst = inst->nextActive) {
+      if (std::string(Object_GetName(inst->objectIndex)) != object) continue;
+      const RValue* v = reinterpret_cast<TdObjectBase*>(inst)->FindOwnMemberByName("held");
+      values.push_back(v ? v->val : -1.0);
+    }
+    return values;
+  };
+  Run_Start();
+  Run_Frame();
+  EXPECT_EQ(held("walker"), std::vector<double>{7.5});
+  EXPECT_EQ(held("plain"), std::vector<double>{-1.0});
+  for (CInstance* inst = Room_FirstActive(); inst; inst = inst->nextActive)
+    if (RValue* v = reinterpret_cast<TdObjectBase*>(inst)->FindOwnMemberByName("held")) v->val = 0;
+  Run_Frame();
+  EXPECT_EQ(held("walker"), std::vector<double>{7.5});
+}
+
 }  // namespace
