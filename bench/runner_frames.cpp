@@ -4,13 +4,15 @@
 // drawing, present), each frame waited for until the GPU has finished it.
 // Screens, in this order in one process: the profile maker (the first room), the title, the shop,
 // the first arena as it starts, and the same arena with 300 enemies made around its player, who
-// chase it. For each: the mean and slowest frame, all threads' CPU beside wall, and the device's
-// fill counters a frame (clears asked and done, clear texels, copies made and their texels, whole
-// copies left for the target to stand for, draws, and
-// the fragments the draws wrote, counted in a separate pass of frames with occlusion queries).
+// chase it (the player kept alive; timed once they have closed round it). For each: the mean and
+// slowest frame, all threads' CPU beside wall, and the device's fill counters a frame (clears
+// asked and done, clear texels, copies made and their texels, whole copies left for the target to
+// stand for, draws, and the fragments the draws wrote, counted in a separate pass of frames with
+// occlusion queries).
 // Baselines in the same run, per screen: a frame that only clears and presents, and one that
-// draws only a floor over the whole view and the sprites of the instances in view (each its
-// sprite, no draw events, no HUD): the least a frame of that screen must fill.
+// draws only a floor over the whole view (where the view's camera shows the room) and the sprites
+// of the instances in it (each its sprite, no draw events, no HUD): the least a frame of that
+// screen must fill.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,6 +38,7 @@
 #include "runtime/shell/startup.h"
 #include "runtime/shell/transitions.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/world/cameras/camera.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_life.h"
@@ -89,6 +92,9 @@ bool EnterArenaWithChasers() {
   if (!Enter("rm_survival")) return false;
   if (made) return true;
   made = true;
+  // The player is kept alive (its health held at the end of every frame), so that the enemies
+  // chase it for as long as the frames are timed.
+  Run_TestAids().holds = {{"obj_playerParent", "player_maxhp", 1000}, {"obj_playerParent", "hp", 1000}};
   const int32_t enemy = Object_FindIndexByName("obj_enemy"), player = Object_FindIndexByName("obj_player");
   CObject* po = Object_FindByIndex(player);
   CInstance* p = po && po->instancesWithDescendants.head ? po->instancesWithDescendants.head->item : nullptr;
@@ -98,7 +104,10 @@ bool EnterArenaWithChasers() {
     Instance_CreateAtDepth(enemy, cx + r * std::cos(a), cy + r * std::sin(a), Object_FindByIndex(enemy)->depth,
                            nullptr, nullptr);
   }
-  for (int i = 0; i < 10; ++i) Run_Frame();
+  // Ten seconds of the chase, so that the crowd has closed round the player and the timed frames
+  // and the least frame all meet the same scene.
+  for (int i = 0; i < 600; ++i) Run_Frame();
+  GlFrames_WaitForGpu();
   return true;
 }
 
@@ -116,13 +125,20 @@ const Screen kScreens[] = {{"profile", EnterProfile},
                            {"arena", EnterArena},
                            {"arena_300", EnterArenaWithChasers}};
 
-// The view the room draws through: its first visible view, else the whole room.
+// The view the room draws through: its first visible view (the world rectangle its camera's
+// matrices show, where it has a camera: the game moves and sizes views through them), else the
+// whole room.
 void ViewRect(float* x, float* y, float* w, float* h) {
   *x = 0, *y = 0, *w = float(kW), *h = float(kH);
   if (!g_RunRoom || !g_RunRoom->viewsEnabled) return;
   for (const RoomView& v : g_RunRoom->views)
     if (v.visible) {
-      *x = v.xview, *y = v.yview, *w = v.wview, *h = v.hview;
+      if (const CCamera* c = v.camera != -1 ? CCameraManager::FindById(v.camera) : nullptr) {
+        View_ComputeVisibleArea(c->view, c->proj, &c->invView, &c->invViewProj);
+        *x = g_ViewRect.x, *y = g_ViewRect.y, *w = g_ViewRect.w, *h = g_ViewRect.h;
+      } else {
+        *x = v.xview, *y = v.yview, *w = v.wview, *h = v.hview;
+      }
       return;
     }
 }
