@@ -1,5 +1,7 @@
 #include "runtime/graphics/display.h"
 
+#include "runtime/graphics/gradient_rects.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include "runtime/core/timing.h"
 #include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/gpu_texture.h"
+#include "runtime/graphics/gradient_rects.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/matrix.h"
@@ -289,6 +292,7 @@ bool Graphics_Init(void* window, int32_t width, int32_t height, uint32_t flags) 
 }
 
 void Graphics_ShutdownDisplay() {
+  GradientRect_FreeAll();
   GPUTexture_FreeBuiltins();
   VertexBuilder_ReleaseDeviceObjects();
   GPUShader_ReleaseAll();
@@ -327,6 +331,7 @@ void Graphics_RecreateDevice() {
   if (g_Display.context) g_Display.context->Flush();
   FreeAllSurfaces();
   ReleaseBackBuffer();
+  GradientRect_FreeAll();
   GPUTexture_FreeBuiltins();
   VertexBuilder_ReleaseDeviceObjects();
   GPUShader_ReleaseAll();

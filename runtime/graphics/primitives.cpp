@@ -5,6 +5,7 @@
 
 #include "runtime/code/error.h"
 #include "runtime/graphics/gpu_texture.h"
+#include "runtime/graphics/gradient_rects.h"
 #include "runtime/graphics/state_manager.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/textured_quads.h"
@@ -212,6 +213,8 @@ void Graphics_DrawRectangleColour(float x1, float y1, float x2, float y2, uint32
   const float right = Nudge(fmaxf(x1, x2) + kOffX), bottom = Nudge(fmaxf(y1, y2) + kOffY);
   c1 = WithAlpha(c1), c2 = WithAlpha(c2), c3 = WithAlpha(c3), c4 = WithAlpha(c4);
   if (((c1 | c2 | c3 | c4) >> 24) == 0 && Graphics_ZeroAlphaChangesNothing()) return;
+  if (!outline && !(c1 == c2 && c2 == c3 && c3 == c4) && GradientRect_Draw(left, top, right, bottom, c1, c2, c3, c4))
+    return;
   if (!outline) {
     Vertex24* v = Textured(4, 6);
     if (!v) return;
