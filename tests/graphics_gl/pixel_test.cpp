@@ -106,6 +106,38 @@ std::string Texels4x4(plat::gpu::Texture2D* readBack, plat::gpu::Texture2D* tex)
   return out;
 }
 
+// 4x4 render-target textures: made, cleared and read back (through one staging texture).
+class SmallTargets {
+ public:
+  SmallTargets() {
+    const plat::gpu::Texture2DDesc staging{4, 4, 1, plat::gpu::kFormatR8G8B8A8Unorm, 1, plat::gpu::kUsageStaging, 0,
+                                           plat::gpu::kCpuAccessRead};
+    EXPECT_EQ(g_Display.device->CreateTexture2D(staging, nullptr, 0, &m_readBack), plat::gpu::kOk);
+  }
+  ~SmallTargets() {
+    if (m_readBack) m_readBack->Release();
+  }
+  SmallTargets(const SmallTargets&) = delete;
+  SmallTargets& operator=(const SmallTargets&) = delete;
+  plat::gpu::Texture2D* Make() {
+    const plat::gpu::Texture2DDesc target{4, 4, 1, plat::gpu::kFormatR8G8B8A8Unorm, 1, plat::gpu::kUsageDefault,
+                                          plat::gpu::kBindRenderTarget, 0};
+    plat::gpu::Texture2D* t = nullptr;
+    EXPECT_EQ(g_Display.device->CreateTexture2D(target, nullptr, 0, &t), plat::gpu::kOk);
+    return t;
+  }
+  std::string Texels(plat::gpu::Texture2D* t) { return Texels4x4(m_readBack, t); }
+  void Clear(plat::gpu::Texture2D* t, const float rgba[4]) {
+    plat::gpu::RenderTargetView* v = nullptr;
+    ASSERT_EQ(g_Display.device->CreateRenderTargetView(t, &v), plat::gpu::kOk);
+    g_Display.context->ClearRenderTargetView(v, rgba);
+    v->Release();
+  }
+
+ private:
+  plat::gpu::Texture2D* m_readBack = nullptr;
+};
+
 // A clear waits until its texture is used: it is there when the texture is copied from (whole
 // or in part), partly overwritten or cleared again, and gone when a whole copy overwrites it.
 TEST_F(HeadlessGL, AWaitingClearIsThereWhenItsTextureIsUsed) {
@@ -165,21 +197,11 @@ TEST_F(HeadlessGL, AWaitingClearIsThereWhenItsTextureIsUsed) {
 // write to part of the source or of the target, and the source's release.
 TEST_F(HeadlessGL, AWholeCopyKeepsTheContentsOfItsMoment) {
   using namespace plat::gpu;
-  Device* dev = g_Display.device;
   DeviceContext* ctx = g_Display.context;
-  const Texture2DDesc target{4, 4, 1, kFormatR8G8B8A8Unorm, 1, kUsageDefault, kBindRenderTarget, 0};
-  const Texture2DDesc staging{4, 4, 1, kFormatR8G8B8A8Unorm, 1, kUsageStaging, 0, kCpuAccessRead};
-  Texture2D* readBack = nullptr;
-  ASSERT_EQ(dev->CreateTexture2D(staging, nullptr, 0, &readBack), kOk);
-  Texture2D* t[3] = {};
-  for (auto*& tex : t) ASSERT_EQ(dev->CreateTexture2D(target, nullptr, 0, &tex), kOk);
-  auto texels = [&](Texture2D* tex) { return Texels4x4(readBack, tex); };
-  auto clear = [&](Texture2D* tex, const float rgba[4]) {
-    RenderTargetView* v = nullptr;
-    ASSERT_EQ(dev->CreateRenderTargetView(tex, &v), kOk);
-    ctx->ClearRenderTargetView(v, rgba);
-    v->Release();
-  };
+  SmallTargets small;
+  Texture2D* t[3] = {small.Make(), small.Make(), small.Make()};
+  auto texels = [&](Texture2D* tex) { return small.Texels(tex); };
+  auto clear = [&](Texture2D* tex, const float rgba[4]) { small.Clear(tex, rgba); };
   const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 1};
   const uint8_t bluePart[16] = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
   const Box part{0, 0, 0, 2, 2, 1};
@@ -209,7 +231,58 @@ TEST_F(HeadlessGL, AWholeCopyKeepsTheContentsOfItsMoment) {
   EXPECT_EQ(texels(t[2]), "bbggbbgggggggggg");
   t[1]->Release();
   t[2]->Release();
-  readBack->Release();
+}
+
+// A whole copy of a texture that itself stands for a copy is left to stand for it too, one step
+// deep: each keeps the contents of the moment through a clear of the first source, a clear or a
+// partial write of the middle texture, and either one's release.
+TEST_F(HeadlessGL, ACopyOfACopyKeepsTheContentsOfItsMoment) {
+  using namespace plat::gpu;
+  DeviceContext* ctx = g_Display.context;
+  SmallTargets small;
+  auto texels = [&](Texture2D* tex) { return small.Texels(tex); };
+  auto clear = [&](Texture2D* tex, const float rgba[4]) { small.Clear(tex, rgba); };
+  const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+  const uint8_t greenPart[16] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+  const Box part{0, 0, 0, 2, 2, 1};
+  // Each case: t[0] red, t[1] copied from it and t[2] from t[1], both copies left to stand; then
+  // what the case does, after which t[2] still holds red.
+  struct Case {
+    const char* what;
+    int first;  // the texture the case writes or releases
+    bool release, partial;
+  };
+  const Case cases[] = {
+      {"the first cleared", 0, false, false},       {"the middle cleared", 1, false, false},
+      {"part of the middle written", 1, false, true}, {"the middle released", 1, true, false},
+      {"the first released", 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Texture2D* t[3] = {small.Make(), small.Make(), small.Make()};
+    clear(t[0], red);
+    ASSERT_EQ(texels(t[0]), std::string(16, 'r'));  // the clear done (a copy of a waiting clear is a clear)
+    const uint64_t deferred = GLCounters().copiesDeferred;
+    ctx->CopySubresourceRegion(t[1], 0, 0, t[0], nullptr);
+    ctx->CopySubresourceRegion(t[2], 0, 0, t[1], nullptr);
+    EXPECT_EQ(GLCounters().copiesDeferred, deferred + 2);
+    if (c.release) {
+      t[c.first]->Release();
+      t[c.first] = nullptr;
+    } else if (c.partial) {
+      ctx->UpdateSubresource(t[c.first], 0, &part, greenPart, 8);
+      EXPECT_EQ(texels(t[c.first]), "ggrrggrrrrrrrrrr");
+    } else {
+      clear(t[c.first], green);
+      EXPECT_EQ(texels(t[c.first]), std::string(16, 'g'));
+    }
+    EXPECT_EQ(texels(t[2]), std::string(16, 'r'));
+    if (c.first == 0) {
+      EXPECT_EQ(texels(t[1]), std::string(16, 'r'));
+    }
+    for (auto* tex : t)
+      if (tex) tex->Release();
+  }
 }
 
 // A depth clear that waits is done before the next draw that tests depth: a quad at the depth of

@@ -67,6 +67,9 @@ class GLTexture : public Texture2D {
   // this texture's contents are aliasOf's, read from its storage. When aliasOf is about to be
   // overwritten whole, the two swap storage instead of copying (the back buffer and the frame
   // it shows, each frame); any other write or a draw that samples this texture makes the copy.
+  // aliasOf may itself stand for a copy (a copy of a copy: the application surface's frame on
+  // the screen texture, copied to the back buffer), one step deep: the contents are then read
+  // from the storage at the end of the chain.
   GLTexture* aliasOf = nullptr;
   GLTexture* aliasedBy = nullptr;
   ~GLTexture() override {
@@ -80,8 +83,20 @@ class GLTexture : public Texture2D {
     pending = PendingClear{};
     RemoveFrom(g_pendingClears, this);
   }
-  // Forgets the copy this texture stands for (its contents are about to be overwritten whole).
+  // Forgets the copy this texture stands for (its contents are about to be overwritten whole). A
+  // copy of this copy then stands for the copy this stood for.
   void Unlink() {
+    if (!aliasOf) return;
+    GLTexture* source = aliasOf;
+    Detach();
+    if (GLTexture* d = aliasedBy) {
+      aliasedBy = nullptr;
+      d->aliasOf = source;
+      source->aliasedBy = d;
+    }
+  }
+  // Ends the pair with the texture this one stands for (its contents made, or taken over).
+  void Detach() {
     if (!aliasOf) return;
     aliasOf->aliasedBy = nullptr;
     aliasOf = nullptr;
@@ -90,14 +105,18 @@ class GLTexture : public Texture2D {
   // Makes the copy this texture stands for.
   void MakeAliasCopy() {
     if (!aliasOf) return;
-    glCopyImageSubData(aliasOf->name, GL_TEXTURE_2D, 0, 0, 0, 0, name, GL_TEXTURE_2D, 0, 0, 0, 0,
+    glCopyImageSubData(aliasOf->ReadName(), GL_TEXTURE_2D, 0, 0, 0, 0, name, GL_TEXTURE_2D, 0, 0, 0, 0,
                        GLsizei(desc.width), GLsizei(desc.height), 1);
     ++g_counters.copies;
     g_counters.copyTexels += Texels();
-    Unlink();
+    Detach();
   }
   // The storage that holds this texture's contents.
-  GLuint ReadName() const { return aliasOf ? aliasOf->name : name; }
+  GLuint ReadName() const {
+    const GLTexture* t = this;
+    while (t->aliasOf) t = t->aliasOf;
+    return t->name;
+  }
   void MarkPending() {
     for (GLTexture* t : g_pendingClears)
       if (t == this) return;
@@ -808,11 +827,13 @@ class GLContext : public DeviceContext {
         Drop(d);
         BeforeWholeWrite(d);
         // Left to stand for the copy: colour textures of one shape and a single level (a copy
-        // moves level 0 only), neither already in such a pair.
+        // moves level 0 only), the source not already copied so and standing for no copy of a
+        // copy itself.
         const Texture2DDesc &a = d->desc, &b = s->desc;
         if (d != s && box->left == 0 && box->top == 0 && a.width == b.width && a.height == b.height &&
             a.format == b.format && a.format != kFormatD24UnormS8Uint && a.mipLevels == 1 && b.mipLevels == 1 &&
-            a.sampleCount <= 1 && b.sampleCount <= 1 && !s->aliasOf && !s->aliasedBy) {
+            a.sampleCount <= 1 && b.sampleCount <= 1 && !s->aliasedBy &&
+            (!s->aliasOf || (!s->aliasOf->aliasOf && s->aliasOf != d))) {
           d->aliasOf = s;
           s->aliasedBy = d;
           g_aliases.push_back(d);
@@ -960,7 +981,7 @@ class GLContext : public DeviceContext {
   // d stood for a copy of t, which is about to be overwritten whole: d takes t's storage and t
   // takes d's, and what was bound by either name is bound again by the other.
   void SwapStorage(GLTexture* t, GLTexture* d) {
-    d->Unlink();
+    d->Detach();
     const GLuint a = t->name, b = d->name;
     t->name = b;
     d->name = a;
@@ -983,9 +1004,14 @@ class GLContext : public DeviceContext {
     for (size_t i = g_aliases.size(); i-- > 0;) {
       if (i >= g_aliases.size()) continue;
       GLTexture* d = g_aliases[i];
-      const GLuint dn = d->name, sn = d->aliasOf->name;
+      const GLuint dn = d->name;
       bool touched = m_unitsBeyond;
-      for (GLuint c : m_colour) touched = touched || (c && (c == dn || c == sn));
+      // Drawn into: the texture itself or any storage of the chain it reads through.
+      for (GLuint c : m_colour) {
+        if (!c) continue;
+        touched = touched || c == dn;
+        for (const GLTexture* a = d->aliasOf; a; a = a->aliasOf) touched = touched || c == a->name;
+      }
       for (GLuint u : m_units) touched = touched || (u && u == dn);
       if (touched) d->MakeAliasCopy();
     }
