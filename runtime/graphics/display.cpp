@@ -1,7 +1,5 @@
 #include "runtime/graphics/display.h"
 
-#include "runtime/graphics/gradient_rects.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
