@@ -25,7 +25,8 @@ namespace {
 // compiler/library pair (the load is taken from the wrong stack slot).
 volatile double g_sink;
 
-RValue& bdl_Script_fib(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DECLARE_DIRECT_SCRIPT(bdl_Script_fib, 1);
+BDL_DIRECT_SCRIPT(bdl_Script_fib, 1) {
   BDL_SCRIPT("bdl_Script_fib", 1);
   const RValue& n = bdl::Arg(argc, argv, 0);
   BDL_LINE(2);

@@ -12,11 +12,6 @@
 
 namespace bdl {
 
-namespace {
-// The general operators of the value module, handed back as bare words (the slow path of the
-// inline real-with-real arithmetic).
-inline ValueWords Words(const RValue& r) { return {r.v64, r.flags, r.kind}; }
-}  // namespace
 
 void SlowResultPrologue(RValue& result) {
   if (result.IsOwning()) RValue::Free(result);
@@ -25,9 +20,27 @@ void SlowResultPrologue(RValue& result) {
   result.kind = VALUE_UNDEFINED;
 }
 
-RValue& SlowReturn(RValue& result, const RValue& v) {
-  RValue::Assign(result, v);
-  return result;
+ValueWords SlowCopyWords(const RValue& v) {
+  RValue copy;
+  copy.v64 = 0;
+  copy.CopyConstruct(v);
+  return Words(copy);
+}
+
+ValueWords SlowAssignWords(ValueWords old, const RValue& v) {
+  // The copy first: v may be (a copy of the words of) the old value itself.
+  const ValueWords fresh = SlowCopyWords(v);
+  RValue held;
+  held.v64 = old.payload;
+  held.flags = old.flags;
+  held.kind = old.kind;
+  try {
+    RValue::FreeIfOwning(held);
+  } catch (...) {
+    ReleaseWordsNoThrow(fresh);
+    throw;
+  }
+  return fresh;
 }
 
 bool SlowLess(const RValue& a, double b) {

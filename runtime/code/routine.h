@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
@@ -77,6 +78,21 @@ struct ValueWords {
 };
 // Releases what the value with these words holds.
 void ReleaseWordsNoThrow(ValueWords words) noexcept;
+BDL_INLINE ValueWords Words(const RValue& v) { return {v.v64, v.flags, v.kind}; }
+// A copy of a value's words as a new temporary, for an out-of-line path to take by address. The
+// value's own address then stays in the routine, so that what a routine holds in its own values
+// (its arguments and results in a direct call among them) can live in registers.
+BDL_INLINE RValue Detached(const RValue& v) {
+  RValue t;
+  t.v64 = v.v64;
+  t.flags = v.flags;
+  t.kind = v.kind;
+  return t;
+}
+// The words of a copy of v that holds a reference of its own (v owns its payload).
+ValueWords SlowCopyWords(const RValue& v);
+// The words of `old` assigned v: a copy of v with its own reference, then what old held released.
+ValueWords SlowAssignWords(ValueWords old, const RValue& v);
 
 // A value that releases what it holds when it goes out of scope (every exit, unwinding too).
 class Value : public RValue {
@@ -87,18 +103,18 @@ class Value : public RValue {
     flags = 0;
     kind = VALUE_REAL;
   }
-  Value(const RValue& v) { CopyConstruct(v); }  // NOLINT
-  Value(const Value& v) : RValue() { CopyConstruct(v); }
+  [[gnu::always_inline]] Value(const RValue& v) { CopyFrom(v); }  // NOLINT
+  [[gnu::always_inline]] Value(const Value& v) : RValue() { CopyFrom(v); }
   // Always inline: a test and a branch, where a call was what large routines got otherwise.
   [[gnu::always_inline]] ~Value() {
     if (IsOwning()) [[unlikely]] ReleaseWordsNoThrow({v64, flags, kind});
   }
-  Value& operator=(const RValue& v) {
-    RValue::Assign(*this, v);
+  [[gnu::always_inline]] Value& operator=(const RValue& v) {
+    AssignFrom(v);
     return *this;
   }
-  Value& operator=(const Value& v) {
-    RValue::Assign(*this, v);
+  [[gnu::always_inline]] Value& operator=(const Value& v) {
+    AssignFrom(v);
     return *this;
   }
   Value& operator=(double d) {
@@ -115,6 +131,37 @@ class Value : public RValue {
     v.flags = owned.flags;
     v.kind = owned.kind;
     return v;
+  }
+  // Hands over what the value holds, as words; the value is left undefined.
+  [[gnu::always_inline]] ValueWords TakeWords() {
+    const ValueWords w{v64, flags, kind};
+    kind = VALUE_UNDEFINED;
+    return w;
+  }
+
+ private:
+  [[gnu::always_inline]] void SetWords(ValueWords w) {
+    v64 = w.payload;
+    flags = w.flags;
+    kind = w.kind;
+  }
+  [[gnu::always_inline]] void CopyFrom(const RValue& v) {
+    if (!v.IsOwning()) [[likely]] {
+      v64 = v.v64;
+      flags = v.flags;
+      kind = v.kind;
+    } else {
+      SetWords(SlowCopyWords(Detached(v)));
+    }
+  }
+  [[gnu::always_inline]] void AssignFrom(const RValue& v) {
+    if (!IsOwning() && !v.IsOwning()) [[likely]] {
+      v64 = v.v64;
+      flags = v.flags;
+      kind = v.kind;
+    } else {
+      SetWords(SlowAssignWords(Words(*this), Detached(v)));
+    }
   }
 };
 
@@ -155,18 +202,22 @@ BDL_INLINE void ResultPrologue(RValue& result) {
 BDL_INLINE const RValue& Arg(int argc, RValue** argv, int i) {
   return i < argc ? *argv[i] : g_UndefinedArgument;
 }
-// Return's path when either side owns its payload (kept out of line so the copy inlines).
-RValue& SlowReturn(RValue& result, const RValue& v);
+// When either side owns its payload, the result takes its own reference to v out of line (so the
+// copy inlines), by words.
 BDL_INLINE RValue& Return(RValue& result, const RValue& v) {
   if (!result.IsOwning() && !v.IsOwning()) [[likely]] {
     CopyWords(result, v);
     return result;
   }
-  return SlowReturn(result, v);
+  const ValueWords w = SlowAssignWords(Words(result), Detached(v));
+  result.v64 = w.payload;
+  result.flags = w.flags;
+  result.kind = w.kind;
+  return result;
 }
 // A temporary (the result of an operator) is moved into the result without a copy.
 BDL_INLINE RValue& Return(RValue& result, Value&& v) {
-  if (result.IsOwning()) [[unlikely]] RValue::FreeIfOwningNoThrow(result);
+  if (result.IsOwning()) [[unlikely]] ReleaseWordsNoThrow(Words(result));
   result.v64 = v.v64;
   result.flags = v.flags;
   result.kind = v.kind;
@@ -193,15 +244,15 @@ BDL_INLINE Value Num(double d) { return Value(d); }
 #define BDL_ARITH(Name, op, Slow)                                                           \
   BDL_INLINE Value Name(const RValue& a, const RValue& b) {                                 \
     if (a.kind == VALUE_REAL && b.kind == VALUE_REAL) [[likely]] return Value(a.val op b.val); \
-    return Value::Adopt(Slow(a, b));                                                        \
+    return Value::Adopt(Slow(Detached(a), Detached(b)));                                    \
   }                                                                                         \
   BDL_INLINE Value Name(const RValue& a, double b) {                                        \
     if (a.kind == VALUE_REAL) [[likely]] return Value(a.val op b);                          \
-    return Value::Adopt(Slow(a, Value(b)));                                                 \
+    return Value::Adopt(Slow(Detached(a), Value(b)));                                       \
   }                                                                                         \
   BDL_INLINE Value Name(double a, const RValue& b) {                                        \
     if (b.kind == VALUE_REAL) [[likely]] return Value(a op b.val);                          \
-    return Value::Adopt(Slow(Value(a), b));                                                 \
+    return Value::Adopt(Slow(Value(a), Detached(b)));                                       \
   }
 BDL_ARITH(Add, +, SlowAdd)
 BDL_ARITH(Sub, -, SlowSub)
@@ -240,7 +291,8 @@ BDL_INLINE void Dec(RValue& v) {
 // Undefined is never less or greater than a number (the general result -2 is false).
 
 inline int Compare(const RValue& a, const RValue& b, int mode) {
-  return RValue_Compare(&a, &b, g_CompareEpsilon, mode);
+  const RValue x = Detached(a), y = Detached(b);
+  return RValue_Compare(&x, &y, g_CompareEpsilon, mode);
 }
 BDL_INLINE int CompareReal(double d, const RValue& a, const RValue& b, int mode) {
   if (d == d) return std::fabs(d) <= g_CompareEpsilon ? 0 : (d < 0 ? -1 : 1);
@@ -269,7 +321,7 @@ BDL_INLINE int CompareReal(double d, const RValue& a, const RValue& b, int mode)
 bool SlowLess(const RValue& a, double b);
 BDL_INLINE bool Less(const RValue& a, double b) {
   if (a.kind == VALUE_REAL) [[likely]] return b - a.val > g_CompareEpsilon;
-  return SlowLess(a, b);
+  return SlowLess(Detached(a), b);
 }
 BDL_INLINE bool Less(const RValue& a, const RValue& b) {
   if (a.kind == VALUE_REAL && b.kind == VALUE_REAL) [[likely]]
@@ -294,7 +346,11 @@ BDL_CMP_LEFT(NotEqual)
 #undef BDL_CMP_LEFT
 
 // Truth of a condition: a real is true above 0.5; other kinds through the bool conversion.
-BDL_INLINE bool Truth(const RValue& v) { return v.kind == VALUE_REAL ? v.val > 0.5 : RValue_ToBool(&v); }
+BDL_INLINE bool Truth(const RValue& v) {
+  if (v.kind == VALUE_REAL) [[likely]] return v.val > 0.5;
+  const RValue t = Detached(v);
+  return RValue_ToBool(&t);
+}
 
 // ---- operators --------------------------------------------------------------------------------------
 // `a + b`, `a < b` and the rest, with at least one side a Value, are the functions above: the same
@@ -601,6 +657,133 @@ inline RValue& CallScript(TScriptRoutine routine, CInstance* self, CInstance* ot
   }
 }
 
+// ---- direct calls between scripts ------------------------------------------------------------------
+// A script made with BDL_DIRECT_SCRIPT has two entries: the common one (a TScriptRoutine, which the
+// runtime, method values and script_execute call) and a direct one, which routines call through
+// CallScript and Ctx::Run. The direct entry takes its arguments as words (in registers while they
+// fit: as many as the script names, those the call leaves out undefined) and gives its result
+// back as words, so that a call between routines stores no argument array and no result, and the
+// values a script holds can stay in registers. The body is written once, as any script's; the
+// common entry calls the direct one. Frames, lines, errors and call stacks are any script's.
+
+// The arguments of a direct entry. argv[i] and Arg(argc, argv, i) read them as they read a
+// script's argument array; those past the call's count are undefined.
+template <int K>
+struct DirectArgs {
+  static_assert(K >= 1, "a script without arguments has a pack of one, left undefined");
+  RValue values[K];
+  BDL_INLINE const RValue* operator[](int i) const { return &values[i]; }
+};
+template <int K>
+BDL_INLINE const RValue& Arg(int, const DirectArgs<K>& argv, int i) {
+  return i < K ? argv.values[i] : g_UndefinedArgument;
+}
+template <int K>
+using DirectEntry = ValueWords (*)(CInstance* self, CInstance* other, int argc, DirectArgs<K> args);
+
+// A script with a direct entry, as routines name it; it converts to its common entry wherever a
+// TScriptRoutine is wanted.
+template <int K, TScriptRoutine Common, DirectEntry<K> Direct>
+struct DirectScript {
+  constexpr operator TScriptRoutine() const { return Common; }  // NOLINT
+  RValue& operator()(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) const {
+    return Common(self, other, result, argc, argv);
+  }
+};
+
+// The values a direct call passes: the pack's words and, for an argument that may change while
+// the script runs (one the caller does not hold in a Value of its own), a reference taken for the
+// call, released when the call ends, however it ends (kHolds: the call may take one).
+template <int K, bool kHolds>
+class DirectCallArgs {
+ public:
+  DirectArgs<K> pack;
+
+  BDL_INLINE DirectCallArgs() {
+    for (RValue& v : pack.values) {
+      v.v64 = 0;
+      SetTail(v, uint64_t(VALUE_UNDEFINED) << 32);
+    }
+  }
+  DirectCallArgs(const DirectCallArgs&) = delete;
+  DirectCallArgs& operator=(const DirectCallArgs&) = delete;
+  BDL_INLINE ~DirectCallArgs() {
+    if constexpr (kHolds)
+      for (int i = 0; i < K; ++i)
+        if (m_heldMask & (1u << i)) ReleaseWordsNoThrow(Words(pack.values[i]));
+  }
+  // The caller's own value (a Value, or a temporary): its words, no reference. The attributes and
+  // kind go as one word, as the pack is read.
+  BDL_INLINE void Lend(int i, const RValue& v) {
+    // Whole words, so that a payload the caller holds as a real in a register moves as it is.
+    uint64_t payload, tail;
+    __builtin_memcpy(&payload, &v.v64, sizeof payload);
+    __builtin_memcpy(&tail, &v.flags, sizeof tail);
+    __builtin_memcpy(&pack.values[i].v64, &payload, sizeof payload);
+    SetTail(pack.values[i], tail);
+  }
+  // A value held elsewhere: a reference of the call's own when it owns its payload.
+  BDL_INLINE void Hold(int i, const RValue& v) {
+    static_assert(kHolds);
+    if (!v.IsOwning()) [[likely]] return Lend(i, v);
+    const ValueWords w = SlowCopyWords(Detached(v));
+    pack.values[i].v64 = w.payload;
+    pack.values[i].flags = w.flags;
+    pack.values[i].kind = w.kind;
+    m_heldMask |= 1u << i;
+  }
+
+ private:
+  BDL_INLINE static void SetTail(RValue& v, uint64_t tail) { __builtin_memcpy(&v.flags, &tail, sizeof tail); }
+  uint32_t m_heldMask = 0;
+};
+
+// Whether an argument is the caller's own value, which a direct call lends without a reference.
+template <typename A>
+inline constexpr bool kLentArgument =
+    std::is_rvalue_reference_v<A&&> || std::is_same_v<std::remove_cvref_t<A>, Value>;
+template <int K, bool kHolds, typename A>
+BDL_INLINE void PassDirect(DirectCallArgs<K, kHolds>& call, int i, A&& arg) {
+  static_assert(std::is_base_of_v<RValue, std::remove_cvref_t<A>>, "a script's arguments are values");
+  if constexpr (kLentArgument<A>)
+    call.Lend(i, arg);
+  else
+    call.Hold(i, arg);
+}
+// result = the words a direct entry handed back, what result held released.
+BDL_INLINE RValue& TakeResult(RValue& result, ValueWords w) {
+  if (result.IsOwning()) [[unlikely]] ReleaseWordsNoThrow(Words(result));
+  result.v64 = w.payload;
+  result.flags = w.flags;
+  result.kind = w.kind;
+  return result;
+}
+
+// Script to script through the direct entry. A call with more arguments than the script names
+// goes through the common entry, whose argument count the script reads.
+template <int K, TScriptRoutine Common, DirectEntry<K> Direct, typename... A>
+BDL_INLINE RValue& CallScript(DirectScript<K, Common, Direct>, CInstance* self, CInstance* other, RValue& result,
+                              A&&... args) {
+  if constexpr (sizeof...(A) > size_t(K)) {
+    return CallScript(Common, self, other, result, args...);
+  } else {
+    DirectCallArgs<K, !(kLentArgument<A> && ...)> call;
+    int i = 0;
+    (PassDirect(call, i++, std::forward<A>(args)), ...);
+    return TakeResult(result, Direct(self, other, int(sizeof...(A)), call.pack));
+  }
+}
+
+// The common entry of a direct script: its arguments held for the call (the caller's values may
+// change while it runs), the direct entry, and its result into result.
+template <int K>
+RValue& EnterDirect(DirectEntry<K> direct, CInstance* self, CInstance* other, RValue& result, int argc,
+                    RValue** argv) {
+  DirectCallArgs<K, true> call;
+  for (int i = 0; i < K && i < argc; ++i) call.Hold(i, *argv[i]);
+  return TakeResult(result, direct(self, other, argc, call.pack));
+}
+
 // A method value (or a builtin/script number) called with self and other; a bound method runs
 // with its bound self.
 template <typename... A>
@@ -636,6 +819,12 @@ struct Ctx {
   Value Run(TScriptRoutine routine, const A&... args) const {
     Value out;
     CallScript(routine, self, other, out, args...);
+    return out;
+  }
+  template <int K, TScriptRoutine Common, DirectEntry<K> Direct, typename... A>
+  Value Run(DirectScript<K, Common, Direct> script, A&&... args) const {
+    Value out;
+    CallScript(script, self, other, out, std::forward<A>(args)...);
     return out;
   }
 };
@@ -705,6 +894,31 @@ void BindGlobalScript(CInstance* self, const VarCell& cell, TScriptRoutine routi
 #define BDL_SCRIPT(name, firstLine) \
   ::bdl::ResultPrologue(result);    \
   ::bdl::Frame bdl_frame_(name, firstLine)
+// A script with a direct entry (see DirectScript), declared where routines name it and defined as
+//   BDL_DIRECT_SCRIPT(bdl_Script_fib, 1) {
+//     BDL_SCRIPT("bdl_Script_fib", 1);
+//     const RValue& n = bdl::Arg(argc, argv, 0);
+//     ...
+//   }
+// with self, other, result, argc and argv as in any script (argv holds `arity` values).
+#define BDL_DECLARE_DIRECT_SCRIPT(name, arity)                                                     \
+  RValue& name##_common(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv); \
+  ::bdl::ValueWords name##_direct(CInstance* self, CInstance* other, int argc, ::bdl::DirectArgs<arity> args); \
+  inline constexpr ::bdl::DirectScript<arity, name##_common, name##_direct> name {}
+#define BDL_DIRECT_SCRIPT(name, arity)                                                             \
+  [[gnu::always_inline]] static inline RValue& name##_body(CInstance* self, CInstance* other, RValue& result, \
+                                                          int argc, const ::bdl::DirectArgs<arity>& argv); \
+  ::bdl::ValueWords name##_direct(CInstance* self, CInstance* other, int argc, ::bdl::DirectArgs<arity> args) { \
+    ::bdl::Value result;                                                                           \
+    name##_body(self, other, result, argc, args);                                                  \
+    return result.TakeWords();                                                                     \
+  }                                                                                                \
+  RValue& name##_common(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) { \
+    return ::bdl::EnterDirect<arity>(name##_direct, self, other, result, argc, argv);              \
+  }                                                                                                \
+  static inline RValue& name##_body(CInstance* self, CInstance* other, RValue& result, int argc,    \
+                                    const ::bdl::DirectArgs<arity>& argv)
+
 // Prologue of an event, room or binder routine (no result; line 0 before the first statement).
 #define BDL_EVENT(name) ::bdl::Frame bdl_frame_(name, 0)
 #define BDL_LINE(n) bdl_frame_.Line(n)

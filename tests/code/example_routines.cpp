@@ -18,7 +18,7 @@ bool ExampleRoutines_Resolve() {
 //   if (n < 2) return n;
 //   return fib(n - 1) + fib(n - 2);
 // }
-RValue& bdl_Script_fib(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_fib, 1) {
   BDL_SCRIPT("bdl_Script_fib", 1);
   const RValue& n = bdl::Arg(argc, argv, 0);
   BDL_LINE(2);
@@ -53,8 +53,7 @@ RValue& bdl_Script_apply_hit(CInstance* self, CInstance* other, RValue& result, 
 //   label = health_label(hp);
 //   return before - hp;
 // }
-RValue& bdl_Script_take_damage(CInstance* self, CInstance* other, RValue& result, int argc,
-                               RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_take_damage, 1) {
   BDL_SCRIPT("bdl_Script_take_damage", 1);
   const RValue& amount = bdl::Arg(argc, argv, 0);
   bdl::Value before = bdl::GetVar(self, g_var[kVarHp]);
@@ -71,8 +70,7 @@ RValue& bdl_Script_take_damage(CInstance* self, CInstance* other, RValue& result
 }
 
 // function clamp_health(current, amount) { return max(current - amount, 0); }
-RValue& bdl_Script_clamp_health(CInstance* self, CInstance* other, RValue& result, int argc,
-                                RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_clamp_health, 2) {
   BDL_SCRIPT("bdl_Script_clamp_health", 1);
   bdl::Value left = bdl::Sub(bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1));
   BDL_LINE(2);
@@ -81,12 +79,21 @@ RValue& bdl_Script_clamp_health(CInstance* self, CInstance* other, RValue& resul
 }
 
 // function health_label(value) { return "HP: " + string(value); }
-RValue& bdl_Script_health_label(CInstance* self, CInstance* other, RValue& result, int argc,
-                                RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_health_label, 1) {
   BDL_SCRIPT("bdl_Script_health_label", 1);
   bdl::Value text;
   bdl::CallBuiltin(g_fn[kFnString], self, other, text, bdl::Arg(argc, argv, 0));
   return bdl::Return(result, bdl::Add(kHpPrefix, text));
+}
+
+// function swap_label(text) { label = "swapped"; return text; }
+// The argument is read after the variable it may have come from has changed.
+BDL_DIRECT_SCRIPT(bdl_Script_swap_label, 1) {
+  BDL_SCRIPT("bdl_Script_swap_label", 1);
+  static const bdl::ConstString kSwapped("swapped");
+  bdl::SetVar(self, g_var[kVarLabel], kSwapped);
+  BDL_LINE(2);
+  return bdl::Return(result, bdl::Arg(argc, argv, 0));
 }
 
 // Step event of obj_player:

@@ -72,6 +72,35 @@ TEST_F(Routines, RecursiveScriptAndMissingArguments) {
   EXPECT_EQ(g_StackTraceTop, nullptr);
 }
 
+// A direct script's argument is its own for the call: a value the caller reads from a variable
+// stays what it was while the script changes the variable, whichever entry it comes in by.
+TEST_F(Routines, ADirectScriptKeepsAnArgumentTheScriptOverwrites) {
+  const int32_t labelId = Objects().findVariableId("label");
+  auto slot = [&] { return player->FindOwnMember(labelId); };
+  // Through the common entry, with the argument array pointing at the variable itself.
+  Set("label", Str("original text, long enough to live on the heap"));
+  RValue* argv[] = {slot()};
+  Value r;
+  bdl_Script_swap_label(Self(), Self(), r, 1, argv);
+  EXPECT_EQ(testobj::MemberText(player, "label"), "swapped");
+  ASSERT_EQ(r.Kind(), VALUE_STRING);
+  EXPECT_STREQ(RValue::GetString(r), "original text, long enough to live on the heap");
+  // Directly, from a routine that names the variable's value where it is.
+  Set("label", Str("second text, long enough to live on the heap too"));
+  const RValue& where = *slot();
+  bdl::CallScript(bdl_Script_swap_label, Self(), Self(), r, where);
+  EXPECT_EQ(testobj::MemberText(player, "label"), "swapped");
+  EXPECT_STREQ(RValue::GetString(r), "second text, long enough to live on the heap too");
+  // A call with more arguments than the script names goes by the common entry; one with fewer
+  // leaves the rest undefined.
+  bdl::CallScript(bdl_Script_swap_label, Self(), Self(), r, Real(3), Str("extra"));
+  EXPECT_EQ(r.val, 3.0);
+  bdl::CallScript(bdl_Script_swap_label, Self(), Self(), r);
+  EXPECT_EQ(r.Kind(), VALUE_UNDEFINED);
+  EXPECT_EQ(g_StackTraceTop, nullptr);
+  EXPECT_EQ(GC_RootDepth(), 0u);
+}
+
 // function nothing() {}: a script that returns no value.
 RValue& NoValueScript(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("NoValueScript", 1);
@@ -156,7 +185,7 @@ TEST_F(Routines, BinderStoresABoundMethodValue) {
   Value method;
   ASSERT_TRUE(Objects().getMember(global, "fib", &method));
   EXPECT_EQ(RValue_KindName(&method), std::string("method"));
-  EXPECT_EQ(testobj::MethodRoutine(method), &bdl_Script_fib);
+  EXPECT_EQ(testobj::MethodRoutine(method), TScriptRoutine(bdl_Script_fib));
   EXPECT_EQ(testobj::MethodBoundSelf(method), global);
   // Called as a value, with more arguments than it declares: extra ones are ignored.
   RValue args[] = {Take(Real(12)), Take(Str("extra"))};
@@ -168,7 +197,7 @@ TEST_F(Routines, BinderStoresABoundMethodValue) {
 
 TdObjectBase* g_fibStatic = nullptr;
 bool ScriptOf(TScriptRoutine routine, ScriptOfRoutine* out) {
-  if (routine != &bdl_Script_fib) return false;
+  if (routine != TScriptRoutine(bdl_Script_fib)) return false;
   *out = ScriptOfRoutine{0x80000000u, "fib", &g_fibStatic};
   return true;
 }
