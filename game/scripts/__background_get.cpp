@@ -4,7 +4,7 @@
 
 using namespace game;
 
-RValue& bdl_Script___background_get(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script___background_get, 2) {
   BDL_SCRIPT("bdl_Script___background_get", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value record = c.Run(bdl_Script___background_get_element, bdl::Arg(argc, argv, 1));

@@ -6,8 +6,7 @@
 
 using namespace game;
 
-RValue& bdl_Script___background_get_element(CInstance* self, CInstance* other, RValue& result, int argc,
-                                            RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script___background_get_element, 1) {
   BDL_SCRIPT("bdl_Script___background_get_element", 1);
   const bdl::Ctx c{self, other};
   const RValue& slot = bdl::Arg(argc, argv, 0);

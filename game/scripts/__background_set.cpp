@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script___background_set(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script___background_set, 3) {
   BDL_SCRIPT("bdl_Script___background_set", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value record = c.Run(bdl_Script___background_get_element, bdl::Arg(argc, argv, 1));

@@ -6,8 +6,7 @@
 
 using namespace game;
 
-RValue& bdl_Script___background_set_internal(CInstance* self, CInstance* other, RValue& result, int argc,
-                                             RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script___background_set_internal, 4) {
   BDL_SCRIPT("bdl_Script___background_set_internal", 1);
   const bdl::Ctx c{self, other};
   const RValue& property = bdl::Arg(argc, argv, 0);

@@ -8,7 +8,7 @@
 using namespace game;
 
 // Without a Camera there is no step length to read: the step counts as one sixtieth of a second.
-RValue& bdl_Script_uc_fixed_lerp(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_fixed_lerp, 3) {
   BDL_SCRIPT("bdl_Script_uc_fixed_lerp", 1);
   const double value = bdl::Arg(argc, argv, 0).AsReal(), goal = bdl::Arg(argc, argv, 1).AsReal();
   const double amount = bdl::Arg(argc, argv, 2).AsReal();
@@ -20,7 +20,7 @@ GAME_BINDER(uc_fixed_lerp)
 
 // Bounds that leave no range (the lower not below the upper) would never bring a value into it:
 // the value comes back unchanged.
-RValue& bdl_Script_uc_wrap(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_wrap, 3) {
   BDL_SCRIPT("bdl_Script_uc_wrap", 1);
   (void)self, (void)other;
   bdl::Value value = bdl::Arg(argc, argv, 0);

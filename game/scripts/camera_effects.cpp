@@ -65,7 +65,7 @@ Checked FlashSpeed(CInstance* self, CInstance* other, bdl::Value& speeds, int32_
 }  // namespace
 
 // Arguments past the second are ignored.
-RValue& bdl_Script_uc_shake(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_shake, 2) {
   BDL_SCRIPT("bdl_Script_uc_shake", 14);
   if (!bdl::Truth(GetGlobal(V::Option_showshake))) return result;
   if (!cam::Present(self, other)) return result;
@@ -81,7 +81,7 @@ GAME_BINDER(uc_shake)
 
 // A speed argument that is no array of two speeds drops the whole call. Arguments past the third
 // are ignored.
-RValue& bdl_Script_uc_flash(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_flash, 3) {
   BDL_SCRIPT("bdl_Script_uc_flash", 14);
   const bdl::Ctx c{self, other};
   if (!bdl::Truth(GetGlobal(V::Option_showflash))) return result;
@@ -113,7 +113,7 @@ GAME_BINDER(uc_flash)
 
 // A negative intensity pushes the other way; a hit while the last one is still out is dropped. A
 // direction or intensity that is no number drops the hit too.
-RValue& bdl_Script_uc_hit(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_hit, 3) {
   BDL_SCRIPT("bdl_Script_uc_hit", 14);
   bdl::Value direction = bdl::Arg(argc, argv, 0), intensity = bdl::Arg(argc, argv, 1);
   if (!cam::Present(self, other)) return result;
@@ -139,7 +139,7 @@ RValue& bdl_Script_uc_hit(CInstance* self, CInstance* other, RValue& result, int
 }
 GAME_BINDER(uc_hit)
 
-RValue& bdl_Script_uc_set_hit_recovery(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_set_hit_recovery, 1) {
   BDL_SCRIPT("bdl_Script_uc_set_hit_recovery", 14);
   if (!cam::Present(self, other)) return result;
   WriteChecked(self, other, V::hit_recovery, NotBelow(self, other, bdl::Arg(argc, argv, 0), 0, 0, kBadRecovery));
@@ -148,7 +148,7 @@ RValue& bdl_Script_uc_set_hit_recovery(CInstance* self, CInstance* other, RValue
 GAME_BINDER(uc_set_hit_recovery)
 
 // Without an argument the bars are toggled. Arguments past the fourth are ignored.
-RValue& bdl_Script_uc_bars(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_bars, 4) {
   BDL_SCRIPT("bdl_Script_uc_bars", 14);
   const bdl::Ctx c{self, other};
   if (!cam::Present(self, other)) return result;
@@ -174,7 +174,7 @@ GAME_BINDER(uc_bars)
 // from + h + h x sin(2 pi t / period + offset), h half the span and t the seconds since the game
 // started: the middle at t 0 with offset 0, heading for `to`. A period of 0 gives the wave as it
 // stands at t 0.
-RValue& bdl_Script_uc_wave(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_wave, 4) {
   BDL_SCRIPT("bdl_Script_uc_wave", 1);
   (void)other;
   const double from = bdl::Arg(argc, argv, 0).AsReal(), to = bdl::Arg(argc, argv, 1).AsReal();

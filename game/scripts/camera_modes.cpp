@@ -15,7 +15,7 @@ RValue& StoreAcceleration(CInstance* self, CInstance* other, RValue& result, con
 }
 }  // namespace
 
-RValue& bdl_Script_uc_set_mode(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_set_mode, 1) {
   BDL_SCRIPT("bdl_Script_uc_set_mode", 14);
   const bdl::Value mode = bdl::Arg(argc, argv, 0);
   if (!cam::Present(self, other)) return result;
@@ -38,13 +38,13 @@ RValue& bdl_Script_uc_get_mode_name(CInstance* self, CInstance* other, RValue& r
 }
 GAME_BINDER(uc_get_mode_name)
 
-RValue& bdl_Script_uc_init_static(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_init_static, 1) {
   BDL_SCRIPT("bdl_Script_uc_init_static", 14);
   return StoreAcceleration(self, other, result, bdl::Arg(argc, argv, 0), V::cam_static_acceleration);
 }
 GAME_BINDER(uc_init_static)
 
-RValue& bdl_Script_uc_init_mouse_borders(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_init_mouse_borders, 3) {
   BDL_SCRIPT("bdl_Script_uc_init_mouse_borders", 14);
   if (!cam::Present(self, other)) return result;
   const bdl::Value size =
@@ -61,14 +61,13 @@ RValue& bdl_Script_uc_init_mouse_borders(CInstance* self, CInstance* other, RVal
 }
 GAME_BINDER(uc_init_mouse_borders)
 
-RValue& bdl_Script_uc_init_mouse_drag(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_init_mouse_drag, 1) {
   BDL_SCRIPT("bdl_Script_uc_init_mouse_drag", 14);
   return StoreAcceleration(self, other, result, bdl::Arg(argc, argv, 0), V::cam_mouse_drag_acceleration);
 }
 GAME_BINDER(uc_init_mouse_drag)
 
-RValue& bdl_Script_uc_set_mouse_drag_button(CInstance* self, CInstance* other, RValue& result, int argc,
-                                            RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_set_mouse_drag_button, 1) {
   BDL_SCRIPT("bdl_Script_uc_set_mouse_drag_button", 14);
   const bdl::Value button = bdl::Arg(argc, argv, 0);
   if (!cam::Present(self, other)) return result;
@@ -81,14 +80,13 @@ RValue& bdl_Script_uc_set_mouse_drag_button(CInstance* self, CInstance* other, R
 }
 GAME_BINDER(uc_set_mouse_drag_button)
 
-RValue& bdl_Script_uc_init_object_following(CInstance* self, CInstance* other, RValue& result, int argc,
-                                            RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_init_object_following, 1) {
   BDL_SCRIPT("bdl_Script_uc_init_object_following", 14);
   return StoreAcceleration(self, other, result, bdl::Arg(argc, argv, 0), V::cam_object_following_acceleration);
 }
 GAME_BINDER(uc_init_object_following)
 
-RValue& bdl_Script_uc_init_object_borders(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_init_object_borders, 3) {
   BDL_SCRIPT("bdl_Script_uc_init_object_borders", 14);
   if (!cam::Present(self, other)) return result;
   const bdl::Value horizontal =
@@ -105,7 +103,7 @@ RValue& bdl_Script_uc_init_object_borders(CInstance* self, CInstance* other, RVa
 }
 GAME_BINDER(uc_init_object_borders)
 
-RValue& bdl_Script_uc_init_mouse_shooter(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_init_mouse_shooter, 2) {
   BDL_SCRIPT("bdl_Script_uc_init_mouse_shooter", 14);
   if (!cam::Present(self, other)) return result;
   const bdl::Value percentage =

@@ -58,31 +58,31 @@ RValue& SetOne(CInstance* self, CInstance* other, RValue& result, const RValue& 
 }
 }  // namespace
 
-RValue& bdl_Script_uc_set_target_x(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_set_target_x, 1) {
   BDL_SCRIPT("bdl_Script_uc_set_target_x", 14);
   return SetOne(self, other, result, bdl::Arg(argc, argv, 0), V::target_x, false);
 }
 GAME_BINDER(uc_set_target_x)
 
-RValue& bdl_Script_uc_set_target_y(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_set_target_y, 1) {
   BDL_SCRIPT("bdl_Script_uc_set_target_y", 14);
   return SetOne(self, other, result, bdl::Arg(argc, argv, 0), V::target_y, false);
 }
 GAME_BINDER(uc_set_target_y)
 
-RValue& bdl_Script_uc_set_x(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_set_x, 1) {
   BDL_SCRIPT("bdl_Script_uc_set_x", 14);
   return SetOne(self, other, result, bdl::Arg(argc, argv, 0), V::x, true);
 }
 GAME_BINDER(uc_set_x)
 
-RValue& bdl_Script_uc_set_y(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_set_y, 1) {
   BDL_SCRIPT("bdl_Script_uc_set_y", 14);
   return SetOne(self, other, result, bdl::Arg(argc, argv, 0), V::y, true);
 }
 GAME_BINDER(uc_set_y)
 
-RValue& bdl_Script_uc_set_target_position(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_set_target_position, 2) {
   BDL_SCRIPT("bdl_Script_uc_set_target_position", 14);
   const bdl::Ctx c{self, other};
   if (!cam::Present(self, other)) return result;
@@ -92,7 +92,7 @@ RValue& bdl_Script_uc_set_target_position(CInstance* self, CInstance* other, RVa
 }
 GAME_BINDER(uc_set_target_position)
 
-RValue& bdl_Script_uc_set_position(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_set_position, 2) {
   BDL_SCRIPT("bdl_Script_uc_set_position", 14);
   const bdl::Ctx c{self, other};
   if (!cam::Present(self, other)) return result;
@@ -104,8 +104,7 @@ GAME_BINDER(uc_set_position)
 
 // Replaces the list: emptied first, then the existing instances given, in order (twice if given
 // twice). A list that was never made (-4) is made here rather than cleared.
-RValue& bdl_Script_uc_set_instance_following_list(CInstance* self, CInstance* other, RValue& result, int argc,
-                                                  RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_set_instance_following_list, 1) {
   BDL_SCRIPT("bdl_Script_uc_set_instance_following_list", 14);
   const bdl::Ctx c{self, other};
   const bdl::Value instances = bdl::Arg(argc, argv, 0);
@@ -127,8 +126,7 @@ GAME_BINDER(uc_set_instance_following_list)
 
 // Appends the existing instances not listed yet, in order; an instance listed already is skipped
 // silently when given alone.
-RValue& bdl_Script_uc_add_instance_following_list(CInstance* self, CInstance* other, RValue& result, int argc,
-                                                  RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_add_instance_following_list, 1) {
   BDL_SCRIPT("bdl_Script_uc_add_instance_following_list", 14);
   const bdl::Ctx c{self, other};
   const bdl::Value instances = bdl::Arg(argc, argv, 0);
@@ -149,8 +147,7 @@ GAME_BINDER(uc_add_instance_following_list)
 
 // Removes each existing instance given once (its first position); CODE 04 when a single id names
 // no instance or an array removes nothing.
-RValue& bdl_Script_uc_delete_instance_following_list(CInstance* self, CInstance* other, RValue& result, int argc,
-                                                     RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_delete_instance_following_list, 1) {
   BDL_SCRIPT("bdl_Script_uc_delete_instance_following_list", 14);
   const bdl::Ctx c{self, other};
   const bdl::Value instances = bdl::Arg(argc, argv, 0);
@@ -172,8 +169,7 @@ GAME_BINDER(uc_delete_instance_following_list)
 
 // The list's index without a position; the entry at a position inside the list; -1 after CODE 05
 // for a position outside it.
-RValue& bdl_Script_uc_get_instance_following_list(CInstance* self, CInstance* other, RValue& result, int argc,
-                                                  RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_get_instance_following_list, 1) {
   BDL_SCRIPT("bdl_Script_uc_get_instance_following_list", 14);
   const bdl::Ctx c{self, other};
   if (!cam::Present(self, other)) return result;

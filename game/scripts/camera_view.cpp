@@ -39,7 +39,7 @@ void KeepMousePoint(CInstance* self, CInstance* other, double scale) {
 }
 }  // namespace
 
-RValue& bdl_Script_uc_set_view_size(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_set_view_size, 2) {
   BDL_SCRIPT("bdl_Script_uc_set_view_size", 14);
   if (!cam::Present(self, other)) return result;
   const bdl::Value width = cam::AtLeast(self, other, bdl::Arg(argc, argv, 0), 1, 1, kBadWidth);
@@ -51,7 +51,7 @@ RValue& bdl_Script_uc_set_view_size(CInstance* self, CInstance* other, RValue& r
 }
 GAME_BINDER(uc_set_view_size)
 
-RValue& bdl_Script_uc_set_view_inclination(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_set_view_inclination, 2) {
   BDL_SCRIPT("bdl_Script_uc_set_view_inclination", 14);
   if (!cam::Present(self, other)) return result;
   bdl::Value acceleration;
@@ -62,7 +62,7 @@ RValue& bdl_Script_uc_set_view_inclination(CInstance* self, CInstance* other, RV
 }
 GAME_BINDER(uc_set_view_inclination)
 
-RValue& bdl_Script_uc_set_view_scale(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_set_view_scale, 2) {
   BDL_SCRIPT("bdl_Script_uc_set_view_scale", 14);
   if (!cam::Present(self, other)) return result;
   bdl::Value scale = bdl::Arg(argc, argv, 0);
@@ -84,8 +84,7 @@ RValue& bdl_Script_uc_set_view_scale(CInstance* self, CInstance* other, RValue& 
 }
 GAME_BINDER(uc_set_view_scale)
 
-RValue& bdl_Script_uc_set_auto_scale_enabled(CInstance* self, CInstance* other, RValue& result, int argc,
-                                             RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_set_auto_scale_enabled, 2) {
   BDL_SCRIPT("bdl_Script_uc_set_auto_scale_enabled", 14);
   const bdl::Ctx c{self, other};
   if (!cam::Present(self, other)) return result;
@@ -107,7 +106,7 @@ GAME_BINDER(uc_set_auto_scale_enabled)
 
 // The window and the application surface take the given size (or the view's, one room unit per
 // pixel); the GUI layer keeps its height at the view's aspect; the window is centred a step later.
-RValue& bdl_Script_uc_set_window_size(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_set_window_size, 2) {
   BDL_SCRIPT("bdl_Script_uc_set_window_size", 14);
   const bdl::Ctx c{self, other};
   if (!cam::Present(self, other)) return result;

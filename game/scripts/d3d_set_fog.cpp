@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_d3d_set_fog(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_d3d_set_fog, 4) {
   BDL_SCRIPT("bdl_Script_d3d_set_fog", 1);
   const bdl::Ctx c{self, other};
   c.Call(F::gpu_set_fog, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1), bdl::Arg(argc, argv, 2),

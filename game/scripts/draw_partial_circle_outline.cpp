@@ -9,8 +9,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_draw_partial_circle_outline(CInstance* self, CInstance* other, RValue& result, int argc,
-                                               RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_draw_partial_circle_outline, 7) {
   BDL_SCRIPT("bdl_Script_draw_partial_circle_outline", 1);
   const bdl::Ctx c{self, other};
   const RValue& cx = bdl::Arg(argc, argv, 0);

@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_draw_text_outlined(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_draw_text_outlined, 5) {
   BDL_SCRIPT("bdl_Script_draw_text_outlined", 1);
   const bdl::Ctx c{self, other};
   static const int kOffsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};

@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_draw_text_shadow(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_draw_text_shadow, 6) {
   BDL_SCRIPT("bdl_Script_draw_text_shadow", 1);
   DrawShadowed(self, other, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1), bdl::Arg(argc, argv, 2),
                bdl::Arg(argc, argv, 3), bdl::Arg(argc, argv, 4), bdl::Arg(argc, argv, 5), bdl::Value(0.0),

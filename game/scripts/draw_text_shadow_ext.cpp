@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_draw_text_shadow_ext(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_draw_text_shadow_ext, 8) {
   BDL_SCRIPT("bdl_Script_draw_text_shadow_ext", 1);
   const bdl::Ctx c{self, other};
   const RValue& direction = bdl::Arg(argc, argv, 5);

@@ -13,8 +13,7 @@ const bdl::ConstString kDepthRowNames[] = {bdl::ConstString("AI_avoid"), bdl::Co
 constexpr int kDepthRows = 7;
 }  // namespace
 
-RValue& bdl_Script___global_object_depths(CInstance* self, CInstance* other, RValue& result, int argc,
-                                          RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script___global_object_depths, 1) {
   BDL_SCRIPT("bdl_Script___global_object_depths", 1);
   const bdl::Ctx c{self, other};
   CInstance* global = Global();

@@ -6,13 +6,13 @@
 
 using namespace game;
 
-RValue& bdl_Script___init_action(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script___init_action, 1) {
   BDL_SCRIPT("bdl_Script___init_action", 1);
   SetGlobal(V::__argument_relative, false);
   return result;
 }
 
-RValue& bdl_Script___init_global(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script___init_global, 1) {
   BDL_SCRIPT("bdl_Script___init_global", 1);
   const bdl::Ctx c{self, other};
   c.Call(F::layer_force_draw_depth, Bool(true), bdl::Num(0));

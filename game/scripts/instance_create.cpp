@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_instance_create(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_instance_create, 3) {
   BDL_SCRIPT("bdl_Script_instance_create", 1);
   const bdl::Ctx c{self, other};
   bdl::Value depth = c.Run(bdl_Script_object_get_depth, bdl::Arg(argc, argv, 2));

@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_object_get_depth(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_object_get_depth, 1) {
   BDL_SCRIPT("bdl_Script_object_get_depth", 1);
   const bdl::Ctx c{self, other};
   const RValue& object = bdl::Arg(argc, argv, 0);

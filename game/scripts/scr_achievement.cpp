@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_achievement(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_achievement, 1) {
   BDL_SCRIPT("bdl_Script_scr_achievement", 1);
   DrawAchievementBanner(self, other, 0.9);
   return result;

@@ -4,8 +4,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_addEnemyDeathCount(CInstance* self, CInstance* other, RValue& result, int argc,
-                                          RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_addEnemyDeathCount, 1) {
   BDL_SCRIPT("bdl_Script_scr_addEnemyDeathCount", 1);
   const int32_t index = My(self, V::enemy_id).AsInt32();
   BDL_LINE(2);

@@ -6,7 +6,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_addcommas(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_addcommas, 3) {
   BDL_SCRIPT("bdl_Script_scr_addcommas", 1);
   const bdl::Ctx c{self, other};
   static const bdl::ConstString kEmpty("");

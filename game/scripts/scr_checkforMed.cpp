@@ -13,7 +13,7 @@ constexpr int32_t kAuraPlayerParent = 97;
 constexpr double kAuraRange = 25, kAuraRurClass = 5;
 }  // namespace
 
-RValue& bdl_Script_scr_checkforMed(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_checkforMed, 1) {
   BDL_SCRIPT("bdl_Script_scr_checkforMed", 1);
   const bdl::Ctx c{self, other};
   if (!bdl::Truth(c.Call(F::instance_exists, Object(kAuraPlayerParent)))) return result;

@@ -4,7 +4,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_dcalc(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_dcalc, 1) {
   BDL_SCRIPT("bdl_Script_scr_dcalc", 1);
   static const double kGunDamage[10] = {1, 1.5, 2.5, 3.5, 5, 7.5, 8.5, 10, 15, 30};
   const bdl::Value level = GetGlobal(V::gunlvl);

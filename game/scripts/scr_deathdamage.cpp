@@ -5,7 +5,7 @@
 using namespace game;
 using namespace game::enemy;
 
-RValue& bdl_Script_scr_deathdamage(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_deathdamage, 1) {
   BDL_SCRIPT("bdl_Script_scr_deathdamage", 1);
   if (!(My(self, V::hp) < My(self, V::prevhp)) || !bdl::Truth(GetGlobal(V::Option_showdamage))) return result;
   BDL_LINE(2);

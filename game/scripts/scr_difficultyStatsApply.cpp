@@ -18,8 +18,7 @@ constexpr DifficultyRow kDifficultyRows[9] = {
 };
 }  // namespace
 
-RValue& bdl_Script_scr_difficultyStatsApply(CInstance* self, CInstance* other, RValue& result, int argc,
-                                            RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_difficultyStatsApply, 1) {
   BDL_SCRIPT("bdl_Script_scr_difficultyStatsApply", 1);
   bdl::Value difficulty = GetGlobal(V::difficulty);
   for (int c = 0; c < 9; ++c) {

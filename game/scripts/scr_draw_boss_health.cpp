@@ -2,11 +2,12 @@
 // top of the GUI, its frame and the boss's icon; every position is a fraction
 // of RES_W and RES_H plus an offset.
 #include "game/common/access.h"
+#include "game/scripts/boss/boss.h"
 #include "game/scripts/scripts.h"
 
 using namespace game;
 
-RValue& bdl_Script_scr_draw_boss_health(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_draw_boss_health, 2) {
   BDL_SCRIPT("bdl_Script_scr_draw_boss_health", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value w = GetGlobal(V::RES_W);

@@ -7,7 +7,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_draw_gun_in_hand(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_draw_gun_in_hand, 7) {
   BDL_SCRIPT("bdl_Script_scr_draw_gun_in_hand", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y);

@@ -15,7 +15,7 @@ const V kPanelChars[4] = {V::p1char, V::p2char, V::p3char, V::p4char};
 
 }  // namespace
 
-RValue& bdl_Script_scr_draw_playerstats(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_draw_playerstats, 3) {
   BDL_SCRIPT("bdl_Script_scr_draw_playerstats", 1);
   const bdl::Ctx c{self, other};
   const RValue& player = bdl::Arg(argc, argv, 2);

@@ -57,7 +57,7 @@ void DrawGuardRing(CInstance* self, CInstance* other, StatPanel& panel) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_draw_playerstatsOLD(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_draw_playerstatsOLD, 2) {
   BDL_SCRIPT("bdl_Script_scr_draw_playerstatsOLD", 1);
   const bdl::Value method = GetGlobal(V::drawguimethod);
   const bdl::Value specialsMax = GetGlobal(V::specialsMax);

@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_dropEssence(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_dropEssence, 2) {
   BDL_SCRIPT("bdl_Script_scr_dropEssence", 1);
   const bdl::Ctx c{self, other};
   if (!(My(self, V::essenceObtained) > 0.0)) return result;

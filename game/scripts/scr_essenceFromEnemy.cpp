@@ -6,8 +6,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_essenceFromEnemy(CInstance* self, CInstance* other, RValue& result, int argc,
-                                        RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_essenceFromEnemy, 1) {
   BDL_SCRIPT("bdl_Script_scr_essenceFromEnemy", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value amount = RewardOf(bdl::Arg(argc, argv, 0)).essence;

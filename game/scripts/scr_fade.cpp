@@ -10,7 +10,7 @@ namespace {
 constexpr int32_t kTransitionSprite = 632;
 }
 
-RValue& bdl_Script_scr_fade(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_fade, 3) {
   BDL_SCRIPT("bdl_Script_scr_fade", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value rate = My(self, V::dfscale) / bdl::Arg(argc, argv, 2);

@@ -4,7 +4,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_getGold(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_getGold, 1) {
   BDL_SCRIPT("bdl_Script_scr_getGold", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value value = c.Call(F::round, bdl::Arg(argc, argv, 0) * GetGlobal(V::moneybonus));

@@ -8,7 +8,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_hitFlash(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_hitFlash, 1) {
   BDL_SCRIPT("bdl_Script_scr_hitFlash", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::invulnTime, My(self, V::invulnTime) - 1.0);

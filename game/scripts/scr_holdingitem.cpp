@@ -24,7 +24,7 @@ void DrawHeld(CInstance* self, CInstance* other, const RValue& sprite, const RVa
 
 }  // namespace
 
-RValue& bdl_Script_scr_holdingitem(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_holdingitem, 1) {
   BDL_SCRIPT("bdl_Script_scr_holdingitem", 1);
   if (My(self, V::character) != 9.0) return result;
   BDL_LINE(2);

@@ -9,7 +9,7 @@ namespace {
 constexpr int32_t kHeldShieldSprite = 169;
 }  // namespace
 
-RValue& bdl_Script_scr_holdingshield(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_holdingshield, 1) {
   BDL_SCRIPT("bdl_Script_scr_holdingshield", 1);
   const bdl::Ctx c{self, other};
   if (bdl::Truth(My(self, V::hasShield))) {

@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_hurtsound(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_hurtsound, 1) {
   BDL_SCRIPT("bdl_Script_scr_hurtsound", 1);
   const bdl::Ctx c{self, other};
   const RValue& sound = bdl::Arg(argc, argv, 0);

@@ -23,7 +23,7 @@ void Fade(CInstance* self, V v) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_knockback(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_knockback, 1) {
   BDL_SCRIPT("bdl_Script_scr_knockback", 1);
   const bdl::Ctx c{self, other};
   ClampAndFade(self, V::xnb);

@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_levelup(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_levelup, 1) {
   BDL_SCRIPT("bdl_Script_scr_levelup", 1);
   SetGlobal(V::playerlvl, GetGlobal(V::playerlvl) + 1.0);
   BDL_LINE(2);

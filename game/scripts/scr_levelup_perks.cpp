@@ -2,7 +2,7 @@
 #include "game/names.h"
 #include "game/scripts/scripts.h"
 
-RValue& bdl_Script_scr_levelup_perks(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_levelup_perks, 1) {
   BDL_SCRIPT("bdl_Script_scr_levelup_perks", 1);
   return result;
 }

@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_money_drop(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_money_drop, 1) {
   BDL_SCRIPT("bdl_Script_scr_money_drop", 1);
   bdl::Value multiplier;
   if (GetGlobal(V::spawnspeed) > 1.0)

@@ -4,7 +4,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_music(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_music, 1) {
   BDL_SCRIPT("bdl_Script_scr_music", 1);
   const bdl::Ctx c{self, other};
   c.Call(F::audio_stop_all);

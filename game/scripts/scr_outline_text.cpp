@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_outline_text(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_outline_text, 3) {
   BDL_SCRIPT("bdl_Script_scr_outline_text", 1);
   SetMy(self, V::c1, 0.0);
   BDL_LINE(2);

@@ -4,8 +4,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_outline_text_size(CInstance* self, CInstance* other, RValue& result, int argc,
-                                         RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_outline_text_size, 5) {
   BDL_SCRIPT("bdl_Script_scr_outline_text_size", 1);
   DrawOutlined(self, other, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1), bdl::Arg(argc, argv, 2),
                bdl::Value(0.0), bdl::Value(16777215.0), &bdl::Arg(argc, argv, 4));

@@ -5,8 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_outline_text_size_dd(CInstance* self, CInstance* other, RValue& result, int argc,
-                                            RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_outline_text_size_dd, 6) {
   BDL_SCRIPT("bdl_Script_scr_outline_text_size_dd", 1);
   const bdl::Value outline = argc > 4 ? bdl::Value(bdl::Arg(argc, argv, 4)) : bdl::Value(0.0);
   const bdl::Value colour = argc > 5 ? bdl::Value(bdl::Arg(argc, argv, 5)) : bdl::Value(0.0);

@@ -5,8 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_outline_text_size_rainbow(CInstance* self, CInstance* other, RValue& result, int argc,
-                                                 RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_outline_text_size_rainbow, 6) {
   BDL_SCRIPT("bdl_Script_scr_outline_text_size_rainbow", 1);
   DrawOutlined(self, other, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1), bdl::Arg(argc, argv, 2),
                bdl::Value(0.0), bdl::Arg(argc, argv, 5), &bdl::Arg(argc, argv, 4));

@@ -6,7 +6,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_regen(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_regen, 1) {
   BDL_SCRIPT("bdl_Script_scr_regen", 1);
   SetMy(self, V::regen_cooldown, My(self, V::regen_cooldown) - 1.0);
   BDL_LINE(2);

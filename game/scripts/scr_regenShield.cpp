@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_regenShield(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_regenShield, 1) {
   BDL_SCRIPT("bdl_Script_scr_regenShield", 1);
   const double step = My(self, V::shieldhp) > 0.0 ? 1.0 : 0.5;
   SetMy(self, V::shieldRegenCoolDown, My(self, V::shieldRegenCoolDown) - step);

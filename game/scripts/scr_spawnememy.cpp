@@ -70,7 +70,7 @@ void Give(CInstance* self, CInstance* other, const bdl::Value& made, EarlyFields
 
 }  // namespace
 
-RValue& bdl_Script_scr_spawnememy(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_spawnememy, 1) {
   BDL_SCRIPT("bdl_Script_scr_spawnememy", 1);
   const bdl::Ctx c{self, other};
   // The rare vehicle, facing the nearest player and driving at 7.

@@ -49,7 +49,7 @@ constexpr BossKind kBosses[] = {
 
 }  // namespace
 
-RValue& bdl_Script_scr_spawnememyGOOD(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_spawnememyGOOD, 1) {
   BDL_SCRIPT("bdl_Script_scr_spawnememyGOOD", 1);
   const bdl::Ctx c{self, other};
   if (CapReached(self, other)) return bdl::Return(result, 0.0);

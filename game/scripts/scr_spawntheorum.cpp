@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_spawntheorum(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_spawntheorum, 1) {
   BDL_SCRIPT("bdl_Script_scr_spawntheorum", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value length = Own(self, V::room_width) * 1.3;

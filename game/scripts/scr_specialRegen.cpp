@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_specialRegen(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_specialRegen, 1) {
   BDL_SCRIPT("bdl_Script_scr_specialRegen", 1);
   static const double kPrices[6] = {50, 90, 130, 180, 250, 300};
   double price = 50;

@@ -6,7 +6,7 @@
 using namespace game;
 using namespace game::enemy;
 
-RValue& bdl_Script_scr_sprite_layering(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sprite_layering, 2) {
   BDL_SCRIPT("bdl_Script_scr_sprite_layering", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::object, bdl::Arg(argc, argv, 0));

@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_survivalroom(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_survivalroom, 1) {
   BDL_SCRIPT("bdl_Script_scr_survivalroom", 1);
   const bdl::Ctx c{self, other};
   static const int32_t kArenas[7] = {room::kSurvival,  room::kSurvival2, room::kSurvival3, room::kSurvival4,

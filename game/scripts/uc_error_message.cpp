@@ -16,7 +16,7 @@ bdl::Value Copy(CInstance* self, CInstance* other, const RValue& text, double fr
 }
 }  // namespace
 
-RValue& bdl_Script_uc_error_message(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_uc_error_message, 1) {
   BDL_SCRIPT("bdl_Script_uc_error_message", 14);
   const bdl::Ctx c{self, other};
   const bdl::Value message = bdl::Arg(argc, argv, 0);

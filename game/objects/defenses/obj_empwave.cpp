@@ -56,7 +56,7 @@ void bdl_Object_obj_empwave_Draw_0(CInstance* self, CInstance* other) {
          Own(self, V::image_alpha));
 }
 
-RValue& bdl_Script_scr_emp(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_emp, 1) {
   BDL_SCRIPT("bdl_Script_scr_emp", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value damage(bdl::Arg(argc, argv, 0));
@@ -71,7 +71,7 @@ RValue& bdl_Script_scr_emp(CInstance* self, CInstance* other, RValue& result, in
   return result;
 }
 
-RValue& bdl_Script_scr_emp_damage(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_emp_damage, 1) {
   BDL_SCRIPT("bdl_Script_scr_emp_damage", 1);
   SetMy(self, V::f, GetGlobal(V::emplvl));
   if (My(self, V::f) <= 0.0) SetMy(self, V::f, 1.0);

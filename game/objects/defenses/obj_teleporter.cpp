@@ -59,7 +59,7 @@ void bdl_Object_obj_teleporter_Destroy_0(CInstance* self, CInstance* other) {
 
 // The effect on the calling pad, with the position of the pad nearest to it (itself) kept on the
 // effect; nothing reads that position, and no one is moved.
-RValue& bdl_Script_scr_teleport(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_teleport, 1) {
   BDL_SCRIPT("bdl_Script_scr_teleport", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value effect =

@@ -65,7 +65,7 @@ void bdl_Object_obj_waveofshock_Draw_0(CInstance* self, CInstance* other) {
   if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
-RValue& bdl_Script_scr_shockwave(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_shockwave, 1) {
   BDL_SCRIPT("bdl_Script_scr_shockwave", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::bullet, c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kWaveOfShock)));
@@ -80,7 +80,7 @@ RValue& bdl_Script_scr_shockwave(CInstance* self, CInstance* other, RValue& resu
   return result;
 }
 
-RValue& bdl_Script_scr_shock_damage(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_shock_damage, 1) {
   BDL_SCRIPT("bdl_Script_scr_shock_damage", 1);
   SetMy(self, V::f, GetGlobal(V::shocklvl));
   if (My(self, V::f) <= 0.0) SetMy(self, V::f, 1.0);

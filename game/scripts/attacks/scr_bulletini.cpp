@@ -12,7 +12,7 @@ namespace {
 constexpr int32_t kShotSound = 12;
 }  // namespace
 
-RValue& bdl_Script_scr_bulletini(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_bulletini, 9) {
   BDL_SCRIPT("bdl_Script_scr_bulletini", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::damage, bdl::Value(bdl::Arg(argc, argv, 0)));

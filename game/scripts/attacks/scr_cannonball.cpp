@@ -23,7 +23,7 @@ double PirateCount(const RValue& count) {
 }
 }  // namespace
 
-RValue& bdl_Script_scr_cannonball(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_cannonball, 1) {
   BDL_SCRIPT("bdl_Script_scr_cannonball", 1);
   const bdl::Value ball = PirateMake(self, other, Object(pirate_asset::kBigBullet));
   Set(self, other, ball, V::speed, 18.0);
@@ -42,7 +42,7 @@ RValue& bdl_Script_scr_cannonball(CInstance* self, CInstance* other, RValue& res
 
 GAME_BINDER(scr_cannonball)
 
-RValue& bdl_Script_scr_sparrow_special(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sparrow_special, 1) {
   BDL_SCRIPT("bdl_Script_scr_sparrow_special", 1);
   const double count = PirateCount(30.0 + 15.0 * GetGlobal(V::penlvl));
   // The draws of each ball in turn: x offset, height, fall rate, drift.
@@ -62,8 +62,7 @@ RValue& bdl_Script_scr_sparrow_special(CInstance* self, CInstance* other, RValue
 
 GAME_BINDER(scr_sparrow_special)
 
-RValue& bdl_Script_scr_sparrow_specialOLD(CInstance* self, CInstance* other, RValue& result, int argc,
-                                          RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sparrow_specialOLD, 2) {
   BDL_SCRIPT("bdl_Script_scr_sparrow_specialOLD", 1);
   const RValue& object = bdl::Arg(argc, argv, 0);
   const double count = PirateCount(bdl::Arg(argc, argv, 1));

@@ -14,7 +14,7 @@ namespace {
 constexpr double kCutlassReach = 32;
 }  // namespace
 
-RValue& bdl_Script_scr_flintlock(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_flintlock, 1) {
   BDL_SCRIPT("bdl_Script_scr_flintlock", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value ball = PirateMake(self, other, Object(pirate_asset::kMusketBall));
@@ -42,7 +42,7 @@ RValue& bdl_Script_scr_flintlock(CInstance* self, CInstance* other, RValue& resu
 
 GAME_BINDER(scr_flintlock)
 
-RValue& bdl_Script_scr_cutlass(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_cutlass, 1) {
   BDL_SCRIPT("bdl_Script_scr_cutlass", 1);
   const bdl::Ctx c{self, other};
   c.Call(F::audio_play_sound, Sound(pirate_asset::kSwingSound), bdl::Value(10.0), Bool(false));

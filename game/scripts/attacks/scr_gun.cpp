@@ -39,7 +39,7 @@ void FireGun(CInstance* self, CInstance* other, const GunLevel& level) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_gun1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_gun1, 1) {
   BDL_SCRIPT("bdl_Script_scr_gun1", 1);
   FireGun(self, other, kGunLevels[0]);
   return result;
@@ -47,7 +47,7 @@ RValue& bdl_Script_scr_gun1(CInstance* self, CInstance* other, RValue& result, i
 
 GAME_BINDER(scr_gun1)
 
-RValue& bdl_Script_scr_gun2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_gun2, 1) {
   BDL_SCRIPT("bdl_Script_scr_gun2", 1);
   FireGun(self, other, kGunLevels[1]);
   return result;
@@ -55,7 +55,7 @@ RValue& bdl_Script_scr_gun2(CInstance* self, CInstance* other, RValue& result, i
 
 GAME_BINDER(scr_gun2)
 
-RValue& bdl_Script_scr_gun3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_gun3, 1) {
   BDL_SCRIPT("bdl_Script_scr_gun3", 1);
   FireGun(self, other, kGunLevels[2]);
   return result;
@@ -63,7 +63,7 @@ RValue& bdl_Script_scr_gun3(CInstance* self, CInstance* other, RValue& result, i
 
 GAME_BINDER(scr_gun3)
 
-RValue& bdl_Script_scr_gun4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_gun4, 1) {
   BDL_SCRIPT("bdl_Script_scr_gun4", 1);
   FireGun(self, other, kGunLevels[3]);
   return result;
@@ -71,7 +71,7 @@ RValue& bdl_Script_scr_gun4(CInstance* self, CInstance* other, RValue& result, i
 
 GAME_BINDER(scr_gun4)
 
-RValue& bdl_Script_scr_gun5(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_gun5, 1) {
   BDL_SCRIPT("bdl_Script_scr_gun5", 1);
   FireGun(self, other, kGunLevels[4]);
   return result;
@@ -79,7 +79,7 @@ RValue& bdl_Script_scr_gun5(CInstance* self, CInstance* other, RValue& result, i
 
 GAME_BINDER(scr_gun5)
 
-RValue& bdl_Script_scr_gun6(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_gun6, 1) {
   BDL_SCRIPT("bdl_Script_scr_gun6", 1);
   FireGun(self, other, kGunLevels[5]);
   return result;
@@ -87,7 +87,7 @@ RValue& bdl_Script_scr_gun6(CInstance* self, CInstance* other, RValue& result, i
 
 GAME_BINDER(scr_gun6)
 
-RValue& bdl_Script_scr_gun7(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_gun7, 1) {
   BDL_SCRIPT("bdl_Script_scr_gun7", 1);
   FireGun(self, other, kGunLevels[6]);
   return result;
@@ -95,7 +95,7 @@ RValue& bdl_Script_scr_gun7(CInstance* self, CInstance* other, RValue& result, i
 
 GAME_BINDER(scr_gun7)
 
-RValue& bdl_Script_scr_gun8(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_gun8, 1) {
   BDL_SCRIPT("bdl_Script_scr_gun8", 1);
   FireGun(self, other, kGunLevels[7]);
   return result;
@@ -103,7 +103,7 @@ RValue& bdl_Script_scr_gun8(CInstance* self, CInstance* other, RValue& result, i
 
 GAME_BINDER(scr_gun8)
 
-RValue& bdl_Script_scr_gun9(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_gun9, 1) {
   BDL_SCRIPT("bdl_Script_scr_gun9", 1);
   FireGun(self, other, kGunLevels[8]);
   return result;
@@ -111,7 +111,7 @@ RValue& bdl_Script_scr_gun9(CInstance* self, CInstance* other, RValue& result, i
 
 GAME_BINDER(scr_gun9)
 
-RValue& bdl_Script_scr_gun10(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_gun10, 1) {
   BDL_SCRIPT("bdl_Script_scr_gun10", 1);
   FireGun(self, other, kGunLevels[9]);
   return result;

@@ -11,7 +11,7 @@ constexpr int32_t kHomingEnemy = 87;
 constexpr double kHomingRadius = 150;
 }  // namespace
 
-RValue& bdl_Script_scr_homing(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_homing, 1) {
   BDL_SCRIPT("bdl_Script_scr_homing", 1);
   const bdl::Ctx c{self, other};
   if (!bdl::Truth(c.Call(F::instance_exists, Object(kHomingEnemy)))) return result;

@@ -73,7 +73,7 @@ void MedicStep(CInstance* self, CInstance* other, const MedicSlot& slot) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_medic_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_1, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_1", 1);
   MedicStep(self, other, {bdl_Script_scr_movement, bdl_Script_scr_medic_shoot});
   return result;
@@ -81,7 +81,7 @@ RValue& bdl_Script_scr_medic_1(CInstance* self, CInstance* other, RValue& result
 
 GAME_BINDER(scr_medic_1)
 
-RValue& bdl_Script_scr_medic_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_2, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_2", 1);
   MedicStep(self, other, {bdl_Script_scr_movement2, bdl_Script_scr_medic_shoot2});
   return result;
@@ -89,7 +89,7 @@ RValue& bdl_Script_scr_medic_2(CInstance* self, CInstance* other, RValue& result
 
 GAME_BINDER(scr_medic_2)
 
-RValue& bdl_Script_scr_medic_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_3, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_3", 1);
   MedicStep(self, other, {bdl_Script_scr_movement3, bdl_Script_scr_medic_shoot3});
   return result;
@@ -97,7 +97,7 @@ RValue& bdl_Script_scr_medic_3(CInstance* self, CInstance* other, RValue& result
 
 GAME_BINDER(scr_medic_3)
 
-RValue& bdl_Script_scr_medic_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_4, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_4", 1);
   MedicStep(self, other, {bdl_Script_scr_movement4, bdl_Script_scr_medic_shoot4});
   return result;
@@ -105,8 +105,7 @@ RValue& bdl_Script_scr_medic_4(CInstance* self, CInstance* other, RValue& result
 
 GAME_BINDER(scr_medic_4)
 
-RValue& bdl_Script_scr_medic_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc,
-                                            RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_sprite_control, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_sprite_control", 1);
   const bdl::Value x = Own(self, V::x), xprevious = Own(self, V::xprevious);
   const bdl::Value y = Own(self, V::y), yprevious = Own(self, V::yprevious);

@@ -59,7 +59,7 @@ void MedicDispatch(CInstance* self, CInstance* other, const MedicInputs& in) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_medic_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_shoot, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_shoot", 1);
   MedicInputs in;
   if (GetGlobal(V::p1keyboard) == 1.0) {
@@ -76,7 +76,7 @@ RValue& bdl_Script_scr_medic_shoot(CInstance* self, CInstance* other, RValue& re
 
 GAME_BINDER(scr_medic_shoot)
 
-RValue& bdl_Script_scr_medic_shoot2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_shoot2, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_shoot2", 1);
   MedicDispatch(self, other, MedicPad(self, other, V::p2controller));
   return result;
@@ -84,7 +84,7 @@ RValue& bdl_Script_scr_medic_shoot2(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_medic_shoot2)
 
-RValue& bdl_Script_scr_medic_shoot3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_shoot3, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_shoot3", 1);
   MedicDispatch(self, other, MedicPad(self, other, V::p3controller));
   return result;
@@ -92,7 +92,7 @@ RValue& bdl_Script_scr_medic_shoot3(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_medic_shoot3)
 
-RValue& bdl_Script_scr_medic_shoot4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_shoot4, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_shoot4", 1);
   MedicDispatch(self, other, MedicPad(self, other, V::p4controller));
   return result;

@@ -48,7 +48,7 @@ void MedicThrow(CInstance* self, CInstance* other, const MedicThrowLevel& level)
 
 }  // namespace
 
-RValue& bdl_Script_scr_medic_throw(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_throw, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_throw", 1);
   MedicThrow(self, other, kMedicThrows[0]);
   return result;
@@ -56,7 +56,7 @@ RValue& bdl_Script_scr_medic_throw(CInstance* self, CInstance* other, RValue& re
 
 GAME_BINDER(scr_medic_throw)
 
-RValue& bdl_Script_scr_medic_throw2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_throw2, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_throw2", 1);
   MedicThrow(self, other, kMedicThrows[1]);
   return result;
@@ -64,7 +64,7 @@ RValue& bdl_Script_scr_medic_throw2(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_medic_throw2)
 
-RValue& bdl_Script_scr_medic_throw3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_throw3, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_throw3", 1);
   MedicThrow(self, other, kMedicThrows[2]);
   return result;
@@ -72,7 +72,7 @@ RValue& bdl_Script_scr_medic_throw3(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_medic_throw3)
 
-RValue& bdl_Script_scr_medic_throw4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_throw4, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_throw4", 1);
   MedicThrow(self, other, kMedicThrows[3]);
   return result;
@@ -80,7 +80,7 @@ RValue& bdl_Script_scr_medic_throw4(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_medic_throw4)
 
-RValue& bdl_Script_scr_medic_throw5(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_throw5, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_throw5", 1);
   MedicThrow(self, other, kMedicThrows[4]);
   return result;
@@ -88,7 +88,7 @@ RValue& bdl_Script_scr_medic_throw5(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_medic_throw5)
 
-RValue& bdl_Script_scr_medic_throw6(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_throw6, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_throw6", 1);
   MedicThrow(self, other, kMedicThrows[5]);
   return result;
@@ -96,7 +96,7 @@ RValue& bdl_Script_scr_medic_throw6(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_medic_throw6)
 
-RValue& bdl_Script_scr_medic_throw7(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_throw7, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_throw7", 1);
   MedicThrow(self, other, kMedicThrows[6]);
   return result;
@@ -104,7 +104,7 @@ RValue& bdl_Script_scr_medic_throw7(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_medic_throw7)
 
-RValue& bdl_Script_scr_medic_throw8(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_throw8, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_throw8", 1);
   MedicThrow(self, other, kMedicThrows[7]);
   return result;
@@ -112,7 +112,7 @@ RValue& bdl_Script_scr_medic_throw8(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_medic_throw8)
 
-RValue& bdl_Script_scr_medic_throw9(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_throw9, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_throw9", 1);
   MedicThrow(self, other, kMedicThrows[8]);
   return result;
@@ -120,7 +120,7 @@ RValue& bdl_Script_scr_medic_throw9(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_medic_throw9)
 
-RValue& bdl_Script_scr_medic_throw10(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_throw10, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_throw10", 1);
   MedicThrow(self, other, kMedicThrows[9]);
   return result;
@@ -128,7 +128,7 @@ RValue& bdl_Script_scr_medic_throw10(CInstance* self, CInstance* other, RValue& 
 
 GAME_BINDER(scr_medic_throw10)
 
-RValue& bdl_Script_scr_medicbomb(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medicbomb, 1) {
   BDL_SCRIPT("bdl_Script_scr_medicbomb", 1);
   const bdl::Value bonus = GetGlobal(V::cooldown_bonus);
   if (My(self, V::abilitycooldown) <= 0.0) {
@@ -143,7 +143,7 @@ RValue& bdl_Script_scr_medicbomb(CInstance* self, CInstance* other, RValue& resu
 
 GAME_BINDER(scr_medicbomb)
 
-RValue& bdl_Script_scr_medic_shot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_medic_shot, 1) {
   BDL_SCRIPT("bdl_Script_scr_medic_shot", 1);
   const bdl::Value bonus = GetGlobal(V::cooldown_bonus);
   const bdl::Value shot = MedicCreate(self, other, kMedicShot);

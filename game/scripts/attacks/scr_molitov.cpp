@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t kThrownBottle = 432, kThrownBottleSprite = 565;
 }  // namespace
 
-RValue& bdl_Script_scr_molitov(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_molitov, 1) {
   BDL_SCRIPT("bdl_Script_scr_molitov", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::i, c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kThrownBottle)));

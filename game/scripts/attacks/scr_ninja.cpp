@@ -17,7 +17,7 @@ constexpr int32_t kNinjaStand = 474, kNinjaStandUp = 475, kNinjaWalk = 476, kNin
 constexpr double kNinjaSpeed = 3;
 }  // namespace
 
-RValue& bdl_Script_scr_ninja_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_ninja_1, 1) {
   BDL_SCRIPT("bdl_Script_scr_ninja_1", 1);
   const bdl::Ctx c{self, other};
   SubMy(self, V::delay, 1.0);
@@ -47,8 +47,7 @@ RValue& bdl_Script_scr_ninja_1(CInstance* self, CInstance* other, RValue& result
 
 GAME_BINDER(scr_ninja_1)
 
-RValue& bdl_Script_scr_ninja_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc,
-                                            RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_ninja_sprite_control, 1) {
   BDL_SCRIPT("bdl_Script_scr_ninja_sprite_control", 1);
   KitSpriteControl(self, {kNinjaStand, kNinjaStandUp, kNinjaWalk, kNinjaWalkUp, 2.0});
   return result;

@@ -20,7 +20,7 @@ bool NinjaInput(CInstance* self, CInstance* other, double key, double button) {
 }
 }  // namespace
 
-RValue& bdl_Script_scr_ninja_throw(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_ninja_throw, 1) {
   BDL_SCRIPT("bdl_Script_scr_ninja_throw", 1);
   const bdl::Ctx c{self, other};
   const bool toss = NinjaInput(self, other, kNinjaThrowKey, gp::kFace1);

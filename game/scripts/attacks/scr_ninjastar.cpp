@@ -11,7 +11,7 @@ constexpr int32_t kNinjaStar = 51;
 constexpr double kNinjaStarSpeed = 9, kNinjaStarSpread = 10;
 }  // namespace
 
-RValue& bdl_Script_scr_ninjastar(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_ninjastar, 1) {
   BDL_SCRIPT("bdl_Script_scr_ninjastar", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::bullet, c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kNinjaStar)));

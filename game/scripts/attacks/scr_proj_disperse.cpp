@@ -11,7 +11,7 @@ constexpr int32_t kFragment = 14;
 constexpr double kFragments = 4, kFragmentSpeed = 5;
 }  // namespace
 
-RValue& bdl_Script_scr_proj_disperse(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_proj_disperse, 1) {
   BDL_SCRIPT("bdl_Script_scr_proj_disperse", 1);
   const bdl::Ctx c{self, other};
   const double step = 360 / kFragments;

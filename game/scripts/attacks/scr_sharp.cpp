@@ -199,7 +199,7 @@ void GunmanStep(const GunmanMember& m, CInstance* self, CInstance* other) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_sharp_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sharp_1, 1) {
   BDL_SCRIPT("bdl_Script_scr_sharp_1", 1);
   GunmanStep(kSlotOne, self, other);
   return result;
@@ -207,7 +207,7 @@ RValue& bdl_Script_scr_sharp_1(CInstance* self, CInstance* other, RValue& result
 
 GAME_BINDER(scr_sharp_1)
 
-RValue& bdl_Script_scr_sharp_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sharp_2, 1) {
   BDL_SCRIPT("bdl_Script_scr_sharp_2", 1);
   GunmanStep(kSlotTwo, self, other);
   return result;
@@ -215,7 +215,7 @@ RValue& bdl_Script_scr_sharp_2(CInstance* self, CInstance* other, RValue& result
 
 GAME_BINDER(scr_sharp_2)
 
-RValue& bdl_Script_scr_sharp_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sharp_3, 1) {
   BDL_SCRIPT("bdl_Script_scr_sharp_3", 1);
   GunmanStep(kSlotThree, self, other);
   return result;
@@ -223,7 +223,7 @@ RValue& bdl_Script_scr_sharp_3(CInstance* self, CInstance* other, RValue& result
 
 GAME_BINDER(scr_sharp_3)
 
-RValue& bdl_Script_scr_sharp_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sharp_4, 1) {
   BDL_SCRIPT("bdl_Script_scr_sharp_4", 1);
   GunmanStep(kSlotFour, self, other);
   return result;
@@ -231,7 +231,7 @@ RValue& bdl_Script_scr_sharp_4(CInstance* self, CInstance* other, RValue& result
 
 GAME_BINDER(scr_sharp_4)
 
-RValue& bdl_Script_scr_sharp_forall(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sharp_forall, 1) {
   BDL_SCRIPT("bdl_Script_scr_sharp_forall", 1);
   GunmanStep(kForall, self, other);
   return result;

@@ -51,7 +51,7 @@ void BarrageBurst(CInstance* self, CInstance* other, const BarrageBand& band) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_sharpspecial0(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sharpspecial0, 1) {
   BDL_SCRIPT("bdl_Script_scr_sharpspecial0", 1);
   const bdl::Ctx c{self, other};
   static const TScriptRoutine kBursts[4] = {bdl_Script_scr_sharpspecial1, bdl_Script_scr_sharpspecial2,
@@ -70,7 +70,7 @@ RValue& bdl_Script_scr_sharpspecial0(CInstance* self, CInstance* other, RValue& 
 
 GAME_BINDER(scr_sharpspecial0)
 
-RValue& bdl_Script_scr_sharpspecial1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sharpspecial1, 1) {
   BDL_SCRIPT("bdl_Script_scr_sharpspecial1", 1);
   BarrageBurst(self, other, kBarrageBands[0]);
   return result;
@@ -78,7 +78,7 @@ RValue& bdl_Script_scr_sharpspecial1(CInstance* self, CInstance* other, RValue& 
 
 GAME_BINDER(scr_sharpspecial1)
 
-RValue& bdl_Script_scr_sharpspecial2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sharpspecial2, 1) {
   BDL_SCRIPT("bdl_Script_scr_sharpspecial2", 1);
   BarrageBurst(self, other, kBarrageBands[1]);
   return result;
@@ -86,7 +86,7 @@ RValue& bdl_Script_scr_sharpspecial2(CInstance* self, CInstance* other, RValue& 
 
 GAME_BINDER(scr_sharpspecial2)
 
-RValue& bdl_Script_scr_sharpspecial3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sharpspecial3, 1) {
   BDL_SCRIPT("bdl_Script_scr_sharpspecial3", 1);
   BarrageBurst(self, other, kBarrageBands[2]);
   return result;
@@ -94,7 +94,7 @@ RValue& bdl_Script_scr_sharpspecial3(CInstance* self, CInstance* other, RValue& 
 
 GAME_BINDER(scr_sharpspecial3)
 
-RValue& bdl_Script_scr_sharpspecial4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sharpspecial4, 1) {
   BDL_SCRIPT("bdl_Script_scr_sharpspecial4", 1);
   BarrageBurst(self, other, kBarrageBands[3]);
   return result;

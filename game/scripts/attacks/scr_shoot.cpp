@@ -20,7 +20,7 @@ bool PadHeld(CInstance* self, CInstance* other, const bdl::Value& device, double
 }
 }  // namespace
 
-RValue& bdl_Script_scr_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_shoot, 1) {
   BDL_SCRIPT("bdl_Script_scr_shoot", 1);
   const bdl::Ctx c{self, other};
   bool fire, special;

@@ -75,7 +75,7 @@ void SlotShootOnce(CInstance* self, CInstance* other, V controller, bool resetsC
 
 }  // namespace
 
-RValue& bdl_Script_scr_shoot2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_shoot2, 1) {
   BDL_SCRIPT("bdl_Script_scr_shoot2", 1);
   const SlotShootInput input = SlotShootPadInput(self, other, V::p2controller);
   if (input.fire) {
@@ -90,7 +90,7 @@ RValue& bdl_Script_scr_shoot2(CInstance* self, CInstance* other, RValue& result,
 
 GAME_BINDER(scr_shoot2)
 
-RValue& bdl_Script_scr_shoot3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_shoot3, 1) {
   BDL_SCRIPT("bdl_Script_scr_shoot3", 1);
   SlotShootOnce(self, other, V::p3controller, false);
   return result;
@@ -98,7 +98,7 @@ RValue& bdl_Script_scr_shoot3(CInstance* self, CInstance* other, RValue& result,
 
 GAME_BINDER(scr_shoot3)
 
-RValue& bdl_Script_scr_shoot4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_shoot4, 1) {
   BDL_SCRIPT("bdl_Script_scr_shoot4", 1);
   SlotShootOnce(self, other, V::p4controller, false);
   return result;
@@ -106,7 +106,7 @@ RValue& bdl_Script_scr_shoot4(CInstance* self, CInstance* other, RValue& result,
 
 GAME_BINDER(scr_shoot4)
 
-RValue& bdl_Script_scr_dodize_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_dodize_shoot, 1) {
   BDL_SCRIPT("bdl_Script_scr_dodize_shoot", 1);
   const RValue& slot = bdl::Arg(argc, argv, 0);
   SlotShootInput input;

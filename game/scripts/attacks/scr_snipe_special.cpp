@@ -12,7 +12,7 @@ namespace {
 constexpr int32_t kBurstBullet = 437;
 }  // namespace
 
-RValue& bdl_Script_scr_snipe_special(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_snipe_special, 1) {
   BDL_SCRIPT("bdl_Script_scr_snipe_special", 1);
   SubMy(self, V::loops, 1.0);
   BDL_LINE(2);

@@ -65,7 +65,7 @@ void SniperStep(CInstance* self, CInstance* other, const SniperSlot& slot) {
 }
 }  // namespace
 
-RValue& bdl_Script_scr_sniper_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sniper_1, 1) {
   BDL_SCRIPT("bdl_Script_scr_sniper_1", 1);
   SniperStep(self, other, {bdl_Script_scr_movement, bdl_Script_scr_sniper_shoot, true});
   return result;
@@ -73,7 +73,7 @@ RValue& bdl_Script_scr_sniper_1(CInstance* self, CInstance* other, RValue& resul
 
 GAME_BINDER(scr_sniper_1)
 
-RValue& bdl_Script_scr_sniper_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sniper_2, 1) {
   BDL_SCRIPT("bdl_Script_scr_sniper_2", 1);
   SniperStep(self, other, {bdl_Script_scr_movement2, bdl_Script_scr_sniper_shoot2, false});
   return result;
@@ -81,7 +81,7 @@ RValue& bdl_Script_scr_sniper_2(CInstance* self, CInstance* other, RValue& resul
 
 GAME_BINDER(scr_sniper_2)
 
-RValue& bdl_Script_scr_sniper_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sniper_3, 1) {
   BDL_SCRIPT("bdl_Script_scr_sniper_3", 1);
   SniperStep(self, other, {bdl_Script_scr_movement3, bdl_Script_scr_sniper_shoot3, false});
   return result;
@@ -89,7 +89,7 @@ RValue& bdl_Script_scr_sniper_3(CInstance* self, CInstance* other, RValue& resul
 
 GAME_BINDER(scr_sniper_3)
 
-RValue& bdl_Script_scr_sniper_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sniper_4, 1) {
   BDL_SCRIPT("bdl_Script_scr_sniper_4", 1);
   SniperStep(self, other, {bdl_Script_scr_movement4, bdl_Script_scr_sniper_shoot4, false});
   return result;
@@ -97,8 +97,7 @@ RValue& bdl_Script_scr_sniper_4(CInstance* self, CInstance* other, RValue& resul
 
 GAME_BINDER(scr_sniper_4)
 
-RValue& bdl_Script_scr_sniper_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc,
-                                             RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sniper_sprite_control, 1) {
   BDL_SCRIPT("bdl_Script_scr_sniper_sprite_control", 1);
   KitSpriteControl(self, {kSniperStand, kSniperStandUp, kSniperWalk, kSniperWalkUp, 5.0});
   return result;

@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_sniper_damage(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sniper_damage, 1) {
   BDL_SCRIPT("bdl_Script_scr_sniper_damage", 1);
   static const double kRifleDamage[10] = {5, 7.5, 10, 13, 17, 24, 30, 38, 45, 60};
   const bdl::Value level = GetGlobal(V::gunlvl);

@@ -55,7 +55,7 @@ void SniperAct(CInstance* self, CInstance* other, const SniperInputs& in) {
 }
 }  // namespace
 
-RValue& bdl_Script_scr_sniper_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sniper_shoot, 1) {
   BDL_SCRIPT("bdl_Script_scr_sniper_shoot", 1);
   SniperAct(self, other, SniperSlotOneInputs(self, other));
   return result;
@@ -63,7 +63,7 @@ RValue& bdl_Script_scr_sniper_shoot(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_sniper_shoot)
 
-RValue& bdl_Script_scr_sniper_shoot2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sniper_shoot2, 1) {
   BDL_SCRIPT("bdl_Script_scr_sniper_shoot2", 1);
   SniperAct(self, other, SniperPadInputs(self, other, V::p2controller));
   return result;
@@ -71,7 +71,7 @@ RValue& bdl_Script_scr_sniper_shoot2(CInstance* self, CInstance* other, RValue& 
 
 GAME_BINDER(scr_sniper_shoot2)
 
-RValue& bdl_Script_scr_sniper_shoot3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sniper_shoot3, 1) {
   BDL_SCRIPT("bdl_Script_scr_sniper_shoot3", 1);
   SniperAct(self, other, SniperPadInputs(self, other, V::p3controller));
   return result;
@@ -79,7 +79,7 @@ RValue& bdl_Script_scr_sniper_shoot3(CInstance* self, CInstance* other, RValue& 
 
 GAME_BINDER(scr_sniper_shoot3)
 
-RValue& bdl_Script_scr_sniper_shoot4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sniper_shoot4, 1) {
   BDL_SCRIPT("bdl_Script_scr_sniper_shoot4", 1);
   SniperAct(self, other, SniperPadInputs(self, other, V::p4controller));
   return result;

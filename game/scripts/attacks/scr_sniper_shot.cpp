@@ -12,7 +12,7 @@ namespace {
 constexpr int32_t kRifleBullet = 436;
 }  // namespace
 
-RValue& bdl_Script_scr_sniper_shot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sniper_shot, 1) {
   BDL_SCRIPT("bdl_Script_scr_sniper_shot", 1);
   SniperFire(self, other, kRifleBullet, 30.0);
   BDL_LINE(3);

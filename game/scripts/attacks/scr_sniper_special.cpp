@@ -6,7 +6,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_sniper_special(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sniper_special, 1) {
   BDL_SCRIPT("bdl_Script_scr_sniper_special", 1);
   SetMy(self, V::loops, 30.0);
   SetMy(self, V::cooldown, 120.0);

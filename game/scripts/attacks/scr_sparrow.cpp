@@ -54,7 +54,7 @@ void PirateStep(CInstance* self, CInstance* other, const PirateSlot& slot) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_sparrow_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sparrow_1, 1) {
   BDL_SCRIPT("bdl_Script_scr_sparrow_1", 1);
   PirateStep(self, other, {bdl_Script_scr_movement, bdl_Script_scr_sparrow_shoot_1});
   return result;
@@ -62,7 +62,7 @@ RValue& bdl_Script_scr_sparrow_1(CInstance* self, CInstance* other, RValue& resu
 
 GAME_BINDER(scr_sparrow_1)
 
-RValue& bdl_Script_scr_sparrow_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sparrow_2, 1) {
   BDL_SCRIPT("bdl_Script_scr_sparrow_2", 1);
   PirateStep(self, other, {bdl_Script_scr_movement2, bdl_Script_scr_sparrow_shoot_2});
   return result;
@@ -70,7 +70,7 @@ RValue& bdl_Script_scr_sparrow_2(CInstance* self, CInstance* other, RValue& resu
 
 GAME_BINDER(scr_sparrow_2)
 
-RValue& bdl_Script_scr_sparrow_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sparrow_3, 1) {
   BDL_SCRIPT("bdl_Script_scr_sparrow_3", 1);
   PirateStep(self, other, {bdl_Script_scr_movement3, bdl_Script_scr_sparrow_shoot_3});
   return result;
@@ -78,7 +78,7 @@ RValue& bdl_Script_scr_sparrow_3(CInstance* self, CInstance* other, RValue& resu
 
 GAME_BINDER(scr_sparrow_3)
 
-RValue& bdl_Script_scr_sparrow_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sparrow_4, 1) {
   BDL_SCRIPT("bdl_Script_scr_sparrow_4", 1);
   PirateStep(self, other, {bdl_Script_scr_movement4, bdl_Script_scr_sparrow_shoot_4});
   return result;
@@ -86,8 +86,7 @@ RValue& bdl_Script_scr_sparrow_4(CInstance* self, CInstance* other, RValue& resu
 
 GAME_BINDER(scr_sparrow_4)
 
-RValue& bdl_Script_scr_sparrow_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc,
-                                              RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sparrow_sprite_control, 1) {
   BDL_SCRIPT("bdl_Script_scr_sparrow_sprite_control", 1);
   const bool moved = Own(self, V::x) != Own(self, V::xprevious) || Own(self, V::y) != Own(self, V::yprevious);
   const bool up = Own(self, V::direction) == 90.0;

@@ -98,7 +98,7 @@ void PirateAttack(CInstance* self, CInstance* other, const PirateInputs& in) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_sparrow_shoot_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sparrow_shoot_1, 1) {
   BDL_SCRIPT("bdl_Script_scr_sparrow_shoot_1", 1);
   PirateAttack(self, other, PirateSlotOneInputs(self, other));
   return result;
@@ -106,7 +106,7 @@ RValue& bdl_Script_scr_sparrow_shoot_1(CInstance* self, CInstance* other, RValue
 
 GAME_BINDER(scr_sparrow_shoot_1)
 
-RValue& bdl_Script_scr_sparrow_shoot_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sparrow_shoot_2, 1) {
   BDL_SCRIPT("bdl_Script_scr_sparrow_shoot_2", 1);
   PirateAttack(self, other, PiratePadInputs(self, other, V::p2controller));
   return result;
@@ -114,7 +114,7 @@ RValue& bdl_Script_scr_sparrow_shoot_2(CInstance* self, CInstance* other, RValue
 
 GAME_BINDER(scr_sparrow_shoot_2)
 
-RValue& bdl_Script_scr_sparrow_shoot_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sparrow_shoot_3, 1) {
   BDL_SCRIPT("bdl_Script_scr_sparrow_shoot_3", 1);
   PirateAttack(self, other, PiratePadInputs(self, other, V::p3controller));
   return result;
@@ -122,7 +122,7 @@ RValue& bdl_Script_scr_sparrow_shoot_3(CInstance* self, CInstance* other, RValue
 
 GAME_BINDER(scr_sparrow_shoot_3)
 
-RValue& bdl_Script_scr_sparrow_shoot_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sparrow_shoot_4, 1) {
   BDL_SCRIPT("bdl_Script_scr_sparrow_shoot_4", 1);
   PirateAttack(self, other, PiratePadInputs(self, other, V::p4controller));
   return result;

@@ -59,7 +59,7 @@ void StormWhirl(CInstance* self, CInstance* other) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_sward_special(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sward_special, 1) {
   BDL_SCRIPT("bdl_Script_scr_sward_special", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value countdown = My(self, V::spcountdown);
@@ -93,7 +93,7 @@ RValue& bdl_Script_scr_sward_special(CInstance* self, CInstance* other, RValue& 
 
 GAME_BINDER(scr_sward_special)
 
-RValue& bdl_Script_scr_swardspin_fire(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_swardspin_fire, 1) {
   BDL_SCRIPT("bdl_Script_scr_swardspin_fire", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value step(bdl::Arg(argc, argv, 0));
@@ -111,7 +111,7 @@ RValue& bdl_Script_scr_swardspin_fire(CInstance* self, CInstance* other, RValue&
 
 GAME_BINDER(scr_swardspin_fire)
 
-RValue& bdl_Script_scr_swordspin(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_swordspin, 1) {
   BDL_SCRIPT("bdl_Script_scr_swordspin", 1);
   const bdl::Ctx c{self, other};
   c.Call(F::audio_play_sound, Sound(kStormSound), bdl::Value(10.0), Bool(false));

@@ -121,7 +121,7 @@ void SwordStep(CInstance* self, CInstance* other, const SwordSlot& slot) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_swordfighter_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_swordfighter_1, 1) {
   BDL_SCRIPT("bdl_Script_scr_swordfighter_1", 1);
   SwordStep(self, other, {bdl_Script_scr_movement, bdl_Script_scr_swordfighter_stab});
   return result;
@@ -129,7 +129,7 @@ RValue& bdl_Script_scr_swordfighter_1(CInstance* self, CInstance* other, RValue&
 
 GAME_BINDER(scr_swordfighter_1)
 
-RValue& bdl_Script_scr_swordfighter_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_swordfighter_2, 1) {
   BDL_SCRIPT("bdl_Script_scr_swordfighter_2", 1);
   SwordStep(self, other, {bdl_Script_scr_movement2, bdl_Script_scr_swordfighter_stab2});
   return result;
@@ -137,7 +137,7 @@ RValue& bdl_Script_scr_swordfighter_2(CInstance* self, CInstance* other, RValue&
 
 GAME_BINDER(scr_swordfighter_2)
 
-RValue& bdl_Script_scr_swordfighter_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_swordfighter_3, 1) {
   BDL_SCRIPT("bdl_Script_scr_swordfighter_3", 1);
   SwordStep(self, other, {bdl_Script_scr_movement3, bdl_Script_scr_swordfighter_stab3});
   return result;
@@ -145,7 +145,7 @@ RValue& bdl_Script_scr_swordfighter_3(CInstance* self, CInstance* other, RValue&
 
 GAME_BINDER(scr_swordfighter_3)
 
-RValue& bdl_Script_scr_swordfighter_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_swordfighter_4, 1) {
   BDL_SCRIPT("bdl_Script_scr_swordfighter_4", 1);
   SwordStep(self, other, {bdl_Script_scr_movement4, bdl_Script_scr_swordfighter_stab4});
   return result;
@@ -153,8 +153,7 @@ RValue& bdl_Script_scr_swordfighter_4(CInstance* self, CInstance* other, RValue&
 
 GAME_BINDER(scr_swordfighter_4)
 
-RValue& bdl_Script_scr_sword_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc,
-                                            RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sword_sprite_control, 1) {
   BDL_SCRIPT("bdl_Script_scr_sword_sprite_control", 1);
   const bool moved = Own(self, V::x) != Own(self, V::xprevious) || Own(self, V::y) != Own(self, V::yprevious);
   const bool up = Own(self, V::direction) == 90.0;

@@ -64,7 +64,7 @@ void StabAttack(CInstance* self, CInstance* other, const StabInputs& in) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_swordfighter_stab(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_swordfighter_stab, 1) {
   BDL_SCRIPT("bdl_Script_scr_swordfighter_stab", 1);
   StabInputs in;
   if (GetGlobal(V::p1keyboard) == 1.0) {
@@ -82,7 +82,7 @@ RValue& bdl_Script_scr_swordfighter_stab(CInstance* self, CInstance* other, RVal
 
 GAME_BINDER(scr_swordfighter_stab)
 
-RValue& bdl_Script_scr_swordfighter_stab2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_swordfighter_stab2, 1) {
   BDL_SCRIPT("bdl_Script_scr_swordfighter_stab2", 1);
   StabAttack(self, other, StabPad(self, other, V::p2controller));
   return result;
@@ -90,7 +90,7 @@ RValue& bdl_Script_scr_swordfighter_stab2(CInstance* self, CInstance* other, RVa
 
 GAME_BINDER(scr_swordfighter_stab2)
 
-RValue& bdl_Script_scr_swordfighter_stab3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_swordfighter_stab3, 1) {
   BDL_SCRIPT("bdl_Script_scr_swordfighter_stab3", 1);
   StabAttack(self, other, StabPad(self, other, V::p3controller));
   return result;
@@ -98,7 +98,7 @@ RValue& bdl_Script_scr_swordfighter_stab3(CInstance* self, CInstance* other, RVa
 
 GAME_BINDER(scr_swordfighter_stab3)
 
-RValue& bdl_Script_scr_swordfighter_stab4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_swordfighter_stab4, 1) {
   BDL_SCRIPT("bdl_Script_scr_swordfighter_stab4", 1);
   StabAttack(self, other, StabPad(self, other, V::p4controller));
   return result;
@@ -106,7 +106,7 @@ RValue& bdl_Script_scr_swordfighter_stab4(CInstance* self, CInstance* other, RVa
 
 GAME_BINDER(scr_swordfighter_stab4)
 
-RValue& bdl_Script_scr_swordfighter_shot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_swordfighter_shot, 1) {
   BDL_SCRIPT("bdl_Script_scr_swordfighter_shot", 1);
   const bdl::Value slash = StabCreate(self, other, kStabSlash);
   Set(self, other, slash, V::sprite_index, Sprite(kStabHitboxSprite));
@@ -133,7 +133,7 @@ RValue& bdl_Script_scr_swordfighter_shot(CInstance* self, CInstance* other, RVal
 
 GAME_BINDER(scr_swordfighter_shot)
 
-RValue& bdl_Script_scr_swordcounter(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_swordcounter, 1) {
   BDL_SCRIPT("bdl_Script_scr_swordcounter", 1);
   const bdl::Ctx c{self, other};
   c.Call(F::audio_play_sound, Sound(kStabSound), bdl::Value(10.0), Bool(false));
@@ -157,7 +157,7 @@ RValue& bdl_Script_scr_swordcounter(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_swordcounter)
 
-RValue& bdl_Script_scr_sword_sprites(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sword_sprites, 1) {
   BDL_SCRIPT("bdl_Script_scr_sword_sprites", 1);
   struct Band {
     double level;

@@ -8,7 +8,7 @@
 using namespace game;
 using namespace game::blast;
 
-RValue& bdl_Script_scr_akbahboom(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_akbahboom, 1) {
   BDL_SCRIPT("bdl_Script_scr_akbahboom", 1);
   const bdl::Ctx c{self, other};
   c.Call(F::audio_resume_all);

@@ -41,7 +41,7 @@ void RezStep(CInstance* self, CInstance* other, TScriptRoutine movement, TScript
 
 }  // namespace
 
-RValue& bdl_Script_scr_demo_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_demo_1, 1) {
   BDL_SCRIPT("bdl_Script_scr_demo_1", 1);
   RezStep(self, other, bdl_Script_scr_movement, bdl_Script_scr_demo_shoot);
   return result;
@@ -49,7 +49,7 @@ RValue& bdl_Script_scr_demo_1(CInstance* self, CInstance* other, RValue& result,
 
 GAME_BINDER(scr_demo_1)
 
-RValue& bdl_Script_scr_demo_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_demo_2, 1) {
   BDL_SCRIPT("bdl_Script_scr_demo_2", 1);
   RezStep(self, other, bdl_Script_scr_movement2, bdl_Script_scr_demo_shoot2);
   return result;
@@ -57,7 +57,7 @@ RValue& bdl_Script_scr_demo_2(CInstance* self, CInstance* other, RValue& result,
 
 GAME_BINDER(scr_demo_2)
 
-RValue& bdl_Script_scr_demo_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_demo_3, 1) {
   BDL_SCRIPT("bdl_Script_scr_demo_3", 1);
   RezStep(self, other, bdl_Script_scr_movement3, bdl_Script_scr_demo_shoot3);
   return result;
@@ -65,7 +65,7 @@ RValue& bdl_Script_scr_demo_3(CInstance* self, CInstance* other, RValue& result,
 
 GAME_BINDER(scr_demo_3)
 
-RValue& bdl_Script_scr_demo_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_demo_4, 1) {
   BDL_SCRIPT("bdl_Script_scr_demo_4", 1);
   RezStep(self, other, bdl_Script_scr_movement4, bdl_Script_scr_demo_shoot4);
   return result;

@@ -36,7 +36,7 @@ void RezPadAttack(CInstance* self, CInstance* other, int slot) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_demo_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_demo_shoot, 1) {
   BDL_SCRIPT("bdl_Script_scr_demo_shoot", 1);
   RezInputs in;
   if (GetGlobal(V::p1keyboard) != 1.0) {
@@ -56,7 +56,7 @@ RValue& bdl_Script_scr_demo_shoot(CInstance* self, CInstance* other, RValue& res
 
 GAME_BINDER(scr_demo_shoot)
 
-RValue& bdl_Script_scr_demo_shoot2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_demo_shoot2, 1) {
   BDL_SCRIPT("bdl_Script_scr_demo_shoot2", 1);
   RezPadAttack(self, other, 2);
   return result;
@@ -64,7 +64,7 @@ RValue& bdl_Script_scr_demo_shoot2(CInstance* self, CInstance* other, RValue& re
 
 GAME_BINDER(scr_demo_shoot2)
 
-RValue& bdl_Script_scr_demo_shoot3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_demo_shoot3, 1) {
   BDL_SCRIPT("bdl_Script_scr_demo_shoot3", 1);
   RezPadAttack(self, other, 3);
   return result;
@@ -72,7 +72,7 @@ RValue& bdl_Script_scr_demo_shoot3(CInstance* self, CInstance* other, RValue& re
 
 GAME_BINDER(scr_demo_shoot3)
 
-RValue& bdl_Script_scr_demo_shoot4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_demo_shoot4, 1) {
   BDL_SCRIPT("bdl_Script_scr_demo_shoot4", 1);
   RezPadAttack(self, other, 4);
   return result;

@@ -8,7 +8,7 @@
 using namespace game;
 using namespace game::blast;
 
-RValue& bdl_Script_scr_demo_special(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_demo_special, 1) {
   BDL_SCRIPT("bdl_Script_scr_demo_special", 1);
   SetMy(self, V::loops, My(self, V::loops) - 60.0);
   BDL_LINE(2);

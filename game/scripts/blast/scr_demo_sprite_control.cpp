@@ -10,7 +10,7 @@ namespace {
 constexpr int32_t kRezSpriteStand = 386, kRezSpriteWalk = 387, kRezSpriteWalkUp = 388, kRezSpriteStandUp = 389;
 }  // namespace
 
-RValue& bdl_Script_scr_demo_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_demo_sprite_control, 1) {
   BDL_SCRIPT("bdl_Script_scr_demo_sprite_control", 1);
   const bool moving = Own(self, V::x) > Own(self, V::xprevious) || Own(self, V::x) < Own(self, V::xprevious) ||
                       Own(self, V::y) > Own(self, V::yprevious) || Own(self, V::y) < Own(self, V::yprevious);

@@ -7,7 +7,7 @@
 using namespace game;
 using namespace game::blast;
 
-RValue& bdl_Script_scr_demothrow(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_demothrow, 1) {
   BDL_SCRIPT("bdl_Script_scr_demothrow", 1);
   const int32_t count = GetGlobal(V::penlvl).AsInt32();
   for (int32_t n = 0; n < count; ++n) {

@@ -37,7 +37,7 @@ void RodezPadAttack(CInstance* self, CInstance* other, int slot) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_det(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_det, 1) {
   BDL_SCRIPT("bdl_Script_scr_det", 1);
   RodezInputs in;
   if (GetGlobal(V::p1keyboard) == 1.0) {
@@ -57,7 +57,7 @@ RValue& bdl_Script_scr_det(CInstance* self, CInstance* other, RValue& result, in
 
 GAME_BINDER(scr_det)
 
-RValue& bdl_Script_scr_det2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_det2, 1) {
   BDL_SCRIPT("bdl_Script_scr_det2", 1);
   RodezPadAttack(self, other, 2);
   return result;
@@ -65,7 +65,7 @@ RValue& bdl_Script_scr_det2(CInstance* self, CInstance* other, RValue& result, i
 
 GAME_BINDER(scr_det2)
 
-RValue& bdl_Script_scr_det3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_det3, 1) {
   BDL_SCRIPT("bdl_Script_scr_det3", 1);
   RodezPadAttack(self, other, 3);
   return result;
@@ -73,7 +73,7 @@ RValue& bdl_Script_scr_det3(CInstance* self, CInstance* other, RValue& result, i
 
 GAME_BINDER(scr_det3)
 
-RValue& bdl_Script_scr_det4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_det4, 1) {
   BDL_SCRIPT("bdl_Script_scr_det4", 1);
   RodezPadAttack(self, other, 4);
   return result;

@@ -13,7 +13,7 @@ constexpr double kPuffWhite = 16777215, kPuffGrey = 8421504, kPuffBlack = 0;
 constexpr double kRisingSmoke = 5;
 }  // namespace
 
-RValue& bdl_Script_scr_det_countdown(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_det_countdown, 1) {
   BDL_SCRIPT("bdl_Script_scr_det_countdown", 1);
   const bdl::Ctx c{self, other};
   if (My(self, V::hp) <= 0.0) SetMy(self, V::loops, 1.0);

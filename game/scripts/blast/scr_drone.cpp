@@ -25,7 +25,7 @@ void LaunchDrone(CInstance* self, CInstance* other, double type) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_drone(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_drone, 1) {
   BDL_SCRIPT("bdl_Script_scr_drone", 1);
   LaunchDrone(self, other, 1.0);
   BDL_LINE(2);

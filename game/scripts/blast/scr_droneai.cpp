@@ -115,7 +115,7 @@ void DroneStep(CInstance* self, CInstance* other, TScriptRoutine fire, double co
 
 }  // namespace
 
-RValue& bdl_Script_scr_droneai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_droneai, 1) {
   BDL_SCRIPT("bdl_Script_scr_droneai", 1);
   DroneStep(self, other, bdl_Script_scr_gun10, 5.0);
   return result;
@@ -123,7 +123,7 @@ RValue& bdl_Script_scr_droneai(CInstance* self, CInstance* other, RValue& result
 
 GAME_BINDER(scr_droneai)
 
-RValue& bdl_Script_scr_droneai2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_droneai2, 1) {
   BDL_SCRIPT("bdl_Script_scr_droneai2", 1);
   DroneStep(self, other, bdl_Script_scr_rocket8, 5.0);
   return result;
@@ -131,7 +131,7 @@ RValue& bdl_Script_scr_droneai2(CInstance* self, CInstance* other, RValue& resul
 
 GAME_BINDER(scr_droneai2)
 
-RValue& bdl_Script_scr_droneai3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_droneai3, 1) {
   BDL_SCRIPT("bdl_Script_scr_droneai3", 1);
   DroneStep(self, other, bdl_Script_scr_gun3, 2.5);
   return result;

@@ -43,7 +43,7 @@ void LoadDroneStats(CInstance* self, CInstance* other, const DroneStats& s) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_dronestats1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_dronestats1, 1) {
   BDL_SCRIPT("bdl_Script_scr_dronestats1", 1);
   LoadDroneStats(self, other, kDroneTypes[0]);
   return result;
@@ -51,7 +51,7 @@ RValue& bdl_Script_scr_dronestats1(CInstance* self, CInstance* other, RValue& re
 
 GAME_BINDER(scr_dronestats1)
 
-RValue& bdl_Script_scr_dronestats2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_dronestats2, 1) {
   BDL_SCRIPT("bdl_Script_scr_dronestats2", 1);
   LoadDroneStats(self, other, kDroneTypes[1]);
   return result;
@@ -59,7 +59,7 @@ RValue& bdl_Script_scr_dronestats2(CInstance* self, CInstance* other, RValue& re
 
 GAME_BINDER(scr_dronestats2)
 
-RValue& bdl_Script_scr_dronestats3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_dronestats3, 1) {
   BDL_SCRIPT("bdl_Script_scr_dronestats3", 1);
   LoadDroneStats(self, other, kDroneTypes[2]);
   return result;

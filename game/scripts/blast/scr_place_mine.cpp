@@ -5,7 +5,7 @@
 using namespace game;
 using namespace game::blast;
 
-RValue& bdl_Script_scr_place_mine(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_place_mine, 1) {
   BDL_SCRIPT("bdl_Script_scr_place_mine", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value mine = Object(blast_asset::kLandMine);

@@ -60,7 +60,7 @@ void RadStep(CInstance* self, CInstance* other, TScriptRoutine movement, TScript
 
 }  // namespace
 
-RValue& bdl_Script_scr_rad_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_rad_1, 1) {
   BDL_SCRIPT("bdl_Script_scr_rad_1", 1);
   RadStep(self, other, bdl_Script_scr_movement, bdl_Script_scr_det);
   return result;
@@ -68,7 +68,7 @@ RValue& bdl_Script_scr_rad_1(CInstance* self, CInstance* other, RValue& result, 
 
 GAME_BINDER(scr_rad_1)
 
-RValue& bdl_Script_scr_rad_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_rad_2, 1) {
   BDL_SCRIPT("bdl_Script_scr_rad_2", 1);
   RadStep(self, other, bdl_Script_scr_movement2, bdl_Script_scr_det2);
   return result;
@@ -76,7 +76,7 @@ RValue& bdl_Script_scr_rad_2(CInstance* self, CInstance* other, RValue& result, 
 
 GAME_BINDER(scr_rad_2)
 
-RValue& bdl_Script_scr_rad_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_rad_3, 1) {
   BDL_SCRIPT("bdl_Script_scr_rad_3", 1);
   RadStep(self, other, bdl_Script_scr_movement3, bdl_Script_scr_det3);
   return result;
@@ -84,7 +84,7 @@ RValue& bdl_Script_scr_rad_3(CInstance* self, CInstance* other, RValue& result, 
 
 GAME_BINDER(scr_rad_3)
 
-RValue& bdl_Script_scr_rad_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_rad_4, 1) {
   BDL_SCRIPT("bdl_Script_scr_rad_4", 1);
   RadStep(self, other, bdl_Script_scr_movement4, bdl_Script_scr_det4);
   return result;

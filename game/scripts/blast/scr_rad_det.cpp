@@ -7,7 +7,7 @@
 using namespace game;
 using namespace game::blast;
 
-RValue& bdl_Script_scr_rad_det(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_rad_det, 1) {
   BDL_SCRIPT("bdl_Script_scr_rad_det", 1);
   const bdl::Ctx c{self, other};
   c.Call(F::audio_pause_all);

@@ -11,7 +11,7 @@ constexpr int32_t kRadSpriteStand = 398, kRadSpriteStandDown = 399, kRadSpriteWa
                   kRadSpriteWalk = 403;
 }  // namespace
 
-RValue& bdl_Script_scr_rad_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_rad_sprite_control, 1) {
   BDL_SCRIPT("bdl_Script_scr_rad_sprite_control", 1);
   const bool still = Own(self, V::x) == Own(self, V::xprevious) && Own(self, V::y) == Own(self, V::yprevious);
   const bdl::Value direction = Own(self, V::direction);

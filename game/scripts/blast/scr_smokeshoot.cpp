@@ -7,7 +7,7 @@
 using namespace game;
 using namespace game::blast;
 
-RValue& bdl_Script_scr_smokeshoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_smokeshoot, 1) {
   BDL_SCRIPT("bdl_Script_scr_smokeshoot", 1);
   SetMy(self, V::i, BlCreateHere(self, other, blast_asset::kFirePatch));
   BDL_LINE(2);

@@ -7,26 +7,26 @@
 
 #include "game/scripts/enemy/thrower.h"
 
-GAME_SCRIPT(scr_enemyboss_ai);
-GAME_SCRIPT(scr_enemyboss_chase);
-GAME_SCRIPT(scr_bossbite);
-GAME_SCRIPT(scr_necromaster);
-GAME_SCRIPT(scr_necromove);
-GAME_SCRIPT(scr_shootnecroskull);
-GAME_SCRIPT(scr_necrolightning);
-GAME_SCRIPT(scr_necroball);
-GAME_SCRIPT(scr_necrofire);
-GAME_SCRIPT(scr_spherehealth);
-GAME_SCRIPT(scr_draw_boss_health);
-GAME_SCRIPT(scr_boss_bomberai);
-GAME_SCRIPT(scr_boss_bomber_chase);
-GAME_SCRIPT(scr_boss_bomberthrow);
-GAME_SCRIPT(scr_sphereboss);
-GAME_SCRIPT(scr_spheremove);
-GAME_SCRIPT(scr_enemybullet);
-GAME_SCRIPT(scr_spike);
-GAME_SCRIPT(scr_sphere_proj);
-GAME_SCRIPT(scr_sphere_lazer_shoot);
+GAME_DIRECT_SCRIPT(scr_enemyboss_ai, 1);
+GAME_DIRECT_SCRIPT(scr_enemyboss_chase, 1);
+GAME_DIRECT_SCRIPT(scr_bossbite, 1);
+GAME_DIRECT_SCRIPT(scr_necromaster, 1);
+GAME_DIRECT_SCRIPT(scr_necromove, 1);
+GAME_DIRECT_SCRIPT(scr_shootnecroskull, 1);
+GAME_DIRECT_SCRIPT(scr_necrolightning, 1);
+GAME_DIRECT_SCRIPT(scr_necroball, 5);
+GAME_DIRECT_SCRIPT(scr_necrofire, 1);
+GAME_DIRECT_SCRIPT(scr_spherehealth, 1);
+GAME_DIRECT_SCRIPT(scr_draw_boss_health, 2);
+GAME_DIRECT_SCRIPT(scr_boss_bomberai, 1);
+GAME_DIRECT_SCRIPT(scr_boss_bomber_chase, 1);
+GAME_DIRECT_SCRIPT(scr_boss_bomberthrow, 1);
+GAME_DIRECT_SCRIPT(scr_sphereboss, 1);
+GAME_DIRECT_SCRIPT(scr_spheremove, 1);
+GAME_DIRECT_SCRIPT(scr_enemybullet, 1);
+GAME_DIRECT_SCRIPT(scr_spike, 1);
+GAME_DIRECT_SCRIPT(scr_sphere_proj, 1);
+GAME_DIRECT_SCRIPT(scr_sphere_lazer_shoot, 1);
 
 namespace game::boss {
 

@@ -14,7 +14,7 @@ namespace {
 constexpr double kReach = 100, kWalkSpeed = 2, kThrowSpeed = 14, kThrowCooldown = 180;
 }  // namespace
 
-RValue& bdl_Script_scr_boss_bomberai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_boss_bomberai, 1) {
   BDL_SCRIPT("bdl_Script_scr_boss_bomberai", 1);
   const bdl::Ctx c{self, other};
   SubMy(self, V::cooldown, 1.0);
@@ -34,8 +34,7 @@ RValue& bdl_Script_scr_boss_bomberai(CInstance* self, CInstance* other, RValue& 
   return result;
 }
 
-RValue& bdl_Script_scr_boss_bomber_chase(CInstance* self, CInstance* other, RValue& result, int argc,
-                                         RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_boss_bomber_chase, 1) {
   BDL_SCRIPT("bdl_Script_scr_boss_bomber_chase", 1);
   SetMy(self, V::spd, kWalkSpeed);
   SetOwn(self, V::sprite_index, Sprite(boss_asset::kBossBomberWalk));
@@ -46,8 +45,7 @@ RValue& bdl_Script_scr_boss_bomber_chase(CInstance* self, CInstance* other, RVal
   return result;
 }
 
-RValue& bdl_Script_scr_boss_bomberthrow(CInstance* self, CInstance* other, RValue& result, int argc,
-                                        RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_boss_bomberthrow, 1) {
   BDL_SCRIPT("bdl_Script_scr_boss_bomberthrow", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::target, enemy::WallElsePlayer(self, other));

@@ -27,7 +27,7 @@ bdl::Value Roll(CInstance* self, CInstance* other, double low, double high) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_necrolightning(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_necrolightning, 1) {
   BDL_SCRIPT("bdl_Script_scr_necrolightning", 1);
   const bdl::Value s = NewWarning(self, other, boss_asset::kQueueLightning);
   BDL_LINE(2);
@@ -46,7 +46,7 @@ RValue& bdl_Script_scr_necrolightning(CInstance* self, CInstance* other, RValue&
 }
 
 // scr_necroball(maxlife, speedfactor, damage, cooldown, spin)
-RValue& bdl_Script_scr_necroball(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_necroball, 5) {
   BDL_SCRIPT("bdl_Script_scr_necroball", 1);
   const bdl::Value s = NewWarning(self, other, boss_asset::kQueueBall);
   BDL_LINE(2);
@@ -65,7 +65,7 @@ RValue& bdl_Script_scr_necroball(CInstance* self, CInstance* other, RValue& resu
 }
 
 // scr_necrofire(cooldown)
-RValue& bdl_Script_scr_necrofire(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_necrofire, 1) {
   BDL_SCRIPT("bdl_Script_scr_necrofire", 1);
   const bdl::Ctx c{self, other};
   static const double kCorner[4][2] = {{50, 50}, {50, -50}, {-50, 50}, {-50, -50}};
@@ -91,7 +91,7 @@ RValue& bdl_Script_scr_necrofire(CInstance* self, CInstance* other, RValue& resu
   return result;
 }
 
-RValue& bdl_Script_scr_shootnecroskull(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_shootnecroskull, 1) {
   BDL_SCRIPT("bdl_Script_scr_shootnecroskull", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::randomstart, c.Call(F::irandom, bdl::Value(360.0)));

@@ -6,14 +6,14 @@
 using namespace game;
 using namespace game::boss;
 
-RValue& bdl_Script_scr_enemyboss_ai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_enemyboss_ai, 1) {
   BDL_SCRIPT("bdl_Script_scr_enemyboss_ai", 1);
   const bdl::Ctx c{self, other};
   c.Run(bdl_Script_scr_enemy_ai);
   return result;
 }
 
-RValue& bdl_Script_scr_enemyboss_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_enemyboss_chase, 1) {
   BDL_SCRIPT("bdl_Script_scr_enemyboss_chase", 1);
   if (My(self, V::spd) >= 1.0) SetMy(self, V::spd, 1.0);
   BDL_LINE(2);
@@ -40,7 +40,7 @@ RValue& bdl_Script_scr_enemyboss_chase(CInstance* self, CInstance* other, RValue
   return result;
 }
 
-RValue& bdl_Script_scr_bossbite(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_bossbite, 1) {
   BDL_SCRIPT("bdl_Script_scr_bossbite", 1);
   SetOwn(self, V::sprite_index, Sprite(boss_asset::kZombieBite));
   SetOwn(self, V::image_speed, 3.0);

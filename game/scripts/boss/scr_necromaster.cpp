@@ -73,7 +73,7 @@ void Volley(CInstance* self, CInstance* other) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_necromaster(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_necromaster, 1) {
   BDL_SCRIPT("bdl_Script_scr_necromaster", 1);
   SubMy(self, V::cooldown, 1.0);
   SubMy(self, V::invtime, 1.0);
@@ -98,7 +98,7 @@ RValue& bdl_Script_scr_necromaster(CInstance* self, CInstance* other, RValue& re
   return result;
 }
 
-RValue& bdl_Script_scr_necromove(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_necromove, 1) {
   BDL_SCRIPT("bdl_Script_scr_necromove", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value acceleration = My(self, V::acceleration);
@@ -127,7 +127,7 @@ RValue& bdl_Script_scr_necromove(CInstance* self, CInstance* other, RValue& resu
 }
 
 // While the boss is in a pause, its health is held at the threshold of its phase.
-RValue& bdl_Script_scr_spherehealth(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_spherehealth, 1) {
   BDL_SCRIPT("bdl_Script_scr_spherehealth", 1);
   if (!(My(self, V::invtime) > 0.0)) return result;
   const bdl::Value phase = My(self, V::phase), maxhp = My(self, V::maxhp);

@@ -63,7 +63,7 @@ void Brake(CInstance* self) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_sphereboss(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sphereboss, 1) {
   BDL_SCRIPT("bdl_Script_scr_sphereboss", 1);
   const bdl::Ctx c{self, other};
   for (V counter : {V::cooldown, V::invtime, V::windup, V::loops}) SubMy(self, counter, 1.0);
@@ -98,7 +98,7 @@ RValue& bdl_Script_scr_sphereboss(CInstance* self, CInstance* other, RValue& res
   return result;
 }
 
-RValue& bdl_Script_scr_spheremove(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_spheremove, 1) {
   BDL_SCRIPT("bdl_Script_scr_spheremove", 1);
   const bdl::Ctx c{self, other};
   if (enemy::Exists(self, other, obj::kParent)) {

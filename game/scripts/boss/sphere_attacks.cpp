@@ -31,7 +31,7 @@ double SegmentFrame(const bdl::Value& loops, const bdl::Value& maxloops) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_enemybullet(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_enemybullet, 1) {
   BDL_SCRIPT("bdl_Script_scr_enemybullet", 1);
   if (!enemy::Exists(self, other, obj::kParent)) return result;
   BDL_LINE(2);
@@ -52,7 +52,7 @@ RValue& bdl_Script_scr_enemybullet(CInstance* self, CInstance* other, RValue& re
   return result;
 }
 
-RValue& bdl_Script_scr_spike(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_spike, 1) {
   BDL_SCRIPT("bdl_Script_scr_spike", 1);
   for (int n = 0; n < kSpikesPerVolley; ++n) {
     AddMy(self, V::dir, kSpikeTurn);
@@ -66,7 +66,7 @@ RValue& bdl_Script_scr_spike(CInstance* self, CInstance* other, RValue& result, 
   return result;
 }
 
-RValue& bdl_Script_scr_sphere_proj(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sphere_proj, 1) {
   BDL_SCRIPT("bdl_Script_scr_sphere_proj", 1);
   const bdl::Ctx c{self, other};
   if (!enemy::Exists(self, other, obj::kParent)) return result;
@@ -83,8 +83,7 @@ RValue& bdl_Script_scr_sphere_proj(CInstance* self, CInstance* other, RValue& re
   return result;
 }
 
-RValue& bdl_Script_scr_sphere_lazer_shoot(CInstance* self, CInstance* other, RValue& result, int argc,
-                                          RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sphere_lazer_shoot, 1) {
   BDL_SCRIPT("bdl_Script_scr_sphere_lazer_shoot", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value x = Own(self, V::x), muzzleY = Own(self, V::y) + 5.0;

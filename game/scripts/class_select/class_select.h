@@ -6,18 +6,18 @@
 #include "game/common/access.h"
 #include "game/scripts/scripts.h"
 
-GAME_SCRIPT(scr_p1select);
-GAME_SCRIPT(scr_p2select);
-GAME_SCRIPT(scr_p3select);
-GAME_SCRIPT(scr_p4select);
-GAME_SCRIPT(scr_character_select_sound);
-GAME_SCRIPT(scr_cursor_control_1);
-GAME_SCRIPT(scr_cursor_control_2);
-GAME_SCRIPT(scr_cursor_control_3);
-GAME_SCRIPT(scr_cursor_control_4);
-GAME_SCRIPT(scr_characterCursorMove);
-GAME_SCRIPT(scr_charId);
-GAME_SCRIPT(scr_draw_charFrame);
+GAME_DIRECT_SCRIPT(scr_p1select, 1);
+GAME_DIRECT_SCRIPT(scr_p2select, 1);
+GAME_DIRECT_SCRIPT(scr_p3select, 1);
+GAME_DIRECT_SCRIPT(scr_p4select, 1);
+GAME_DIRECT_SCRIPT(scr_character_select_sound, 1);
+GAME_DIRECT_SCRIPT(scr_cursor_control_1, 1);
+GAME_DIRECT_SCRIPT(scr_cursor_control_2, 1);
+GAME_DIRECT_SCRIPT(scr_cursor_control_3, 1);
+GAME_DIRECT_SCRIPT(scr_cursor_control_4, 1);
+GAME_DIRECT_SCRIPT(scr_characterCursorMove, 2);
+GAME_DIRECT_SCRIPT(scr_charId, 1);
+GAME_DIRECT_SCRIPT(scr_draw_charFrame, 1);
 
 namespace game::classsel {
 

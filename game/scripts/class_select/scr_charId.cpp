@@ -17,7 +17,7 @@ constexpr CharIdCard kCharIdCards[] = {
 };
 }  // namespace
 
-RValue& bdl_Script_scr_charId(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_charId, 1) {
   BDL_SCRIPT("bdl_Script_scr_charId", 1);
   const bdl::Value object = Own(self, V::object_index);
   for (const CharIdCard& row : kCharIdCards)

@@ -20,7 +20,7 @@ constexpr CursorMoveCard kCursorMoveCards[] = {
 };
 }  // namespace
 
-RValue& bdl_Script_scr_characterCursorMove(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_characterCursorMove, 2) {
   BDL_SCRIPT("bdl_Script_scr_characterCursorMove", 1);
   const RValue& cls = bdl::Arg(argc, argv, 0);
   const bool confirmed = bdl::Truth(bdl::Arg(argc, argv, 1));

@@ -9,8 +9,7 @@ namespace {
 constexpr int32_t kPickSoundOfClass[9] = {46, 47, 48, 49, 52, 51, 50, 53, 54};
 }  // namespace
 
-RValue& bdl_Script_scr_character_select_sound(CInstance* self, CInstance* other, RValue& result, int argc,
-                                              RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_character_select_sound, 1) {
   BDL_SCRIPT("bdl_Script_scr_character_select_sound", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value forp = My(self, V::forp);

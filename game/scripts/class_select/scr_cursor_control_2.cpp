@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_cursor_control_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_cursor_control_2, 1) {
   BDL_SCRIPT("bdl_Script_scr_cursor_control_2", 1);
   classsel::ControlCursor(self, other, 2);
   return result;

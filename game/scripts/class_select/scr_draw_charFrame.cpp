@@ -22,7 +22,7 @@ const CharFrameLook kCharFrameLooks[] = {
 };
 }  // namespace
 
-RValue& bdl_Script_scr_draw_charFrame(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_draw_charFrame, 1) {
   BDL_SCRIPT("bdl_Script_scr_draw_charFrame", 1);
   const bdl::Ctx c{self, other};
   int32_t portrait = 367;

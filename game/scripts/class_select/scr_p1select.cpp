@@ -6,7 +6,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_p1select(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_p1select, 1) {
   BDL_SCRIPT("bdl_Script_scr_p1select", 1);
   classsel::SelectClass(self, other, 1);
   return result;

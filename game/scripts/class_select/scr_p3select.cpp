@@ -6,7 +6,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_p3select(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_p3select, 1) {
   BDL_SCRIPT("bdl_Script_scr_p3select", 1);
   classsel::SelectClass(self, other, 3);
   return result;

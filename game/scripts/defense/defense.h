@@ -16,17 +16,17 @@
 #include "game/common/access.h"
 #include "game/scripts/scripts.h"
 
-GAME_SCRIPT(scr_tower);
-GAME_SCRIPT(scr_tower2);
-GAME_SCRIPT(scr_tower3);
-GAME_SCRIPT(scr_tower4);
-GAME_SCRIPT(scr_tower5);
-GAME_SCRIPT(scr_tower6);
-GAME_SCRIPT(scr_tower7);
-GAME_SCRIPT(scr_tower8);
-GAME_SCRIPT(scr_tower_sprites);
-GAME_SCRIPT(scr_tower_regen);
-GAME_SCRIPT(scr_towermod);
+GAME_DIRECT_SCRIPT(scr_tower, 1);
+GAME_DIRECT_SCRIPT(scr_tower2, 1);
+GAME_DIRECT_SCRIPT(scr_tower3, 1);
+GAME_DIRECT_SCRIPT(scr_tower4, 1);
+GAME_DIRECT_SCRIPT(scr_tower5, 1);
+GAME_DIRECT_SCRIPT(scr_tower6, 1);
+GAME_DIRECT_SCRIPT(scr_tower7, 1);
+GAME_DIRECT_SCRIPT(scr_tower8, 1);
+GAME_DIRECT_SCRIPT(scr_tower_sprites, 1);
+GAME_DIRECT_SCRIPT(scr_tower_regen, 1);
+GAME_DIRECT_SCRIPT(scr_towermod, 1);
 
 namespace game::defense {
 

@@ -3,27 +3,27 @@
 #pragma once
 #include "game/scripts/defense/defense.h"
 
-GAME_SCRIPT(scr_machine);
-GAME_SCRIPT(scr_machine2);
-GAME_SCRIPT(scr_machine3);
-GAME_SCRIPT(scr_machine4);
-GAME_SCRIPT(scr_machine5);
-GAME_SCRIPT(scr_machine6);
-GAME_SCRIPT(scr_machine7);
-GAME_SCRIPT(scr_turret1);
-GAME_SCRIPT(scr_rocket);
-GAME_SCRIPT(scr_rocket2);
-GAME_SCRIPT(scr_rocket3);
-GAME_SCRIPT(scr_rocket4);
-GAME_SCRIPT(scr_rocket5);
-GAME_SCRIPT(scr_rocket6);
-GAME_SCRIPT(scr_rocket7);
-GAME_SCRIPT(scr_rocket9);
-GAME_SCRIPT(scr_rocket10);
-GAME_SCRIPT(scr_shockwave);
-GAME_SCRIPT(scr_shock_damage);
-GAME_SCRIPT(scr_emp_damage);
-GAME_SCRIPT(scr_teleport);
+GAME_DIRECT_SCRIPT(scr_machine, 1);
+GAME_DIRECT_SCRIPT(scr_machine2, 1);
+GAME_DIRECT_SCRIPT(scr_machine3, 1);
+GAME_DIRECT_SCRIPT(scr_machine4, 1);
+GAME_DIRECT_SCRIPT(scr_machine5, 1);
+GAME_DIRECT_SCRIPT(scr_machine6, 1);
+GAME_DIRECT_SCRIPT(scr_machine7, 1);
+GAME_DIRECT_SCRIPT(scr_turret1, 1);
+GAME_DIRECT_SCRIPT(scr_rocket, 1);
+GAME_DIRECT_SCRIPT(scr_rocket2, 1);
+GAME_DIRECT_SCRIPT(scr_rocket3, 1);
+GAME_DIRECT_SCRIPT(scr_rocket4, 1);
+GAME_DIRECT_SCRIPT(scr_rocket5, 1);
+GAME_DIRECT_SCRIPT(scr_rocket6, 1);
+GAME_DIRECT_SCRIPT(scr_rocket7, 1);
+GAME_DIRECT_SCRIPT(scr_rocket9, 1);
+GAME_DIRECT_SCRIPT(scr_rocket10, 1);
+GAME_DIRECT_SCRIPT(scr_shockwave, 1);
+GAME_DIRECT_SCRIPT(scr_shock_damage, 1);
+GAME_DIRECT_SCRIPT(scr_emp_damage, 1);
+GAME_DIRECT_SCRIPT(scr_teleport, 1);
 
 namespace game::defense {
 

@@ -9,7 +9,7 @@ using namespace game;
 using namespace game::defense;
 using namespace game::defense::heavy_asset;
 
-RValue& bdl_Script_scr_machine(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_machine, 1) {
   BDL_SCRIPT("bdl_Script_scr_machine", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::bullet, c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kMachineBullet)));
@@ -47,42 +47,42 @@ void PlayerBulletShot(CInstance* self, CInstance* other, double wait) {
 }
 }  // namespace
 
-RValue& bdl_Script_scr_machine2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_machine2, 1) {
   BDL_SCRIPT("bdl_Script_scr_machine2", 1);
   PlayerBulletShot(self, other, 7.0);
   return result;
 }
 GAME_BINDER(scr_machine2)
 
-RValue& bdl_Script_scr_machine3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_machine3, 1) {
   BDL_SCRIPT("bdl_Script_scr_machine3", 1);
   PlayerBulletShot(self, other, 6.0);
   return result;
 }
 GAME_BINDER(scr_machine3)
 
-RValue& bdl_Script_scr_machine4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_machine4, 1) {
   BDL_SCRIPT("bdl_Script_scr_machine4", 1);
   PlayerBulletShot(self, other, 5.0);
   return result;
 }
 GAME_BINDER(scr_machine4)
 
-RValue& bdl_Script_scr_machine5(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_machine5, 1) {
   BDL_SCRIPT("bdl_Script_scr_machine5", 1);
   PlayerBulletShot(self, other, 4.0);
   return result;
 }
 GAME_BINDER(scr_machine5)
 
-RValue& bdl_Script_scr_machine6(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_machine6, 1) {
   BDL_SCRIPT("bdl_Script_scr_machine6", 1);
   PlayerBulletShot(self, other, 3.0);
   return result;
 }
 GAME_BINDER(scr_machine6)
 
-RValue& bdl_Script_scr_machine7(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_machine7, 1) {
   BDL_SCRIPT("bdl_Script_scr_machine7", 1);
   PlayerBulletShot(self, other, 2.0);
   return result;
@@ -90,7 +90,7 @@ RValue& bdl_Script_scr_machine7(CInstance* self, CInstance* other, RValue& resul
 GAME_BINDER(scr_machine7)
 
 
-RValue& bdl_Script_scr_turret1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_turret1, 1) {
   BDL_SCRIPT("bdl_Script_scr_turret1", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::i, c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kEnemyBullet)));

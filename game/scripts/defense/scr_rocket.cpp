@@ -35,70 +35,70 @@ void FireRocket(CInstance* self, CInstance* other, const RocketShot& shot) {
 }
 }  // namespace
 
-RValue& bdl_Script_scr_rocket(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_rocket, 1) {
   BDL_SCRIPT("bdl_Script_scr_rocket", 1);
   FireRocket(self, other, kRocketShots[1 - 1]);
   return result;
 }
 GAME_BINDER(scr_rocket)
 
-RValue& bdl_Script_scr_rocket2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_rocket2, 1) {
   BDL_SCRIPT("bdl_Script_scr_rocket2", 1);
   FireRocket(self, other, kRocketShots[2 - 1]);
   return result;
 }
 GAME_BINDER(scr_rocket2)
 
-RValue& bdl_Script_scr_rocket3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_rocket3, 1) {
   BDL_SCRIPT("bdl_Script_scr_rocket3", 1);
   FireRocket(self, other, kRocketShots[3 - 1]);
   return result;
 }
 GAME_BINDER(scr_rocket3)
 
-RValue& bdl_Script_scr_rocket4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_rocket4, 1) {
   BDL_SCRIPT("bdl_Script_scr_rocket4", 1);
   FireRocket(self, other, kRocketShots[4 - 1]);
   return result;
 }
 GAME_BINDER(scr_rocket4)
 
-RValue& bdl_Script_scr_rocket5(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_rocket5, 1) {
   BDL_SCRIPT("bdl_Script_scr_rocket5", 1);
   FireRocket(self, other, kRocketShots[5 - 1]);
   return result;
 }
 GAME_BINDER(scr_rocket5)
 
-RValue& bdl_Script_scr_rocket6(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_rocket6, 1) {
   BDL_SCRIPT("bdl_Script_scr_rocket6", 1);
   FireRocket(self, other, kRocketShots[6 - 1]);
   return result;
 }
 GAME_BINDER(scr_rocket6)
 
-RValue& bdl_Script_scr_rocket7(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_rocket7, 1) {
   BDL_SCRIPT("bdl_Script_scr_rocket7", 1);
   FireRocket(self, other, kRocketShots[7 - 1]);
   return result;
 }
 GAME_BINDER(scr_rocket7)
 
-RValue& bdl_Script_scr_rocket8(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_rocket8, 1) {
   BDL_SCRIPT("bdl_Script_scr_rocket8", 1);
   FireRocket(self, other, kRocketShots[8 - 1]);
   return result;
 }
 GAME_BINDER(scr_rocket8)
 
-RValue& bdl_Script_scr_rocket9(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_rocket9, 1) {
   BDL_SCRIPT("bdl_Script_scr_rocket9", 1);
   FireRocket(self, other, kRocketShots[9 - 1]);
   return result;
 }
 GAME_BINDER(scr_rocket9)
 
-RValue& bdl_Script_scr_rocket10(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_rocket10, 1) {
   BDL_SCRIPT("bdl_Script_scr_rocket10", 1);
   FireRocket(self, other, kRocketShots[10 - 1]);
   return result;

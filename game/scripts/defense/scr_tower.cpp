@@ -42,7 +42,7 @@ void WideShot(CInstance* self, CInstance* other, double cooldown) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_tower5(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_tower5, 1) {
   BDL_SCRIPT("bdl_Script_scr_tower5", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value bullet = NewBullet(self, other);
@@ -58,43 +58,43 @@ RValue& bdl_Script_scr_tower5(CInstance* self, CInstance* other, RValue& result,
   return result;
 }
 
-RValue& bdl_Script_scr_tower(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_tower, 1) {
   BDL_SCRIPT("bdl_Script_scr_tower", 1);
   WideShot(self, other, 75.0);
   return result;
 }
 
-RValue& bdl_Script_scr_tower2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_tower2, 1) {
   BDL_SCRIPT("bdl_Script_scr_tower2", 1);
   WideShot(self, other, 60.0);
   return result;
 }
 
-RValue& bdl_Script_scr_tower3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_tower3, 1) {
   BDL_SCRIPT("bdl_Script_scr_tower3", 1);
   WideShot(self, other, 50.0);
   return result;
 }
 
-RValue& bdl_Script_scr_tower4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_tower4, 1) {
   BDL_SCRIPT("bdl_Script_scr_tower4", 1);
   WideShot(self, other, 45.0);
   return result;
 }
 
-RValue& bdl_Script_scr_tower6(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_tower6, 1) {
   BDL_SCRIPT("bdl_Script_scr_tower6", 1);
   WideShot(self, other, 30.0);
   return result;
 }
 
-RValue& bdl_Script_scr_tower7(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_tower7, 1) {
   BDL_SCRIPT("bdl_Script_scr_tower7", 1);
   WideShot(self, other, 10.0);
   return result;
 }
 
-RValue& bdl_Script_scr_tower8(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_tower8, 1) {
   BDL_SCRIPT("bdl_Script_scr_tower8", 1);
   WideShot(self, other, 3.0);
   return result;

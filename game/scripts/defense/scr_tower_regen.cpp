@@ -7,7 +7,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_tower_regen(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_tower_regen, 1) {
   BDL_SCRIPT("bdl_Script_scr_tower_regen", 1);
   SubMy(self, V::regen_cooldown, 1.0);
   BDL_LINE(2);

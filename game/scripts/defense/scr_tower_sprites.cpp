@@ -7,7 +7,7 @@
 using namespace game;
 using namespace game::defense;
 
-RValue& bdl_Script_scr_tower_sprites(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_tower_sprites, 1) {
   BDL_SCRIPT("bdl_Script_scr_tower_sprites", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value target = My(self, V::target);

@@ -6,7 +6,7 @@
 using namespace game;
 using namespace game::defense;
 
-RValue& bdl_Script_scr_towermod(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_towermod, 1) {
   BDL_SCRIPT("bdl_Script_scr_towermod", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::bullet,

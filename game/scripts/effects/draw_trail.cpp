@@ -30,7 +30,7 @@ int32_t Rows(CInstance* self, const bdl::Ctx& c) {
 }
 }  // namespace
 
-RValue& bdl_Script_draw_trail(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_draw_trail, 6) {
   BDL_SCRIPT("bdl_Script_draw_trail", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value maxPoints = bdl::Arg(argc, argv, 0);

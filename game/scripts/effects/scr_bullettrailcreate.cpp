@@ -6,7 +6,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_bullettrailcreate(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_bullettrailcreate, 1) {
   BDL_SCRIPT("bdl_Script_scr_bullettrailcreate", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::particleSystem2, c.Call(F::part_system_create));

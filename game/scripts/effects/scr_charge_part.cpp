@@ -6,7 +6,7 @@
 using namespace game;
 using namespace game::gibs;
 
-RValue& bdl_Script_scr_charge_part(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_charge_part, 1) {
   BDL_SCRIPT("bdl_Script_scr_charge_part", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::a,

@@ -36,7 +36,7 @@ void FilledCircle(const bdl::Ctx& c, const RValue& x, const RValue& y, const bdl
 }
 }  // namespace
 
-RValue& bdl_Script_scr_draw_lightning(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_draw_lightning, 7) {
   BDL_SCRIPT("bdl_Script_scr_draw_lightning", 1);
   const bdl::Ctx c{self, other};
   const RValue& x1 = bdl::Arg(argc, argv, 0);

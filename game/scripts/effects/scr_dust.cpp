@@ -10,7 +10,7 @@ namespace {
 constexpr double kRisingSmoke = 5, kMediumEffect = 1, kGrey = 0x808080;
 }
 
-RValue& bdl_Script_scr_dust(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_dust, 1) {
   BDL_SCRIPT("bdl_Script_scr_dust", 1);
   const bdl::Ctx c{self, other};
   for (int i = 0; i < 8; ++i) {

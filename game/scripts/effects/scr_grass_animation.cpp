@@ -9,7 +9,7 @@ namespace {
 constexpr int32_t kStillGrass = 86, kRustlingGrass = 87, kPlayers = 97;
 }
 
-RValue& bdl_Script_scr_grass_animation(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_grass_animation, 1) {
   BDL_SCRIPT("bdl_Script_scr_grass_animation", 1);
   const bdl::Ctx c{self, other};
   if (bdl::Truth(c.Call(F::place_meeting, Own(self, V::x), Own(self, V::y), Object(kPlayers)))) {

@@ -18,7 +18,7 @@ constexpr ClassParts kClassParts[] = {
 };
 }  // namespace
 
-RValue& bdl_Script_scr_player_bodyparts(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_player_bodyparts, 1) {
   BDL_SCRIPT("bdl_Script_scr_player_bodyparts", 1);
   // The class table has no row for classes past 9: their pieces keep the
   // sprites their Create events leave (the object's own), rather than a sprite

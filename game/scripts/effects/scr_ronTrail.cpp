@@ -3,7 +3,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_ronTrail(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_ronTrail, 1) {
   BDL_SCRIPT("bdl_Script_scr_ronTrail", 1);
   bdl::Ctx{self, other}.Run(bdl_Script_draw_trail, bdl::Value(16.0), bdl::Value(16.0), bdl::Value(16776960.0),
                             bdl::Value(-1.0), Bool(true), bdl::Value(0.5));

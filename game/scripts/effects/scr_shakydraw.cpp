@@ -6,7 +6,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_shakydraw(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_shakydraw, 5) {
   BDL_SCRIPT("bdl_Script_scr_shakydraw", 1);
   const bdl::Ctx c{self, other};
   const RValue& sprite = bdl::Arg(argc, argv, 0);

@@ -6,7 +6,7 @@
 using namespace game;
 using namespace game::gibs;
 
-RValue& bdl_Script_scr_zuvudo_body(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_zuvudo_body, 1) {
   BDL_SCRIPT("bdl_Script_scr_zuvudo_body", 1);
   const bdl::Value f = ThrowCorpse(self, other, 180.0);
   BDL_LINE(3);

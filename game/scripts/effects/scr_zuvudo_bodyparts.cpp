@@ -6,7 +6,7 @@
 using namespace game;
 using namespace game::gibs;
 
-RValue& bdl_Script_scr_zuvudo_bodyparts(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_zuvudo_bodyparts, 1) {
   BDL_SCRIPT("bdl_Script_scr_zuvudo_bodyparts", 1);
   for (int i = 0; i < 2; ++i) ThrowPiece(self, other, gib::kZuvudoArm);
   BDL_LINE(2);

@@ -17,13 +17,13 @@ void SetGridCell(const bdl::Ctx& c, const RValue& grid, int32_t column, int32_t 
 }
 }  // namespace
 
-RValue& bdl_Script_trail_init(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_trail_init, 1) {
   BDL_SCRIPT("bdl_Script_trail_init", 1);
   SetMy(self, V::GridTrail, bdl::Ctx{self, other}.Call(F::ds_grid_create, bdl::Value(0.0), bdl::Value(3.0)));
   return result;
 }
 
-RValue& bdl_Script_trail_calculate(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_trail_calculate, 1) {
   BDL_SCRIPT("bdl_Script_trail_calculate", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value grid = My(self, V::GridTrail);
@@ -46,7 +46,7 @@ RValue& bdl_Script_trail_calculate(CInstance* self, CInstance* other, RValue& re
   return result;
 }
 
-RValue& bdl_Script_draw_trail_ext(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_draw_trail_ext, 5) {
   BDL_SCRIPT("bdl_Script_draw_trail_ext", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value grid = My(self, V::GridTrail);
@@ -61,7 +61,7 @@ RValue& bdl_Script_draw_trail_ext(CInstance* self, CInstance* other, RValue& res
   return result;
 }
 
-RValue& bdl_Script_trail_destroy(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_trail_destroy, 1) {
   BDL_SCRIPT("bdl_Script_trail_destroy", 1);
   bdl::Ctx{self, other}.Call(F::ds_grid_destroy, My(self, V::GridTrail));
   return result;

@@ -9,8 +9,8 @@
 #pragma once
 #include "game/scripts/enemy/enemy.h"
 
-GAME_SCRIPT(scr_good_enemy_ai);
-GAME_SCRIPT(scr_good_enemy_chase);
+GAME_DIRECT_SCRIPT(scr_good_enemy_ai, 1);
+GAME_DIRECT_SCRIPT(scr_good_enemy_chase, 1);
 
 namespace game::enemy {
 

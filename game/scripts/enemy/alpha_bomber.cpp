@@ -23,7 +23,7 @@ bool AlphaEnraged(CInstance* self) { return My(self, V::spdbuff) > 0.0; }
 
 }  // namespace
 
-RValue& bdl_Script_scr_alpha_bomber_ai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_alpha_bomber_ai, 1) {
   BDL_SCRIPT("bdl_Script_scr_alpha_bomber_ai", 1);
   SubMy(self, V::cooldown, 1.0);
   SubMy(self, V::spdbuff, 1.0);
@@ -44,8 +44,7 @@ RValue& bdl_Script_scr_alpha_bomber_ai(CInstance* self, CInstance* other, RValue
   return result;
 }
 
-RValue& bdl_Script_scr_alpha_bomber_chase(CInstance* self, CInstance* other, RValue& result, int argc,
-                                          RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_alpha_bomber_chase, 1) {
   BDL_SCRIPT("bdl_Script_scr_alpha_bomber_chase", 1);
   const bool enraged = AlphaEnraged(self);
   SetMy(self, V::spd, (enraged ? 2.5 : 0.5) * GetGlobal(V::enemySpeedMultiplier));
@@ -61,7 +60,7 @@ RValue& bdl_Script_scr_alpha_bomber_chase(CInstance* self, CInstance* other, RVa
 }
 
 // Run only from an AI step that found a player, so a target (a wall, else that player) exists.
-RValue& bdl_Script_scr_alphabomber_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_alphabomber_shoot, 1) {
   BDL_SCRIPT("bdl_Script_scr_alphabomber_shoot", 1);
   SetMy(self, V::target, WallElsePlayer(self, other));
   BDL_LINE(2);

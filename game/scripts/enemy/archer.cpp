@@ -29,7 +29,7 @@ void ArcherWalk(CInstance* self, CInstance* other) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_archerai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_archerai, 1) {
   BDL_SCRIPT("bdl_Script_scr_archerai", 1);
   const bdl::Ctx c{self, other};
   SubMy(self, V::cooldown, 1.0);
@@ -50,7 +50,7 @@ RValue& bdl_Script_scr_archerai(CInstance* self, CInstance* other, RValue& resul
   return result;
 }
 
-RValue& bdl_Script_scr_archershoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_archershoot, 1) {
   BDL_SCRIPT("bdl_Script_scr_archershoot", 1);
   const bdl::Ctx c{self, other};
   if (ArcherAnyPlayer(self, other)) SetMy(self, V::target, Nearest(self, other, obj::kParent));
@@ -77,7 +77,7 @@ RValue& bdl_Script_scr_archershoot(CInstance* self, CInstance* other, RValue& re
   return result;
 }
 
-RValue& bdl_Script_scr_archer_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_archer_chase, 1) {
   BDL_SCRIPT("bdl_Script_scr_archer_chase", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::spd, 2.5 * GetGlobal(V::enemySpeedMultiplier));
@@ -117,7 +117,7 @@ RValue& bdl_Script_scr_archer_chase(CInstance* self, CInstance* other, RValue& r
   return result;
 }
 
-RValue& bdl_Script_scr_shieldbot_ai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_shieldbot_ai, 1) {
   BDL_SCRIPT("bdl_Script_scr_shieldbot_ai", 1);
   const bdl::Ctx c{self, other};
   SubMy(self, V::cooldown, 1.0);

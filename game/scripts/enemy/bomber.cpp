@@ -16,7 +16,7 @@ bool BomberAnyPlayer(CInstance* self, CInstance* other) { return Exists(self, ot
 
 }  // namespace
 
-RValue& bdl_Script_scr_bomberai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_bomberai, 1) {
   BDL_SCRIPT("bdl_Script_scr_bomberai", 1);
   const bdl::Ctx c{self, other};
   SubMy(self, V::cooldown, 1.0);
@@ -39,7 +39,7 @@ RValue& bdl_Script_scr_bomberai(CInstance* self, CInstance* other, RValue& resul
   return result;
 }
 
-RValue& bdl_Script_scr_bomberthrow(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_bomberthrow, 1) {
   BDL_SCRIPT("bdl_Script_scr_bomberthrow", 1);
   const bdl::Ctx c{self, other};
   if (!BomberAnyPlayer(self, other)) return result;
@@ -59,7 +59,7 @@ RValue& bdl_Script_scr_bomberthrow(CInstance* self, CInstance* other, RValue& re
   return result;
 }
 
-RValue& bdl_Script_scr_bomber_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_bomber_chase, 1) {
   BDL_SCRIPT("bdl_Script_scr_bomber_chase", 1);
   SetMy(self, V::spd, 0.75 * GetGlobal(V::enemySpeedMultiplier));
   SetOwn(self, V::sprite_index, Sprite(kBomberWalkSprite));

@@ -32,7 +32,7 @@ void Show(CInstance* self, int32_t sprite, double speedShare) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_builder_ai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_builder_ai, 1) {
   BDL_SCRIPT("bdl_Script_scr_builder_ai", 1);
   const bdl::Ctx c{self, other};
   SubMy(self, V::cooldown, 1.0);
@@ -55,7 +55,7 @@ RValue& bdl_Script_scr_builder_ai(CInstance* self, CInstance* other, RValue& res
   return result;
 }
 
-RValue& bdl_Script_scr_builder_walk(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_builder_walk, 1) {
   BDL_SCRIPT("bdl_Script_scr_builder_walk", 1);
   if (My(self, V::spd) >= 1.0) SetMy(self, V::spd, 1.0);
   Show(self, builder_asset::kWalkingSprite, 5);
@@ -65,7 +65,7 @@ RValue& bdl_Script_scr_builder_walk(CInstance* self, CInstance* other, RValue& r
   return result;
 }
 
-RValue& bdl_Script_scr_builder_build(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_builder_build, 1) {
   BDL_SCRIPT("bdl_Script_scr_builder_build", 1);
   return result;
 }

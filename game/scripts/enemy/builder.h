@@ -3,9 +3,9 @@
 #pragma once
 #include "game/scripts/enemy/enemy.h"
 
-GAME_SCRIPT(scr_builder_ai);
-GAME_SCRIPT(scr_builder_walk);
-GAME_SCRIPT(scr_builder_build);
+GAME_DIRECT_SCRIPT(scr_builder_ai, 1);
+GAME_DIRECT_SCRIPT(scr_builder_walk, 1);
+GAME_DIRECT_SCRIPT(scr_builder_build, 1);
 
 namespace game::enemy {
 

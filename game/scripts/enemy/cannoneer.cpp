@@ -18,7 +18,7 @@ const ShooterKind kCannoneer = {
 
 }  // namespace
 
-RValue& bdl_Script_scr_cannoneerai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_cannoneerai, 1) {
   BDL_SCRIPT("bdl_Script_scr_cannoneerai", 1);
   SubMy(self, V::cooldown, 1.0);
   SubMy(self, V::loops, 1.0);
@@ -28,7 +28,7 @@ RValue& bdl_Script_scr_cannoneerai(CInstance* self, CInstance* other, RValue& re
   return result;
 }
 
-RValue& bdl_Script_scr_cannoneer_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_cannoneer_chase, 1) {
   BDL_SCRIPT("bdl_Script_scr_cannoneer_chase", 1);
   SetMy(self, V::spd, 1.0 * GetGlobal(V::enemySpeedMultiplier));
   SetOwn(self, V::sprite_index, Sprite(shooter_asset::kCannoneerWalk));
@@ -39,7 +39,7 @@ RValue& bdl_Script_scr_cannoneer_chase(CInstance* self, CInstance* other, RValue
 }
 
 // Run only from an AI step that found a player, so a target (a wall, else that player) exists.
-RValue& bdl_Script_scr_cannoneer_throw(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_cannoneer_throw, 1) {
   BDL_SCRIPT("bdl_Script_scr_cannoneer_throw", 1);
   SetMy(self, V::target, WallElsePlayer(self, other));
   const bdl::Value target = My(self, V::target);

@@ -80,7 +80,7 @@ void Defense(CInstance* self, const RValue& multiplier, bool variant) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_enemy_ini(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_enemy_ini, 1) {
   BDL_SCRIPT("bdl_Script_scr_enemy_ini", 1);
   Defense(self, GetGlobal(V::enemyHPMultiplier), false);
   BDL_LINE(2);
@@ -110,14 +110,14 @@ RValue& bdl_Script_scr_enemy_ini(CInstance* self, CInstance* other, RValue& resu
   return result;
 }
 
-RValue& bdl_Script_scr_BasicCollision_init(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_BasicCollision_init, 1) {
   BDL_SCRIPT("bdl_Script_scr_BasicCollision_init", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::mass, bdl::Arg(argc, argv, 0) + c.Call(F::random, bdl::Value(1.0)));
   return result;
 }
 
-RValue& bdl_Script_scr_offset(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_offset, 1) {
   BDL_SCRIPT("bdl_Script_scr_offset", 1);
   Jitter(self, other);
   SetMy(self, V::damage, 1.0);
@@ -126,13 +126,13 @@ RValue& bdl_Script_scr_offset(CInstance* self, CInstance* other, RValue& result,
   return result;
 }
 
-RValue& bdl_Script_scr_defense(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_defense, 1) {
   BDL_SCRIPT("bdl_Script_scr_defense", 1);
   Defense(self, GetGlobal(V::difficulty), true);
   return result;
 }
 
-RValue& bdl_Script_scr_enemy_macro(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_enemy_macro, 1) {
   BDL_SCRIPT("bdl_Script_scr_enemy_macro", 1);
   return result;
 }

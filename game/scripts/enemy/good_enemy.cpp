@@ -17,7 +17,7 @@ void ShowAlliedWalk(CInstance* self) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_good_enemy_ai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_good_enemy_ai, 1) {
   BDL_SCRIPT("bdl_Script_scr_good_enemy_ai", 1);
   const bdl::Ctx c{self, other};
   if (!Exists(self, other, obj::kParent)) return result;
@@ -26,7 +26,7 @@ RValue& bdl_Script_scr_good_enemy_ai(CInstance* self, CInstance* other, RValue& 
   return result;
 }
 
-RValue& bdl_Script_scr_good_enemy_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_good_enemy_chase, 1) {
   BDL_SCRIPT("bdl_Script_scr_good_enemy_chase", 1);
   const bdl::Ctx c{self, other};
   if (My(self, V::spd) >= 1.0) SetMy(self, V::spd, 1.0);

@@ -21,7 +21,7 @@ constexpr int kFanBullets = 15;
 
 }  // namespace
 
-RValue& bdl_Script_scr_laserai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_laserai, 1) {
   BDL_SCRIPT("bdl_Script_scr_laserai", 1);
   SubMy(self, V::cooldown, 1.0);
   SubMy(self, V::windup, 1.0);
@@ -31,13 +31,13 @@ RValue& bdl_Script_scr_laserai(CInstance* self, CInstance* other, RValue& result
   return result;
 }
 
-RValue& bdl_Script_scr_laser_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_laser_chase, 1) {
   BDL_SCRIPT("bdl_Script_scr_laser_chase", 1);
   ChaseNearestPlayer(self, other, 2.0 * GetGlobal(V::enemySpeedMultiplier), shooter_asset::kLaserWalk);
   return result;
 }
 
-RValue& bdl_Script_scr_laser_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_laser_shoot, 1) {
   BDL_SCRIPT("bdl_Script_scr_laser_shoot", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value x = Own(self, V::x), muzzleY = Own(self, V::y) + 5.0;

@@ -19,7 +19,7 @@ const ShooterKind kLeo = {
 
 }  // namespace
 
-RValue& bdl_Script_scr_leoai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_leoai, 1) {
   BDL_SCRIPT("bdl_Script_scr_leoai", 1);
   SubMy(self, V::cooldown, 1.0);
   SubMy(self, V::windup, 1.0);
@@ -30,13 +30,13 @@ RValue& bdl_Script_scr_leoai(CInstance* self, CInstance* other, RValue& result, 
   return result;
 }
 
-RValue& bdl_Script_scr_leo_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_leo_chase, 1) {
   BDL_SCRIPT("bdl_Script_scr_leo_chase", 1);
   ChaseNearestPlayer(self, other, My(self, V::dfspd), shooter_asset::kLeo);
   return result;
 }
 
-RValue& bdl_Script_scr_leo_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_leo_shoot, 1) {
   BDL_SCRIPT("bdl_Script_scr_leo_shoot", 1);
   const bdl::Ctx c{self, other};
   if (!Exists(self, other, obj::kParent)) return result;

@@ -16,7 +16,7 @@ void ShowWalking(CInstance* self) {
 }
 }  // namespace
 
-RValue& bdl_Script_scr_enemy_robot_ai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_enemy_robot_ai, 1) {
   BDL_SCRIPT("bdl_Script_scr_enemy_robot_ai", 1);
   const bdl::Ctx c{self, other};
   if (!Exists(self, other, obj::kParent)) return result;
@@ -28,7 +28,7 @@ RValue& bdl_Script_scr_enemy_robot_ai(CInstance* self, CInstance* other, RValue&
 }
 
 // Called only while a player exists, but it still walks only at one it can find.
-RValue& bdl_Script_scr_enemy_robot_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_enemy_robot_chase, 1) {
   BDL_SCRIPT("bdl_Script_scr_enemy_robot_chase", 1);
   const bdl::Ctx c{self, other};
   if (My(self, V::spd) >= 1.1) SetMy(self, V::spd, 1.1 * GetGlobal(V::enemySpeedMultiplier));

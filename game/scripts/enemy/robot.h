@@ -4,8 +4,8 @@
 #pragma once
 #include "game/scripts/enemy/enemy.h"
 
-GAME_SCRIPT(scr_enemy_robot_ai);
-GAME_SCRIPT(scr_enemy_robot_chase);
+GAME_DIRECT_SCRIPT(scr_enemy_robot_ai, 1);
+GAME_DIRECT_SCRIPT(scr_enemy_robot_chase, 1);
 
 namespace game::enemy {
 

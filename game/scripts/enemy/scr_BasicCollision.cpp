@@ -100,7 +100,7 @@ int PassesOnCoordinates(CInstance* self, CInstance* other, const RValue& them, c
 
 }  // namespace
 
-RValue& bdl_Script_scr_BasicCollision(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_BasicCollision, 1) {
   BDL_SCRIPT("bdl_Script_scr_BasicCollision", 1);
   const bdl::Ctx c{self, other};
   const RValue& them = OtherTarget();

@@ -8,7 +8,7 @@
 using namespace game;
 using namespace game::enemy;
 
-RValue& bdl_Script_scr_hitByFireObject(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_hitByFireObject, 1) {
   BDL_SCRIPT("bdl_Script_scr_hitByFireObject", 1);
   const bdl::Ctx c{self, other};
   if (!bdl::Truth(My(self, V::canBurn))) return result;

@@ -11,21 +11,21 @@
 #pragma once
 #include "game/scripts/enemy/thrower.h"
 
-GAME_SCRIPT(scr_cannoneerai);
-GAME_SCRIPT(scr_cannoneer_chase);
-GAME_SCRIPT(scr_cannoneer_throw);
-GAME_SCRIPT(scr_laserai);
-GAME_SCRIPT(scr_laser_chase);
-GAME_SCRIPT(scr_laser_shoot);
-GAME_SCRIPT(scr_alpha_bomber_ai);
-GAME_SCRIPT(scr_alpha_bomber_chase);
-GAME_SCRIPT(scr_alphabomber_shoot);
-GAME_SCRIPT(scr_leoai);
-GAME_SCRIPT(scr_leo_chase);
-GAME_SCRIPT(scr_leo_shoot);
-GAME_SCRIPT(scr_noeai);
-GAME_SCRIPT(scr_vaz_chase);
-GAME_SCRIPT(scr_vaz_shoot);
+GAME_DIRECT_SCRIPT(scr_cannoneerai, 1);
+GAME_DIRECT_SCRIPT(scr_cannoneer_chase, 1);
+GAME_DIRECT_SCRIPT(scr_cannoneer_throw, 1);
+GAME_DIRECT_SCRIPT(scr_laserai, 1);
+GAME_DIRECT_SCRIPT(scr_laser_chase, 1);
+GAME_DIRECT_SCRIPT(scr_laser_shoot, 1);
+GAME_DIRECT_SCRIPT(scr_alpha_bomber_ai, 1);
+GAME_DIRECT_SCRIPT(scr_alpha_bomber_chase, 1);
+GAME_DIRECT_SCRIPT(scr_alphabomber_shoot, 1);
+GAME_DIRECT_SCRIPT(scr_leoai, 1);
+GAME_DIRECT_SCRIPT(scr_leo_chase, 1);
+GAME_DIRECT_SCRIPT(scr_leo_shoot, 1);
+GAME_DIRECT_SCRIPT(scr_noeai, 1);
+GAME_DIRECT_SCRIPT(scr_vaz_chase, 1);
+GAME_DIRECT_SCRIPT(scr_vaz_shoot, 1);
 
 namespace game::enemy {
 

@@ -43,7 +43,7 @@ bool TargetFar(CInstance* self, CInstance* other) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_noeai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_noeai, 1) {
   BDL_SCRIPT("bdl_Script_scr_noeai", 1);
   const bdl::Ctx c{self, other};
   SubMy(self, V::cooldown, 1.0);
@@ -75,13 +75,13 @@ RValue& bdl_Script_scr_noeai(CInstance* self, CInstance* other, RValue& result, 
   return result;
 }
 
-RValue& bdl_Script_scr_vaz_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_vaz_chase, 1) {
   BDL_SCRIPT("bdl_Script_scr_vaz_chase", 1);
   ChaseNearestPlayer(self, other, 3.0 * GetGlobal(V::enemySpeedMultiplier), kVazSprite);
   return result;
 }
 
-RValue& bdl_Script_scr_vaz_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_vaz_shoot, 1) {
   BDL_SCRIPT("bdl_Script_scr_vaz_shoot", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::bullet, CreateHere(self, other, shooter_asset::kEnemyBullet));

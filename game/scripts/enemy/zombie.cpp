@@ -16,7 +16,7 @@ bool AnyPlayer(CInstance* self, CInstance* other) { return Exists(self, other, o
 
 }  // namespace
 
-RValue& bdl_Script_scr_enemy_ai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_enemy_ai, 1) {
   BDL_SCRIPT("bdl_Script_scr_enemy_ai", 1);
   const bdl::Ctx c{self, other};
   SubMy(self, V::cooldown, 1.0);
@@ -43,7 +43,7 @@ RValue& bdl_Script_scr_enemy_ai(CInstance* self, CInstance* other, RValue& resul
   return result;
 }
 
-RValue& bdl_Script_scr_enemy_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_enemy_chase, 1) {
   BDL_SCRIPT("bdl_Script_scr_enemy_chase", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value cap = 0.75 * GetGlobal(V::enemySpeedMultiplier);
@@ -61,7 +61,7 @@ RValue& bdl_Script_scr_enemy_chase(CInstance* self, CInstance* other, RValue& re
   return result;
 }
 
-RValue& bdl_Script_scr_enemybite(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_enemybite, 1) {
   BDL_SCRIPT("bdl_Script_scr_enemybite", 1);
   SetOwn(self, V::sprite_index, Sprite(enemy_asset::kBiteSprite));
   SetOwn(self, V::image_index, 0.0);
@@ -72,7 +72,7 @@ RValue& bdl_Script_scr_enemybite(CInstance* self, CInstance* other, RValue& resu
   return result;
 }
 
-RValue& bdl_Script_scr_enemy_ai_wander(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_enemy_ai_wander, 1) {
   BDL_SCRIPT("bdl_Script_scr_enemy_ai_wander", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::spd, 1.0);
@@ -93,7 +93,7 @@ RValue& bdl_Script_scr_enemy_ai_wander(CInstance* self, CInstance* other, RValue
   return result;
 }
 
-RValue& bdl_Script_scr_enemy_sprite(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_enemy_sprite, 1) {
   BDL_SCRIPT("bdl_Script_scr_enemy_sprite", 1);
   SetOwn(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
   SetOwn(self, V::image_speed, 0.2);

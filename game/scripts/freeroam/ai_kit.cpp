@@ -38,7 +38,7 @@ void DebugMessage(const bdl::Ctx& c, const char* text) { c.Call(F::show_debug_me
 
 }  // namespace
 
-RValue& bdl_Script_AI_init(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_AI_init, 3) {
   BDL_SCRIPT("bdl_Script_AI_init", 1);
   const bdl::Ctx c{self, other};
   const RValue &w = bdl::Arg(argc, argv, 0), &h = bdl::Arg(argc, argv, 1);
@@ -62,7 +62,7 @@ RValue& bdl_Script_AI_init(CInstance* self, CInstance* other, RValue& result, in
 
 GAME_BINDER(AI_init)
 
-RValue& bdl_Script_AI_reset(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_AI_reset, 1) {
   BDL_SCRIPT("bdl_Script_AI_reset", 1);
   const bdl::Ctx c{self, other};
   c.Run(bdl_Script_AI_flush);
@@ -72,7 +72,7 @@ RValue& bdl_Script_AI_reset(CInstance* self, CInstance* other, RValue& result, i
 
 GAME_BINDER(AI_reset)
 
-RValue& bdl_Script_AI_flush(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_AI_flush, 1) {
   BDL_SCRIPT("bdl_Script_AI_flush", 1);
   const bdl::Ctx c{self, other};
   c.Call(F::mp_grid_destroy, My(self, V::_grid));
@@ -84,7 +84,7 @@ RValue& bdl_Script_AI_flush(CInstance* self, CInstance* other, RValue& result, i
 
 GAME_BINDER(AI_flush)
 
-RValue& bdl_Script_AI_delete(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_AI_delete, 1) {
   BDL_SCRIPT("bdl_Script_AI_delete", 1);
   const bdl::Ctx c{self, other};
   c.Run(bdl_Script_AI_flush);
@@ -94,7 +94,7 @@ RValue& bdl_Script_AI_delete(CInstance* self, CInstance* other, RValue& result, 
 
 GAME_BINDER(AI_delete)
 
-RValue& bdl_Script_AI_add_obstacles(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_AI_add_obstacles, 1) {
   BDL_SCRIPT("bdl_Script_AI_add_obstacles", 1);
   const bdl::Ctx c{self, other};
   const RValue& object = bdl::Arg(argc, argv, 0);
@@ -105,7 +105,7 @@ RValue& bdl_Script_AI_add_obstacles(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(AI_add_obstacles)
 
-RValue& bdl_Script_AI_add_raw_obstacle(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_AI_add_raw_obstacle, 2) {
   BDL_SCRIPT("bdl_Script_AI_add_raw_obstacle", 1);
   const bdl::Ctx c{self, other};
   c.Run(bdl_Script_instance_create, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1), Object(fa::kPathObstacle));
@@ -115,7 +115,7 @@ RValue& bdl_Script_AI_add_raw_obstacle(CInstance* self, CInstance* other, RValue
 
 GAME_BINDER(AI_add_raw_obstacle)
 
-RValue& bdl_Script_AI_delete_obstacles(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_AI_delete_obstacles, 1) {
   BDL_SCRIPT("bdl_Script_AI_delete_obstacles", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value list = My(self, V::_obstacles);
@@ -127,7 +127,7 @@ RValue& bdl_Script_AI_delete_obstacles(CInstance* self, CInstance* other, RValue
 
 GAME_BINDER(AI_delete_obstacles)
 
-RValue& bdl_Script_AI_recheck(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_AI_recheck, 1) {
   BDL_SCRIPT("bdl_Script_AI_recheck", 1);
   const bdl::Ctx c{self, other};
   c.Call(F::mp_grid_clear_all, My(self, V::_grid));
@@ -143,7 +143,7 @@ RValue& bdl_Script_AI_recheck(CInstance* self, CInstance* other, RValue& result,
 
 GAME_BINDER(AI_recheck)
 
-RValue& bdl_Script_AI_stop(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_AI_stop, 1) {
   BDL_SCRIPT("bdl_Script_AI_stop", 1);
   const bdl::Ctx c{self, other};
   c.Call(F::path_end);
@@ -152,14 +152,14 @@ RValue& bdl_Script_AI_stop(CInstance* self, CInstance* other, RValue& result, in
 
 GAME_BINDER(AI_stop)
 
-RValue& bdl_Script_AI_hasReached(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_AI_hasReached, 1) {
   BDL_SCRIPT("bdl_Script_AI_hasReached", 1);
   return bdl::Return(result, Bool(Own(self, V::path_position) == 1.0));
 }
 
 GAME_BINDER(AI_hasReached)
 
-RValue& bdl_Script_AI_rur(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_AI_rur, 1) {
   BDL_SCRIPT("bdl_Script_AI_rur", 1);
   return result;
 }

@@ -56,7 +56,7 @@ void QuickCells(CInstance* self, CInstance* other, bdl::Value& w, bdl::Value& h)
 
 }  // namespace
 
-RValue& bdl_Script_AI_move_target(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_AI_move_target, 4) {
   BDL_SCRIPT("bdl_Script_AI_move_target", 1);
   const bdl::Ctx c{self, other};
   return bdl::Return(result, Bool(Route(self, c, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1),
@@ -65,7 +65,7 @@ RValue& bdl_Script_AI_move_target(CInstance* self, CInstance* other, RValue& res
 
 GAME_BINDER(AI_move_target)
 
-RValue& bdl_Script_AI_patrol(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_AI_patrol, 4) {
   BDL_SCRIPT("bdl_Script_AI_patrol", 1);
   const bdl::Ctx c{self, other};
   return bdl::Return(result, Bool(Route(self, c, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1),
@@ -74,7 +74,7 @@ RValue& bdl_Script_AI_patrol(CInstance* self, CInstance* other, RValue& result, 
 
 GAME_BINDER(AI_patrol)
 
-RValue& bdl_Script_AI_quickSet(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_AI_quickSet, 3) {
   BDL_SCRIPT("bdl_Script_AI_quickSet", 1);
   const bdl::Ctx c{self, other};
   bdl::Value w, h;
@@ -89,7 +89,7 @@ RValue& bdl_Script_AI_quickSet(CInstance* self, CInstance* other, RValue& result
 
 GAME_BINDER(AI_quickSet)
 
-RValue& bdl_Script_AI_add_target(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_AI_add_target, 3) {
   BDL_SCRIPT("bdl_Script_AI_add_target", 1);
   const bdl::Ctx c{self, other};
   c.Call(F::ds_grid_add, My(self, V::_priorityGrid), c.Call(F::floor, bdl::Arg(argc, argv, 0) / My(self, V::width)),
@@ -99,7 +99,7 @@ RValue& bdl_Script_AI_add_target(CInstance* self, CInstance* other, RValue& resu
 
 GAME_BINDER(AI_add_target)
 
-RValue& bdl_Script_AI_move(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_AI_move, 2) {
   BDL_SCRIPT("bdl_Script_AI_move", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value grid = My(self, V::_priorityGrid), zero(0.0);
@@ -121,7 +121,7 @@ RValue& bdl_Script_AI_move(CInstance* self, CInstance* other, RValue& result, in
 
 GAME_BINDER(AI_move)
 
-RValue& bdl_Script_AI_keepMoving(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_AI_keepMoving, 2) {
   BDL_SCRIPT("bdl_Script_AI_keepMoving", 1);
   const bdl::Ctx c{self, other};
   if (bdl::Truth(c.Run(bdl_Script_AI_hasReached)))

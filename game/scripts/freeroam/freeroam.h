@@ -12,64 +12,64 @@
 #include "game/objects/player_events.h"
 
 // The inventory model, throws and drops, the catalogue, the selected slot and the pickups.
-GAME_SCRIPT(scr_itempickup);
-GAME_SCRIPT(scr_itemcheck);
-GAME_SCRIPT(scr_itemdrop);
-GAME_SCRIPT(scr_itemuse);
+GAME_DIRECT_SCRIPT(scr_itempickup, 7);
+GAME_DIRECT_SCRIPT(scr_itemcheck, 1);
+GAME_DIRECT_SCRIPT(scr_itemdrop, 1);
+GAME_DIRECT_SCRIPT(scr_itemuse, 1);
 GAME_SCRIPT(scr_itemgive_selected_amount);
-GAME_SCRIPT(scr_throwdrop_selected);
-GAME_SCRIPT(scr_item_drop_all);
-GAME_SCRIPT(scr_itemdrop_selected_amount);
-GAME_SCRIPT(scr_itemdrop_selected);
-GAME_SCRIPT(scr_spawn_item);
-GAME_SCRIPT(scr_item_name);
-GAME_SCRIPT(scr_itemmacro);
-GAME_SCRIPT(scr_item_durability_macro);
-GAME_SCRIPT(scr_item_name_macro);
-GAME_SCRIPT(scr_open_inventory);
-GAME_SCRIPT(scr_itemcheckselected);
-GAME_SCRIPT(scr_itemswitch);
-GAME_SCRIPT(scr_decrease_durability);
+GAME_DIRECT_SCRIPT(scr_throwdrop_selected, 1);
+GAME_DIRECT_SCRIPT(scr_item_drop_all, 1);
+GAME_DIRECT_SCRIPT(scr_itemdrop_selected_amount, 2);
+GAME_DIRECT_SCRIPT(scr_itemdrop_selected, 1);
+GAME_DIRECT_SCRIPT(scr_spawn_item, 3);
+GAME_DIRECT_SCRIPT(scr_item_name, 1);
+GAME_DIRECT_SCRIPT(scr_itemmacro, 1);
+GAME_DIRECT_SCRIPT(scr_item_durability_macro, 1);
+GAME_DIRECT_SCRIPT(scr_item_name_macro, 1);
+GAME_DIRECT_SCRIPT(scr_open_inventory, 1);
+GAME_DIRECT_SCRIPT(scr_itemcheckselected, 1);
+GAME_DIRECT_SCRIPT(scr_itemswitch, 1);
+GAME_DIRECT_SCRIPT(scr_decrease_durability, 1);
 // What the player does with the item in hand, and the player's step.
-GAME_SCRIPT(scr_sword1);
-GAME_SCRIPT(scr_sword2);
-GAME_SCRIPT(scr_sword3);
-GAME_SCRIPT(scr_sword4);
-GAME_SCRIPT(scr_sword5);
-GAME_SCRIPT(scr_placeblock);
-GAME_SCRIPT(scr_customshoot);
-GAME_SCRIPT(scr_fireball);
-GAME_SCRIPT(scr_custom1);
-GAME_SCRIPT(scr_custom_sprite_control);
+GAME_DIRECT_SCRIPT(scr_sword1, 1);
+GAME_DIRECT_SCRIPT(scr_sword2, 1);
+GAME_DIRECT_SCRIPT(scr_sword3, 1);
+GAME_DIRECT_SCRIPT(scr_sword4, 1);
+GAME_DIRECT_SCRIPT(scr_sword5, 1);
+GAME_DIRECT_SCRIPT(scr_placeblock, 1);
+GAME_DIRECT_SCRIPT(scr_customshoot, 1);
+GAME_DIRECT_SCRIPT(scr_fireball, 1);
+GAME_DIRECT_SCRIPT(scr_custom1, 1);
+GAME_DIRECT_SCRIPT(scr_custom_sprite_control, 1);
 // The item or sword drawn in the player's hand, the car check, the characters' movement step and
 // the list inventory.
-GAME_SCRIPT(scr_draw_item_in_hand);
-GAME_SCRIPT(scr_draw_sword_in_hand);
-GAME_SCRIPT(scr_car_check);
-GAME_SCRIPT(scr_ai1);
-GAME_SCRIPT(scr_ai_run);
-GAME_SCRIPT(scr_itempickupNEW);
-GAME_SCRIPT(scr_itemcheckNEW);
-GAME_SCRIPT(scr_itemcheckselectedNEW);
+GAME_DIRECT_SCRIPT(scr_draw_item_in_hand, 1);
+GAME_DIRECT_SCRIPT(scr_draw_sword_in_hand, 1);
+GAME_DIRECT_SCRIPT(scr_car_check, 1);
+GAME_DIRECT_SCRIPT(scr_ai1, 1);
+GAME_DIRECT_SCRIPT(scr_ai_run, 1);
+GAME_DIRECT_SCRIPT(scr_itempickupNEW, 1);
+GAME_DIRECT_SCRIPT(scr_itemcheckNEW, 1);
+GAME_DIRECT_SCRIPT(scr_itemcheckselectedNEW, 1);
 // The path-finding kit: each instance that uses it owns its motion-planning grid, path, obstacle
 // list and target priorities, set up by AI_init (or AI_quickSet) and freed by AI_flush.
-GAME_SCRIPT(AI_init);
-GAME_SCRIPT(AI_reset);
-GAME_SCRIPT(AI_flush);
-GAME_SCRIPT(AI_delete);
-GAME_SCRIPT(AI_add_obstacles);
-GAME_SCRIPT(AI_add_raw_obstacle);
-GAME_SCRIPT(AI_delete_obstacles);
-GAME_SCRIPT(AI_recheck);
-GAME_SCRIPT(AI_stop);
-GAME_SCRIPT(AI_hasReached);
-GAME_SCRIPT(AI_rur);
-GAME_SCRIPT(AI_move_target);
-GAME_SCRIPT(AI_patrol);
-GAME_SCRIPT(AI_quickSet);
-GAME_SCRIPT(AI_add_target);
-GAME_SCRIPT(AI_move);
-GAME_SCRIPT(AI_keepMoving);
+GAME_DIRECT_SCRIPT(AI_init, 3);
+GAME_DIRECT_SCRIPT(AI_reset, 1);
+GAME_DIRECT_SCRIPT(AI_flush, 1);
+GAME_DIRECT_SCRIPT(AI_delete, 1);
+GAME_DIRECT_SCRIPT(AI_add_obstacles, 1);
+GAME_DIRECT_SCRIPT(AI_add_raw_obstacle, 2);
+GAME_DIRECT_SCRIPT(AI_delete_obstacles, 1);
+GAME_DIRECT_SCRIPT(AI_recheck, 1);
+GAME_DIRECT_SCRIPT(AI_stop, 1);
+GAME_DIRECT_SCRIPT(AI_hasReached, 1);
+GAME_DIRECT_SCRIPT(AI_rur, 1);
+GAME_DIRECT_SCRIPT(AI_move_target, 4);
+GAME_DIRECT_SCRIPT(AI_patrol, 4);
+GAME_DIRECT_SCRIPT(AI_quickSet, 3);
+GAME_DIRECT_SCRIPT(AI_add_target, 3);
+GAME_DIRECT_SCRIPT(AI_move, 2);
+GAME_DIRECT_SCRIPT(AI_keepMoving, 2);
 
 namespace game::freeroam {
 

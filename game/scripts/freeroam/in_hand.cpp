@@ -58,7 +58,7 @@ void DrawHeld(CInstance* self, CInstance* other, const RValue& id, const RValue&
 
 }  // namespace
 
-RValue& bdl_Script_scr_draw_item_in_hand(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_draw_item_in_hand, 1) {
   BDL_SCRIPT("bdl_Script_scr_draw_item_in_hand", 1);
   const bdl::Value id = SlotGet(Slot::kId, Selected());
   if (IsSword(id)) return result;
@@ -76,8 +76,7 @@ RValue& bdl_Script_scr_draw_item_in_hand(CInstance* self, CInstance* other, RVal
 
 GAME_BINDER(scr_draw_item_in_hand)
 
-RValue& bdl_Script_scr_draw_sword_in_hand(CInstance* self, CInstance* other, RValue& result, int argc,
-                                          RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_draw_sword_in_hand, 1) {
   BDL_SCRIPT("bdl_Script_scr_draw_sword_in_hand", 1);
   const bdl::Value id = SlotGet(Slot::kId, Selected());
   if (!IsSword(id)) return result;

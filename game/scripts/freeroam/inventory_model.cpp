@@ -32,7 +32,7 @@ RValue& EmptyFirstHolding(RValue& result, const RValue& id) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_itempickup(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_itempickup, 7) {
   BDL_SCRIPT("bdl_Script_scr_itempickup", 1);
   const RValue& id = bdl::Arg(argc, argv, 0);
   const RValue& amount = bdl::Arg(argc, argv, 1);
@@ -65,21 +65,21 @@ RValue& bdl_Script_scr_itempickup(CInstance* self, CInstance* other, RValue& res
 
 GAME_BINDER(scr_itempickup)
 
-RValue& bdl_Script_scr_itemcheck(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_itemcheck, 1) {
   BDL_SCRIPT("bdl_Script_scr_itemcheck", 1);
   return bdl::Return(result, FirstHolding(bdl::Arg(argc, argv, 0)) >= 0 ? 1.0 : 0.0);
 }
 
 GAME_BINDER(scr_itemcheck)
 
-RValue& bdl_Script_scr_itemdrop(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_itemdrop, 1) {
   BDL_SCRIPT("bdl_Script_scr_itemdrop", 1);
   return EmptyFirstHolding(result, bdl::Arg(argc, argv, 0));
 }
 
 GAME_BINDER(scr_itemdrop)
 
-RValue& bdl_Script_scr_itemuse(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_itemuse, 1) {
   BDL_SCRIPT("bdl_Script_scr_itemuse", 1);
   return EmptyFirstHolding(result, bdl::Arg(argc, argv, 0));
 }

@@ -24,7 +24,7 @@ constexpr Named kNames[] = {
 
 }  // namespace
 
-RValue& bdl_Script_scr_item_name(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_item_name, 1) {
   BDL_SCRIPT("bdl_Script_scr_item_name", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value held = SlotGet(Slot::kId, Selected());
@@ -38,29 +38,28 @@ RValue& bdl_Script_scr_item_name(CInstance* self, CInstance* other, RValue& resu
 
 GAME_BINDER(scr_item_name)
 
-RValue& bdl_Script_scr_itemmacro(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_itemmacro, 1) {
   BDL_SCRIPT("bdl_Script_scr_itemmacro", 1);
   return result;
 }
 
 GAME_BINDER(scr_itemmacro)
 
-RValue& bdl_Script_scr_item_durability_macro(CInstance* self, CInstance* other, RValue& result, int argc,
-                                             RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_item_durability_macro, 1) {
   BDL_SCRIPT("bdl_Script_scr_item_durability_macro", 1);
   return result;
 }
 
 GAME_BINDER(scr_item_durability_macro)
 
-RValue& bdl_Script_scr_item_name_macro(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_item_name_macro, 1) {
   BDL_SCRIPT("bdl_Script_scr_item_name_macro", 1);
   return result;
 }
 
 GAME_BINDER(scr_item_name_macro)
 
-RValue& bdl_Script_scr_open_inventory(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_open_inventory, 1) {
   BDL_SCRIPT("bdl_Script_scr_open_inventory", 1);
   return result;
 }

@@ -44,8 +44,7 @@ RValue& bdl_Script_scr_itemgive_selected_amount(CInstance* self, CInstance* othe
 
 GAME_BINDER(scr_itemgive_selected_amount)
 
-RValue& bdl_Script_scr_throwdrop_selected(CInstance* self, CInstance* other, RValue& result, int argc,
-                                          RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_throwdrop_selected, 1) {
   BDL_SCRIPT("bdl_Script_scr_throwdrop_selected", 1);
   const int32_t s = Selected();
   if (!(GetGlobal(V::maxItems) >= 1.0 && SlotGet(Slot::kQuantity, s) > 0.0)) return bdl::Return(result, 0.0);
@@ -57,7 +56,7 @@ RValue& bdl_Script_scr_throwdrop_selected(CInstance* self, CInstance* other, RVa
 
 GAME_BINDER(scr_throwdrop_selected)
 
-RValue& bdl_Script_scr_item_drop_all(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_item_drop_all, 1) {
   BDL_SCRIPT("bdl_Script_scr_item_drop_all", 1);
   const int32_t slots = HotbarSlots();
   for (int32_t i = 0; i < slots; ++i) {
@@ -73,8 +72,7 @@ RValue& bdl_Script_scr_item_drop_all(CInstance* self, CInstance* other, RValue& 
 
 GAME_BINDER(scr_item_drop_all)
 
-RValue& bdl_Script_scr_itemdrop_selected_amount(CInstance* self, CInstance* other, RValue& result, int argc,
-                                                RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_itemdrop_selected_amount, 2) {
   BDL_SCRIPT("bdl_Script_scr_itemdrop_selected_amount", 1);
   if (!InHand(bdl::Arg(argc, argv, 0))) return bdl::Return(result, 0.0);
   UseUp(Selected(), bdl::Arg(argc, argv, 1));
@@ -83,7 +81,7 @@ RValue& bdl_Script_scr_itemdrop_selected_amount(CInstance* self, CInstance* othe
 
 GAME_BINDER(scr_itemdrop_selected_amount)
 
-RValue& bdl_Script_scr_itemdrop_selected(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_itemdrop_selected, 1) {
   BDL_SCRIPT("bdl_Script_scr_itemdrop_selected", 1);
   if (!InHand(bdl::Arg(argc, argv, 0))) return bdl::Return(result, 0.0);
   SlotSet(Slot::kId, Selected(), kEmptySlot);

@@ -35,7 +35,7 @@ bdl::Value Position(int32_t k) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_itemcheckNEW(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_itemcheckNEW, 1) {
   BDL_SCRIPT("bdl_Script_scr_itemcheckNEW", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value list = InventoryList(c);
@@ -48,7 +48,7 @@ RValue& bdl_Script_scr_itemcheckNEW(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_itemcheckNEW)
 
-RValue& bdl_Script_scr_itempickupNEW(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_itempickupNEW, 1) {
   BDL_SCRIPT("bdl_Script_scr_itempickupNEW", 1);
   const bdl::Ctx c{self, other};
   const RValue& id = bdl::Arg(argc, argv, 0);
@@ -70,8 +70,7 @@ RValue& bdl_Script_scr_itempickupNEW(CInstance* self, CInstance* other, RValue& 
 
 GAME_BINDER(scr_itempickupNEW)
 
-RValue& bdl_Script_scr_itemcheckselectedNEW(CInstance* self, CInstance* other, RValue& result, int argc,
-                                            RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_itemcheckselectedNEW, 1) {
   BDL_SCRIPT("bdl_Script_scr_itemcheckselectedNEW", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value list = InventoryList(c);

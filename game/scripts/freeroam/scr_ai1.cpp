@@ -24,7 +24,7 @@ constexpr Heading kHeadings[] = {{V::us, 90, 0, -1}, {V::ds, 270, 0, 1}, {V::ls,
 
 }  // namespace
 
-RValue& bdl_Script_scr_ai1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_ai1, 1) {
   BDL_SCRIPT("bdl_Script_scr_ai1", 1);
   const bdl::Ctx c{self, other};
   if (Exists(self, other, obj::kEnemy)) SetMy(self, V::target, Nearest(self, other, obj::kEnemy));
@@ -64,7 +64,7 @@ RValue& bdl_Script_scr_ai1(CInstance* self, CInstance* other, RValue& result, in
 
 GAME_BINDER(scr_ai1)
 
-RValue& bdl_Script_scr_ai_run(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_ai_run, 1) {
   BDL_SCRIPT("bdl_Script_scr_ai_run", 1);
   const bdl::Ctx c{self, other};
   if (!Exists(self, other, obj::kEnemy)) return result;

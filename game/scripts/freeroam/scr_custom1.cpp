@@ -128,7 +128,7 @@ void BusyStep(CInstance* self, CInstance* other) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_custom1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_custom1, 1) {
   BDL_SCRIPT("bdl_Script_scr_custom1", 1);
   SubMy(self, V::delay, 1.0);
   SubMy(self, V::cooldown, 1.0);
@@ -144,8 +144,7 @@ RValue& bdl_Script_scr_custom1(CInstance* self, CInstance* other, RValue& result
 
 GAME_BINDER(scr_custom1)
 
-RValue& bdl_Script_scr_custom_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc,
-                                             RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_custom_sprite_control, 1) {
   BDL_SCRIPT("bdl_Script_scr_custom_sprite_control", 1);
   const bool moved = Own(self, V::x) != Own(self, V::xprevious) || Own(self, V::y) != Own(self, V::yprevious);
   if (moved) {

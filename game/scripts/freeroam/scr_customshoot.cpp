@@ -53,7 +53,7 @@ void Place(CInstance* self, CInstance* other, double id, int32_t object) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_customshoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_customshoot, 1) {
   BDL_SCRIPT("bdl_Script_scr_customshoot", 1);
   const bdl::Ctx c{self, other};
   const Inputs in = ReadInputs(c);
@@ -113,7 +113,7 @@ RValue& bdl_Script_scr_customshoot(CInstance* self, CInstance* other, RValue& re
 
 GAME_BINDER(scr_customshoot)
 
-RValue& bdl_Script_scr_fireball(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_fireball, 1) {
   BDL_SCRIPT("bdl_Script_scr_fireball", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::bullet, CreateHere(self, other, freeroam_asset::kMolitovFire));

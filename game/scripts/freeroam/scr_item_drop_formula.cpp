@@ -24,7 +24,7 @@ constexpr Drop kDrops[] = {
 
 }  // namespace
 
-RValue& bdl_Script_scr_item_drop_formula(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_item_drop_formula, 1) {
   BDL_SCRIPT("bdl_Script_scr_item_drop_formula", 1);
   const bdl::Ctx c{self, other};
   const RValue& kind = bdl::Arg(argc, argv, 0);
@@ -39,7 +39,7 @@ RValue& bdl_Script_scr_item_drop_formula(CInstance* self, CInstance* other, RVal
 
 GAME_BINDER(scr_item_drop_formula)
 
-RValue& bdl_Script_scr_spawn_item(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_spawn_item, 3) {
   BDL_SCRIPT("bdl_Script_scr_spawn_item", 1);
   const bdl::Value pickup = CreateHere(self, other, freeroam_asset::kItem);
   BDL_LINE(2);

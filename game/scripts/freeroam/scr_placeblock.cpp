@@ -25,7 +25,7 @@ bool Meets(const bdl::Ctx& c, const RValue& x, const RValue& y, int32_t object) 
 
 }  // namespace
 
-RValue& bdl_Script_scr_placeblock(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_placeblock, 1) {
   BDL_SCRIPT("bdl_Script_scr_placeblock", 1);
   const bdl::Ctx c{self, other};
   const RValue& block = bdl::Arg(argc, argv, 0);

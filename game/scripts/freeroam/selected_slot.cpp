@@ -9,8 +9,7 @@
 using namespace game;
 using namespace game::freeroam;
 
-RValue& bdl_Script_scr_itemcheckselected(CInstance* self, CInstance* other, RValue& result, int argc,
-                                         RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_itemcheckselected, 1) {
   BDL_SCRIPT("bdl_Script_scr_itemcheckselected", 1);
   if (GetGlobal(V::maxItems) <= 0.0) return bdl::Return(result, 0.0);
   BDL_LINE(2);
@@ -19,7 +18,7 @@ RValue& bdl_Script_scr_itemcheckselected(CInstance* self, CInstance* other, RVal
 
 GAME_BINDER(scr_itemcheckselected)
 
-RValue& bdl_Script_scr_itemswitch(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_itemswitch, 1) {
   BDL_SCRIPT("bdl_Script_scr_itemswitch", 1);
   const bdl::Ctx c{self, other};
   struct Step {
@@ -40,8 +39,7 @@ RValue& bdl_Script_scr_itemswitch(CInstance* self, CInstance* other, RValue& res
 
 GAME_BINDER(scr_itemswitch)
 
-RValue& bdl_Script_scr_decrease_durability(CInstance* self, CInstance* other, RValue& result, int argc,
-                                           RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_decrease_durability, 1) {
   BDL_SCRIPT("bdl_Script_scr_decrease_durability", 1);
   const int32_t s = Selected();
   if (bdl::Truth(SlotGet(Slot::kHasDurability, s))) {

@@ -50,7 +50,7 @@ void Swing(CInstance* self, CInstance* other, const Sword& sword) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_sword1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sword1, 1) {
   BDL_SCRIPT("bdl_Script_scr_sword1", 1);
   Swing(self, other, kSwords[0]);
   return result;
@@ -58,7 +58,7 @@ RValue& bdl_Script_scr_sword1(CInstance* self, CInstance* other, RValue& result,
 
 GAME_BINDER(scr_sword1)
 
-RValue& bdl_Script_scr_sword2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sword2, 1) {
   BDL_SCRIPT("bdl_Script_scr_sword2", 1);
   Swing(self, other, kSwords[1]);
   return result;
@@ -66,7 +66,7 @@ RValue& bdl_Script_scr_sword2(CInstance* self, CInstance* other, RValue& result,
 
 GAME_BINDER(scr_sword2)
 
-RValue& bdl_Script_scr_sword3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sword3, 1) {
   BDL_SCRIPT("bdl_Script_scr_sword3", 1);
   Swing(self, other, kSwords[2]);
   return result;
@@ -74,7 +74,7 @@ RValue& bdl_Script_scr_sword3(CInstance* self, CInstance* other, RValue& result,
 
 GAME_BINDER(scr_sword3)
 
-RValue& bdl_Script_scr_sword4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sword4, 1) {
   BDL_SCRIPT("bdl_Script_scr_sword4", 1);
   Swing(self, other, kSwords[3]);
   return result;
@@ -82,7 +82,7 @@ RValue& bdl_Script_scr_sword4(CInstance* self, CInstance* other, RValue& result,
 
 GAME_BINDER(scr_sword4)
 
-RValue& bdl_Script_scr_sword5(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sword5, 1) {
   BDL_SCRIPT("bdl_Script_scr_sword5", 1);
   Swing(self, other, kSwords[4]);
   return result;

@@ -14,7 +14,7 @@ using namespace game;
 using namespace game::freeroam;
 namespace fa = game::freeroam::freeroam_asset;
 
-RValue& bdl_Script_scr_car_check(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_car_check, 1) {
   BDL_SCRIPT("bdl_Script_scr_car_check", 1);
   const bdl::Ctx c{self, other};
   const bool enter =

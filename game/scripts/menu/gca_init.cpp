@@ -25,7 +25,7 @@ bdl::Value ZeroAxes() {
 }
 }  // namespace
 
-RValue& bdl_Script_gca_init(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_gca_init, 1) {
   BDL_SCRIPT("bdl_Script_gca_init", 1);
   const bdl::Ctx c{self, other};
   static const bdl::ConstString kInitialized("__gca_initialized");

@@ -4,23 +4,23 @@
 #include "game/common/access.h"
 #include "game/scripts/scripts.h"
 
-GAME_SCRIPT(scr_menucontrols);
-GAME_SCRIPT(scr_controls);
-GAME_SCRIPT(scr_draw_button);
-GAME_SCRIPT(scr_tapdashing);
-GAME_SCRIPT(gca_init);
-GAME_SCRIPT(scr_char_stats);
-GAME_SCRIPT(scr_char_stats2);
-GAME_SCRIPT(scr_char_stats3);
-GAME_SCRIPT(scr_char_stats4);
-GAME_SCRIPT(scr_sharpstats);
-GAME_SCRIPT(scr_akbahstats);
-GAME_SCRIPT(scr_bobstats);
-GAME_SCRIPT(scr_archystats);
-GAME_SCRIPT(scr_docstats);
-GAME_SCRIPT(scr_snipestats);
-GAME_SCRIPT(scr_swardstats);
-GAME_SCRIPT(scr_ronstats);
-GAME_SCRIPT(scr_sparrowstats);
-GAME_SCRIPT(scr_ninjastats);
-GAME_SCRIPT(scr_polterstats);
+GAME_DIRECT_SCRIPT(scr_menucontrols, 1);
+GAME_DIRECT_SCRIPT(scr_controls, 1);
+GAME_DIRECT_SCRIPT(scr_draw_button, 8);
+GAME_DIRECT_SCRIPT(scr_tapdashing, 1);
+GAME_DIRECT_SCRIPT(gca_init, 1);
+GAME_DIRECT_SCRIPT(scr_char_stats, 1);
+GAME_DIRECT_SCRIPT(scr_char_stats2, 1);
+GAME_DIRECT_SCRIPT(scr_char_stats3, 1);
+GAME_DIRECT_SCRIPT(scr_char_stats4, 1);
+GAME_DIRECT_SCRIPT(scr_sharpstats, 1);
+GAME_DIRECT_SCRIPT(scr_akbahstats, 1);
+GAME_DIRECT_SCRIPT(scr_bobstats, 1);
+GAME_DIRECT_SCRIPT(scr_archystats, 1);
+GAME_DIRECT_SCRIPT(scr_docstats, 1);
+GAME_DIRECT_SCRIPT(scr_snipestats, 1);
+GAME_DIRECT_SCRIPT(scr_swardstats, 1);
+GAME_DIRECT_SCRIPT(scr_ronstats, 1);
+GAME_DIRECT_SCRIPT(scr_sparrowstats, 1);
+GAME_DIRECT_SCRIPT(scr_ninjastats, 1);
+GAME_DIRECT_SCRIPT(scr_polterstats, 1);

@@ -4,7 +4,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_archystats(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_archystats, 1) {
   BDL_SCRIPT("bdl_Script_scr_archystats", 1);
   pages::DrawPage(self, other, 4);
   return result;

@@ -4,7 +4,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_char_stats(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_char_stats, 1) {
   BDL_SCRIPT("bdl_Script_scr_char_stats", 1);
   pages::DrawSlotPage(self, other, V::p1char);
   return result;

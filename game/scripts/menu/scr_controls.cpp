@@ -3,7 +3,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_controls(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_controls, 1) {
   BDL_SCRIPT("bdl_Script_scr_controls", 1);
   return result;
 }

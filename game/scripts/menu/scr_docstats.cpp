@@ -4,7 +4,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_docstats(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_docstats, 1) {
   BDL_SCRIPT("bdl_Script_scr_docstats", 1);
   pages::DrawPage(self, other, 5);
   return result;

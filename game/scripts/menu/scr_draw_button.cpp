@@ -9,7 +9,7 @@ namespace {
 constexpr int32_t kButtonBar = 176;
 }
 
-RValue& bdl_Script_scr_draw_button(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_draw_button, 8) {
   BDL_SCRIPT("bdl_Script_scr_draw_button", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value style = bdl::Arg(argc, argv, 0), x = bdl::Arg(argc, argv, 1), y = bdl::Arg(argc, argv, 3);

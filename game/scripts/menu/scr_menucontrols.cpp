@@ -10,7 +10,7 @@ constexpr double kUpKey = 38, kDownKey = 40, kEnterKey = 13;
 using gp::kFace1, gp::kPadDown, gp::kPadUp;
 }  // namespace
 
-RValue& bdl_Script_scr_menucontrols(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_menucontrols, 1) {
   BDL_SCRIPT("bdl_Script_scr_menucontrols", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value pad = GetGlobal(V::incontrol);

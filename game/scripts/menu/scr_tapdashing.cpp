@@ -6,7 +6,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_tapdashing(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_tapdashing, 1) {
   BDL_SCRIPT("bdl_Script_scr_tapdashing", 1);
   SubMy(self, V::doubletaptimer, 1.0);
   BDL_LINE(2);

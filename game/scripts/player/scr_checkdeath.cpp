@@ -4,7 +4,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_checkdeath(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_checkdeath, 1) {
   BDL_SCRIPT("bdl_Script_scr_checkdeath", 1);
   const bdl::Ctx c{self, other};
   if (!(My(self, V::hp) <= 0.0)) return result;

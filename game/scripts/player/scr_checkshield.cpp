@@ -26,7 +26,7 @@ void HitSound(CInstance* self, CInstance* other, const int32_t (&sounds)[4]) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_checkshield(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_checkshield, 1) {
   BDL_SCRIPT("bdl_Script_scr_checkshield", 1);
   bdl::Value hit(bdl::Arg(argc, argv, 0));
   if (bdl::Truth(My(self, V::guarding))) {

@@ -19,7 +19,7 @@ bdl::Value SlotClass(const RValue& forp) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_dash(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_dash, 1) {
   BDL_SCRIPT("bdl_Script_scr_dash", 1);
   const bdl::Ctx c{self, other};
   bdl::Value dist = My(self, V::spd) * 8.0;

@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_dashimpact(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_dashimpact, 1) {
   BDL_SCRIPT("bdl_Script_scr_dashimpact", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y);

@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_death(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_death, 1) {
   BDL_SCRIPT("bdl_Script_scr_death", 1);
   const bdl::Ctx c{self, other};
   c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kDeathTimer));

@@ -2,7 +2,7 @@
 #include "game/names.h"
 #include "game/scripts/scripts.h"
 
-RValue& bdl_Script_scr_dodgeRoll(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_dodgeRoll, 1) {
   BDL_SCRIPT("bdl_Script_scr_dodgeRoll", 1);
   return result;
 }

@@ -51,7 +51,7 @@ void AbsorbAttacks(CInstance* self, CInstance* other) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_guard(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_guard, 1) {
   BDL_SCRIPT("bdl_Script_scr_guard", 1);
   const bdl::Ctx c{self, other};
   const RValue& canparry = bdl::Arg(argc, argv, 0);

@@ -4,7 +4,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_gun_initialize(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_gun_initialize, 1) {
   BDL_SCRIPT("bdl_Script_scr_gun_initialize", 1);
   SetGlobal(V::gunlvl, 1.0);
   return result;

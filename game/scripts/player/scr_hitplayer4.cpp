@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_hitplayer4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_hitplayer4, 1) {
   BDL_SCRIPT("bdl_Script_scr_hitplayer4", 1);
   ThrowOut(self, other, 4);
   return result;

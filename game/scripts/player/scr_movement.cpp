@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_movement(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_movement, 1) {
   BDL_SCRIPT("bdl_Script_scr_movement", 1);
   using M = MovementMember;
   static constexpr M kMember{M::Source::kPlayerOne, M::Guard::kPadOrKey, 1, true, 0, 0, 30, true};

@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_movement2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_movement2, 1) {
   BDL_SCRIPT("bdl_Script_scr_movement2", 1);
   using M = MovementMember;
   static constexpr M kMember{M::Source::kPadWithDpad, M::Guard::kPadOnly, 2, false, 0, 0, 30, false};

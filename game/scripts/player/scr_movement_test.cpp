@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_movement_test(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_movement_test, 1) {
   BDL_SCRIPT("bdl_Script_scr_movement_test", 1);
   using M = MovementMember;
   static constexpr M kMember{M::Source::kSpeedBased, M::Guard::kNone, 1, false, 0.5, 0.5, 120, false};

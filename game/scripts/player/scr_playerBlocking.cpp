@@ -12,7 +12,7 @@ constexpr int32_t kBreakSounds[] = {62, 71, 4, 66, 72, 1, 68};  // by the draw 1
 constexpr int kBreakShards = 25;
 }  // namespace
 
-RValue& bdl_Script_scr_playerBlocking(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_playerBlocking, 2) {
   BDL_SCRIPT("bdl_Script_scr_playerBlocking", 1);
   const bdl::Ctx c{self, other};
   const bool held = bdl::Truth(bdl::Arg(argc, argv, 0)), pressed = bdl::Truth(bdl::Arg(argc, argv, 1));

@@ -11,7 +11,7 @@ namespace {
 constexpr V kDeathSlotClasses[] = {V::p1char, V::p2char, V::p3char, V::p4char};
 }  // namespace
 
-RValue& bdl_Script_scr_playerDeathLogic(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_playerDeathLogic, 2) {
   BDL_SCRIPT("bdl_Script_scr_playerDeathLogic", 1);
   const bdl::Ctx c{self, other};
   const RValue& slot = bdl::Arg(argc, argv, 0);

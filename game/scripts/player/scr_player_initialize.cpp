@@ -89,7 +89,7 @@ constexpr double kGuardRingThickness = 7;
 
 }  // namespace
 
-RValue& bdl_Script_scr_player_initialize(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_player_initialize, 1) {
   BDL_SCRIPT("bdl_Script_scr_player_initialize", 1);
   const bdl::Ctx c{self, other};
   c.Run(bdl_Script_scr_objectCam);

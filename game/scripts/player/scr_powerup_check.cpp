@@ -4,7 +4,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_powerup_check(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_powerup_check, 1) {
   BDL_SCRIPT("bdl_Script_scr_powerup_check", 1);
   SetGlobal(V::gunlvl, GetGlobal(V::gunlvl) + 1.0);
   return result;

@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_regenGuard(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_regenGuard, 1) {
   BDL_SCRIPT("bdl_Script_scr_regenGuard", 1);
   if (bdl::Truth(My(self, V::guarding))) return result;
   BDL_LINE(2);

@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_shieldIni(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_shieldIni, 1) {
   BDL_SCRIPT("bdl_Script_scr_shieldIni", 1);
   SetMy(self, V::hasShield, false);
   SetMy(self, V::shieldOnTimer, false);

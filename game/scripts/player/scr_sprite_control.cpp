@@ -10,7 +10,7 @@ namespace {
 constexpr int32_t kStandSide = 367, kStandHeld = 368, kStandDown = 369, kStandUp = 371, kWalk = 374, kWalkUp = 375;
 }  // namespace
 
-RValue& bdl_Script_scr_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_sprite_control, 1) {
   BDL_SCRIPT("bdl_Script_scr_sprite_control", 1);
   auto show = [&](int32_t sprite, const RValue& speed) {
     SetOwn(self, V::sprite_index, Sprite(sprite));

@@ -7,14 +7,14 @@
 #include "game/common/access.h"
 #include "game/scripts/scripts.h"
 
-GAME_SCRIPT(scr_unlocks_save_initialize);
-GAME_SCRIPT(scr_unlocks_save_load);
-GAME_SCRIPT(scr_unlocks_save);
-GAME_SCRIPT(scr_completePercent);
-GAME_SCRIPT(scr_profilePreview);
-GAME_SCRIPT(scr_save_game);
-GAME_SCRIPT(scr_load_game);
-GAME_SCRIPT(scr_check_for_update);
+GAME_DIRECT_SCRIPT(scr_unlocks_save_initialize, 1);
+GAME_DIRECT_SCRIPT(scr_unlocks_save_load, 1);
+GAME_DIRECT_SCRIPT(scr_unlocks_save, 1);
+GAME_DIRECT_SCRIPT(scr_completePercent, 1);
+GAME_DIRECT_SCRIPT(scr_profilePreview, 1);
+GAME_DIRECT_SCRIPT(scr_save_game, 1);
+GAME_DIRECT_SCRIPT(scr_load_game, 1);
+GAME_DIRECT_SCRIPT(scr_check_for_update, 1);
 
 namespace game::profile {
 

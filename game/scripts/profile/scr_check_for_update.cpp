@@ -1,7 +1,7 @@
 // scr_check_for_update(): the version check lives in obj_checkUpdate; the script does nothing.
 #include "game/scripts/profile/profile_files.h"
 
-RValue& bdl_Script_scr_check_for_update(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_check_for_update, 1) {
   BDL_SCRIPT("bdl_Script_scr_check_for_update", 1);
   return result;
 }

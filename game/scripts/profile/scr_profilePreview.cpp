@@ -6,7 +6,7 @@
 using namespace game;
 using namespace game::profile;
 
-RValue& bdl_Script_scr_profilePreview(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_profilePreview, 1) {
   BDL_SCRIPT("bdl_Script_scr_profilePreview", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value file = My(self, V::saveName);

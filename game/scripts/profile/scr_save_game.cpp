@@ -9,7 +9,7 @@
 using namespace game;
 using namespace game::profile;
 
-RValue& bdl_Script_scr_save_game(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_save_game, 1) {
   BDL_SCRIPT("bdl_Script_scr_save_game", 1);
   const bdl::Ctx c{self, other};
   static const bdl::ConstString kName("Name"), kProfile("Profile"), kPrevRound("PrevRound"), kMoney("Money"), kGold("Gold"),

@@ -8,7 +8,7 @@
 using namespace game;
 using namespace game::profile;
 
-RValue& bdl_Script_scr_unlocks_save(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_unlocks_save, 1) {
   BDL_SCRIPT("bdl_Script_scr_unlocks_save", 1);
   const bdl::Ctx c{self, other};
   static const bdl::ConstString kName("Name"), kProfile("Profile");

@@ -5,7 +5,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_growOnHover(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_growOnHover, 4) {
   BDL_SCRIPT("bdl_Script_scr_growOnHover", 1);
   SetMy(self, V::isSelected, bdl::Arg(argc, argv, 0));
   BDL_LINE(2);

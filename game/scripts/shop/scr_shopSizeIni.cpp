@@ -3,7 +3,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_shopSizeIni(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_shopSizeIni, 1) {
   BDL_SCRIPT("bdl_Script_scr_shopSizeIni", 1);
   SetMy(self, V::drawOverlay, false);
   SetMy(self, V::dfSize, Own(self, V::image_xscale));

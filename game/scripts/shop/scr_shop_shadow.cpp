@@ -16,7 +16,7 @@ void BehindNearest(CInstance* self, CInstance* other, double px, double py) {
 }
 }  // namespace
 
-RValue& bdl_Script_scr_shop_shadow(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_shop_shadow, 1) {
   BDL_SCRIPT("bdl_Script_scr_shop_shadow", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value parent = Object(shop::kShopParent);

@@ -9,7 +9,7 @@ namespace {
 constexpr double kLeftButton = 1, kShiftKey = 16, kFirstFace = 32769, kSecondFace = 32770;
 }
 
-RValue& bdl_Script_scr_shopbuttons(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_shopbuttons, 1) {
   BDL_SCRIPT("bdl_Script_scr_shopbuttons", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::buy, false);

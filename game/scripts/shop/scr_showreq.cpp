@@ -8,7 +8,7 @@ namespace {
 constexpr int32_t kNumberFont = 2;
 }
 
-RValue& bdl_Script_scr_showreq(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_showreq, 1) {
   BDL_SCRIPT("bdl_Script_scr_showreq", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value level(bdl::Arg(argc, argv, 0));

@@ -4,12 +4,12 @@
 #include "game/common/access.h"
 #include "game/scripts/scripts.h"
 
-GAME_SCRIPT(scr_shopSizeIni);
-GAME_SCRIPT(scr_shopbuttons);
-GAME_SCRIPT(scr_shop_shadow);
+GAME_DIRECT_SCRIPT(scr_shopSizeIni, 1);
+GAME_DIRECT_SCRIPT(scr_shopbuttons, 1);
+GAME_DIRECT_SCRIPT(scr_shop_shadow, 1);
 GAME_SCRIPT(scr_shopMessage);
-GAME_SCRIPT(scr_growOnHover);
-GAME_SCRIPT(scr_showreq);
+GAME_DIRECT_SCRIPT(scr_growOnHover, 4);
+GAME_DIRECT_SCRIPT(scr_showreq, 1);
 
 namespace game::shop {
 constexpr int32_t kShopParent = 267, kCursor = 228, kMessageAnchor = 146;

@@ -30,7 +30,7 @@ void ArrowShotPose(CInstance* self) {
 }
 }  // namespace
 
-RValue& bdl_Script_scr_arrow_arked(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_arrow_arked, 1) {
   BDL_SCRIPT("bdl_Script_scr_arrow_arked", 1);
   const bdl::Ctx c{self, other};
   for (int n = 0; n < 5; ++n) {
@@ -58,7 +58,7 @@ RValue& bdl_Script_scr_arrow_arked(CInstance* self, CInstance* other, RValue& re
 
 GAME_BINDER(scr_arrow_arked)
 
-RValue& bdl_Script_scr_arrow1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_arrow1, 1) {
   BDL_SCRIPT("bdl_Script_scr_arrow1", 1);
   const bdl::Value arrow = ArrowLoose(self, other);
   const bdl::Value heading = Own(self, V::direction) + My(self, V::randoms);

@@ -11,7 +11,7 @@ constexpr int32_t kRingObject = 130;
 constexpr double kRingRise = 50;
 }  // namespace
 
-RValue& bdl_Script_scr_mageShieldAn(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_mageShieldAn, 1) {
   BDL_SCRIPT("bdl_Script_scr_mageShieldAn", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::i, c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kRingObject)));

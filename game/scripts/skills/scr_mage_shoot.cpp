@@ -45,7 +45,7 @@ void MageAct(CInstance* self, CInstance* other, const MageInputs& in) {
 }
 }  // namespace
 
-RValue& bdl_Script_scr_mage_shoot_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_mage_shoot_1, 1) {
   BDL_SCRIPT("bdl_Script_scr_mage_shoot_1", 1);
   MageAct(self, other, MageSlotOneInputs(self, other));
   return result;
@@ -53,7 +53,7 @@ RValue& bdl_Script_scr_mage_shoot_1(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_mage_shoot_1)
 
-RValue& bdl_Script_scr_mage_shoot_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_mage_shoot_2, 1) {
   BDL_SCRIPT("bdl_Script_scr_mage_shoot_2", 1);
   MageAct(self, other, MagePadInputs(self, other, V::p2controller));
   return result;
@@ -61,7 +61,7 @@ RValue& bdl_Script_scr_mage_shoot_2(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_mage_shoot_2)
 
-RValue& bdl_Script_scr_mage_shoot_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_mage_shoot_3, 1) {
   BDL_SCRIPT("bdl_Script_scr_mage_shoot_3", 1);
   MageAct(self, other, MagePadInputs(self, other, V::p3controller));
   return result;
@@ -69,7 +69,7 @@ RValue& bdl_Script_scr_mage_shoot_3(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_mage_shoot_3)
 
-RValue& bdl_Script_scr_mage_shoot_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_mage_shoot_4, 1) {
   BDL_SCRIPT("bdl_Script_scr_mage_shoot_4", 1);
   MageAct(self, other, MagePadInputs(self, other, V::p4controller));
   return result;

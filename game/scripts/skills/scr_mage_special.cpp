@@ -13,7 +13,7 @@ constexpr int32_t kBubbleObject = 424;
 constexpr double kSpecialCooldown = 180;
 }  // namespace
 
-RValue& bdl_Script_scr_mage_special(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_mage_special, 1) {
   BDL_SCRIPT("bdl_Script_scr_mage_special", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::perktime, 180.0 + 45.0 * GetGlobal(V::mperklvl));

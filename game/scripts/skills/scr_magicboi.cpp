@@ -45,7 +45,7 @@ void MagicStep(CInstance* self, CInstance* other, const MagicSlot& slot) {
 }
 }  // namespace
 
-RValue& bdl_Script_scr_magicboi_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_magicboi_1, 1) {
   BDL_SCRIPT("bdl_Script_scr_magicboi_1", 1);
   MagicStep(self, other, {bdl_Script_scr_mage_shoot_1, bdl_Script_scr_movement});
   return result;
@@ -53,7 +53,7 @@ RValue& bdl_Script_scr_magicboi_1(CInstance* self, CInstance* other, RValue& res
 
 GAME_BINDER(scr_magicboi_1)
 
-RValue& bdl_Script_scr_magicboi_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_magicboi_2, 1) {
   BDL_SCRIPT("bdl_Script_scr_magicboi_2", 1);
   MagicStep(self, other, {bdl_Script_scr_mage_shoot_2, bdl_Script_scr_movement2});
   return result;
@@ -61,7 +61,7 @@ RValue& bdl_Script_scr_magicboi_2(CInstance* self, CInstance* other, RValue& res
 
 GAME_BINDER(scr_magicboi_2)
 
-RValue& bdl_Script_scr_magicboi_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_magicboi_3, 1) {
   BDL_SCRIPT("bdl_Script_scr_magicboi_3", 1);
   MagicStep(self, other, {bdl_Script_scr_mage_shoot_3, bdl_Script_scr_movement3});
   return result;
@@ -69,7 +69,7 @@ RValue& bdl_Script_scr_magicboi_3(CInstance* self, CInstance* other, RValue& res
 
 GAME_BINDER(scr_magicboi_3)
 
-RValue& bdl_Script_scr_magicboi_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_magicboi_4, 1) {
   BDL_SCRIPT("bdl_Script_scr_magicboi_4", 1);
   MagicStep(self, other, {bdl_Script_scr_mage_shoot_4, bdl_Script_scr_movement4});
   return result;
@@ -77,8 +77,7 @@ RValue& bdl_Script_scr_magicboi_4(CInstance* self, CInstance* other, RValue& res
 
 GAME_BINDER(scr_magicboi_4)
 
-RValue& bdl_Script_scr_magic_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc,
-                                            RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_magic_sprite_control, 1) {
   BDL_SCRIPT("bdl_Script_scr_magic_sprite_control", 1);
   KitSpriteControl(self, {kMagicStand, kMagicStandUp, kMagicWalk, kMagicWalkUp, 5.0});
   return result;

@@ -48,7 +48,7 @@ void MarksStep(CInstance* self, CInstance* other, const MarksSlot& slot) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_marks_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_marks_1, 1) {
   BDL_SCRIPT("bdl_Script_scr_marks_1", 1);
   MarksStep(self, other, {bdl_Script_scr_movement, bdl_Script_scr_marks_shoot});
   return result;
@@ -56,7 +56,7 @@ RValue& bdl_Script_scr_marks_1(CInstance* self, CInstance* other, RValue& result
 
 GAME_BINDER(scr_marks_1)
 
-RValue& bdl_Script_scr_marks_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_marks_2, 1) {
   BDL_SCRIPT("bdl_Script_scr_marks_2", 1);
   MarksStep(self, other, {bdl_Script_scr_movement2, bdl_Script_scr_marks_shoot2});
   return result;
@@ -64,7 +64,7 @@ RValue& bdl_Script_scr_marks_2(CInstance* self, CInstance* other, RValue& result
 
 GAME_BINDER(scr_marks_2)
 
-RValue& bdl_Script_scr_marks_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_marks_3, 1) {
   BDL_SCRIPT("bdl_Script_scr_marks_3", 1);
   MarksStep(self, other, {bdl_Script_scr_movement3, bdl_Script_scr_marks_shoot3});
   return result;
@@ -72,7 +72,7 @@ RValue& bdl_Script_scr_marks_3(CInstance* self, CInstance* other, RValue& result
 
 GAME_BINDER(scr_marks_3)
 
-RValue& bdl_Script_scr_marks_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_marks_4, 1) {
   BDL_SCRIPT("bdl_Script_scr_marks_4", 1);
   MarksStep(self, other, {bdl_Script_scr_movement4, bdl_Script_scr_marks_shoot4});
   return result;
@@ -80,8 +80,7 @@ RValue& bdl_Script_scr_marks_4(CInstance* self, CInstance* other, RValue& result
 
 GAME_BINDER(scr_marks_4)
 
-RValue& bdl_Script_scr_marks_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc,
-                                            RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_marks_sprite_control, 1) {
   BDL_SCRIPT("bdl_Script_scr_marks_sprite_control", 1);
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   const bool moved = x > Own(self, V::xprevious) || x < Own(self, V::xprevious) || y > Own(self, V::yprevious) ||

@@ -78,7 +78,7 @@ void MarksAct(CInstance* self, CInstance* other, const MarksInputs& in) {
 }
 }  // namespace
 
-RValue& bdl_Script_scr_marks_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_marks_shoot, 1) {
   BDL_SCRIPT("bdl_Script_scr_marks_shoot", 1);
   MarksAct(self, other, MarksSlotOneInputs(self, other));
   return result;
@@ -86,7 +86,7 @@ RValue& bdl_Script_scr_marks_shoot(CInstance* self, CInstance* other, RValue& re
 
 GAME_BINDER(scr_marks_shoot)
 
-RValue& bdl_Script_scr_marks_shoot2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_marks_shoot2, 1) {
   BDL_SCRIPT("bdl_Script_scr_marks_shoot2", 1);
   MarksAct(self, other, MarksPadInputs(self, other, V::p2controller));
   return result;
@@ -94,7 +94,7 @@ RValue& bdl_Script_scr_marks_shoot2(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_marks_shoot2)
 
-RValue& bdl_Script_scr_marks_shoot3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_marks_shoot3, 1) {
   BDL_SCRIPT("bdl_Script_scr_marks_shoot3", 1);
   MarksAct(self, other, MarksPadInputs(self, other, V::p3controller));
   return result;
@@ -102,7 +102,7 @@ RValue& bdl_Script_scr_marks_shoot3(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_marks_shoot3)
 
-RValue& bdl_Script_scr_marks_shoot4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_marks_shoot4, 1) {
   BDL_SCRIPT("bdl_Script_scr_marks_shoot4", 1);
   MarksAct(self, other, MarksPadInputs(self, other, V::p4controller));
   return result;
@@ -110,7 +110,7 @@ RValue& bdl_Script_scr_marks_shoot4(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_marks_shoot4)
 
-RValue& bdl_Script_scr_calcFireOdds(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_calcFireOdds, 1) {
   BDL_SCRIPT("bdl_Script_scr_calcFireOdds", 1);
   static const double kOdds[6] = {0, 10, 15, 30, 40, 60};
   // Six separate tests; a level outside 0 to 5 leaves the odds as they were.
@@ -124,7 +124,7 @@ GAME_BINDER(scr_calcFireOdds)
 // scr_charge: one draw step of the bow. The draw rate grows with the
 // faster-shooting upgrade; the charge levels are marked where the charge lands
 // exactly on 60, 120 and 180, and 360 is full.
-RValue& bdl_Script_scr_charge(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_charge, 1) {
   BDL_SCRIPT("bdl_Script_scr_charge", 1);
   const bdl::Ctx c{self, other};
   static const double kRates[6] = {2, 3, 4, 5, 6, 10};

@@ -9,7 +9,7 @@ namespace {
 constexpr double kVazSpaceKey = 32, kVazCtrlKey = 17;
 }  // namespace
 
-RValue& bdl_Script_scr_playernoe_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_playernoe_shoot, 1) {
   BDL_SCRIPT("bdl_Script_scr_playernoe_shoot", 1);
   const bdl::Ctx c{self, other};
   const bool shoot = bdl::Truth(c.Call(F::keyboard_check, bdl::Value(kVazSpaceKey)));

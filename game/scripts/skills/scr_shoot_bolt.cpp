@@ -15,7 +15,7 @@ constexpr int32_t kBoltObject = 85;
 constexpr double kBoltSpread = 30, kBoltPierce = 100, kBoltDamage = 1, kBoltStaminaWait = 60;
 }  // namespace
 
-RValue& bdl_Script_scr_shoot_bolt(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_shoot_bolt, 1) {
   BDL_SCRIPT("bdl_Script_scr_shoot_bolt", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value bonus = GetGlobal(V::cooldown_bonus);

@@ -12,8 +12,7 @@ constexpr int32_t kStrikeObject = 218;
 constexpr double kStrikeReach = 180, kStrikeHold = 20;
 }  // namespace
 
-RValue& bdl_Script_scr_shoot_lightning(CInstance* self, CInstance* other, RValue& result, int argc,
-                                       RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_shoot_lightning, 1) {
   BDL_SCRIPT("bdl_Script_scr_shoot_lightning", 1);
   const bdl::Ctx c{self, other};
   c.Call(F::draw_self);

@@ -6,7 +6,7 @@
 using namespace game;
 using namespace game::vaz;
 
-RValue& bdl_Script_scr_vaz(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_vaz, 1) {
   BDL_SCRIPT("bdl_Script_scr_vaz", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::bullet, c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kBoomerang)));

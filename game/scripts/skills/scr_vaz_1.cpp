@@ -26,7 +26,7 @@ bool VazTouched(CInstance* self, CInstance* other, V holder, int32_t object) {
 }
 }  // namespace
 
-RValue& bdl_Script_scr_vaz_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_vaz_1, 1) {
   BDL_SCRIPT("bdl_Script_scr_vaz_1", 1);
   const bdl::Ctx c{self, other};
   SubMy(self, V::delay, 10.0);
@@ -53,8 +53,7 @@ RValue& bdl_Script_scr_vaz_1(CInstance* self, CInstance* other, RValue& result, 
 
 GAME_BINDER(scr_vaz_1)
 
-RValue& bdl_Script_scr_vaz_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc,
-                                          RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_vaz_sprite_control, 1) {
   BDL_SCRIPT("bdl_Script_scr_vaz_sprite_control", 1);
   SetOwn(self, V::image_angle, Own(self, V::direction) + 180.0);
   return result;

@@ -28,7 +28,7 @@ bdl::Value ZivudMake(CInstance* self, CInstance* other, int32_t object, V keep) 
 }
 }  // namespace
 
-RValue& bdl_Script_scr_zivud_special(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_zivud_special, 1) {
   BDL_SCRIPT("bdl_Script_scr_zivud_special", 1);
   for (int n = 0; n < 69; ++n) {
     const bdl::Value rain = ZivudMake(self, other, kZivudRainObject, V::i);
@@ -48,7 +48,7 @@ RValue& bdl_Script_scr_zivud_special(CInstance* self, CInstance* other, RValue& 
 
 GAME_BINDER(scr_zivud_special)
 
-RValue& bdl_Script_scr_marks_shield(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_marks_shield, 1) {
   BDL_SCRIPT("bdl_Script_scr_marks_shield", 1);
   const bdl::Value shield = ZivudMake(self, other, kZivudShieldObject, V::i);
   SetMy(self, V::delay, 40.0);
@@ -64,7 +64,7 @@ RValue& bdl_Script_scr_marks_shield(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_marks_shield)
 
-RValue& bdl_Script_scr_marks_special(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_marks_special, 1) {
   BDL_SCRIPT("bdl_Script_scr_marks_special", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::loops, My(self, V::loops) - 1.0);
@@ -82,7 +82,7 @@ RValue& bdl_Script_scr_marks_special(CInstance* self, CInstance* other, RValue& 
 
 GAME_BINDER(scr_marks_special)
 
-RValue& bdl_Script_scr_boomerang1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_boomerang1, 1) {
   BDL_SCRIPT("bdl_Script_scr_boomerang1", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value boomerang = ZivudMake(self, other, kZivudBoomerangObject, V::bullet);
@@ -97,7 +97,7 @@ RValue& bdl_Script_scr_boomerang1(CInstance* self, CInstance* other, RValue& res
 
 GAME_BINDER(scr_boomerang1)
 
-RValue& bdl_Script_scr_shield_death(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_shield_death, 1) {
   BDL_SCRIPT("bdl_Script_scr_shield_death", 1);
   const bdl::Value wave = ZivudMake(self, other, kZivudWaveObject, V::bullet);
   Set(self, other, wave, V::direction, Own(self, V::direction));
@@ -113,7 +113,7 @@ RValue& bdl_Script_scr_shield_death(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_shield_death)
 
-RValue& bdl_Script_scr_shield_death1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_shield_death1, 1) {
   BDL_SCRIPT("bdl_Script_scr_shield_death1", 1);
   SetMy(self, V::bullet_direction, Own(self, V::direction));
   static const V kCross[4] = {V::bullet1, V::bullet2, V::bullet3, V::bullet4};
@@ -133,7 +133,7 @@ RValue& bdl_Script_scr_shield_death1(CInstance* self, CInstance* other, RValue& 
 
 GAME_BINDER(scr_shield_death1)
 
-RValue& bdl_Script_scr_bshieldthrow(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_bshieldthrow, 1) {
   BDL_SCRIPT("bdl_Script_scr_bshieldthrow", 1);
   const bdl::Ctx c{self, other};
   static const V kPads[4] = {V::p1controller, V::p2controller, V::p3controller, V::p4controller};

@@ -5,10 +5,10 @@
 #include "game/scripts/defense/heavy_defense.h"
 #include "game/scripts/scripts.h"
 
-GAME_SCRIPT(scr_vaz_1);
-GAME_SCRIPT(scr_vaz_sprite_control);
-GAME_SCRIPT(scr_playernoe_shoot);
-GAME_SCRIPT(scr_vaz);
+GAME_DIRECT_SCRIPT(scr_vaz_1, 1);
+GAME_DIRECT_SCRIPT(scr_vaz_sprite_control, 1);
+GAME_DIRECT_SCRIPT(scr_playernoe_shoot, 1);
+GAME_DIRECT_SCRIPT(scr_vaz, 1);
 
 namespace game::vaz {
 constexpr int32_t kEnemyBullet = 77, kBoomerang = 57;

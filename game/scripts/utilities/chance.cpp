@@ -27,7 +27,7 @@ RValue& Probability(CInstance* self, CInstance* other, RValue& result, int argc,
 
 }  // namespace
 
-RValue& bdl_Script_percent_chance(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_percent_chance, 1) {
   BDL_SCRIPT("bdl_Script_percent_chance", 1);
   return bdl::Return(result, Bool(PercentRoll(bdl::Ctx{self, other}, bdl::Arg(argc, argv, 0))));
 }

@@ -7,19 +7,19 @@
 
 using namespace game;
 
-RValue& bdl_Script_action_kill_object(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_action_kill_object, 1) {
   BDL_SCRIPT("bdl_Script_action_kill_object", 1);
   bdl::Ctx{self, other}.Call(F::instance_destroy);
   return result;
 }
 
-RValue& bdl_Script_action_sound(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_action_sound, 2) {
   BDL_SCRIPT("bdl_Script_action_sound", 1);
   bdl::Ctx{self, other}.Call(F::audio_play_sound, bdl::Arg(argc, argv, 0), bdl::Value(1.0), bdl::Arg(argc, argv, 1));
   return result;
 }
 
-RValue& bdl_Script_action_draw_text(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_action_draw_text, 3) {
   BDL_SCRIPT("bdl_Script_action_draw_text", 1);
   const bdl::Ctx c{self, other};
   bdl::Value x = bdl::Arg(argc, argv, 1), y = bdl::Arg(argc, argv, 2);
@@ -33,7 +33,7 @@ RValue& bdl_Script_action_draw_text(CInstance* self, CInstance* other, RValue& r
   return result;
 }
 
-RValue& bdl_Script_texture_set_repeat(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_texture_set_repeat, 1) {
   BDL_SCRIPT("bdl_Script_texture_set_repeat", 1);
   bdl::Ctx{self, other}.Call(F::gpu_set_texrepeat, bdl::Arg(argc, argv, 0));
   return result;

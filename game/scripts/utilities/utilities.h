@@ -4,9 +4,9 @@
 #include "game/common/access.h"
 #include "game/scripts/scripts.h"
 
-GAME_SCRIPT(action_kill_object);
-GAME_SCRIPT(action_sound);
-GAME_SCRIPT(action_draw_text);
-GAME_SCRIPT(texture_set_repeat);
-GAME_SCRIPT(percent_chance);
+GAME_DIRECT_SCRIPT(action_kill_object, 1);
+GAME_DIRECT_SCRIPT(action_sound, 2);
+GAME_DIRECT_SCRIPT(action_draw_text, 3);
+GAME_DIRECT_SCRIPT(texture_set_repeat, 1);
+GAME_DIRECT_SCRIPT(percent_chance, 1);
 GAME_SCRIPT(sleep);

@@ -5,7 +5,7 @@
 using namespace game;
 using namespace game::vehicle;
 
-RValue& bdl_Script_scr_spawn_car(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_spawn_car, 1) {
   BDL_SCRIPT("bdl_Script_scr_spawn_car", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::target, NearestPlayer(self, other));

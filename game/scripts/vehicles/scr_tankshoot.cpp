@@ -7,7 +7,7 @@
 using namespace game;
 using namespace game::vehicle;
 
-RValue& bdl_Script_scr_tankshoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_tankshoot, 1) {
   BDL_SCRIPT("bdl_Script_scr_tankshoot", 1);
   const bdl::Ctx c{self, other};
   if (PlayerExists(self, other)) SetMy(self, V::target, NearestPlayer(self, other));

@@ -6,7 +6,7 @@
 using namespace game;
 using namespace game::vehicle;
 
-RValue& bdl_Script_scr_tankshootnormal(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_tankshootnormal, 1) {
   BDL_SCRIPT("bdl_Script_scr_tankshootnormal", 1);
   if (!PlayerExists(self, other)) return result;
   BDL_LINE(2);

@@ -4,7 +4,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_train(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_train, 1) {
   BDL_SCRIPT("bdl_Script_scr_train", 1);
   enemy::CreateHere(self, other, game::vehicle::vehicle_asset::kTrain1);
   return result;

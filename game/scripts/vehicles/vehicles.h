@@ -5,10 +5,10 @@
 #pragma once
 #include "game/scripts/boss/boss.h"
 
-GAME_SCRIPT(scr_tankshoot);
-GAME_SCRIPT(scr_tankshootnormal);
-GAME_SCRIPT(scr_spawn_car);
-GAME_SCRIPT(scr_train);
+GAME_DIRECT_SCRIPT(scr_tankshoot, 1);
+GAME_DIRECT_SCRIPT(scr_tankshootnormal, 1);
+GAME_DIRECT_SCRIPT(scr_spawn_car, 1);
+GAME_DIRECT_SCRIPT(scr_train, 1);
 
 namespace game::vehicle {
 

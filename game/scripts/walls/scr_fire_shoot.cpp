@@ -27,7 +27,7 @@ void FireShot(CInstance* self, CInstance* other, double cooldown) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_fire_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_fire_shoot, 1) {
   BDL_SCRIPT("bdl_Script_scr_fire_shoot", 1);
   FireShot(self, other, 240.0);
   return result;
@@ -35,7 +35,7 @@ RValue& bdl_Script_scr_fire_shoot(CInstance* self, CInstance* other, RValue& res
 
 GAME_BINDER(scr_fire_shoot)
 
-RValue& bdl_Script_scr_fire_shoot2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_fire_shoot2, 1) {
   BDL_SCRIPT("bdl_Script_scr_fire_shoot2", 1);
   FireShot(self, other, 180.0);
   return result;
@@ -43,7 +43,7 @@ RValue& bdl_Script_scr_fire_shoot2(CInstance* self, CInstance* other, RValue& re
 
 GAME_BINDER(scr_fire_shoot2)
 
-RValue& bdl_Script_scr_fire_shoot3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_fire_shoot3, 1) {
   BDL_SCRIPT("bdl_Script_scr_fire_shoot3", 1);
   FireShot(self, other, 120.0);
   return result;
@@ -51,7 +51,7 @@ RValue& bdl_Script_scr_fire_shoot3(CInstance* self, CInstance* other, RValue& re
 
 GAME_BINDER(scr_fire_shoot3)
 
-RValue& bdl_Script_scr_fire_shoot4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_fire_shoot4, 1) {
   BDL_SCRIPT("bdl_Script_scr_fire_shoot4", 1);
   FireShot(self, other, 90.0);
   return result;
@@ -59,7 +59,7 @@ RValue& bdl_Script_scr_fire_shoot4(CInstance* self, CInstance* other, RValue& re
 
 GAME_BINDER(scr_fire_shoot4)
 
-RValue& bdl_Script_scr_fire_shoot5(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_fire_shoot5, 1) {
   BDL_SCRIPT("bdl_Script_scr_fire_shoot5", 1);
   FireShot(self, other, 60.0);
   return result;
@@ -67,7 +67,7 @@ RValue& bdl_Script_scr_fire_shoot5(CInstance* self, CInstance* other, RValue& re
 
 GAME_BINDER(scr_fire_shoot5)
 
-RValue& bdl_Script_scr_fire_shoot6(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_fire_shoot6, 1) {
   BDL_SCRIPT("bdl_Script_scr_fire_shoot6", 1);
   FireShot(self, other, 25.0);
   return result;

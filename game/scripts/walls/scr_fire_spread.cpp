@@ -7,7 +7,7 @@
 using namespace game;
 using namespace game::walls;
 
-RValue& bdl_Script_scr_fire_spread(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_fire_spread, 1) {
   BDL_SCRIPT("bdl_Script_scr_fire_spread", 1);
   const bdl::Ctx c{self, other};
   for (int n = 0; n < 4; ++n) {

@@ -18,7 +18,7 @@ void Material(CInstance* self, int32_t row) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_wood_walls(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_wood_walls, 1) {
   BDL_SCRIPT("bdl_Script_scr_wood_walls", 1);
   Material(self, 0);
   return result;
@@ -26,7 +26,7 @@ RValue& bdl_Script_scr_wood_walls(CInstance* self, CInstance* other, RValue& res
 
 GAME_BINDER(scr_wood_walls)
 
-RValue& bdl_Script_scr_wood_walls2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_wood_walls2, 1) {
   BDL_SCRIPT("bdl_Script_scr_wood_walls2", 1);
   Material(self, 1);
   return result;
@@ -34,7 +34,7 @@ RValue& bdl_Script_scr_wood_walls2(CInstance* self, CInstance* other, RValue& re
 
 GAME_BINDER(scr_wood_walls2)
 
-RValue& bdl_Script_scr_stone_walls(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_stone_walls, 1) {
   BDL_SCRIPT("bdl_Script_scr_stone_walls", 1);
   Material(self, 2);
   return result;
@@ -42,7 +42,7 @@ RValue& bdl_Script_scr_stone_walls(CInstance* self, CInstance* other, RValue& re
 
 GAME_BINDER(scr_stone_walls)
 
-RValue& bdl_Script_scr_stone_walls2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_stone_walls2, 1) {
   BDL_SCRIPT("bdl_Script_scr_stone_walls2", 1);
   Material(self, 3);
   return result;
@@ -50,7 +50,7 @@ RValue& bdl_Script_scr_stone_walls2(CInstance* self, CInstance* other, RValue& r
 
 GAME_BINDER(scr_stone_walls2)
 
-RValue& bdl_Script_scr_brick_walls(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_brick_walls, 1) {
   BDL_SCRIPT("bdl_Script_scr_brick_walls", 1);
   Material(self, 4);
   return result;
@@ -58,7 +58,7 @@ RValue& bdl_Script_scr_brick_walls(CInstance* self, CInstance* other, RValue& re
 
 GAME_BINDER(scr_brick_walls)
 
-RValue& bdl_Script_scr_iron_walls(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_iron_walls, 1) {
   BDL_SCRIPT("bdl_Script_scr_iron_walls", 1);
   Material(self, 5);
   return result;
@@ -66,7 +66,7 @@ RValue& bdl_Script_scr_iron_walls(CInstance* self, CInstance* other, RValue& res
 
 GAME_BINDER(scr_iron_walls)
 
-RValue& bdl_Script_scr_iron_walls2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_iron_walls2, 1) {
   BDL_SCRIPT("bdl_Script_scr_iron_walls2", 1);
   Material(self, 6);
   return result;
@@ -74,7 +74,7 @@ RValue& bdl_Script_scr_iron_walls2(CInstance* self, CInstance* other, RValue& re
 
 GAME_BINDER(scr_iron_walls2)
 
-RValue& bdl_Script_scr_obi_walls(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_obi_walls, 1) {
   BDL_SCRIPT("bdl_Script_scr_obi_walls", 1);
   Material(self, 7);
   return result;
@@ -82,7 +82,7 @@ RValue& bdl_Script_scr_obi_walls(CInstance* self, CInstance* other, RValue& resu
 
 GAME_BINDER(scr_obi_walls)
 
-RValue& bdl_Script_scr_diamond_walls(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_diamond_walls, 1) {
   BDL_SCRIPT("bdl_Script_scr_diamond_walls", 1);
   Material(self, 8);
   return result;

@@ -9,7 +9,7 @@
 using namespace game;
 using namespace game::walls;
 
-RValue& bdl_Script_scr_wall_sprites(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_wall_sprites, 1) {
   BDL_SCRIPT("bdl_Script_scr_wall_sprites", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value wall = Object(wall_asset::kWallWood), player = Object(obj::kParent);

@@ -9,7 +9,7 @@
 using namespace game;
 using namespace game::walls;
 
-RValue& bdl_Script_scr_wallini(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_wallini, 1) {
   BDL_SCRIPT("bdl_Script_scr_wallini", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::o, 5.0);
@@ -25,7 +25,7 @@ RValue& bdl_Script_scr_wallini(CInstance* self, CInstance* other, RValue& result
 
 GAME_BINDER(scr_wallini)
 
-RValue& bdl_Script_scr_wallparticles(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_wallparticles, 1) {
   BDL_SCRIPT("bdl_Script_scr_wallparticles", 1);
   const bdl::Ctx c{self, other};
   SetMy(self, V::i, true);

@@ -8,25 +8,25 @@
 #pragma once
 #include "game/scripts/defense/defense.h"
 
-GAME_SCRIPT(scr_wood_walls);
-GAME_SCRIPT(scr_wood_walls2);
-GAME_SCRIPT(scr_stone_walls);
-GAME_SCRIPT(scr_stone_walls2);
-GAME_SCRIPT(scr_brick_walls);
-GAME_SCRIPT(scr_iron_walls);
-GAME_SCRIPT(scr_iron_walls2);
-GAME_SCRIPT(scr_obi_walls);
-GAME_SCRIPT(scr_diamond_walls);
-GAME_SCRIPT(scr_wall_sprites);
-GAME_SCRIPT(scr_wallini);
-GAME_SCRIPT(scr_wallparticles);
-GAME_SCRIPT(scr_fire_shoot);
-GAME_SCRIPT(scr_fire_shoot2);
-GAME_SCRIPT(scr_fire_shoot3);
-GAME_SCRIPT(scr_fire_shoot4);
-GAME_SCRIPT(scr_fire_shoot5);
-GAME_SCRIPT(scr_fire_shoot6);
-GAME_SCRIPT(scr_fire_spread);
+GAME_DIRECT_SCRIPT(scr_wood_walls, 1);
+GAME_DIRECT_SCRIPT(scr_wood_walls2, 1);
+GAME_DIRECT_SCRIPT(scr_stone_walls, 1);
+GAME_DIRECT_SCRIPT(scr_stone_walls2, 1);
+GAME_DIRECT_SCRIPT(scr_brick_walls, 1);
+GAME_DIRECT_SCRIPT(scr_iron_walls, 1);
+GAME_DIRECT_SCRIPT(scr_iron_walls2, 1);
+GAME_DIRECT_SCRIPT(scr_obi_walls, 1);
+GAME_DIRECT_SCRIPT(scr_diamond_walls, 1);
+GAME_DIRECT_SCRIPT(scr_wall_sprites, 1);
+GAME_DIRECT_SCRIPT(scr_wallini, 1);
+GAME_DIRECT_SCRIPT(scr_wallparticles, 1);
+GAME_DIRECT_SCRIPT(scr_fire_shoot, 1);
+GAME_DIRECT_SCRIPT(scr_fire_shoot2, 1);
+GAME_DIRECT_SCRIPT(scr_fire_shoot3, 1);
+GAME_DIRECT_SCRIPT(scr_fire_shoot4, 1);
+GAME_DIRECT_SCRIPT(scr_fire_shoot5, 1);
+GAME_DIRECT_SCRIPT(scr_fire_shoot6, 1);
+GAME_DIRECT_SCRIPT(scr_fire_spread, 1);
 
 namespace game::walls {
 

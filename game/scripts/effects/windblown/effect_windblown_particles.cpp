@@ -176,8 +176,7 @@ RValue& LayerBegin(CInstance* self, CInstance* other, RValue& result, int argc, 
 
 }  // namespace game::windblown
 
-RValue& bdl_Script__effect_windblown_particles(CInstance* self, CInstance* other, RValue& result, int argc,
-                                               RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script__effect_windblown_particles, 1) {
   BDL_SCRIPT("bdl_Script__effect_windblown_particles", 1);
   game::windblown::Construct(self, other, bdl_frame_);
   return result;

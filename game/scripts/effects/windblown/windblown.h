@@ -16,7 +16,7 @@
 #include "game/common/access.h"
 #include "game/scripts/scripts.h"
 
-GAME_SCRIPT(_effect_windblown_particles);
+GAME_DIRECT_SCRIPT(_effect_windblown_particles, 1);
 
 namespace game::windblown {
 

@@ -5,13 +5,13 @@
 #pragma once
 #include "game/scripts/player/downed/downed.h"
 
-GAME_SCRIPT(scr_player_ghost_1);
-GAME_SCRIPT(scr_ghost_shoot);
-GAME_SCRIPT(scr_ghostthrow);
-GAME_SCRIPT(scr_ghostbomb);
-GAME_SCRIPT(scr_ghost_movement);
-GAME_SCRIPT(scr_ghost_sprite_control);
-GAME_SCRIPT(scr_polter_1);
+GAME_DIRECT_SCRIPT(scr_player_ghost_1, 1);
+GAME_DIRECT_SCRIPT(scr_ghost_shoot, 1);
+GAME_DIRECT_SCRIPT(scr_ghostthrow, 1);
+GAME_DIRECT_SCRIPT(scr_ghostbomb, 1);
+GAME_DIRECT_SCRIPT(scr_ghost_movement, 1);
+GAME_DIRECT_SCRIPT(scr_ghost_sprite_control, 1);
+GAME_DIRECT_SCRIPT(scr_polter_1, 1);
 
 namespace game::ghost {
 

@@ -8,7 +8,7 @@
 using namespace game;
 using namespace game::ghost;
 
-RValue& bdl_Script_scr_ghost_movement(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_ghost_movement, 1) {
   BDL_SCRIPT("bdl_Script_scr_ghost_movement", 1);
   const bdl::Ctx c{self, other};
   c.Call(F::gamepad_set_axis_deadzone, bdl::Value(0.0), bdl::Value(0.7));

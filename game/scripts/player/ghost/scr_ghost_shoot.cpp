@@ -6,7 +6,7 @@
 using namespace game;
 using namespace game::ghost;
 
-RValue& bdl_Script_scr_ghost_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_ghost_shoot, 1) {
   BDL_SCRIPT("bdl_Script_scr_ghost_shoot", 1);
   const bdl::Ctx c{self, other};
   const downed::DownedInput in{c};

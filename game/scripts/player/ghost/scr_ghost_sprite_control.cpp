@@ -6,8 +6,7 @@
 using namespace game;
 using namespace game::ghost;
 
-RValue& bdl_Script_scr_ghost_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc,
-                                            RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_ghost_sprite_control, 1) {
   BDL_SCRIPT("bdl_Script_scr_ghost_sprite_control", 1);
   if (downed::MovedThisStep(self)) {
     SetOwn(self, V::sprite_index, Sprite(ghost_asset::kGhostMoving));

@@ -10,7 +10,7 @@ namespace {
 constexpr int kBurstOrbs = 300;
 }  // namespace
 
-RValue& bdl_Script_scr_ghostbomb(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_ghostbomb, 1) {
   BDL_SCRIPT("bdl_Script_scr_ghostbomb", 1);
   const bdl::Ctx c{self, other};
   SubMy(self, V::grenades, 1.0);

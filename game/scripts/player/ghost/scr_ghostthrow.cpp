@@ -22,7 +22,7 @@ bdl::Value ThrowOrb(CInstance* self, CInstance* other, double life) {
 
 }  // namespace game::ghost
 
-RValue& bdl_Script_scr_ghostthrow(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_ghostthrow, 1) {
   BDL_SCRIPT("bdl_Script_scr_ghostthrow", 1);
   const bdl::Value orb = ThrowOrb(self, other, 10.0);
   Set(self, other, orb, V::direction, Own(self, V::direction));

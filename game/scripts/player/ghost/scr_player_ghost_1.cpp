@@ -25,7 +25,7 @@ bool GhostContact(CInstance* self, CInstance* other, V slot, int32_t object) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_player_ghost_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_player_ghost_1, 1) {
   BDL_SCRIPT("bdl_Script_scr_player_ghost_1", 1);
   const bdl::Ctx c{self, other};
   SubMy(self, V::delay, 1.0);

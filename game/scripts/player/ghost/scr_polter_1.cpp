@@ -4,7 +4,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_polter_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_polter_1, 1) {
   BDL_SCRIPT("bdl_Script_scr_polter_1", 1);
   const bdl::Ctx c{self, other};
   c.Run(bdl_Script_scr_dead_movement);

@@ -4,11 +4,11 @@
 #pragma once
 #include "game/scripts/player/downed/downed.h"
 
-GAME_SCRIPT(scr_reincarnate1);
-GAME_SCRIPT(scr_re_bomber1);
-GAME_SCRIPT(scr_re_movement);
-GAME_SCRIPT(scr_re_bomber_shoot);
-GAME_SCRIPT(scr_re_bomber_sprites);
+GAME_DIRECT_SCRIPT(scr_reincarnate1, 1);
+GAME_DIRECT_SCRIPT(scr_re_bomber1, 1);
+GAME_DIRECT_SCRIPT(scr_re_movement, 1);
+GAME_DIRECT_SCRIPT(scr_re_bomber_shoot, 1);
+GAME_DIRECT_SCRIPT(scr_re_bomber_sprites, 1);
 
 namespace game::reborn {
 

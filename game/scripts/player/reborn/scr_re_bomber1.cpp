@@ -37,7 +37,7 @@ void BomberStunned(CInstance* self) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_re_bomber1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_re_bomber1, 1) {
   BDL_SCRIPT("bdl_Script_scr_re_bomber1", 1);
   for (V timer : {V::delay, V::inv, V::cooldown}) SubMy(self, timer, 1.0);
   SetMy(self, V::dfspd, 1.0);

@@ -5,7 +5,7 @@
 using namespace game;
 using namespace game::reborn;
 
-RValue& bdl_Script_scr_re_bomber_sprites(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_re_bomber_sprites, 1) {
   BDL_SCRIPT("bdl_Script_scr_re_bomber_sprites", 1);
   if (!downed::MovedThisStep(self)) {
     SetOwn(self, V::sprite_index, Sprite(reborn_asset::kBomberStanding));

@@ -26,7 +26,7 @@ bool BomberBlocked(CInstance* self, CInstance* other, const bdl::Value& x, const
 
 }  // namespace
 
-RValue& bdl_Script_scr_re_movement(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_re_movement, 1) {
   BDL_SCRIPT("bdl_Script_scr_re_movement", 1);
   const bdl::Ctx c{self, other};
   if (bdl::Truth(c.Call(F::place_meeting, Own(self, V::x), Own(self, V::y), Object(reborn_asset::kWater)))) {

@@ -5,7 +5,7 @@
 using namespace game;
 using namespace game::reborn;
 
-RValue& bdl_Script_scr_reincarnate1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+BDL_DIRECT_SCRIPT(bdl_Script_scr_reincarnate1, 1) {
   BDL_SCRIPT("bdl_Script_scr_reincarnate1", 1);
   const bdl::Ctx c{self, other};
   if (My(self, V::respawntier) == kBomberTier) c.Run(bdl_Script_scr_re_bomber1);
