@@ -99,7 +99,9 @@ class Value : public RValue {
  public:
   [[gnu::always_inline]] Value() { ConstructUndefined(); }
   [[gnu::always_inline]] Value(double d) {  // NOLINT: numbers convert implicitly, as in the script
-    val = d;
+    // The payload as a whole word, which the compiler keeps in a register whether it is next read
+    // as a real or as words.
+    __builtin_memcpy(&v64, &d, sizeof d);
     flags = 0;
     kind = VALUE_REAL;
   }
@@ -666,8 +668,9 @@ inline RValue& CallScript(TScriptRoutine routine, CInstance* self, CInstance* ot
 // values a script holds can stay in registers. The body is written once, as any script's; the
 // common entry calls the direct one. Frames, lines, errors and call stacks are any script's.
 
-// The arguments of a direct entry. argv[i] and Arg(argc, argv, i) read them as they read a
-// script's argument array; those past the call's count are undefined.
+// The arguments of a direct entry, its own for the call (OwnedArgs below). argv[i] and
+// Arg(argc, argv, i) read them as they read a script's argument array; those past the call's
+// count are undefined.
 template <int K>
 struct DirectArgs {
   static_assert(K >= 1, "a script without arguments has a pack of one, left undefined");
@@ -691,64 +694,52 @@ struct DirectScript {
   }
 };
 
-// The values a direct call passes: the pack's words and, for an argument that may change while
-// the script runs (one the caller does not hold in a Value of its own), a reference taken for the
-// call, released when the call ends, however it ends (kHolds: the call may take one).
-template <int K, bool kHolds>
-class DirectCallArgs {
- public:
-  DirectArgs<K> pack;
+// dst = v's words, no reference taken; whole words, so that a payload the caller holds as a real
+// in a register moves as it is, and the attributes and kind go as one word, as the pack is read.
+BDL_INLINE void MoveWords(RValue& dst, const RValue& v) {
+  uint64_t payload, tail;
+  __builtin_memcpy(&payload, &v.v64, sizeof payload);
+  __builtin_memcpy(&tail, &v.flags, sizeof tail);
+  __builtin_memcpy(&dst.v64, &payload, sizeof payload);
+  __builtin_memcpy(&dst.flags, &tail, sizeof tail);
+}
+// dst = a copy of v with its own reference (v's words when it owns nothing).
+BDL_INLINE void CopyWordsHeld(RValue& dst, const RValue& v) {
+  if (!v.IsOwning()) [[likely]] return MoveWords(dst, v);
+  const ValueWords w = SlowCopyWords(Detached(v));
+  dst.v64 = w.payload;
+  dst.flags = w.flags;
+  dst.kind = w.kind;
+}
 
-  BDL_INLINE DirectCallArgs() {
-    for (RValue& v : pack.values) {
-      v.v64 = 0;
-      SetTail(v, uint64_t(VALUE_UNDEFINED) << 32);
-    }
-  }
-  DirectCallArgs(const DirectCallArgs&) = delete;
-  DirectCallArgs& operator=(const DirectCallArgs&) = delete;
-  BDL_INLINE ~DirectCallArgs() {
-    if constexpr (kHolds)
-      for (int i = 0; i < K; ++i)
-        if (m_heldMask & (1u << i)) ReleaseWordsNoThrow(Words(pack.values[i]));
-  }
-  // The caller's own value (a Value, or a temporary): its words, no reference. The attributes and
-  // kind go as one word, as the pack is read.
-  BDL_INLINE void Lend(int i, const RValue& v) {
-    // Whole words, so that a payload the caller holds as a real in a register moves as it is.
-    uint64_t payload, tail;
-    __builtin_memcpy(&payload, &v.v64, sizeof payload);
-    __builtin_memcpy(&tail, &v.flags, sizeof tail);
-    __builtin_memcpy(&pack.values[i].v64, &payload, sizeof payload);
-    SetTail(pack.values[i], tail);
-  }
-  // A value held elsewhere: a reference of the call's own when it owns its payload.
-  BDL_INLINE void Hold(int i, const RValue& v) {
-    static_assert(kHolds);
-    if (!v.IsOwning()) [[likely]] return Lend(i, v);
-    const ValueWords w = SlowCopyWords(Detached(v));
-    pack.values[i].v64 = w.payload;
-    pack.values[i].flags = w.flags;
-    pack.values[i].kind = w.kind;
-    m_heldMask |= 1u << i;
+// A direct entry's arguments are its own: what they hold is released when it returns, however it
+// returns. A caller hands over a temporary as it is and passes a copy of anything else.
+template <int K>
+class OwnedArgs {
+ public:
+  BDL_INLINE explicit OwnedArgs(DirectArgs<K>& args) : m_args(args) {}
+  OwnedArgs(const OwnedArgs&) = delete;
+  OwnedArgs& operator=(const OwnedArgs&) = delete;
+  BDL_INLINE ~OwnedArgs() {
+    for (RValue& v : m_args.values)
+      if (v.IsOwning()) [[unlikely]] ReleaseWordsNoThrow(Words(v));
   }
 
  private:
-  BDL_INLINE static void SetTail(RValue& v, uint64_t tail) { __builtin_memcpy(&v.flags, &tail, sizeof tail); }
-  uint32_t m_heldMask = 0;
+  DirectArgs<K>& m_args;
 };
-
-// Whether an argument is the caller's own value, which a direct call lends without a reference.
 template <typename A>
-inline constexpr bool kLentArgument =
-    std::is_rvalue_reference_v<A&&> || std::is_same_v<std::remove_cvref_t<A>, Value>;
-template <int K, bool kHolds, typename A>
-BDL_INLINE void PassDirect(DirectCallArgs<K, kHolds>& call, int i, A&& arg) {
-  static_assert(std::is_base_of_v<RValue, std::remove_cvref_t<A>>, "a script's arguments are values");
-  if constexpr (kLentArgument<A>)
-    call.Lend(i, arg);
-  else
-    call.Hold(i, arg);
+BDL_INLINE void PassDirect(RValue& dst, A&& arg) {
+  using Plain = std::remove_cvref_t<A>;
+  static_assert(std::is_base_of_v<RValue, Plain>, "a script's arguments are values");
+  if constexpr (std::is_rvalue_reference_v<A&&> && std::is_same_v<Plain, Value>) {
+    // A temporary the caller would release: handed over, left undefined.
+    Value& temporary = arg;
+    MoveWords(dst, temporary);
+    temporary.kind = VALUE_UNDEFINED;
+  } else {
+    CopyWordsHeld(dst, arg);
+  }
 }
 // result = the words a direct entry handed back, what result held released.
 BDL_INLINE RValue& TakeResult(RValue& result, ValueWords w) {
@@ -767,21 +758,25 @@ BDL_INLINE RValue& CallScript(DirectScript<K, Common, Direct>, CInstance* self, 
   if constexpr (sizeof...(A) > size_t(K)) {
     return CallScript(Common, self, other, result, args...);
   } else {
-    DirectCallArgs<K, !(kLentArgument<A> && ...)> call;
+    DirectArgs<K> pack;
     int i = 0;
-    (PassDirect(call, i++, std::forward<A>(args)), ...);
-    return TakeResult(result, Direct(self, other, int(sizeof...(A)), call.pack));
+    (PassDirect(pack.values[i++], std::forward<A>(args)), ...);
+    for (; i < K; ++i) MoveWords(pack.values[i], g_UndefinedArgument);
+    return TakeResult(result, Direct(self, other, int(sizeof...(A)), pack));
   }
 }
 
-// The common entry of a direct script: its arguments held for the call (the caller's values may
-// change while it runs), the direct entry, and its result into result.
+// The common entry of a direct script: a copy of each argument (the caller's values may change
+// while it runs), the direct entry, and its result into result.
 template <int K>
 RValue& EnterDirect(DirectEntry<K> direct, CInstance* self, CInstance* other, RValue& result, int argc,
                     RValue** argv) {
-  DirectCallArgs<K, true> call;
-  for (int i = 0; i < K && i < argc; ++i) call.Hold(i, *argv[i]);
-  return TakeResult(result, direct(self, other, argc, call.pack));
+  DirectArgs<K> pack;
+  for (int i = 0; i < K; ++i) {
+    if (i < argc) CopyWordsHeld(pack.values[i], *argv[i]);
+    else MoveWords(pack.values[i], g_UndefinedArgument);
+  }
+  return TakeResult(result, direct(self, other, argc, pack));
 }
 
 // A method value (or a builtin/script number) called with self and other; a bound method runs
@@ -909,6 +904,7 @@ void BindGlobalScript(CInstance* self, const VarCell& cell, TScriptRoutine routi
   [[gnu::always_inline]] static inline RValue& name##_body(CInstance* self, CInstance* other, RValue& result, \
                                                           int argc, const ::bdl::DirectArgs<arity>& argv); \
   ::bdl::ValueWords name##_direct(CInstance* self, CInstance* other, int argc, ::bdl::DirectArgs<arity> args) { \
+    const ::bdl::OwnedArgs<arity> owned(args);                                                     \
     ::bdl::Value result;                                                                           \
     name##_body(self, other, result, argc, args);                                                  \
     return result.TakeWords();                                                                     \
