@@ -48,6 +48,10 @@ bool SlowLess(const RValue& a, double b) {
   return Compare(a, bv, 1) == -1;
 }
 
+void ReleasePayloadNoThrow(int64_t payload, uint32_t kind) noexcept {
+  ReleaseWordsNoThrow({payload, 0, kind});
+}
+
 void ReleaseWordsNoThrow(ValueWords words) noexcept {
   RValue v;
   v.v64 = words.payload;

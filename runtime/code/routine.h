@@ -78,6 +78,8 @@ struct ValueWords {
 };
 // Releases what the value with these words holds.
 void ReleaseWordsNoThrow(ValueWords words) noexcept;
+// The same for a value of that kind and payload (its attributes play no part in releasing it).
+void ReleasePayloadNoThrow(int64_t payload, uint32_t kind) noexcept;
 BDL_INLINE ValueWords Words(const RValue& v) { return {v.v64, v.flags, v.kind}; }
 // A copy of a value's words as a new temporary, for an out-of-line path to take by address. The
 // value's own address then stays in the routine, so that what a routine holds in its own values
@@ -109,7 +111,7 @@ class Value : public RValue {
   [[gnu::always_inline]] Value(const Value& v) : RValue() { CopyFrom(v); }
   // Always inline: a test and a branch, where a call was what large routines got otherwise.
   [[gnu::always_inline]] ~Value() {
-    if (IsOwning()) [[unlikely]] ReleaseWordsNoThrow({v64, flags, kind});
+    if (IsOwning()) [[unlikely]] ReleasePayloadNoThrow(v64, kind);
   }
   [[gnu::always_inline]] Value& operator=(const RValue& v) {
     AssignFrom(v);
@@ -722,7 +724,7 @@ class OwnedArgs {
   OwnedArgs& operator=(const OwnedArgs&) = delete;
   BDL_INLINE ~OwnedArgs() {
     for (RValue& v : m_args.values)
-      if (v.IsOwning()) [[unlikely]] ReleaseWordsNoThrow(Words(v));
+      if (v.kind != VALUE_REAL && v.IsOwning()) [[unlikely]] ReleasePayloadNoThrow(v.v64, v.kind);
   }
 
  private:
