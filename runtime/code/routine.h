@@ -696,18 +696,9 @@ struct DirectScript {
   }
 };
 
-// dst = v's words, no reference taken; whole words, so that a payload the caller holds as a real
-// in a register moves as it is, and the attributes and kind go as one word, as the pack is read.
-BDL_INLINE void MoveWords(RValue& dst, const RValue& v) {
-  uint64_t payload, tail;
-  __builtin_memcpy(&payload, &v.v64, sizeof payload);
-  __builtin_memcpy(&tail, &v.flags, sizeof tail);
-  __builtin_memcpy(&dst.v64, &payload, sizeof payload);
-  __builtin_memcpy(&dst.flags, &tail, sizeof tail);
-}
 // dst = a copy of v with its own reference (v's words when it owns nothing).
 BDL_INLINE void CopyWordsHeld(RValue& dst, const RValue& v) {
-  if (!v.IsOwning()) [[likely]] return MoveWords(dst, v);
+  if (!v.IsOwning()) [[likely]] return CopyWords(dst, v);
   const ValueWords w = SlowCopyWords(Detached(v));
   dst.v64 = w.payload;
   dst.flags = w.flags;
@@ -737,7 +728,7 @@ BDL_INLINE void PassDirect(RValue& dst, A&& arg) {
   if constexpr (std::is_rvalue_reference_v<A&&> && std::is_same_v<Plain, Value>) {
     // A temporary the caller would release: handed over, left undefined.
     Value& temporary = arg;
-    MoveWords(dst, temporary);
+    CopyWords(dst, temporary);
     temporary.kind = VALUE_UNDEFINED;
   } else {
     CopyWordsHeld(dst, arg);
@@ -763,7 +754,7 @@ BDL_INLINE RValue& CallScript(DirectScript<K, Common, Direct>, CInstance* self, 
     DirectArgs<K> pack;
     int i = 0;
     (PassDirect(pack.values[i++], std::forward<A>(args)), ...);
-    for (; i < K; ++i) MoveWords(pack.values[i], g_UndefinedArgument);
+    for (; i < K; ++i) CopyWords(pack.values[i], g_UndefinedArgument);
     return TakeResult(result, Direct(self, other, int(sizeof...(A)), pack));
   }
 }
@@ -776,7 +767,7 @@ RValue& EnterDirect(DirectEntry<K> direct, CInstance* self, CInstance* other, RV
   DirectArgs<K> pack;
   for (int i = 0; i < K; ++i) {
     if (i < argc) CopyWordsHeld(pack.values[i], *argv[i]);
-    else MoveWords(pack.values[i], g_UndefinedArgument);
+    else CopyWords(pack.values[i], g_UndefinedArgument);
   }
   return TakeResult(result, direct(self, other, argc, pack));
 }
