@@ -1,6 +1,7 @@
 // Out-of-line parts of the game-routine helper layer.
 #include "runtime/code/routine.h"
 
+#include <bit>
 #include <climits>
 
 #include "runtime/code/error.h"
@@ -31,7 +32,7 @@ ValueWords SlowAssignWords(ValueWords old, const RValue& v) {
   // The copy first: v may be (a copy of the words of) the old value itself.
   const ValueWords fresh = SlowCopyWords(v);
   RValue held;
-  held.v64 = old.payload;
+  held.val = old.payload;
   held.flags = old.flags;
   held.kind = old.kind;
   try {
@@ -49,12 +50,12 @@ bool SlowLess(const RValue& a, double b) {
 }
 
 void ReleasePayloadNoThrow(int64_t payload, uint32_t kind) noexcept {
-  ReleaseWordsNoThrow({payload, 0, kind});
+  ReleaseWordsNoThrow({std::bit_cast<double>(payload), 0, kind});
 }
 
 void ReleaseWordsNoThrow(ValueWords words) noexcept {
   RValue v;
-  v.v64 = words.payload;
+  v.val = words.payload;
   v.flags = words.flags;
   v.kind = words.kind;
   RValue::FreeIfOwningNoThrow(v);
@@ -179,7 +180,7 @@ namespace {
 [[gnu::noinline]] void SetVarGeneral(CInstance* holder, const VarCell& cell, ValueWords words) {
   // A view of the caller's value (its words), which the caller keeps.
   RValue value;
-  value.v64 = words.payload;
+  value.val = words.payload;
   value.flags = words.flags;
   value.kind = words.kind;
   TdObjectBase* obj = AsObject(holder);
@@ -213,7 +214,7 @@ void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords words) {
     const uint32_t place = uint32_t(cell.place);
     if (obj->layout == cell.layout && IsPlainKind(words.kind) && obj->slots == nullptr &&
         place < obj->storedCount && obj->stored[place].Kind() == VALUE_UNSET) {
-      obj->SetNewStoredMember(cell.id, place, words.payload, words.flags, words.kind);
+      obj->SetNewStoredMember(cell.id, place, std::bit_cast<int64_t>(words.payload), words.flags, words.kind);
       return;
     }
   }

@@ -72,7 +72,10 @@ class Frame {
 // give values this way rather than by address, so a Value whose address is never taken
 // otherwise (an operator result) can live in registers.
 struct ValueWords {
-  int64_t payload;
+  // The payload's bits as a double, so that a real travels in a vector register (the first word
+  // of a two-word result or argument goes there when it is a double alone); the bits of anything
+  // else go through it untouched.
+  double payload;
   uint32_t flags;
   uint32_t kind;
 };
@@ -80,7 +83,7 @@ struct ValueWords {
 void ReleaseWordsNoThrow(ValueWords words) noexcept;
 // The same for a value of that kind and payload (its attributes play no part in releasing it).
 void ReleasePayloadNoThrow(int64_t payload, uint32_t kind) noexcept;
-BDL_INLINE ValueWords Words(const RValue& v) { return {v.v64, v.flags, v.kind}; }
+BDL_INLINE ValueWords Words(const RValue& v) { return {v.val, v.flags, v.kind}; }
 // A copy of a value's words as a new temporary, for an out-of-line path to take by address. The
 // value's own address then stays in the routine, so that what a routine holds in its own values
 // (its arguments and results in a direct call among them) can live in registers.
@@ -127,25 +130,25 @@ class Value : public RValue {
   }
   // Takes over a value that owns its payload (the result of a core binary operator). A Value
   // releases its own payload, so it is never adopted.
-  static Value Adopt(const RValue& owned) { return Adopt(ValueWords{owned.v64, owned.flags, owned.kind}); }
+  static Value Adopt(const RValue& owned) { return Adopt(ValueWords{owned.val, owned.flags, owned.kind}); }
   static Value Adopt(const Value&) = delete;
   [[gnu::always_inline]] static Value Adopt(ValueWords owned) {
     Value v;
-    v.v64 = owned.payload;
+    v.val = owned.payload;
     v.flags = owned.flags;
     v.kind = owned.kind;
     return v;
   }
   // Hands over what the value holds, as words; the value is left undefined.
   [[gnu::always_inline]] ValueWords TakeWords() {
-    const ValueWords w{v64, flags, kind};
+    const ValueWords w{val, flags, kind};
     kind = VALUE_UNDEFINED;
     return w;
   }
 
  private:
   [[gnu::always_inline]] void SetWords(ValueWords w) {
-    v64 = w.payload;
+    val = w.payload;
     flags = w.flags;
     kind = w.kind;
   }
@@ -214,7 +217,7 @@ BDL_INLINE RValue& Return(RValue& result, const RValue& v) {
     return result;
   }
   const ValueWords w = SlowAssignWords(Words(result), Detached(v));
-  result.v64 = w.payload;
+  result.val = w.payload;
   result.flags = w.flags;
   result.kind = w.kind;
   return result;
@@ -491,7 +494,7 @@ BDL_INLINE void GetVar(CInstance* holder, const VarCell& cell, RValue& out) {
 BDL_INLINE Value GetVar(CInstance* holder, const VarCell& cell) {
   const RValue* s = StoredSlot(holder, cell);
   if (s != nullptr && IsPlainKind(s->kind)) [[likely]]
-    return Value::Adopt(ValueWords{s->v64, s->flags, s->kind});
+    return Value::Adopt(ValueWords{s->val, s->flags, s->kind});
   return Value::Adopt(SlowGetVarWords(holder, cell));
 }
 // Stores value into a member with the holder on the collector's root stack.
@@ -502,7 +505,7 @@ BDL_INLINE void SetVar(CInstance* holder, const VarCell& cell, const RValue& val
     CopyWords(*s, value);
     return;
   }
-  SlowSetVar(holder, cell, ValueWords{value.v64, value.flags, value.kind});
+  SlowSetVar(holder, cell, ValueWords{value.val, value.flags, value.kind});
 }
 BDL_INLINE void SetVar(CInstance* holder, const VarCell& cell, double value) {
   RValue* s = StoredSlot(holder, cell);
@@ -516,7 +519,7 @@ BDL_INLINE void SetVar(CInstance* holder, const VarCell& cell, double value) {
   }
   RValue v;
   v.val = value;
-  SlowSetVar(holder, cell, ValueWords{v.v64, 0, VALUE_REAL});
+  SlowSetVar(holder, cell, ValueWords{v.val, 0, VALUE_REAL});
 }
 // holder.name += amount and holder.name -= amount: a real in the holder's storage is updated in
 // place, on one look-up of its place (the sum or difference a real with no attributes, as the read,
@@ -700,7 +703,7 @@ struct DirectScript {
 BDL_INLINE void CopyWordsHeld(RValue& dst, const RValue& v) {
   if (!v.IsOwning()) [[likely]] return CopyWords(dst, v);
   const ValueWords w = SlowCopyWords(Detached(v));
-  dst.v64 = w.payload;
+  dst.val = w.payload;
   dst.flags = w.flags;
   dst.kind = w.kind;
 }
@@ -737,7 +740,7 @@ BDL_INLINE void PassDirect(RValue& dst, A&& arg) {
 // result = the words a direct entry handed back, what result held released.
 BDL_INLINE RValue& TakeResult(RValue& result, ValueWords w) {
   if (result.IsOwning()) [[unlikely]] ReleaseWordsNoThrow(Words(result));
-  result.v64 = w.payload;
+  result.val = w.payload;
   result.flags = w.flags;
   result.kind = w.kind;
   return result;
