@@ -517,9 +517,7 @@ BDL_INLINE void SetVar(CInstance* holder, const VarCell& cell, double value) {
     __builtin_memcpy(&s->flags, &tail, sizeof tail);
     return;
   }
-  RValue v;
-  v.val = value;
-  SlowSetVar(holder, cell, ValueWords{v.val, 0, VALUE_REAL});
+  SlowSetVar(holder, cell, ValueWords{value, 0, VALUE_REAL});
 }
 // holder.name += amount and holder.name -= amount: a real in the holder's storage is updated in
 // place, on one look-up of its place (the sum or difference a real with no attributes, as the read,
