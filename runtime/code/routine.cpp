@@ -32,9 +32,7 @@ ValueWords SlowAssignWords(ValueWords old, const RValue& v) {
   // The copy first: v may be (a copy of the words of) the old value itself.
   const ValueWords fresh = SlowCopyWords(v);
   RValue held;
-  held.val = old.payload;
-  held.flags = old.flags;
-  held.kind = old.kind;
+  SetWords(held, old);
   try {
     RValue::FreeIfOwning(held);
   } catch (...) {
@@ -55,9 +53,7 @@ void ReleasePayloadNoThrow(int64_t payload, uint32_t kind) noexcept {
 
 void ReleaseWordsNoThrow(ValueWords words) noexcept {
   RValue v;
-  v.val = words.payload;
-  v.flags = words.flags;
-  v.kind = words.kind;
+  SetWords(v, words);
   RValue::FreeIfOwningNoThrow(v);
 }
 
@@ -180,9 +176,7 @@ namespace {
 [[gnu::noinline]] void SetVarGeneral(CInstance* holder, const VarCell& cell, ValueWords words) {
   // A view of the caller's value (its words), which the caller keeps.
   RValue value;
-  value.val = words.payload;
-  value.flags = words.flags;
-  value.kind = words.kind;
+  SetWords(value, words);
   TdObjectBase* obj = AsObject(holder);
   if (obj == nullptr) {
     Error_Report("Unable to set variable %s: no instance", cell.name);

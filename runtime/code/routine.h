@@ -84,6 +84,12 @@ void ReleaseWordsNoThrow(ValueWords words) noexcept;
 // The same for a value of that kind and payload (its attributes play no part in releasing it).
 void ReleasePayloadNoThrow(int64_t payload, uint32_t kind) noexcept;
 BDL_INLINE ValueWords Words(const RValue& v) { return {v.val, v.flags, v.kind}; }
+// dst = the value with these words (what dst held is not released).
+BDL_INLINE void SetWords(RValue& dst, ValueWords w) {
+  dst.val = w.payload;
+  dst.flags = w.flags;
+  dst.kind = w.kind;
+}
 // A copy of a value's words as a new temporary, for an out-of-line path to take by address. The
 // value's own address then stays in the routine, so that what a routine holds in its own values
 // (its arguments and results in a direct call among them) can live in registers.
@@ -134,9 +140,7 @@ class Value : public RValue {
   static Value Adopt(const Value&) = delete;
   [[gnu::always_inline]] static Value Adopt(ValueWords owned) {
     Value v;
-    v.val = owned.payload;
-    v.flags = owned.flags;
-    v.kind = owned.kind;
+    ::bdl::SetWords(v, owned);
     return v;
   }
   // Hands over what the value holds, as words; the value is left undefined.
@@ -147,11 +151,7 @@ class Value : public RValue {
   }
 
  private:
-  [[gnu::always_inline]] void SetWords(ValueWords w) {
-    val = w.payload;
-    flags = w.flags;
-    kind = w.kind;
-  }
+  [[gnu::always_inline]] void SetWords(ValueWords w) { ::bdl::SetWords(*this, w); }
   [[gnu::always_inline]] void CopyFrom(const RValue& v) {
     if (!v.IsOwning()) [[likely]] {
       v64 = v.v64;
@@ -217,9 +217,7 @@ BDL_INLINE RValue& Return(RValue& result, const RValue& v) {
     return result;
   }
   const ValueWords w = SlowAssignWords(Words(result), Detached(v));
-  result.val = w.payload;
-  result.flags = w.flags;
-  result.kind = w.kind;
+  SetWords(result, w);
   return result;
 }
 // A temporary (the result of an operator) is moved into the result without a copy.
@@ -701,9 +699,7 @@ struct DirectScript {
 BDL_INLINE void CopyWordsHeld(RValue& dst, const RValue& v) {
   if (!v.IsOwning()) [[likely]] return CopyWords(dst, v);
   const ValueWords w = SlowCopyWords(Detached(v));
-  dst.val = w.payload;
-  dst.flags = w.flags;
-  dst.kind = w.kind;
+  SetWords(dst, w);
 }
 
 // A direct entry's arguments are its own: what they hold is released when it returns, however it
@@ -738,9 +734,7 @@ BDL_INLINE void PassDirect(RValue& dst, A&& arg) {
 // result = the words a direct entry handed back, what result held released.
 BDL_INLINE RValue& TakeResult(RValue& result, ValueWords w) {
   if (result.IsOwning()) [[unlikely]] ReleaseWordsNoThrow(Words(result));
-  result.val = w.payload;
-  result.flags = w.flags;
-  result.kind = w.kind;
+  SetWords(result, w);
   return result;
 }
 
