@@ -2,7 +2,8 @@
 // a Lua 5.4 table doing the same loop, and a count of general heap allocations. Instance
 // variables read and written as a game routine does (bdl::GetVar / SetVar) over an arena's worth
 // of objects, kept in their layout's storage or in member maps, against the same loop over one
-// std::vector<double> (a read and a write, and an update in place).
+// std::vector<double> (a read and a write, and an update in place), and the bare walk over that
+// storage that bounds what any access through it can cost.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -146,6 +147,30 @@ BENCHMARK(BM_VarStoredAdd)->Arg(1)->Arg(960);
 void BM_VarMapped(benchmark::State& state) { RunVarLoop(state, false); }
 BENCHMARK(BM_VarMapped)->Arg(1)->Arg(960);
 
+// The floor of any access through the layout: the same walk and update with nothing but the
+// storage itself, each variable at the place its cell gives and updated while it holds a real (no
+// layout check, no routine helper). What this costs beyond the vector baseline is what keeping
+// 16-byte values in a block of their own, reached through the object, costs.
+void BM_VarStorageWalk(benchmark::State& state) {
+  const uint32_t objects = uint32_t(state.range(0));
+  VarPopulation p = MakeVarPopulation(true, int(objects));
+  uint32_t step = 0, at = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 1000; ++k, ++step, at = at + 1 == objects ? 0 : at + 1) {
+      const TdObjectBase* o = p.objects[at];
+      const uint32_t place = uint32_t(p.cells[(step * 7) & (kVarsEach - 1)].place);
+      if (place < o->storedCount && o->stored[place].kind == VALUE_REAL) {
+        RValue& v = o->stored[place];
+        v.val += 1.0;
+        v.flags = 0;
+      }
+    }
+  }
+  benchmark::DoNotOptimize(p.objects[0]->stored[0].val);
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_VarStorageWalk)->Arg(1)->Arg(960);
+
 // Baseline: the same walk over one std::vector<double> of every object's variables.
 void BM_VarVectorBaseline(benchmark::State& state) {
   const uint32_t objects = uint32_t(state.range(0));
@@ -233,6 +258,9 @@ int main(int argc, char** argv) {
       r.Ratio(n[0] == '1' ? "one object's variables in storage, += / std::vector<double> index"
                           : "960 objects' variables in storage, += / std::vector<double> index",
               "BM_VarStoredAdd" + arg, "BM_VarVectorBaseline" + arg);
+      r.Ratio(n[0] == '1' ? "one object's storage walked directly / std::vector<double> index"
+                          : "960 objects' storage walked directly / std::vector<double> index",
+              "BM_VarStorageWalk" + arg, "BM_VarVectorBaseline" + arg);
       r.Ratio(n[0] == '1' ? "one object's variables in member maps / in storage"
                           : "960 objects' variables in member maps / in storage",
               "BM_VarMapped" + arg, "BM_VarStored" + arg);
