@@ -46,7 +46,7 @@ TEST_F(RunnerTest, AtNamedFilesMoveIntoTheFoldersTheirNamesSpell) {
   fs::permissions(dir / "ro@x", fs::perms::owner_read);
   fs::create_directories(dir / "folder@y");
   // Names a move must not follow: empty, "." and ".." parts, a backslash, a link as a folder.
-  for (const char* bad : {"@lead", "trail@", "a@@b", ".@c", "..@d", "up@..@e", "back\\slash@f", "link@g"})
+  for (const char* bad : {"@lead", "trail@", "a@@b", ".@c", "..@d", "up@..@e", "back\\slash@f", "link@sw_escape_g"})
     Touch(bad);
   fs::create_directory_symlink(fs::temp_directory_path(), dir / "link");
   // A move never replaces a file already there.
@@ -60,9 +60,9 @@ TEST_F(RunnerTest, AtNamedFilesMoveIntoTheFoldersTheirNamesSpell) {
   EXPECT_FALSE(fs::exists(dir / "fonts@ui@title"));
   EXPECT_TRUE(fs::is_regular_file(dir / (std::string(200, 'n')) / "ok"));
   for (const char* stays : {"plain.txt", ".hidden@x", "ro@x", "folder@y", "@lead", "trail@", "a@@b", ".@c", "..@d",
-                            "up@..@e", "back\\slash@f", "link@g", "keep@me"})
+                            "up@..@e", "back\\slash@f", "link@sw_escape_g", "keep@me"})
     EXPECT_TRUE(fs::exists(dir / stays)) << stays;
-  EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "g"));
+  EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "sw_escape_g"));
   std::ifstream kept(dir / "keep" / "me");
   std::string text;
   kept >> text;
