@@ -484,7 +484,12 @@ void BM_LoadSoundChunks(benchmark::State& state) {
   std::vector<datafile::SoundSpec> sounds(static_cast<size_t>(count));
   std::vector<datafile::AudioDataSpec> data(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
-    sounds[size_t(i)] = {true, "s" + std::to_string(i) + ".wav", 0, 1.0f, 0, count - 1 - i};
+    // Appended rather than "s" + std::to_string(i) + ...: GCC 12 at -O3 reports a false
+    // -Wrestrict inside the string's insert for that form.
+    std::string file = "s";
+    file += std::to_string(i);
+    file += ".wav";
+    sounds[size_t(i)] = {true, file, 0, 1.0f, 0, count - 1 - i};
     data[size_t(i)].bytes = {uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16)};
   }
   datafile::DataFileWriter w;

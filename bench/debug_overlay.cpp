@@ -52,7 +52,10 @@ struct OverlayScene {
     DbgView_Create("Bench", true, 400, 100, 400, 500);
     const DbgControlKind kinds[4] = {DBG_SLIDER, DBG_CHECKBOX, DBG_WATCH, DBG_TEXT_INPUT};
     for (int i = 0; i < 40; ++i) {
-      const std::string name = "v" + std::to_string(i);
+      // Appended rather than "v" + std::to_string(i): GCC 12 at -O3 reports a false -Wrestrict
+      // inside the string's insert for that form.
+      std::string name = "v";
+      name += std::to_string(i);
       global->SetMemberReal(name.c_str(), i * 0.1, MEMBER_ATTR_ALL);
       DbgControl c{kinds[i % 4]};
       c.ref = DbgRef_Create(name.c_str(), global, Variable_GetOrAddId(name.c_str()), kDbgNoIndex);

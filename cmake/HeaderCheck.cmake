@@ -1,12 +1,50 @@
-# Every header compiled alone, once (-DSW_CHECK_HEADERS=ON): a unity build of the libraries
-# compiles many sources as one, so a header that leans on an include some earlier file made
-# would go unseen. Each header gets a one-line source of its own, compiled in its area's include
-# view with the packages its area links, so a header that reaches up a floor fails here too.
-# Only syntax matters: no optimisation, no debug information, nothing links the objects.
+# Every header and every source compiled alone, once (-DSW_CHECK_HEADERS=ON, -DSW_CHECK_SOURCES=ON):
+# a unity build of the libraries compiles many sources as one, so a header or a source that leans
+# on an include some earlier file of its unit made would go unseen there, and fail in a build file
+# by file. Each header gets a one-line source of its own, compiled in its area's include view with
+# the packages its area links, so a header that reaches up a floor fails here too; each source of
+# a library is compiled as its library compiles it, on its own. Only syntax matters: the compiler
+# stops after the front end (-fsyntax-only, through the launcher below) and an empty object tells
+# the build the check is done, so nothing is compiled again until its files change.
 #
 #   sw_check_headers(<name> <view> <library> <folder>...)
 # compiles every *.h under the folders (below the source tree) as target check_headers_<name>,
-# in include view <view>, with the compile definitions and linked packages of <library>.
+# in include view <view>, with the compile definitions and linked packages of <library>. With
+# SW_CHECK_SOURCES on, a header whose source of the same name includes it first is left to that
+# source's check.
+#
+#   sw_check_sources(<library>)
+# compiles every source of <library> that lies in the source tree as target check_sources_<library>.
+
+set(SW_SYNTAX_ONLY ${CMAKE_BINARY_DIR}/syntax-only)
+file(CONFIGURE OUTPUT ${SW_SYNTAX_ONLY} CONTENT [[#!/bin/sh
+# Written by cmake/HeaderCheck.cmake: runs the compile command given for syntax only, then leaves
+# the empty object the build waits for.
+out=
+prev=
+for arg in "$@"; do
+  [ "$prev" = "-o" ] && out=$arg
+  prev=$arg
+done
+"$@" -fsyntax-only || exit
+[ -z "$out" ] || : >"$out"
+]])
+file(CHMOD ${SW_SYNTAX_ONLY} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+     WORLD_READ WORLD_EXECUTE)
+
+# True in `out` when the source beside <header> (same name, .cpp) includes it as its first include.
+function(sw_header_led_by_source header rel out)
+  set(${out} FALSE PARENT_SCOPE)
+  string(REGEX REPLACE "\\.h$" ".cpp" source "${header}")
+  if(NOT SW_CHECK_SOURCES OR NOT EXISTS "${source}")
+    return()
+  endif()
+  file(STRINGS "${source}" first REGEX "^#include " LIMIT_COUNT 1)
+  if(first STREQUAL "#include \"${rel}\"")
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(sw_check_headers name view library)
   set(headers "")
   foreach(folder ${ARGN})
@@ -19,16 +57,22 @@ function(sw_check_headers name view library)
   set(srcs "")
   foreach(header ${headers})
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${header})
+    sw_header_led_by_source("${header}" "${rel}" led)
+    if(led)
+      continue()
+    endif()
     set(src ${CMAKE_BINARY_DIR}/header_check/${rel}.cpp)
     # Written only when it changes, so a new configure recompiles nothing.
     file(CONFIGURE OUTPUT ${src} CONTENT "#include \"${rel}\"\n")
     list(APPEND srcs ${src})
   endforeach()
+  if(NOT srcs)
+    return()
+  endif()
   set(target check_headers_${name})
   add_library(${target} OBJECT ${srcs})
-  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF CXX_COMPILER_LAUNCHER ${SW_SYNTAX_ONLY})
   target_include_directories(${target} PRIVATE ${view})
-  target_compile_options(${target} PRIVATE -O0 -g0)
   get_target_property(type ${library} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     get_target_property(links ${library} INTERFACE_LINK_LIBRARIES)
@@ -36,6 +80,37 @@ function(sw_check_headers name view library)
     get_target_property(links ${library} LINK_LIBRARIES)
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:${library},COMPILE_DEFINITIONS>)
   endif()
+  if(links)
+    target_link_libraries(${target} PRIVATE ${links})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY SW_HEADER_CHECKS ${target})
+endfunction()
+
+function(sw_check_sources library)
+  get_target_property(sources ${library} SOURCES)
+  get_target_property(dir ${library} SOURCE_DIR)
+  set(srcs "")
+  foreach(src ${sources})
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(src "${src}" ABSOLUTE BASE_DIR "${dir}")
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    file(RELATIVE_PATH built ${CMAKE_BINARY_DIR} ${src})
+    if(NOT rel MATCHES "^\\.\\." AND built MATCHES "^\\.\\.")
+      list(APPEND srcs ${src})
+    endif()
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  set(target check_sources_${library})
+  add_library(${target} OBJECT ${srcs})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF CXX_COMPILER_LAUNCHER ${SW_SYNTAX_ONLY})
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+    set_property(TARGET ${target} PROPERTY ${property} "$<TARGET_PROPERTY:${library},${property}>")
+  endforeach()
+  get_target_property(links ${library} LINK_LIBRARIES)
   if(links)
     target_link_libraries(${target} PRIVATE ${links})
   endif()

@@ -6,6 +6,7 @@
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/matrix.h"
+#include "runtime/graphics/primitives.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/textured_quads.h"
 #include "runtime/graphics/vertex_builder.h"

@@ -45,9 +45,79 @@ class TokenReader {
 
 int32_t Number(const std::string& s) { return int32_t(strtol(s.c_str(), nullptr, 10)); }
 
+// Switches kept for the command lines other runners are started with; they change nothing here.
+bool IsAcceptedWithoutEffect(const std::string& t) {
+  static const char* const kWords[] = {"-vmtrace", "-software", "-intel", "-vanillaGFX", "-compresstextures",
+                                       "-runTest"};
+  for (const char* w : kWords)
+    if (t == w) return true;
+  return false;
+}
+
+// A word that looks like an option but is none is still handed to the scripts; it is named once
+// a process (a restart pass parses the same words again), so a mistyped option does not go unseen.
+void NameUnknownOption(const std::string& t) {
+  static std::vector<std::string> named;
+  for (const std::string& n : named)
+    if (n == t) return;
+  if (named.size() < kMaxKeptTokens) named.push_back(t);
+  fprintf(stderr, "stonewake: unknown option %s (the runner ignores it; stonewake --help lists the options)\n",
+          t.c_str());
+}
+
 }  // namespace
 
 RunnerOptions& Runner_Options() { return g_options; }
+
+bool Runner_WantsUsage(const std::vector<std::string>& words) {
+  for (size_t i = 1; i < words.size(); ++i)
+    if (words[i] == "--help" || words[i] == "-h") return true;
+  return false;
+}
+
+const char* Runner_Usage() {
+  return "Usage: stonewake [-game <file>] [option ...]\n"
+         "Runs a game's data file (without -game: data.win beside the program).\n"
+         "\n"
+         "Options:\n"
+         "  -game <file>          the data file to run\n"
+         "  -exit <file>          the data file to run next, in the same process, when this game ends\n"
+         "  -headless             start up and shut down without a frame (no window, no collector thread)\n"
+         "  -noaudio              leave the data file's sounds unread and play nothing\n"
+         "  -inawindow            start in a window, never full screen\n"
+         "  -sleepmargin <ms>     how much of each frame's wait is spent in the precise wait (default 10)\n"
+         "  -manualvsync          pace frames by the runner's own wait instead of the display's\n"
+         "  -multivb, -novb       vertex buffer methods of the graphics device\n"
+         "  -debug                open the debug overlay (its frame-rate window collapsed)\n"
+         "  -audiodebug           open the debug overlay's audio window\n"
+         "  -trace                trace the script interpreter's calls\n"
+         "  -oldexec              run scripts by the interpreter only\n"
+         "  -ext                  refuse calls of extension libraries\n"
+         "  -noerrors             report script errors to the console only, never in a dialog\n"
+         "  -output <file>        append the output console's lines to the file\n"
+         "  -debugoutput <file>   print the start-up lines; append the debug console's lines to the file\n"
+         "  -minidump, -fullminidump  write a crash report from the fault handler\n"
+         "  -minidumpdir <dir>    where crash reports go\n"
+         "  -record <file>, -playback <file>  record the input of a run, or play it back\n"
+         "  -profiledump <name> <seconds>  profile every frame; rewrite the table <name> in the save area\n"
+         "  -debugserver <port>   the remote debugger's server on 127.0.0.1 (prints the run's token)\n"
+         "  -debugping <port>     the debugger's announcement datagrams to 127.0.0.1:<port>\n"
+         "  -networkdebug         log the network functions' traffic\n"
+         "  -monitor <n|main|span>  the monitor the window opens on\n"
+         "  -wallpaper            run as a live wallpaper\n"
+         "  -h, --help            print this text and exit\n"
+         "Other words are handed to the game (parameter_count, parameter_string).\n"
+         "\n"
+         "Environment (testing aids):\n"
+         "  STONEWAKE_MAX_FRAMES=N            end the game once N frames have run\n"
+         "  STONEWAKE_NO_PACING=1             run frames back to back\n"
+         "  STONEWAKE_SCREENSHOT=F:path[,...] save presented frame F as a PNG\n"
+         "  STONEWAKE_ROOM=F:name[,...]       go to the named room at the end of frame F\n"
+         "  STONEWAKE_CREATE=F:object:x:y[,...]  make an instance at the end of frame F\n"
+         "  STONEWAKE_HOLD=object:variable:value[,...]  hold an instance variable at a number\n"
+         "  STONEWAKE_FRAME_LOG=path          one line a frame: number, microseconds since the last, own work\n"
+         "With no display the game draws off screen (headless EGL); SDL_AUDIODRIVER=dummy plays no sound.\n";
+}
 const std::vector<std::string>& Runner_KeptTokens() { return g_kept; }
 
 std::string Runner_DefaultGameFilePath(const std::string& exePath) {
@@ -167,9 +237,11 @@ void Runner_ParseCommandLine(const std::vector<std::string>& words) {
     } else if (t == "-monitor") {
       const std::string m = in.Next();
       o.monitor = m == "span" ? MONITOR_SPAN : m == "main" ? MONITOR_MAIN : Number(m);
+    } else if (IsAcceptedWithoutEffect(t)) {
+    } else if (t.size() > 1 && t[0] == '-') {
+      NameUnknownOption(t);
     }
-    // -vmtrace, -software, -intel, -vanillaGFX, -compresstextures, -runTest: accepted, no effect;
-    // anything else: ignored.
+    // Any other word is ignored here: the scripts read it with parameter_string.
   }
 
   std::vector<const char*> raw;

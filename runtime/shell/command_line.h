@@ -7,7 +7,8 @@
 // blanks either way), a token keeps at most kMaxTokenBytes bytes (longer ones are cut there and
 // the parse goes on) and the first kMaxKeptTokens tokens are kept for the scripts. Options match
 // exactly and with regard to case; a later occurrence wins; an option whose argument is missing
-// takes the empty string; a word that is no option is ignored. Main thread only.
+// takes the empty string; a word that is no option is ignored (one that starts with "-" is named
+// on stderr once, since it is most likely a mistyped option). Main thread only.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -54,6 +55,11 @@ RunnerOptions& Runner_Options();
 // window all off; no words ends the parse there. Sets Runner_StartupFlags() and Runner_Options()
 // and hands the kept tokens to the scripts' parameter list.
 void Runner_ParseCommandLine(const std::vector<std::string>& words);
+// True when the words ask for the usage text (`--help` or `-h` after the program): the runner then
+// prints Runner_Usage() and ends with 0 instead of starting a game.
+bool Runner_WantsUsage(const std::vector<std::string>& words);
+// The options the runner reads and the testing aids of its environment, for `--help`.
+const char* Runner_Usage();
 // The tokens the last parse kept (at most kMaxKeptTokens).
 const std::vector<std::string>& Runner_KeptTokens();
 

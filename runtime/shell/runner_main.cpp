@@ -272,6 +272,10 @@ int Runner_Main(int argc, char** argv) {
   Thread_MarkMainThread();
   plat::System_CatchStopSignals();  // before the window back end, which keeps caught signals
   g_commandLine.assign(argv, argv + argc);
+  if (Runner_WantsUsage(g_commandLine)) {
+    fputs(Runner_Usage(), stdout);
+    return 0;
+  }
   if (g_commandLine.empty()) g_commandLine.push_back(Runner_GetExePath());
   Runner_MoveAtNamedFiles(".");
   do {

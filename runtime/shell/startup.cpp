@@ -453,7 +453,11 @@ bool RunnerLoadGame() {
       LoadGame_SetImage(nullptr, 0, false);
     }
   }
-  if (!LoadGame_State().image) return GameNotFound("Unable to find game!!: " + f.gamePath);
+  if (!LoadGame_State().image) {
+    return GameNotFound("Unable to find game!!: " + path +
+                        (FileExists(path) ? " could not be read" : " does not exist") +
+                        " (name the data file with -game <file>)");
+  }
   return true;
 }
 

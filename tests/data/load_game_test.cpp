@@ -410,7 +410,8 @@ TEST_F(LoadGameTest, MissingGameFileShowsAMessageAndExits) {
   EXPECT_NE(progress.find("not in bundle\n"), std::string::npos);
   EXPECT_NE(progress.find("FAILED to load File "), std::string::npos);
   ASSERT_EQ(MessageBoxes().size(), 1u);
-  EXPECT_EQ(MessageBoxes()[0], "Unable to find game!!: " + (dir / "nothing.win").string());
+  EXPECT_EQ(MessageBoxes()[0], "Unable to find game!!: " + (dir / "nothing.win").string() +
+                                   " does not exist (name the data file with -game <file>)");
   EXPECT_EQ(ExitCodes(), std::vector<int>{1});
   // Without a game path (none beside the program, none named): exit code 1, and the message
   // says where the default file was looked for.

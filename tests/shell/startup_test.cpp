@@ -249,6 +249,29 @@ TEST_F(StonewakeProcess, NoGameFileSaysWhatWasLookedFor) {
   }
 }
 
+// The runner answers as other programs do: --help and -h print the options and end at once with
+// status 0 (no game is looked for), and a word that looks like an option but is none is named on
+// stderr, once, while the run goes on.
+TEST_F(StonewakeProcess, HelpPrintsTheOptionsAndUnknownOptionsAreNamed) {
+  for (const char* help : {"--help", "-h"}) {
+    ProcessResult r = Start({help, "-game", (dir / "absent.win").string()});
+    EXPECT_EQ(r.exitCode, 0) << help;
+    EXPECT_NE(r.out.find("Usage: stonewake [-game <file>]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("-sleepmargin <ms>"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("STONEWAKE_MAX_FRAMES"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("Unable to find game"), std::string::npos) << r.err;
+  }
+  ProcessResult r = Start({"-headless", "--frobnicate", "-game", (dir / "absent.win").string(), "--frobnicate"});
+  EXPECT_EQ(r.exitCode, 1);
+  const std::string named =
+      "stonewake: unknown option --frobnicate (the runner ignores it; stonewake --help lists the options)";
+  const size_t at = r.err.find(named);
+  EXPECT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(named, at + 1), std::string::npos) << "named once: " << r.err;
+  EXPECT_NE(r.err.find("absent.win does not exist (name the data file with -game <file>)"), std::string::npos)
+      << r.err;
+}
+
 TEST_F(StonewakeProcess, ARunLeavesNothingInTheTemporaryFolder) {
   // The run's temporary folder is made there at start-up and deleted with what it holds at
   // shutdown (tests/shell/files_wiring_test.cpp shows both steps in one process).
