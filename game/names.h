@@ -67,7 +67,8 @@
   X(difficulty) X(enemyDamageMultiplier) X(enemyHPMultiplier) X(maxEnemiesOnScreenMultiplier)    \
   X(enemySpeedMultiplier) X(carmode) X(teamattack) X(enemies_drop_items) X(grenadegun) X(edit)   \
   X(sandbox) X(freeRoamMode) X(ZiegeMode) X(bombermode) X(bigenemymode) X(walls) X(hardcore)     \
-  X(mechmode) X(autosave) X(debug) X(runLeftShop)                                                \
+  X(mechmode) X(autosave) X(debug) X(runLeftShop) X(runReplaceTold)                              \
+  X(menuNotice) X(menuNoticeColour) X(menuNoticeTime)                                            \
   /* player upgrades and class perks */                                                          \
   X(global_maxhp) X(specialsMax) X(gunlvl) X(penlvl) X(regenlvl) X(global_maxstam)               \
   X(cooldown_bonus) X(playerspeed) X(playerspeedlevel) X(critbonus) X(mperklvl) X(bperklvl)      \

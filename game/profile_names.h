@@ -6,7 +6,7 @@
 // clang-format off
 #define GAME_PROFILE_VARIABLES(X)                                                                \
   /* the profile files and their callers */                                                      \
-  X(name) X(saveName) X(saveFailTime) X(username) X(playerlevel) X(p1chara) X(p2chara) X(p3chara) X(p4chara)     \
+  X(name) X(saveName) X(username) X(playerlevel) X(p1chara) X(p2chara) X(p3chara) X(p4chara)     \
   X(playersa) X(rnda) X(maxrnda) X(sandboxa)                                                     \
   /* profile cards */                                                                            \
   X(forprofile) X(completePercent) X(textColor) X(cycletimermax) X(cycletimer) X(color3)         \

@@ -199,6 +199,11 @@ void bdl_Room_rm_initialize_Create(CInstance* self, CInstance* other) {
   SetGlobal(V::autosave, true);
   // No run has left the shop yet, so the first shop visit of the run makes no autosave.
   SetGlobal(V::runLeftShop, false);
+  SetGlobal(V::runReplaceTold, false);
+  static const bdl::ConstString kNoNotice("");
+  SetGlobal(V::menuNotice, kNoNotice);
+  SetGlobal(V::menuNoticeColour, 16777215.0);
+  SetGlobal(V::menuNoticeTime, 0.0);
   SetGlobal(V::debug, false);
 
   // Teleporter: the cooldown follows from the level.

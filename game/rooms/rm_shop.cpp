@@ -1,5 +1,6 @@
 // rm_shop's creation code: the price factor of the shop buttons, from the difficulty; with
-// autosave on, the run is saved.
+// autosave on, the run is saved, or, on a new run's first visit, the notice line says that the
+// profile's saved run will be replaced.
 #include "game/rooms/room_code.h"
 #include "game/scripts/profile/profile_files.h"
 
@@ -11,6 +12,7 @@ void bdl_Room_rm_shop_Create(CInstance* self, CInstance* other) {
   SetGlobal(V::shopmodifier, 0.4 * (1.0 * (GetGlobal(V::difficulty) / 2.0)));
   BDL_LINE(2);
   profile::AutoSaveRun(self, other);
+  profile::TellOfReplacedSave(self, other);
 }
 
 // Its placed instances' creation code, by placement after the camera: the depths of the cards and

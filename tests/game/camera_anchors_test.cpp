@@ -123,6 +123,9 @@ TEST_F(CameraAnchorsTest, TheWalkerStepsByWholePressesWithinItsTrack) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.room);
     if (game.RoomName() != c.room) Enter(c.room);
+    // The profile room's screen shows all six cards at once and places no walker and no Camera:
+    // one made there takes that room's track.
+    if (game.Instances("obj_enemyCatPlayer").empty()) game.Create("obj_enemyCatPlayer", c.start, 40);
     const int32_t walker = Only("obj_enemyCatPlayer");
     EXPECT_EQ(Var(walker, "lowbounds"), c.low);
     EXPECT_EQ(Var(walker, "highbounds"), c.high);

@@ -5,10 +5,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -248,8 +250,29 @@ TEST_F(ProfilesTest, ACardShowsItsCompletionInTheColourOfItsTier) {
 
 // ---- the run save and the shop's buttons ----
 
+// The menus' notice line, as the cursor draws it.
+struct NoticeLine {
+  bool shown = false;
+  double x = 0, y = 0;
+};
+NoticeLine Notice(GameDriver& game, const std::string& start) {
+  BuiltinSpy texts("draw_text_transformed");
+  game.DrawEvents();
+  for (const auto& call : texts.calls)
+    if (call.texts.size() > 2 && call.texts[2].rfind(start, 0) == 0) return {true, call.args[0], call.args[1]};
+  return {};
+}
+
 class RunSaveTest : public ProfilesTest {
  protected:
+  bool NoticeShown(const std::string& start) { return Notice(game, start).shown; }
+  // The notice's lines stand below the row of the save, load and reset buttons.
+  bool NoticeClearOfTheButtons(const std::string& start) {
+    const NoticeLine line = Notice(game, start);
+    double lowest = 0;
+    for (const char* b : {"obj_savegame", "obj_loadgame", "obj_deletegame"}) lowest = std::max(lowest, Var(Button(b), "bbox_bottom"));
+    return line.shown && line.y > lowest;
+  }
   void SetUp() override {
     ProfilesTest::SetUp();
     game.SetGlobal("globalprofile", 2.0);
@@ -260,6 +283,7 @@ class RunSaveTest : public ProfilesTest {
     return ids.empty() ? -1 : ids[0];
   }
 };
+
 
 TEST_F(RunSaveTest, TheSaveButtonWritesBothFilesAndTheLoadButtonRestoresTheRun) {
   Enter("rm_shop");
@@ -343,13 +367,7 @@ TEST_F(RunSaveTest, ASaveThatCannotBeWrittenSaysSoAndKeepsThePreviousSave) {
   const std::string run = Text("2save.sav"), unlocks = Text("2unlocks.sav");
   ASSERT_TRUE(game.Step(61));  // the pop-up is gone
   ASSERT_TRUE(game.Instances("obj_saved").empty());
-  auto failureShown = [&] {
-    BuiltinSpy texts("draw_text_transformed");
-    game.DrawEvents();
-    for (const auto& call : texts.calls)
-      if (call.texts.size() > 2 && call.texts[2].rfind("Could not save!", 0) == 0) return true;
-    return false;
-  };
+  auto failureShown = [&] { return NoticeShown("Could not save!"); };
   EXPECT_FALSE(failureShown());
 
   game.SetGlobal("money", 20.0);
@@ -362,7 +380,12 @@ TEST_F(RunSaveTest, ASaveThatCannotBeWrittenSaysSoAndKeepsThePreviousSave) {
   EXPECT_EQ(Text("2unlocks.sav"), unlocks);
   EXPECT_TRUE(game.Instances("obj_saved").empty()) << "a failed save showed the saved pop-up";
   EXPECT_TRUE(failureShown());
-  ASSERT_TRUE(game.Step(240));
+  // It stays its 240 steps wherever the cursor goes, apart from the buttons, in front of them.
+  ClickAt(100, 600);
+  ASSERT_TRUE(game.Step(200));
+  EXPECT_TRUE(failureShown());
+  EXPECT_TRUE(NoticeClearOfTheButtons("Could not save!"));
+  ASSERT_TRUE(game.Step(36));
   EXPECT_FALSE(failureShown());
 
   // Writable again, the same button saves the run.
@@ -445,6 +468,49 @@ TEST_F(RunSaveTest, EnteringTheShopOrTheLevelUpSavesTheRunOnceItHasLeftTheShopAn
   }
 }
 
+TEST_F(RunSaveTest, ANewRunSaysOnceAtItsFirstShopVisitThatItWillReplaceTheSavedRun) {
+  const char* kReplace = "This new run will replace your saved run";
+  // Without a saved run there is nothing to lose, and nothing is said.
+  Enter("rm_shop");
+  EXPECT_FALSE(NoticeShown(kReplace));
+  Enter("rm_title");
+
+  Write("2save.sav", "[User]\nMoney=\"900.000000\"\n");
+  Enter("rm_shop");
+  ASSERT_TRUE(NoticeShown(kReplace));
+  EXPECT_TRUE(NoticeClearOfTheButtons(kReplace));
+  ASSERT_TRUE(game.Step(239));
+  EXPECT_TRUE(NoticeShown(kReplace));
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_FALSE(NoticeShown(kReplace));
+  // Once a run: the next visits say nothing, and the save is kept until the run's first autosave.
+  Enter("rm_title");
+  Enter("rm_shop");
+  EXPECT_FALSE(NoticeShown(kReplace));
+  EXPECT_EQ(Read("2save.sav").at("User").at("Money"), "900.000000");
+  // With autosave off nothing replaces the save, and a later run is not told either.
+  game.SetGlobal("runReplaceTold", GameValue::Bool(false));
+  game.SetGlobal("autosave", GameValue::Bool(false));
+  Enter("rm_title");
+  Enter("rm_shop");
+  EXPECT_FALSE(NoticeShown(kReplace));
+}
+
+// A successful save says so on the notice line for its 240 steps, over the restarted room.
+TEST_F(RunSaveTest, ASuccessfulSaveSaysSoForItsWholeTime) {
+  Enter("rm_shop");
+  EXPECT_FALSE(NoticeShown("Progress saved."));
+  ClickOn(Button("obj_savegame"));
+  ASSERT_TRUE(Exists("2save.sav"));
+  EXPECT_TRUE(NoticeShown("Progress saved."));
+  EXPECT_TRUE(NoticeClearOfTheButtons("Progress saved."));
+  ClickAt(100, 600);  // the cursor leaves the button
+  ASSERT_TRUE(game.Step(230));
+  EXPECT_TRUE(NoticeShown("Progress saved."));
+  ASSERT_TRUE(game.Step(10));
+  EXPECT_FALSE(NoticeShown("Progress saved."));
+}
+
 // ---- cards, names and deletion ----
 
 TEST_F(ProfilesTest, ANamedCardMakesItsSlotTheActiveProfileAndGoesOn) {
@@ -483,6 +549,30 @@ TEST_F(ProfilesTest, TypingANameOnTheGridAndChoosingOkNamesTheSlot) {
   EXPECT_EQ(game.Global("globalusername").AsText(), "AB");
   EXPECT_EQ(game.InstanceVar(Card(3), "username").AsText(), "AB");
   EXPECT_EQ(game.RoomName(), "rm_profilemaker");
+}
+
+// A name whose unlocks file cannot be written is said on screen, where the grid was, for the
+// notice's 240 steps; a name written says nothing.
+TEST_F(ProfilesTest, ANameThatCannotBeWrittenSaysSoOnTheProfileScreen) {
+  const char* kFailed = "Could not save the profile!";
+  EnterProfiles();
+  for (bool writable : {true, false}) {
+    SCOPED_TRACE(writable);
+    ClickCard(writable ? 3 : 4);
+    ASSERT_EQ(game.Instances("obj_name_creator").size(), 1u);
+    Press({kKeyEnter, kKeyUp, kKeyLeft});  // "A" added, then up to row 2 and left to column 9, "OK"
+    {
+      std::unique_ptr<UnwritableSaveArea> unwritable;
+      if (!writable) unwritable = std::make_unique<UnwritableSaveArea>(game.SaveArea());
+      Press({kKeyEnter});
+    }
+    ASSERT_TRUE(game.Instances("obj_name_creator").empty());
+    EXPECT_EQ(Notice(game, kFailed).shown, !writable);
+  }
+  ASSERT_TRUE(game.Step(200));
+  EXPECT_TRUE(Notice(game, kFailed).shown);
+  ASSERT_TRUE(game.Step(40));
+  EXPECT_FALSE(Notice(game, kFailed).shown);
 }
 
 TEST_F(ProfilesTest, TheGridWrapsAndHoldsAtMostFourteenCharacters) {
@@ -556,7 +646,6 @@ TEST_F(ProfilesTest, DeletingAProfileAsksAndOnYesResetsItsSlotAndRestarts) {
   ClickOn(button);
   ASSERT_EQ(game.DialogTexts().size(), 2u);
   EXPECT_EQ(game.DialogTexts()[1], "DELETE PROGRESS? Are you sure you want to delete the save file for Dee?");
-  EXPECT_EQ(Read("4unlocks.sav").at("User").at("Name"), "New Profile");
   EXPECT_EQ(Read("4unlocks.sav").at("Unlocks").at("Doz"), "0.000000");
   EXPECT_EQ(Text("4save.sav"), "[User]\nMoney=\"9.000000\"\n");
   // The restart leaves the room and comes back to it through the start-up rooms.

@@ -131,7 +131,7 @@ TEST_F(RoundCycleTest, PlacedInstancesTakeTheirRoomsSettings) {
   } const kCases[] = {
       {"rm_profilemaker", "obj_username", "profile", {1, 2, 3, 4, 5, 6}},
       {"rm_profilemaker", "obj_delete", "profile", {1, 2, 3, 4, 5, 6}},
-      {"rm_profilemaker", "obj_enemyCatPlayer", "depth", {-1000}},
+      {"rm_profilemaker", "obj_cursor", "depth", {-1000}},  // the menu cursor in front of the cards
       {"rm_enemyStats", "obj_enemyDispParent", "enemyId", {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 11, 20, 21}},
       {"rm_shop", "obj_merchantStand", "depth", {-1000}},
       {"rm_shop", "obj_buy_max_specials", "depth", {-5}},

@@ -335,6 +335,28 @@ TEST_F(ShopItemsTest, PacksOfRevivesAndSpecials) {
   }
 }
 
+// A hovered card whose texts stand above it, over the card of the row above, comes in front of
+// that card (just behind the cursor), so the texts can be read.
+TEST_F(ShopItemsTest, AHoveredCardWithItsTextsAboveItIsDrawnInFrontOfTheCardAbove) {
+  struct Case {
+    const char* card;
+    const char* above;  // the card the texts stand over
+    const char* title;
+  } const kCases[] = {{"obj_buy_grenades", "obj_buy_stam", "One Special"},
+                      {"obj_buy_revives", "obj_buy_hp_100", "One Revive"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.card);
+    Visit("rm_shop");
+    const int32_t card = First(c.card), above = First(c.above), cursor = First("obj_cursor");
+    ASSERT_GE(above, 0);
+    PointAt(Var(card, "x"), Var(card, "y"));
+    EXPECT_TRUE(Shows(Texts(), c.title));
+    Step();  // the depth the Draw set orders the next frame
+    EXPECT_LT(Var(card, "depth"), Var(above, "depth"));
+    EXPECT_GT(Var(card, "depth"), Var(cursor, "depth"));
+  }
+}
+
 // Zivud's fire arrows are the one perk that sandbox mode sells without the gold.
 TEST_F(ShopItemsTest, InSandboxModeTheFireArrowsSellOnCreditFiveTimes) {
   game.SetGlobal("sandbox", GameValue::Bool(true));

@@ -1,7 +1,9 @@
 // The menu cursor: the pointer of the title, option and shop screens that the buttons test for.
 // With keyboard and mouse it follows the mouse; otherwise the arrow keys or the left stick of the
 // menu pad (slot `incontrol`) move it 7 pixels a step on each axis. It hides while the profile
-// screen's name box is open.
+// screen's name box is open. It also keeps the menus' notice line (what became of a save), which
+// it counts down each step and draws.
+#include "game/scripts/profile/menu_notice.h"
 #include "game/scripts/shop/shop_scripts.h"
 
 using namespace game;
@@ -22,6 +24,7 @@ bool CursorHeld(CInstance* self, CInstance* other, double key, const RValue& pad
 
 void bdl_Object_obj_cursor_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cursor_Step_0");
+  profile::StepNotice();
   BDL_LINE(1);
   if (bdl::Truth(GetGlobal(V::p1keyboard))) {
     BDL_LINE(2);
@@ -47,6 +50,7 @@ void bdl_Object_obj_cursor_Step_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_cursor_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cursor_Draw_0");
   const bdl::Ctx c{self, other};
+  profile::DrawNotice(self, other);
   BDL_LINE(1);
   if (bdl::Truth(c.Call(F::instance_exists, Object(kNameCreatorObject)))) {
     SetOwn(self, V::sprite_index, -1.0);
@@ -58,3 +62,4 @@ void bdl_Object_obj_cursor_Draw_0(CInstance* self, CInstance* other) {
          Own(self, V::image_xscale), Own(self, V::image_yscale), bdl::Value(0.0), bdl::Value(16777215.0),
          bdl::Value(1.0));
 }
+

@@ -54,6 +54,7 @@ void bdl_Object_obj_exitshop_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(2);
   SetGlobal(V::edit, false);
   SetGlobal(V::runLeftShop, true);  // the shop's autosave saves this run from now on
+  SetGlobal(V::menuNoticeTime, 0.0);  // what the notice line said was about this shop visit
   if (bdl::Truth(c.Call(F::keyboard_check, bdl::Value(kSpaceKey)))) {
     GoTo(self, other, kBoss4Room);
   } else {

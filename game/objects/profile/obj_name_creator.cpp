@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/objects/profile/profile_objects.h"
+#include "game/scripts/profile/menu_notice.h"
 
 using namespace game;
 using namespace game::profile;
@@ -105,13 +106,18 @@ void bdl_Object_obj_name_creator_Step_0(CInstance* self, CInstance* other) {
       BDL_LINE(4);
       const bdl::Value card = My(self, V::charToName);
       SetOn(self, other, card, V::username, My(self, V::currentName));
+      bool written = true;
       BDL_WITH(card) {
         c.Run(bdl_Script_scr_hurtsound, Sound(kConfirmSound));
         SetGlobal(V::globalusername, My(self, V::username));
         SetMy(self, V::name, FileName(c, My(self, V::profile), UnlocksSuffix()));
         c.Run(bdl_Script_scr_unlocks_save_initialize);
-        c.Run(bdl_Script_scr_unlocks_save);
+        written = bdl::Truth(c.Run(bdl_Script_scr_unlocks_save));
       }
+      // The card shows the name either way; a file that could not be written is said on screen,
+      // since the name is gone at the next start.
+      static const bdl::ConstString kNotWritten("Could not save the profile! The save folder cannot be written.");
+      if (!written) ShowNotice(kNotWritten, kNoticeRed);
       c.Call(F::instance_destroy);
     }
     BDL_LINE(5);

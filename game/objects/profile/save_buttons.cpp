@@ -1,10 +1,13 @@
 // The shop's save, load and delete buttons and the "saved" pop-up. Save writes the active
-// profile's unlocks file and then its run save, shows the pop-up and restarts the room; when
-// either file could not be written it shows neither, but says so in red at the merchant's price
-// place for four seconds (the previous save stays as it was); load reads
+// profile's unlocks file and then its run save, shows the pop-up, says "Progress saved." on the
+// menus' notice line and restarts the room; when either file could not be written it shows no
+// pop-up and restarts nothing, but says so in red on the notice line (the previous save stays as
+// it was). The notice line stands apart from the cards and stays its four seconds wherever the
+// cursor goes (menu_notice.h); load reads
 // the run save back and goes to the main shop; delete, after a question, writes the profile's
 // unlocks file fresh (the run save stays). The file names are fixed when a button is created.
 #include "game/objects/profile/profile_objects.h"
+#include "game/scripts/profile/menu_notice.h"
 
 using namespace game;
 using namespace game::profile;
@@ -16,25 +19,26 @@ void bdl_Object_obj_savegame_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::profile, GetGlobal(V::globalprofile));
   SetMy(self, V::name, FileName(c, GetGlobal(V::globalprofile), UnlocksSuffix()));
   SetMy(self, V::saveName, FileName(c, GetGlobal(V::globalprofile), SaveSuffix()));
-  SetMy(self, V::saveFailTime, 0.0);
   c.Run(bdl_Script_scr_shopSizeIni);
 }
 
 void bdl_Object_obj_savegame_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_savegame_Step_0");
   const bdl::Ctx c{self, other};
+  static const bdl::ConstString kSaved("Progress saved."),
+      kFailed("Could not save! The save folder cannot be written.#The last save is kept.");
   BDL_LINE(1);
-  if (My(self, V::saveFailTime) > 0.0) SubMy(self, V::saveFailTime, 1.0);
   if (!menu::Pressed(self, other)) return;
   BDL_LINE(2);
   c.Call(F::audio_play_sound, Sound(kButtonSound), bdl::Value(1.0), Bool(false));
   const bool unlocksSaved = bdl::Truth(c.Run(bdl_Script_scr_unlocks_save));
   const bool runSaved = bdl::Truth(c.Run(bdl_Script_scr_save_game));
   if (!unlocksSaved || !runSaved) {
-    constexpr double kFailureShownSteps = 240;
-    SetMy(self, V::saveFailTime, kFailureShownSteps);
+    ShowNotice(kFailed, kNoticeRed);
     return;
   }
+  ShowNotice(kSaved, kNoticeGreen);
+  SetGlobal(V::runReplaceTold, true);  // the saved run is now this one: nothing is replaced
   c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kSavedObject));
   c.Call(F::room_restart);
 }
@@ -52,11 +56,6 @@ void bdl_Object_obj_savegame_Draw_0(CInstance* self, CInstance* other) {
     c.Run(bdl_Script_scr_shopMessage, kText, bdl::Value(1.0), bdl::Value());
   }
   BDL_LINE(3);
-  if (My(self, V::saveFailTime) > 0.0) {
-    static const bdl::ConstString kFailed("Could not save!#The save folder cannot#be written. The last#save is kept.");
-    constexpr double kRed = 255;
-    c.Run(bdl_Script_scr_shopMessage, kFailed, bdl::Value(0.0), bdl::Value(kRed));
-  }
   SetOwn(self, V::image_index, hovered ? 1.0 : 0.0);
   c.Call(F::draw_self);
 }

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "game/common/access.h"
+#include "game/scripts/profile/menu_notice.h"
 #include "game/scripts/scripts.h"
 
 GAME_DIRECT_SCRIPT(scr_unlocks_save_initialize, 1);
@@ -88,6 +89,22 @@ inline void AutoSaveRun(CInstance* self, CInstance* other) {
   SetMy(self, V::profile, GetGlobal(V::globalprofile));
   SetMy(self, V::saveName, FileName(c, GetGlobal(V::globalprofile), SaveSuffix()));
   c.Run(bdl_Script_scr_save_game);
+}
+
+// The first shop visit of a run, with autosave on, while the active profile holds a saved run:
+// that save is written over at this run's first autosave (once it has left the shop for a
+// fight), so the notice line says so, once a run, while the load button can still bring the
+// saved run back.
+inline void TellOfReplacedSave(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
+  static const bdl::ConstString kReplaced(
+      "This new run will replace your saved run at its next autosave.#Press Load now to play on with the saved run.");
+  if (!bdl::Truth(GetGlobal(V::autosave)) || bdl::Truth(GetGlobal(V::runLeftShop)) ||
+      bdl::Truth(GetGlobal(V::runReplaceTold)))
+    return;
+  if (!FileExists(c, FileName(c, GetGlobal(V::globalprofile), SaveSuffix()))) return;
+  SetGlobal(V::runReplaceTold, true);
+  ShowNotice(kReplaced, kNoticeWhite);
 }
 
 // ---- sections ----
