@@ -1,10 +1,19 @@
 // The sprite benchmark: N instances of one object whose Step event moves and bounces them (x, y
 // and their velocities read and written through the runtime's variable access by id, as compiled
-// events do) and whose 26 x 37 sprite is drawn by the default draw, on headless OpenGL at 1280 x 720.
-// One iteration is one whole frame of the frame loop (update, frame drawing, present), waited for
-// until the GPU has finished it. Baseline in the same run: the same motion on a plain std::vector
-// with one textured quad per sprite straight into the vertex builder, and the same present and
-// wait. Prints the mean frame time for each N and the largest N at a 16.7 ms mean frame for both.
+// events do) and whose 26 x 37 sprite is drawn by the default draw, at 1280 x 720. One iteration
+// is one whole frame of the frame loop (update, frame drawing, present), waited for until the GPU
+// has finished it. Baseline in the same run: the same motion on a plain std::vector with one
+// textured quad per sprite straight into the vertex builder, and the same present and wait.
+// Prints the mean frame time for each N and the largest N at a 16.7 ms mean frame for both.
+//
+// Drawn on headless OpenGL by default. With --window the game draws into a real window on the
+// display in DISPLAY and presents every frame to it, as the runner does (the window's messages
+// pumped each frame); when `love` is on PATH, the like-for-like scene in LÖVE (bench/love-sprites,
+// or the folder in LOVE_SPRITES: the same sprites and motion, point sampling, every frame
+// presented, a loop that never sleeps) then runs at each N right after ours, on the same display,
+// and its largest N at a 16.7 ms mean frame is printed beside ours:
+//
+//   Xvfb :91 -screen 0 1280x720x24 & DISPLAY=:91 taskset -c 4,5 build/bench/bench_sprites --window
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -12,9 +21,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
+#include <sys/wait.h>
 
 #include "bench/gl_frames.h"
 #include "bench/ratio_reporter.h"
@@ -37,6 +48,9 @@
 #include "runtime/shell/startup.h"
 #include "runtime/shell/transitions.h"
 #include "runtime/sprites/sprite.h"
+#include "platform/window/window.h"
+#include "runtime/window/window.h"
+#include "tests/support/spawn_process.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
 #include "tools/datafile/writer_sprites.h"
@@ -112,11 +126,38 @@ std::vector<uint8_t> SpritePixels() {
   return px;
 }
 
-bool g_started = false;
+bool g_window = false;  // --window: a real window on DISPLAY
+
+// The runtime started with a real window (made by the game's start-up, on DISPLAY) whose device
+// draws into it and presents to it; no sound.
+bool StartWindowDevice() {
+  Runner_StartupFlags().headless = false;
+  Runner_StartupFlags().noAudio = true;
+  Startup_InitRuntime();
+  Startup_Steps().graphicsInit = [](int, int, uint32_t flags) {
+    plat::window::WindowBackend* window = Window_Backend();
+    void* handle = window && window->Exists() ? window->NativeHandle() : nullptr;
+    if (!handle) {
+      fprintf(stderr, "no window could be made on DISPLAY\n");
+      return false;
+    }
+    return Graphics_Init(handle, Window_State().width, Window_State().height, flags) && g_Display.deviceReady;
+  };
+  return true;
+}
+
+// One frame of the game: in a window its messages are pumped after it, as the runner's loop does.
+void GameFrame() {
+  Run_Frame();
+  if (g_window) Runner_ProcessMessages();
+  GlFrames_WaitForGpu();
+}
+
+bool g_started = false, g_ok = false;
 bool StartGame() {
-  if (g_started) return true;
+  if (g_started) return g_ok;
   g_started = true;
-  if (!GlFrames_StartDevice(kW, kH)) return false;
+  if (!(g_window ? StartWindowDevice() : GlFrames_StartDevice(kW, kH))) return false;
   Startup_LoadWiring().fillGameInfo = [](GameInfo* info) {
     info->generatedFunctionCount = 1;
     info->generatedFunctions = g_routines;
@@ -155,7 +196,8 @@ bool StartGame() {
   Run_TestAids() = FrameTestAids{};
   Run_TestAids().noPacing = true;
   Run_Start();
-  return g_RunRoom && Runner_State().running;
+  g_ok = g_RunRoom && Runner_State().running && g_Display.deviceReady;
+  return g_ok;
 }
 
 struct Bunny {
@@ -184,12 +226,8 @@ void BM_Engine(benchmark::State& state) {
     Set(inst, g_cells[3].id, double(b.vy));
     ++made;
   }
-  for (int i = 0; i < 10; ++i) Run_Frame();
-  GlFrames_WaitForGpu();
-  GlFrames_Time(state, [] {
-    Run_Frame();
-    GlFrames_WaitForGpu();
-  });
+  for (int i = 0; i < 10; ++i) GameFrame();
+  GlFrames_Time(state, GameFrame);
 }
 
 void BM_Plain(benchmark::State& state) {
@@ -226,10 +264,53 @@ void BM_Plain(benchmark::State& state) {
       v[5] = {u1, v1, 0xFFFFFFFF, x1, y1, 0};
     }
     Graphics_EndFrame(true);
+    if (g_window) Runner_ProcessMessages();
     GlFrames_WaitForGpu();
   };
   for (int i = 0; i < 10; ++i) one();
   GlFrames_Time(state, one);
+}
+
+// The program's path from PATH, or empty.
+std::string FindOnPath(const char* name) {
+  const char* path = getenv("PATH");
+  for (std::string rest = path ? path : ""; !rest.empty();) {
+    const size_t colon = rest.find(':');
+    const std::filesystem::path candidate = std::filesystem::path(rest.substr(0, colon)) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+  }
+  return "";
+}
+
+std::string g_love, g_loveScene;
+
+// The LÖVE scene at N on the same display: one iteration is its whole run, timed by the mean
+// frame it reports over its 300 frames after 30 warm-up frames.
+void BM_Love(benchmark::State& state) {
+  const std::string out = TempPath(("love_" + std::to_string(state.range(0)) + ".txt").c_str());
+  for (auto _ : state) {
+    const pid_t pid = Test_SpawnProcess({g_love, g_loveScene}, {"BUNNIES=" + std::to_string(state.range(0)), "FRAMES=300"},
+                                        out, "/dev/null");
+    int status = 1;
+    if (pid) waitpid(pid, &status, 0);
+    // "N=<n> mean_frame_ms=<ms> renderer=<the GL renderer's name, to the end of the line>"
+    std::ifstream f(out);
+    std::string line, renderer;
+    double ms = -1;
+    while (std::getline(f, line)) {
+      const size_t at = line.find("mean_frame_ms="), named = line.find("renderer=");
+      if (at != std::string::npos) ms = atof(line.c_str() + at + 14);
+      if (named != std::string::npos) renderer = line.substr(named + 9);
+    }
+    if (!pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || ms <= 0) {
+      state.SkipWithError("the LÖVE scene did not report its frame time");
+      break;
+    }
+    state.SetIterationTime(ms / 1000);
+    state.SetLabel(renderer);
+  }
+  std::filesystem::remove(out);
 }
 
 // Up to well past twice the count the reference scene holds at 60 frames a second on this driver.
@@ -260,17 +341,44 @@ double CountAtFrame(RatioReporter& r, const char* name, double target) {
 
 }  // namespace
 
-BENCHMARK(BM_Engine)->ArgsProduct({kCounts})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
-BENCHMARK(BM_Plain)->ArgsProduct({kCounts})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
-
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--window") {
+      g_window = true;
+      for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+      --argc;
+      break;
+    }
+  if (g_window && !getenv("DISPLAY")) {
+    fprintf(stderr, "bench_sprites --window: no DISPLAY (start an X server, e.g. Xvfb :91, and set DISPLAY)\n");
+    return 1;
+  }
+  if (g_window) {
+    g_love = FindOnPath("love");
+    const char* scene = getenv("LOVE_SPRITES");
+    g_loveScene = scene ? scene : (std::filesystem::path(__FILE__).parent_path() / "love-sprites").string();
+    if (g_love.empty()) printf("love is not installed: the LÖVE scene is not run\n");
+    else if (!std::filesystem::exists(std::filesystem::path(g_loveScene) / "main.lua")) g_love.clear();
+  }
+  // Per N: ours, then the LÖVE scene (in a window, when it is installed), then the plain baseline.
+  for (int64_t n : kCounts) {
+    benchmark::RegisterBenchmark("BM_Engine", BM_Engine)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+    if (!g_love.empty())
+      benchmark::RegisterBenchmark("BM_Love", BM_Love)->Arg(n)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+    benchmark::RegisterBenchmark("BM_Plain", BM_Plain)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+  }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double target = 16.7;  // ms, the unit the benchmarks report in
   const double engine = CountAtFrame(reporter, "BM_Engine", target);
   const double plain = CountAtFrame(reporter, "BM_Plain", target);
-  printf("\nlargest N at a 16.7 ms mean frame: engine %.0f, plain baseline %.0f, engine / baseline %.2f\n",
-         engine, plain, plain > 0 ? engine / plain : 0.0);
+  printf("\n%s: largest N at a 16.7 ms mean frame: engine %.0f, plain baseline %.0f, engine / baseline %.2f\n",
+         g_window ? "in a window on DISPLAY" : "headless OpenGL", engine, plain, plain > 0 ? engine / plain : 0.0);
+  if (!g_love.empty()) {
+    const double love = CountAtFrame(reporter, "BM_Love", target);
+    printf("the LÖVE scene on the same display: largest N at a 16.7 ms mean frame %.0f; engine / LÖVE %.2f\n", love,
+           love > 0 ? engine / love : 0.0);
+  }
   return 0;
 }
