@@ -9,7 +9,8 @@
 // Measured: the 150 frames (through the game driver) from that start, which hold every kind's
 // windup, burst and pause, against the 16.7 ms frame and against the same 150 frames with 200
 // zombies standing in the same places; and the slowest single frame of each against the 16.7 ms
-// frame, in wall time and in the main thread's CPU time. Each twice: logic only (steps and the
+// frame, in wall time and in the main thread's CPU time (and after the first frame, which with a
+// device also makes what the device draws with on first use). Each twice: logic only (steps and the
 // Draw events, no graphics device) and drawn (the whole frame drawn and presented through a
 // headless OpenGL device, the GPU's work waited for). The players cannot fall.
 #include <benchmark/benchmark.h>
@@ -41,8 +42,9 @@ struct Slowest {
   double ms = 0;
   int frame = 0;
 };
-// The slowest frame by (drawn, shooting), in wall time and in the main thread's CPU time.
-std::map<std::pair<bool, bool>, Slowest> g_slowest, g_slowestCpu;
+// The slowest frame by (drawn, shooting), in wall time, the same after the first frame, and in
+// the main thread's CPU time.
+std::map<std::pair<bool, bool>, Slowest> g_slowest, g_slowestLater, g_slowestCpu;
 
 // The main thread's CPU time in milliseconds: on a shared machine a frame's wall time also holds
 // the time other programs had the core.
@@ -162,7 +164,7 @@ void RoundFrames(benchmark::State& state, bool shooting, bool drawn) {
   // here, outside the frames (a width asked of it changes no state of the game).
   game.Call("string_width", {GameValue::Text("0")});
   std::map<std::string, double> peak;
-  Slowest slowest, slowestCpu;
+  Slowest slowest, slowestLater, slowestCpu;
   int frame = 0;
   for (auto _ : state) {
     ++frame;
@@ -178,6 +180,7 @@ void RoundFrames(benchmark::State& state, bool shooting, bool drawn) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const double cpu = ThreadCpuMs() - cpuStart;
     if (ms > slowest.ms) slowest = {ms, frame};
+    if (frame > 1 && ms > slowestLater.ms) slowestLater = {ms, frame};
     if (cpu > slowestCpu.ms) slowestCpu = {cpu, frame};
     for (const char* shot : {"obj_grenade", "obj_enemy_bullet", "obj_enemyMissle", "obj_explosion"})
       peak[shot] = std::max(peak[shot], double(Count(game, shot)));
@@ -186,6 +189,7 @@ void RoundFrames(benchmark::State& state, bool shooting, bool drawn) {
   if (Count(game, "obj_parent") != 4) state.SkipWithError("a player fell during the frames");
   if (shooting && !drawn) g_shots = peak;
   g_slowest[{drawn, shooting}] = slowest;
+  g_slowestLater[{drawn, shooting}] = slowestLater;
   g_slowestCpu[{drawn, shooting}] = slowestCpu;
 }
 
@@ -218,6 +222,10 @@ int main(int argc, char** argv) {
     reporter.AgainstFrame({firing, firingDrawn, zombies, zombiesDrawn});
     for (const auto& [key, slow] : g_slowest)
       printf("the slowest frame of the %s, %s (frame %d) / the 16.7 ms frame: %.4fx\n",
+             key.second ? "shooters" : "zombies", key.first ? "drawn through GL" : "logic only", slow.frame,
+             slow.ms / (1000.0 / 60));
+    for (const auto& [key, slow] : g_slowestLater)
+      printf("the slowest frame after the first of the %s, %s (frame %d) / the 16.7 ms frame: %.4fx\n",
              key.second ? "shooters" : "zombies", key.first ? "drawn through GL" : "logic only", slow.frame,
              slow.ms / (1000.0 / 60));
     for (const auto& [key, slow] : g_slowestCpu)
