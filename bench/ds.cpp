@@ -368,66 +368,41 @@ void BM_JsonC_Stringify5MB(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Document5MB().size()));
 }
 
-void BM_Json_Parse5MB(benchmark::State& state) {
+// The results of each round released inside the timed part (`releaseTimed`) or outside it.
+// json_parse: its result's structs collected (the json-c tree the builtin reads through is
+// released inside the builtin, so inside the timed part either way).
+void JsonParse(benchmark::State& state, bool releaseTimed) {
   SetupObjects();
   RValue text, value;
   RValue::InitString(text, Document5MB().c_str());
   value.ConstructUndefined();
-  // Each round's result is released and collected inside the timed part, as json-c's tree is
-  // freed inside its own.
   for (auto _ : state) {
     CallBuiltin("json_parse", value, text);
     benchmark::DoNotOptimize(value.pObj);
+    if (!releaseTimed) state.PauseTiming();
     value.SetUndefined();
     GC_Collect();  // the structs of this round
+    if (!releaseTimed) state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Document5MB().size()));
   RValue::FreeIfOwning(text);
 }
-
-// json_parse alone: the result's structs are collected outside the timed part (the json-c tree
-// the builtin reads through is still released inside it, as the builtin does).
-void BM_Json_ParseAlone5MB(benchmark::State& state) {
-  SetupObjects();
-  RValue text, value;
-  RValue::InitString(text, Document5MB().c_str());
-  value.ConstructUndefined();
-  for (auto _ : state) {
-    CallBuiltin("json_parse", value, text);
-    benchmark::DoNotOptimize(value.pObj);
-    state.PauseTiming();
-    value.SetUndefined();
-    GC_Collect();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Document5MB().size()));
-  RValue::FreeIfOwning(text);
-}
-
-// json-c parsing the same text into its own objects and releasing them (json_parse releases
-// them too, while it converts).
-void BM_JsonC_ParseAndFree5MB(benchmark::State& state) {
+// json-c parsing the same text into its own objects, its tree released.
+void JsonCParse(benchmark::State& state, bool releaseTimed) {
   const std::string& text = Document5MB();
   for (auto _ : state) {
     json_object* json = json_tokener_parse(text.c_str());
     benchmark::DoNotOptimize(json);
+    if (!releaseTimed) state.PauseTiming();
     json_object_put(json);
+    if (!releaseTimed) state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
-
-// json-c's parse alone: the tree is released outside the timed part.
-void BM_JsonC_ParseAlone5MB(benchmark::State& state) {
-  const std::string& text = Document5MB();
-  for (auto _ : state) {
-    json_object* json = json_tokener_parse(text.c_str());
-    benchmark::DoNotOptimize(json);
-    state.PauseTiming();
-    json_object_put(json);
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-}
+void BM_Json_Parse5MB(benchmark::State& state) { JsonParse(state, true); }
+void BM_Json_ParseAlone5MB(benchmark::State& state) { JsonParse(state, false); }
+void BM_JsonC_ParseAndFree5MB(benchmark::State& state) { JsonCParse(state, true); }
+void BM_JsonC_ParseAlone5MB(benchmark::State& state) { JsonCParse(state, false); }
 // A few seconds each: the first rounds over a 5 MB document mostly measure the C heap warming up.
 BENCHMARK(BM_JsonC_Stringify5MB)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_Json_Stringify5MB)->Unit(benchmark::kMillisecond)->MinTime(3);

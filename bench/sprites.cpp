@@ -15,6 +15,7 @@
 //
 //   Xvfb :91 -screen 0 1280x720x24 & DISPLAY=:91 taskset -c 4,5 build/bench/bench_sprites --window
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -25,11 +26,12 @@
 #include <random>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
 
 #include "bench/gl_frames.h"
 #include "bench/ratio_reporter.h"
+#include "bench/run_program.h"
 #include "platform/gpu/gl/gl_backend.h"
+#include "platform/window/window.h"
 #include "runtime/code/code_unit.h"
 #include "runtime/code/routine.h"
 #include "runtime/core/array.h"
@@ -48,7 +50,6 @@
 #include "runtime/shell/startup.h"
 #include "runtime/shell/transitions.h"
 #include "runtime/sprites/sprite.h"
-#include "platform/window/window.h"
 #include "runtime/window/window.h"
 #include "tests/support/spawn_process.h"
 #include "tools/datafile/writer_objects.h"
@@ -271,18 +272,6 @@ void BM_Plain(benchmark::State& state) {
   GlFrames_Time(state, one);
 }
 
-// The program's path from PATH, or empty.
-std::string FindOnPath(const char* name) {
-  const char* path = getenv("PATH");
-  for (std::string rest = path ? path : ""; !rest.empty();) {
-    const size_t colon = rest.find(':');
-    const std::filesystem::path candidate = std::filesystem::path(rest.substr(0, colon)) / name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
-  }
-  return "";
-}
-
 std::string g_love, g_loveScene;
 
 // The LÖVE scene at N on the same display: one iteration is its whole run, timed by the mean
@@ -354,7 +343,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (g_window) {
-    g_love = FindOnPath("love");
+    g_love = Bench_FindOnPath("love");
     const char* scene = getenv("LOVE_SPRITES");
     g_loveScene = scene ? scene : (std::filesystem::path(__FILE__).parent_path() / "love-sprites").string();
     if (g_love.empty()) printf("love is not installed: the LÖVE scene is not run\n");
