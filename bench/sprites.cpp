@@ -368,6 +368,19 @@ int main(int argc, char** argv) {
     const double love = CountAtFrame(reporter, "BM_Love", target);
     printf("the LÖVE scene on the same display: largest N at a 16.7 ms mean frame %.0f; engine / LÖVE %.2f\n", love,
            love > 0 ? engine / love : 0.0);
+    // Per N the two mean frames side by side: on a shared machine one noisy count can move the
+    // interpolated N at the target, the ratios at every count show the whole curve.
+    for (int64_t n : kCounts) {
+      const std::string key = "/" + std::to_string(n) + "/";
+      double ours = -1, theirs = -1;
+      for (const auto& [name, ms] : reporter.perIteration) {
+        if (name.rfind("BM_Engine" + key, 0) == 0) ours = ms;
+        if (name.rfind("BM_Love" + key, 0) == 0) theirs = ms;
+      }
+      if (ours > 0 && theirs > 0)
+        printf("  N=%lld: engine %.2f ms, LÖVE %.2f ms, LÖVE / engine %.2fx\n", static_cast<long long>(n), ours, theirs,
+               theirs / ours);
+    }
   }
   return 0;
 }
