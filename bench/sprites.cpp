@@ -307,18 +307,22 @@ const std::vector<int64_t> kCounts = {0, 250, 500, 1000, 1500, 2000, 2500, 3000,
 
 // The largest N whose mean frame is within the target, interpolated towards the next count
 // measured (frame times on a shared machine are noisy: a count above a slower one can still be
-// within the target).
-double CountAtFrame(RatioReporter& r, const char* name, double target) {
+// within the target). With `firstCrossing` the count where the curve first goes over the target
+// instead (interpolated from the count before): a quiet moment at a high count then cannot lift it.
+double CountAtFrame(RatioReporter& r, const char* name, double target, bool firstCrossing = false) {
+  auto time = [&](size_t i) {
+    const std::string prefix = std::string(name) + "/" + std::to_string(kCounts[i]) + "/";
+    auto it = r.perIteration.lower_bound(prefix);
+    if (it == r.perIteration.end() || it->first.compare(0, prefix.size(), prefix) != 0) return -1.0;
+    return it->second;
+  };
   double best = 0;
   for (size_t k = 0; k < kCounts.size(); ++k) {
-    auto time = [&](size_t i) {
-      const std::string prefix = std::string(name) + "/" + std::to_string(kCounts[i]) + "/";
-      auto it = r.perIteration.lower_bound(prefix);
-      if (it == r.perIteration.end() || it->first.compare(0, prefix.size(), prefix) != 0) return -1.0;
-      return it->second;
-    };
     const double t = time(k);
-    if (t < 0 || t > target) continue;
+    if (t < 0 || t > target) {
+      if (firstCrossing) break;
+      continue;
+    }
     best = double(kCounts[k]);
     if (k + 1 < kCounts.size()) {
       const double next = time(k + 1);
@@ -368,6 +372,10 @@ int main(int argc, char** argv) {
     const double love = CountAtFrame(reporter, "BM_Love", target);
     printf("the LÖVE scene on the same display: largest N at a 16.7 ms mean frame %.0f; engine / LÖVE %.2f\n", love,
            love > 0 ? engine / love : 0.0);
+    const double engineFirst = CountAtFrame(reporter, "BM_Engine", target, true);
+    const double loveFirst = CountAtFrame(reporter, "BM_Love", target, true);
+    printf("where each first goes over 16.7 ms: engine %.0f, LÖVE %.0f; engine / LÖVE %.2f\n", engineFirst, loveFirst,
+           loveFirst > 0 ? engineFirst / loveFirst : 0.0);
     // Per N the two mean frames side by side: on a shared machine one noisy count can move the
     // interpolated N at the target, the ratios at every count show the whole curve.
     for (int64_t n : kCounts) {
