@@ -2,7 +2,12 @@
 // string-key set and get against std::unordered_map<std::string, RValue>, list append and index
 // against std::vector<RValue>, and reading back a 10 MB map text against decoding the same hex
 // into a std::unordered_map by hand. JSON: json_stringify and json_parse of a 5 MB nested struct
-// against json-c alone writing and parsing the same document.
+// against json-c alone writing and parsing the same document. json_parse reads through json-c
+// and turns its tree into the game's values, releasing the tree as it goes; it is reported
+// against two json-c baselines: its parse and the tree's release together (the same work the
+// builtin ends with, minus the conversion), and its parse alone (the tree released untimed). The
+// engine is timed the same two ways: the result's structs collected inside the timed part, and
+// collected outside it (the builtin's own time, json-c's tree released inside it).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -363,38 +368,48 @@ void BM_JsonC_Stringify5MB(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Document5MB().size()));
 }
 
-void BM_Json_Parse5MB(benchmark::State& state) {
+// The results of each round released inside the timed part (`releaseTimed`) or outside it.
+// json_parse: its result's structs collected (the json-c tree the builtin reads through is
+// released inside the builtin, so inside the timed part either way).
+void JsonParse(benchmark::State& state, bool releaseTimed) {
   SetupObjects();
   RValue text, value;
   RValue::InitString(text, Document5MB().c_str());
   value.ConstructUndefined();
-  // Each round's result is released and collected inside the timed part, as json-c's tree is
-  // freed inside its own.
   for (auto _ : state) {
     CallBuiltin("json_parse", value, text);
     benchmark::DoNotOptimize(value.pObj);
+    if (!releaseTimed) state.PauseTiming();
     value.SetUndefined();
     GC_Collect();  // the structs of this round
+    if (!releaseTimed) state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Document5MB().size()));
   RValue::FreeIfOwning(text);
 }
-
-// json-c parsing the same text into its own objects (and releasing them, as json_parse does).
-void BM_JsonC_Parse5MB(benchmark::State& state) {
+// json-c parsing the same text into its own objects, its tree released.
+void JsonCParse(benchmark::State& state, bool releaseTimed) {
   const std::string& text = Document5MB();
   for (auto _ : state) {
     json_object* json = json_tokener_parse(text.c_str());
     benchmark::DoNotOptimize(json);
+    if (!releaseTimed) state.PauseTiming();
     json_object_put(json);
+    if (!releaseTimed) state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
+void BM_Json_Parse5MB(benchmark::State& state) { JsonParse(state, true); }
+void BM_Json_ParseAlone5MB(benchmark::State& state) { JsonParse(state, false); }
+void BM_JsonC_ParseAndFree5MB(benchmark::State& state) { JsonCParse(state, true); }
+void BM_JsonC_ParseAlone5MB(benchmark::State& state) { JsonCParse(state, false); }
 // A few seconds each: the first rounds over a 5 MB document mostly measure the C heap warming up.
 BENCHMARK(BM_JsonC_Stringify5MB)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_Json_Stringify5MB)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_JsonC_Parse5MB)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_JsonC_ParseAndFree5MB)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_JsonC_ParseAlone5MB)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_Json_Parse5MB)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_Json_ParseAlone5MB)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 }  // namespace
 
@@ -406,7 +421,18 @@ int main(int argc, char** argv) {
         {"BM_DsList_AppendIndex", "BM_Vector_AppendIndex"},
         {"BM_DsMap_ReadText10MB", "BM_UnorderedMap_ReadText10MB"},
         {"BM_Json_Stringify5MB", "BM_JsonC_Stringify5MB"},
-        {"BM_Json_Parse5MB", "BM_JsonC_Parse5MB"},
+        {"BM_Json_Parse5MB", "BM_JsonC_ParseAndFree5MB"},
+        {"BM_Json_ParseAlone5MB", "BM_JsonC_ParseAlone5MB"},
     });
+    // json_parse against the json-c baselines as engine time / baseline time.
+    const std::string runs = "/min_time:3.000";
+    const std::pair<const char*, const char*> kPairs[] = {
+        {"BM_Json_Parse5MB", "BM_JsonC_ParseAndFree5MB"},     // both build and release a tree
+        {"BM_Json_ParseAlone5MB", "BM_JsonC_ParseAlone5MB"},  // both build one (results released untimed)
+        {"BM_Json_Parse5MB", "BM_JsonC_ParseAlone5MB"},       // ours with its release against json-c's without
+    };
+    printf("\n");
+    for (const auto& [engine, baseline] : kPairs)
+      reporter.Ratio((std::string(engine) + " / " + baseline).c_str(), engine + runs, baseline + runs);
   });
 }

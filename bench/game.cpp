@@ -11,13 +11,16 @@
 //   spawner's own Step with 960 live enemies (the cap check that finds the screen full), both
 //   against the 16.7 ms frame and against a whole frame of that arena holding 960 enemies;
 // - the enemies' own share of a frame in that arena: a frame (steps and drawing) with 960
-//   zombies (the burst's, topped up to the cap by one more Step of the spawner) chasing the four
-//   players (Begin Step, Step with the behaviour, collisions, End Step,
+//   zombies (the burst's, topped up to the cap by one more Step of the spawner) chasing the
+//   arena's four players (Begin Step, Step with the behaviour, collisions, End Step,
 //   Draw and Draw End of every enemy) against the same frame with the enemies set aside, the
 //   difference against the 16.7 ms frame;
 // - four Dodize players firing their specials at once among 200 enemies (60 bursts of three
 //   bullets each, 720 bullets, and 30 more frames while the last ones fly): the mean frame
 //   against the 16.7 ms frame and against the same frames with the players not firing.
+// The chasing and the barrage frames twice: logic only (steps and the Draw events, no graphics
+// device, as the game driver runs) and drawn (the whole frame drawn and presented through a
+// headless OpenGL device, the GPU's work waited for).
 #include "game/game.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/driver_drawing.h"
 #include "bench/ratio_reporter.h"
 #include "bench/run_program.h"
 #include "runtime/world/instances/cobject.h"
@@ -238,22 +242,40 @@ void BM_Frame_ArenaWith960(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame_ArenaWith960)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
-// The arena of 960 enemies chasing the four players; with `enemies` false they are set aside
+// The arena of 960 enemies chasing its four players; with `enemies` false they are set aside
 // (deactivated) and the frame runs without them. The spawner and the road's cars are set aside in
 // both, so that the frame holds no burst and no car runs an enemy over, and the players cannot
 // die while the enemies bite.
-void ArenaFrames(benchmark::State& state, bool enemies) {
+void ArenaFrames(benchmark::State& state, bool enemies, bool drawn) {
+  DriverDrawing drawing(drawn);
+  if (!drawing.Ok()) {
+    state.SkipWithError("no OpenGL device");
+    return;
+  }
   GameDriver game;
   if (!EnterFullArena(game) || !Burst(game) || !BurstEnded(game)) {
     state.SkipWithError("the arena did not fill");
     return;
   }
-  // The four players at the quarter points of the 2048 x 2048 arena.
+  // The room's own four players (the game of four made them), moved to the quarter points of the
+  // 2048 x 2048 arena.
   const double w = 2048, h = 2048;
   std::vector<int32_t> players;
   const char* kSlots[4] = {"obj_player", "obj_player2", "obj_player3", "obj_player4"};
-  for (int n = 0; n < 4; ++n)
-    players.push_back(game.Create(kSlots[n], w * (1 + 2 * (n % 2)) / 4, h * (1 + 2 * (n / 2)) / 4));
+  for (int n = 0; n < 4; ++n) {
+    const std::vector<int32_t> found = game.Instances(kSlots[n]);
+    if (found.size() != 1) {
+      state.SkipWithError("the arena has not one player of each slot");
+      return;
+    }
+    players.push_back(found[0]);
+    game.SetInstanceVar(found[0], "x", w * (1 + 2 * (n % 2)) / 4);
+    game.SetInstanceVar(found[0], "y", h * (1 + 2 * (n / 2)) / 4);
+  }
+  if (game.Call("instance_number", {double(Object_FindIndexByName("obj_parent"))}).v.AsInt32() != 4) {
+    state.SkipWithError("the arena holds more players than its four");
+    return;
+  }
   TopUpTo960(game);
   game.Call("instance_deactivate_object", {double(Object_FindIndexByName("obj_enemy_spawner_better"))});
   game.Call("instance_deactivate_object", {double(Object_FindIndexByName("obj_spawned_car"))});
@@ -269,15 +291,20 @@ void ArenaFrames(benchmark::State& state, bool enemies) {
       state.SkipWithError(game.Error().c_str());
       return;
     }
-    game.DrawEvents();
+    drawing.FinishFrame(game);
   }
   if (Enemies(game) != (enemies ? held : 0)) state.SkipWithError("enemies died or spawned while chasing");
   state.counters["enemies"] = enemies ? held : 0;
+  state.counters["players"] = double(players.size());
 }
-void BM_Enemies_FrameWith960Chasing(benchmark::State& state) { ArenaFrames(state, true); }
+void BM_Enemies_FrameWith960Chasing(benchmark::State& state) { ArenaFrames(state, true, false); }
 BENCHMARK(BM_Enemies_FrameWith960Chasing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
-void BM_Enemies_FrameWithoutThem(benchmark::State& state) { ArenaFrames(state, false); }
+void BM_Enemies_FrameWithoutThem(benchmark::State& state) { ArenaFrames(state, false, false); }
 BENCHMARK(BM_Enemies_FrameWithoutThem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+void BM_Enemies_FrameWith960Chasing_Drawn(benchmark::State& state) { ArenaFrames(state, true, true); }
+BENCHMARK(BM_Enemies_FrameWith960Chasing_Drawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+void BM_Enemies_FrameWithoutThem_Drawn(benchmark::State& state) { ArenaFrames(state, false, true); }
+BENCHMARK(BM_Enemies_FrameWithoutThem_Drawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 // Four Dodize players (slots 1 to 4) at the quarter points of the arena, each ringed by 50
 // enemies that cannot die, the spawner set aside. One iteration is one barrage: every player's
@@ -298,7 +325,12 @@ void ExpireFragments(GameDriver& game, std::map<int32_t, int>* ages) {
     }
   }
 }
-void BarrageFrames(benchmark::State& state, bool firing) {
+void BarrageFrames(benchmark::State& state, bool firing, bool drawn) {
+  DriverDrawing drawing(drawn);
+  if (!drawing.Ok()) {
+    state.SkipWithError("no OpenGL device");
+    return;
+  }
   GameDriver game;
   if (!game.Boot("", true) || !game.StepUntilRoom("rm_profilemaker", 5)) {
     state.SkipWithError(game.Error().c_str());
@@ -353,7 +385,7 @@ void BarrageFrames(benchmark::State& state, bool firing) {
         state.SkipWithError(game.Error().c_str());
         return;
       }
-      game.DrawEvents();
+      drawing.FinishFrame(game);
       state.PauseTiming();
       if (frame == 0) bullets += game.Instances("obj_bullet").size();
       ExpireFragments(game, &fragments);
@@ -365,10 +397,14 @@ void BarrageFrames(benchmark::State& state, bool firing) {
   if (Enemies(game) != kBarrageEnemies) state.SkipWithError("enemies died or spawned");
   state.counters["frames"] = kBarrageFrames;
 }
-void BM_Barrage_FourSpecialsAmong200(benchmark::State& state) { BarrageFrames(state, true); }
+void BM_Barrage_FourSpecialsAmong200(benchmark::State& state) { BarrageFrames(state, true, false); }
 BENCHMARK(BM_Barrage_FourSpecialsAmong200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-void BM_Barrage_SameFramesNotFiring(benchmark::State& state) { BarrageFrames(state, false); }
+void BM_Barrage_SameFramesNotFiring(benchmark::State& state) { BarrageFrames(state, false, false); }
 BENCHMARK(BM_Barrage_SameFramesNotFiring)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+void BM_Barrage_FourSpecialsAmong200_Drawn(benchmark::State& state) { BarrageFrames(state, true, true); }
+BENCHMARK(BM_Barrage_FourSpecialsAmong200_Drawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+void BM_Barrage_SameFramesNotFiring_Drawn(benchmark::State& state) { BarrageFrames(state, false, true); }
+BENCHMARK(BM_Barrage_SameFramesNotFiring_Drawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 int main(int argc, char** argv) {
   return RatioReporter_Main(argc, argv, [](RatioReporter& reporter) {
@@ -393,21 +429,32 @@ int main(int argc, char** argv) {
             "BM_Spawner_BurstTo960/iterations:5/real_time", "BM_Frame_ArenaWith960/iterations:200/real_time");
     r.Ratio("the spawner's Step with 960 live enemies / a frame of the arena holding 960",
             "BM_Spawner_StepWith960/iterations:2000/real_time", "BM_Frame_ArenaWith960/iterations:200/real_time");
-    r.Ratio("a frame with 960 zombies chasing four players / the same frame without them",
-            "BM_Enemies_FrameWith960Chasing/iterations:200/real_time",
-            "BM_Enemies_FrameWithoutThem/iterations:200/real_time");
-    {
-      auto with = reporter.perIteration.find("BM_Enemies_FrameWith960Chasing/iterations:200/real_time");
-      auto without = reporter.perIteration.find("BM_Enemies_FrameWithoutThem/iterations:200/real_time");
-      if (with != reporter.perIteration.end() && without != reporter.perIteration.end() && with->second > 0)
-        printf("the 960 enemies' events of one frame: %.3f ms = %.4fx the 16.7 ms frame\n",
-               with->second - without->second, (with->second - without->second) / (1000.0 / 60));
+    for (const char* drawn : {"", "_Drawn"}) {
+      const char* how = *drawn ? "drawn through GL" : "logic only";
+      const std::string with = std::string("BM_Enemies_FrameWith960Chasing") + drawn + "/iterations:200/real_time";
+      const std::string without = std::string("BM_Enemies_FrameWithoutThem") + drawn + "/iterations:200/real_time";
+      r.Ratio((std::string("a frame with 960 zombies chasing the four players / the same frame without them, ") + how)
+                  .c_str(),
+              with, without);
+      auto iw = reporter.perIteration.find(with), io = reporter.perIteration.find(without);
+      if (iw != reporter.perIteration.end() && io != reporter.perIteration.end() && iw->second > 0)
+        printf("the 960 enemies' share of one frame, %s: %.3f ms = %.4fx the 16.7 ms frame\n", how,
+               iw->second - io->second, (iw->second - io->second) / (1000.0 / 60));
+      r.Ratio((std::string("90 frames of four specials (720 bullets) among 200 enemies / the same frames not firing, ") +
+               how)
+                  .c_str(),
+              std::string("BM_Barrage_FourSpecialsAmong200") + drawn + "/iterations:10/real_time",
+              std::string("BM_Barrage_SameFramesNotFiring") + drawn + "/iterations:10/real_time");
     }
-    r.Ratio("90 frames of four specials (720 bullets) among 200 enemies / the same frames not firing",
-            "BM_Barrage_FourSpecialsAmong200/iterations:10/real_time",
-            "BM_Barrage_SameFramesNotFiring/iterations:10/real_time");
+    r.Ratio("a frame with 960 zombies chasing: drawn through GL / logic only",
+            "BM_Enemies_FrameWith960Chasing_Drawn/iterations:200/real_time",
+            "BM_Enemies_FrameWith960Chasing/iterations:200/real_time");
+    reporter.AgainstFrame({"BM_Enemies_FrameWith960Chasing/iterations:200/real_time",
+                           "BM_Enemies_FrameWith960Chasing_Drawn/iterations:200/real_time"});
     for (const char* name : {"BM_Barrage_FourSpecialsAmong200/iterations:10/real_time",
-                             "BM_Barrage_SameFramesNotFiring/iterations:10/real_time"}) {
+                             "BM_Barrage_SameFramesNotFiring/iterations:10/real_time",
+                             "BM_Barrage_FourSpecialsAmong200_Drawn/iterations:10/real_time",
+                             "BM_Barrage_SameFramesNotFiring_Drawn/iterations:10/real_time"}) {
       auto it = reporter.perIteration.find(name);
       if (it != reporter.perIteration.end() && it->second > 0)
         printf("%s: mean frame %.3f ms = %.4fx the 16.7 ms frame\n", name, it->second / kBarrageFrames,

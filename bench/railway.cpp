@@ -2,11 +2,12 @@
 // four players on the railway and 960 zombies on a grid over the room, chasing them onto the track.
 // The arena's own train spawner sends the longest train (the engine, 128 cars and the last car,
 // 9 steps apart) at once; the cars crush the walls and the zombies they touch, which are flung
-// away, and smoke and pay as they go. Measured: the frames (steps and drawing, headless back end,
-// through the game driver) from the engine's departure to the last car's end, against the same
-// frames of the same arena with no train; both per frame against the 16.7 ms frame, and the
-// slowest single frame of each (after the first also in the main thread's CPU time). The players
-// cannot fall and no wave comes.
+// away, and smoke and pay as they go. Measured: the frames (through the game driver) from the
+// engine's departure to the last car's end, against the same frames of the same arena with no
+// train; both per frame against the 16.7 ms frame, and the slowest single frame of each (after
+// the first also in the main thread's CPU time). Each twice: logic only (steps and the Draw
+// events, no graphics device) and drawn (the whole frame drawn and presented through a headless
+// OpenGL device, the GPU's work waited for). The players cannot fall and no wave comes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,8 +15,10 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/driver_drawing.h"
 #include "bench/ratio_reporter.h"
 #include "game/game.h"
 #include "runtime/world/instances/cobject.h"
@@ -29,10 +32,11 @@ constexpr int kTrainLength = 130;
 constexpr int kFrames = 1 + (kTrainLength - 2) * 9 + 400;
 constexpr int kZombies = 960, kColumns = 40;
 
-std::map<bool, std::pair<double, int>> g_slowest;  // ms and the frame (from 1), by train
-std::map<bool, std::pair<double, int>> g_slowestLater;  // the same from the second frame on
-std::map<bool, std::pair<double, int>> g_slowestLaterCpu;  // the same in the main thread's CPU time
-std::map<bool, std::map<std::string, double>> g_counts;
+// By (drawn, train): the slowest frame's ms and the frame (from 1); the same from the second frame
+// on; the same in the main thread's CPU time; what was left at the end.
+using Run = std::pair<bool, bool>;
+std::map<Run, std::pair<double, int>> g_slowest, g_slowestLater, g_slowestLaterCpu;
+std::map<Run, std::map<std::string, double>> g_counts;
 
 // The main thread's CPU time in milliseconds: on a shared machine a frame's wall time also holds
 // the time other programs had the core.
@@ -76,7 +80,12 @@ bool EnterArena(GameDriver& game, std::vector<int32_t>* players, int32_t* spawne
   return Count(game, "obj_enemy") >= kZombies;
 }
 
-void CrossingFrames(benchmark::State& state, bool train) {
+void CrossingFrames(benchmark::State& state, bool train, bool drawn) {
+  DriverDrawing drawing(drawn);
+  if (!drawing.Ok()) {
+    state.SkipWithError("no OpenGL device");
+    return;
+  }
   GameDriver game;
   std::vector<int32_t> players;
   int32_t spawner = -1;
@@ -102,7 +111,7 @@ void CrossingFrames(benchmark::State& state, bool train) {
       state.SkipWithError(game.Error().c_str());
       return;
     }
-    game.DrawEvents();
+    drawing.FinishFrame(game);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const double cpu = ThreadCpuMs() - cpuStart;
     if (frame > 1 && cpu > laterCpu) {
@@ -118,10 +127,11 @@ void CrossingFrames(benchmark::State& state, bool train) {
       laterFrame = frame;
     }
   }
-  g_slowest[train] = {slowest, slowestFrame};
-  g_slowestLater[train] = {later, laterFrame};
-  g_slowestLaterCpu[train] = {laterCpu, laterCpuFrame};
-  g_counts[train] = {{"zombies left", Count(game, "obj_enemy")},
+  const Run run{drawn, train};
+  g_slowest[run] = {slowest, slowestFrame};
+  g_slowestLater[run] = {later, laterFrame};
+  g_slowestLaterCpu[run] = {laterCpu, laterCpuFrame};
+  g_counts[run] = {{"zombies left", Count(game, "obj_enemy")},
                      {"walls left", Count(game, "obj_wallwood")},
                      {"walls at the start", walls},
                      {"cars left", Count(game, "obj_train1")}};
@@ -129,29 +139,39 @@ void CrossingFrames(benchmark::State& state, bool train) {
   state.counters["walls_left"] = Count(game, "obj_wallwood");
 }
 
-void BM_Railway_FramesOfATrainCrossing(benchmark::State& state) { CrossingFrames(state, true); }
+void BM_Railway_FramesOfATrainCrossing(benchmark::State& state) { CrossingFrames(state, true, false); }
 BENCHMARK(BM_Railway_FramesOfATrainCrossing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kFrames);
-void BM_Railway_FramesWithoutTrain(benchmark::State& state) { CrossingFrames(state, false); }
+void BM_Railway_FramesWithoutTrain(benchmark::State& state) { CrossingFrames(state, false, false); }
 BENCHMARK(BM_Railway_FramesWithoutTrain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kFrames);
+void BM_Railway_FramesOfATrainCrossing_Drawn(benchmark::State& state) { CrossingFrames(state, true, true); }
+BENCHMARK(BM_Railway_FramesOfATrainCrossing_Drawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kFrames);
+void BM_Railway_FramesWithoutTrain_Drawn(benchmark::State& state) { CrossingFrames(state, false, true); }
+BENCHMARK(BM_Railway_FramesWithoutTrain_Drawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kFrames);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return RatioReporter_Main(argc, argv, [](RatioReporter& reporter) {
-    const std::string with = "BM_Railway_FramesOfATrainCrossing/iterations:" + std::to_string(kFrames) + "/real_time";
-    const std::string without = "BM_Railway_FramesWithoutTrain/iterations:" + std::to_string(kFrames) + "/real_time";
-    reporter.Ratio("a frame of the 130-car train crossing (960 zombies, the wall ring) / the same frame without it",
+    const std::string runs = "/iterations:" + std::to_string(kFrames) + "/real_time";
+    const std::string with = "BM_Railway_FramesOfATrainCrossing" + runs, without = "BM_Railway_FramesWithoutTrain" + runs;
+    const std::string withDrawn = "BM_Railway_FramesOfATrainCrossing_Drawn" + runs;
+    const std::string withoutDrawn = "BM_Railway_FramesWithoutTrain_Drawn" + runs;
+    reporter.Ratio("a frame of the 130-car train crossing (960 zombies, the wall ring) / the same frame without it (logic only)",
                    with, without);
-    reporter.AgainstFrame({with, without});
-    for (const auto& [train, slowest] : g_slowest) {
-      printf("the slowest frame %s (frame %d) / the 16.7 ms frame: %.4fx\n",
-             train ? "of the crossing" : "without the train", slowest.second, slowest.first / (1000.0 / 60));
-      const auto& [ms, at] = g_slowestLater[train];
+    reporter.Ratio("the same, drawn through GL", withDrawn, withoutDrawn);
+    reporter.Ratio("a frame of the train crossing: drawn through GL / logic only", withDrawn, with);
+    reporter.AgainstFrame({with, withDrawn, without, withoutDrawn});
+    for (const auto& [run, slowest] : g_slowest) {
+      const bool train = run.second;
+      printf("the slowest frame %s, %s (frame %d) / the 16.7 ms frame: %.4fx\n",
+             train ? "of the crossing" : "without the train", run.first ? "drawn through GL" : "logic only",
+             slowest.second, slowest.first / (1000.0 / 60));
+      const auto& [ms, at] = g_slowestLater[run];
       printf("  the slowest after the first (frame %d) / the 16.7 ms frame: %.4fx\n", at, ms / (1000.0 / 60));
-      const auto& [cpu, cpuAt] = g_slowestLaterCpu[train];
+      const auto& [cpu, cpuAt] = g_slowestLaterCpu[run];
       printf("  the slowest after the first in CPU time (frame %d) / the 16.7 ms frame: %.4fx\n", cpuAt,
              cpu / (1000.0 / 60));
-      for (const auto& [what, n] : g_counts[train]) printf("  %s: %.0f\n", what.c_str(), n);
+      for (const auto& [what, n] : g_counts[run]) printf("  %s: %.0f\n", what.c_str(), n);
     }
   });
 }

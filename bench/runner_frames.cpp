@@ -9,10 +9,13 @@
 // asked and done, clear texels, copies made and their texels, whole copies left for the target to
 // stand for, draws, and the fragments the draws wrote, counted in a separate pass of frames with
 // occlusion queries).
-// Baselines in the same run, per screen: a frame that only clears and presents, and one that
-// draws only a floor over the whole view (where the view's camera shows the room) and the sprites
-// of the instances in it (each its sprite, no draw events, no HUD): the least a frame of that
-// screen must fill.
+// Baselines in the same run, per screen: a frame that only clears and presents, and the least a
+// frame of that screen must draw: the clear, the room's floor over the view (where the view's
+// camera shows the room) only where the room's background shows a sprite (a background of one
+// colour is the clear itself, as the runner draws it), and the sprites of the instances in view
+// on visible layers (each its sprite once, no draw events, no HUD), straight to the window's
+// target (no application surface). Every screen draws at least that, so this floor is never
+// slower than the screen's own frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,6 +45,8 @@
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_life.h"
+#include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/layer_elements.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
 #include "runtime/world/rooms/running_room.h"
@@ -150,21 +155,49 @@ void ClearFrame() {
   Graphics_EndFrame(true);
   GlFrames_WaitForGpu();
 }
+// Whether the room's visible background layers show a sprite (a floor drawn over the view);
+// without one the background is its colour, which the frame's clear lays down.
+bool RoomHasFloor() {
+  if (!g_RunRoom) return false;
+  for (CLayer* l = g_RunRoom->layers.head; l; l = l->next) {
+    if (!l->visible) continue;
+    for (CLayerElement* e = l->elementHead; e; e = e->next) {
+      if (e->kind != LAYER_ELEMENT_BACKGROUND) continue;
+      const BackgroundElementProps* p = static_cast<CBackgroundElement*>(e)->props;
+      if (p && p->visible && p->spriteIndex >= 0 && Sprite_Get(p->spriteIndex)) return true;
+    }
+  }
+  return false;
+}
+
+// The instances on invisible layers, which the room does not draw.
+bool OnHiddenLayer(const CInstance* inst) {
+  if (!g_RunRoom) return false;
+  for (CLayer* l = g_RunRoom->layers.head; l; l = l->next) {
+    if (l->visible) continue;
+    for (CLayerElement* e = l->elementHead; e; e = e->next)
+      if (e->kind == LAYER_ELEMENT_INSTANCE && static_cast<CInstanceElement*>(e)->instance == inst) return true;
+  }
+  return false;
+}
+
 void FloorAndSpritesFrame() {
   Graphics_BeginFrame();
   float x, y, w, h;
   ViewRect(&x, &y, &w, &h);
   Graphics_SetViewport(0, 0, kW, kH);
   Graphics_Set2DView(x, y, w, h, 0);
-  // The floor: the view covered once by an opaque rectangle, drawn (not a clear).
   Graphics_Clear(0xFF000000u);
-  const double alpha = Graphics_GetAlpha();
-  Graphics_SetAlpha(1);
-  Graphics_DrawRectangleColour(x, y, x + w, y + h, 0x404040, 0x404040, 0x404040, 0x404040, false);
-  Graphics_SetAlpha(alpha);
+  // The floor, where the room has one: the view covered once by an opaque rectangle, drawn.
+  if (RoomHasFloor()) {
+    const double alpha = Graphics_GetAlpha();
+    Graphics_SetAlpha(1);
+    Graphics_DrawRectangleColour(x, y, x + w, y + h, 0x404040, 0x404040, 0x404040, 0x404040, false);
+    Graphics_SetAlpha(alpha);
+  }
   for (CInstance* i = Room_FirstActive(); i; i = i->nextActive) {
     CSprite* s = Sprite_Get(i->spriteIndex);
-    if (!s || !(i->instanceFlags & INSTANCE_FLAG_VISIBLE)) continue;
+    if (!s || !(i->instanceFlags & INSTANCE_FLAG_VISIBLE) || OnHiddenLayer(i)) continue;
     if (i->x + 64 < x || i->y + 64 < y || i->x - 64 > x + w || i->y - 64 > y + h) continue;
     s->DrawInstance(i->SpriteDrawState(s));
   }

@@ -6,11 +6,13 @@
 // around the four players, all ready to attack, so that they wind up together and their grenades,
 // bullets, missiles and explosions are alive at once.
 //
-// Measured: the 150 frames (steps and drawing, headless back end, through the game driver) from
-// that start, which hold every kind's windup, burst and pause, against the 16.7 ms frame and
-// against the same 150 frames with 200 zombies standing in the same places; and the slowest
-// single frame of each against the 16.7 ms frame, in wall time and in the main thread's CPU time.
-// The players cannot fall.
+// Measured: the 150 frames (through the game driver) from that start, which hold every kind's
+// windup, burst and pause, against the 16.7 ms frame and against the same 150 frames with 200
+// zombies standing in the same places; and the slowest single frame of each against the 16.7 ms
+// frame, in wall time and in the main thread's CPU time (and after the first frame, which with a
+// device also makes what the device draws with on first use). Each twice: logic only (steps and the
+// Draw events, no graphics device) and drawn (the whole frame drawn and presented through a
+// headless OpenGL device, the GPU's work waited for). The players cannot fall.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,8 +21,10 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/driver_drawing.h"
 #include "bench/ratio_reporter.h"
 #include "game/game.h"
 #include "runtime/world/instances/cobject.h"
@@ -38,8 +42,9 @@ struct Slowest {
   double ms = 0;
   int frame = 0;
 };
-std::map<bool, Slowest> g_slowest;     // the slowest frame, by shooting (wall time)
-std::map<bool, Slowest> g_slowestCpu;  // the same in the main thread's CPU time
+// The slowest frame by (drawn, shooting), in wall time, the same after the first frame, and in
+// the main thread's CPU time.
+std::map<std::pair<bool, bool>, Slowest> g_slowest, g_slowestLater, g_slowestCpu;
 
 // The main thread's CPU time in milliseconds: on a shared machine a frame's wall time also holds
 // the time other programs had the core.
@@ -132,7 +137,12 @@ void Surround(GameDriver& game, const std::vector<int32_t>& units, const std::ve
   }
 }
 
-void RoundFrames(benchmark::State& state, bool shooting) {
+void RoundFrames(benchmark::State& state, bool shooting, bool drawn) {
+  DriverDrawing drawing(drawn);
+  if (!drawing.Ok()) {
+    state.SkipWithError("no OpenGL device");
+    return;
+  }
   GameDriver game;
   std::vector<int32_t> players, units;
   if (!EnterLateRound(game, &players) || !GatherShooters(game, &units)) {
@@ -154,7 +164,7 @@ void RoundFrames(benchmark::State& state, bool shooting) {
   // here, outside the frames (a width asked of it changes no state of the game).
   game.Call("string_width", {GameValue::Text("0")});
   std::map<std::string, double> peak;
-  Slowest slowest, slowestCpu;
+  Slowest slowest, slowestLater, slowestCpu;
   int frame = 0;
   for (auto _ : state) {
     ++frame;
@@ -166,25 +176,31 @@ void RoundFrames(benchmark::State& state, bool shooting) {
       state.SkipWithError(game.Error().c_str());
       return;
     }
-    game.DrawEvents();
+    drawing.FinishFrame(game);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const double cpu = ThreadCpuMs() - cpuStart;
     if (ms > slowest.ms) slowest = {ms, frame};
+    if (frame > 1 && ms > slowestLater.ms) slowestLater = {ms, frame};
     if (cpu > slowestCpu.ms) slowestCpu = {cpu, frame};
     for (const char* shot : {"obj_grenade", "obj_enemy_bullet", "obj_enemyMissle", "obj_explosion"})
       peak[shot] = std::max(peak[shot], double(Count(game, shot)));
   }
   for (const auto& [shot, n] : peak) state.counters[std::string("peak_") + shot.substr(4)] = n;
   if (Count(game, "obj_parent") != 4) state.SkipWithError("a player fell during the frames");
-  if (shooting) g_shots = peak;
-  g_slowest[shooting] = slowest;
-  g_slowestCpu[shooting] = slowestCpu;
+  if (shooting && !drawn) g_shots = peak;
+  g_slowest[{drawn, shooting}] = slowest;
+  g_slowestLater[{drawn, shooting}] = slowestLater;
+  g_slowestCpu[{drawn, shooting}] = slowestCpu;
 }
 
-void BM_LateRound_200ShootersFiring(benchmark::State& state) { RoundFrames(state, true); }
+void BM_LateRound_200ShootersFiring(benchmark::State& state) { RoundFrames(state, true, false); }
 BENCHMARK(BM_LateRound_200ShootersFiring)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kFrames);
-void BM_LateRound_200ZombiesStanding(benchmark::State& state) { RoundFrames(state, false); }
+void BM_LateRound_200ZombiesStanding(benchmark::State& state) { RoundFrames(state, false, false); }
 BENCHMARK(BM_LateRound_200ZombiesStanding)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kFrames);
+void BM_LateRound_200ShootersFiring_Drawn(benchmark::State& state) { RoundFrames(state, true, true); }
+BENCHMARK(BM_LateRound_200ShootersFiring_Drawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kFrames);
+void BM_LateRound_200ZombiesStanding_Drawn(benchmark::State& state) { RoundFrames(state, false, true); }
+BENCHMARK(BM_LateRound_200ZombiesStanding_Drawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kFrames);
 
 }  // namespace
 
@@ -192,18 +208,29 @@ int main(int argc, char** argv) {
   return RatioReporter_Main(argc, argv, [](RatioReporter& reporter) {
     const std::string firing = "BM_LateRound_200ShootersFiring/iterations:150/real_time";
     const std::string zombies = "BM_LateRound_200ZombiesStanding/iterations:150/real_time";
+    const std::string firingDrawn = "BM_LateRound_200ShootersFiring_Drawn/iterations:150/real_time";
+    const std::string zombiesDrawn = "BM_LateRound_200ZombiesStanding_Drawn/iterations:150/real_time";
     printf("\nthe shooters the spawner's table brought:");
     for (const auto& [kind, n] : g_mix) printf(" %s %d", kind.c_str(), n);
     printf("\nat most alive at once while they fired:");
     for (const auto& [shot, n] : g_shots) printf(" %s %.0f", shot.c_str(), n);
     printf("\n");
-    reporter.Ratio("a frame of the 200 shooters firing / the same frame with 200 zombies", firing, zombies);
-    reporter.AgainstFrame({firing, zombies});
-    for (const auto& [shooting, slow] : g_slowest)
-      printf("the slowest frame of the %s (frame %d) / the 16.7 ms frame: %.4fx\n", shooting ? "shooters" : "zombies",
-             slow.frame, slow.ms / (1000.0 / 60));
-    for (const auto& [shooting, slow] : g_slowestCpu)
-      printf("the slowest frame of the %s in CPU time (frame %d) / the 16.7 ms frame: %.4fx\n",
-             shooting ? "shooters" : "zombies", slow.frame, slow.ms / (1000.0 / 60));
+    reporter.Ratio("a frame of the 200 shooters firing / the same frame with 200 zombies (logic only)", firing, zombies);
+    reporter.Ratio("a frame of the 200 shooters firing / the same frame with 200 zombies (drawn through GL)",
+                   firingDrawn, zombiesDrawn);
+    reporter.Ratio("a frame of the 200 shooters firing: drawn through GL / logic only", firingDrawn, firing);
+    reporter.AgainstFrame({firing, firingDrawn, zombies, zombiesDrawn});
+    for (const auto& [key, slow] : g_slowest)
+      printf("the slowest frame of the %s, %s (frame %d) / the 16.7 ms frame: %.4fx\n",
+             key.second ? "shooters" : "zombies", key.first ? "drawn through GL" : "logic only", slow.frame,
+             slow.ms / (1000.0 / 60));
+    for (const auto& [key, slow] : g_slowestLater)
+      printf("the slowest frame after the first of the %s, %s (frame %d) / the 16.7 ms frame: %.4fx\n",
+             key.second ? "shooters" : "zombies", key.first ? "drawn through GL" : "logic only", slow.frame,
+             slow.ms / (1000.0 / 60));
+    for (const auto& [key, slow] : g_slowestCpu)
+      printf("the slowest frame of the %s, %s, in the main thread's CPU time (frame %d) / the 16.7 ms frame: %.4fx\n",
+             key.second ? "shooters" : "zombies", key.first ? "drawn through GL" : "logic only", slow.frame,
+             slow.ms / (1000.0 / 60));
   });
 }

@@ -1,24 +1,37 @@
 // The sprite benchmark: N instances of one object whose Step event moves and bounces them (x, y
 // and their velocities read and written through the runtime's variable access by id, as compiled
-// events do) and whose 26 x 37 sprite is drawn by the default draw, on headless OpenGL at 1280 x 720.
-// One iteration is one whole frame of the frame loop (update, frame drawing, present), waited for
-// until the GPU has finished it. Baseline in the same run: the same motion on a plain std::vector
-// with one textured quad per sprite straight into the vertex builder, and the same present and
-// wait. Prints the mean frame time for each N and the largest N at a 16.7 ms mean frame for both.
+// events do) and whose 26 x 37 sprite is drawn by the default draw, at 1280 x 720. One iteration
+// is one whole frame of the frame loop (update, frame drawing, present), waited for until the GPU
+// has finished it. Baseline in the same run: the same motion on a plain std::vector with one
+// textured quad per sprite straight into the vertex builder, and the same present and wait.
+// Prints the mean frame time for each N and the largest N at a 16.7 ms mean frame for both.
+//
+// Drawn on headless OpenGL by default. With --window the game draws into a real window on the
+// display in DISPLAY and presents every frame to it, as the runner does (the window's messages
+// pumped each frame); when `love` is on PATH, the like-for-like scene in LÖVE (bench/love-sprites,
+// or the folder in LOVE_SPRITES: the same sprites and motion, point sampling, every frame
+// presented, a loop that never sleeps) then runs at each N right after ours, on the same display,
+// and its largest N at a 16.7 ms mean frame is printed beside ours:
+//
+//   Xvfb :91 -screen 0 1280x720x24 & DISPLAY=:91 taskset -c 4,5 build/bench/bench_sprites --window
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/gl_frames.h"
 #include "bench/ratio_reporter.h"
+#include "bench/run_program.h"
 #include "platform/gpu/gl/gl_backend.h"
+#include "platform/window/window.h"
 #include "runtime/code/code_unit.h"
 #include "runtime/code/routine.h"
 #include "runtime/core/array.h"
@@ -37,6 +50,8 @@
 #include "runtime/shell/startup.h"
 #include "runtime/shell/transitions.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/window/window.h"
+#include "tests/support/spawn_process.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
 #include "tools/datafile/writer_sprites.h"
@@ -112,11 +127,38 @@ std::vector<uint8_t> SpritePixels() {
   return px;
 }
 
-bool g_started = false;
+bool g_window = false;  // --window: a real window on DISPLAY
+
+// The runtime started with a real window (made by the game's start-up, on DISPLAY) whose device
+// draws into it and presents to it; no sound.
+bool StartWindowDevice() {
+  Runner_StartupFlags().headless = false;
+  Runner_StartupFlags().noAudio = true;
+  Startup_InitRuntime();
+  Startup_Steps().graphicsInit = [](int, int, uint32_t flags) {
+    plat::window::WindowBackend* window = Window_Backend();
+    void* handle = window && window->Exists() ? window->NativeHandle() : nullptr;
+    if (!handle) {
+      fprintf(stderr, "no window could be made on DISPLAY\n");
+      return false;
+    }
+    return Graphics_Init(handle, Window_State().width, Window_State().height, flags) && g_Display.deviceReady;
+  };
+  return true;
+}
+
+// One frame of the game: in a window its messages are pumped after it, as the runner's loop does.
+void GameFrame() {
+  Run_Frame();
+  if (g_window) Runner_ProcessMessages();
+  GlFrames_WaitForGpu();
+}
+
+bool g_started = false, g_ok = false;
 bool StartGame() {
-  if (g_started) return true;
+  if (g_started) return g_ok;
   g_started = true;
-  if (!GlFrames_StartDevice(kW, kH)) return false;
+  if (!(g_window ? StartWindowDevice() : GlFrames_StartDevice(kW, kH))) return false;
   Startup_LoadWiring().fillGameInfo = [](GameInfo* info) {
     info->generatedFunctionCount = 1;
     info->generatedFunctions = g_routines;
@@ -155,7 +197,8 @@ bool StartGame() {
   Run_TestAids() = FrameTestAids{};
   Run_TestAids().noPacing = true;
   Run_Start();
-  return g_RunRoom && Runner_State().running;
+  g_ok = g_RunRoom && Runner_State().running && g_Display.deviceReady;
+  return g_ok;
 }
 
 struct Bunny {
@@ -184,12 +227,8 @@ void BM_Engine(benchmark::State& state) {
     Set(inst, g_cells[3].id, double(b.vy));
     ++made;
   }
-  for (int i = 0; i < 10; ++i) Run_Frame();
-  GlFrames_WaitForGpu();
-  GlFrames_Time(state, [] {
-    Run_Frame();
-    GlFrames_WaitForGpu();
-  });
+  for (int i = 0; i < 10; ++i) GameFrame();
+  GlFrames_Time(state, GameFrame);
 }
 
 void BM_Plain(benchmark::State& state) {
@@ -226,10 +265,41 @@ void BM_Plain(benchmark::State& state) {
       v[5] = {u1, v1, 0xFFFFFFFF, x1, y1, 0};
     }
     Graphics_EndFrame(true);
+    if (g_window) Runner_ProcessMessages();
     GlFrames_WaitForGpu();
   };
   for (int i = 0; i < 10; ++i) one();
   GlFrames_Time(state, one);
+}
+
+std::string g_love, g_loveScene;
+
+// The LÖVE scene at N on the same display: one iteration is its whole run, timed by the mean
+// frame it reports over its 300 frames after 30 warm-up frames.
+void BM_Love(benchmark::State& state) {
+  const std::string out = TempPath(("love_" + std::to_string(state.range(0)) + ".txt").c_str());
+  for (auto _ : state) {
+    const pid_t pid = Test_SpawnProcess({g_love, g_loveScene}, {"BUNNIES=" + std::to_string(state.range(0)), "FRAMES=300"},
+                                        out, "/dev/null");
+    int status = 1;
+    if (pid) waitpid(pid, &status, 0);
+    // "N=<n> mean_frame_ms=<ms> renderer=<the GL renderer's name, to the end of the line>"
+    std::ifstream f(out);
+    std::string line, renderer;
+    double ms = -1;
+    while (std::getline(f, line)) {
+      const size_t at = line.find("mean_frame_ms="), named = line.find("renderer=");
+      if (at != std::string::npos) ms = atof(line.c_str() + at + 14);
+      if (named != std::string::npos) renderer = line.substr(named + 9);
+    }
+    if (!pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || ms <= 0) {
+      state.SkipWithError("the LÖVE scene did not report its frame time");
+      break;
+    }
+    state.SetIterationTime(ms / 1000);
+    state.SetLabel(renderer);
+  }
+  std::filesystem::remove(out);
 }
 
 // Up to well past twice the count the reference scene holds at 60 frames a second on this driver.
@@ -237,18 +307,22 @@ const std::vector<int64_t> kCounts = {0, 250, 500, 1000, 1500, 2000, 2500, 3000,
 
 // The largest N whose mean frame is within the target, interpolated towards the next count
 // measured (frame times on a shared machine are noisy: a count above a slower one can still be
-// within the target).
-double CountAtFrame(RatioReporter& r, const char* name, double target) {
+// within the target). With `firstCrossing` the count where the curve first goes over the target
+// instead (interpolated from the count before): a quiet moment at a high count then cannot lift it.
+double CountAtFrame(RatioReporter& r, const char* name, double target, bool firstCrossing = false) {
+  auto time = [&](size_t i) {
+    const std::string prefix = std::string(name) + "/" + std::to_string(kCounts[i]) + "/";
+    auto it = r.perIteration.lower_bound(prefix);
+    if (it == r.perIteration.end() || it->first.compare(0, prefix.size(), prefix) != 0) return -1.0;
+    return it->second;
+  };
   double best = 0;
   for (size_t k = 0; k < kCounts.size(); ++k) {
-    auto time = [&](size_t i) {
-      const std::string prefix = std::string(name) + "/" + std::to_string(kCounts[i]) + "/";
-      auto it = r.perIteration.lower_bound(prefix);
-      if (it == r.perIteration.end() || it->first.compare(0, prefix.size(), prefix) != 0) return -1.0;
-      return it->second;
-    };
     const double t = time(k);
-    if (t < 0 || t > target) continue;
+    if (t < 0 || t > target) {
+      if (firstCrossing) break;
+      continue;
+    }
     best = double(kCounts[k]);
     if (k + 1 < kCounts.size()) {
       const double next = time(k + 1);
@@ -260,17 +334,61 @@ double CountAtFrame(RatioReporter& r, const char* name, double target) {
 
 }  // namespace
 
-BENCHMARK(BM_Engine)->ArgsProduct({kCounts})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
-BENCHMARK(BM_Plain)->ArgsProduct({kCounts})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
-
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--window") {
+      g_window = true;
+      for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+      --argc;
+      break;
+    }
+  if (g_window && !getenv("DISPLAY")) {
+    fprintf(stderr, "bench_sprites --window: no DISPLAY (start an X server, e.g. Xvfb :91, and set DISPLAY)\n");
+    return 1;
+  }
+  if (g_window) {
+    g_love = Bench_FindOnPath("love");
+    const char* scene = getenv("LOVE_SPRITES");
+    g_loveScene = scene ? scene : (std::filesystem::path(__FILE__).parent_path() / "love-sprites").string();
+    if (g_love.empty()) printf("love is not installed: the LÖVE scene is not run\n");
+    else if (!std::filesystem::exists(std::filesystem::path(g_loveScene) / "main.lua")) g_love.clear();
+  }
+  // Per N: ours, then the LÖVE scene (in a window, when it is installed), then the plain baseline.
+  for (int64_t n : kCounts) {
+    benchmark::RegisterBenchmark("BM_Engine", BM_Engine)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+    if (!g_love.empty())
+      benchmark::RegisterBenchmark("BM_Love", BM_Love)->Arg(n)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+    benchmark::RegisterBenchmark("BM_Plain", BM_Plain)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+  }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double target = 16.7;  // ms, the unit the benchmarks report in
   const double engine = CountAtFrame(reporter, "BM_Engine", target);
   const double plain = CountAtFrame(reporter, "BM_Plain", target);
-  printf("\nlargest N at a 16.7 ms mean frame: engine %.0f, plain baseline %.0f, engine / baseline %.2f\n",
-         engine, plain, plain > 0 ? engine / plain : 0.0);
+  printf("\n%s: largest N at a 16.7 ms mean frame: engine %.0f, plain baseline %.0f, engine / baseline %.2f\n",
+         g_window ? "in a window on DISPLAY" : "headless OpenGL", engine, plain, plain > 0 ? engine / plain : 0.0);
+  if (!g_love.empty()) {
+    const double love = CountAtFrame(reporter, "BM_Love", target);
+    printf("the LÖVE scene on the same display: largest N at a 16.7 ms mean frame %.0f; engine / LÖVE %.2f\n", love,
+           love > 0 ? engine / love : 0.0);
+    const double engineFirst = CountAtFrame(reporter, "BM_Engine", target, true);
+    const double loveFirst = CountAtFrame(reporter, "BM_Love", target, true);
+    printf("where each first goes over 16.7 ms: engine %.0f, LÖVE %.0f; engine / LÖVE %.2f\n", engineFirst, loveFirst,
+           loveFirst > 0 ? engineFirst / loveFirst : 0.0);
+    // Per N the two mean frames side by side: on a shared machine one noisy count can move the
+    // interpolated N at the target, the ratios at every count show the whole curve.
+    for (int64_t n : kCounts) {
+      const std::string key = "/" + std::to_string(n) + "/";
+      double ours = -1, theirs = -1;
+      for (const auto& [name, ms] : reporter.perIteration) {
+        if (name.rfind("BM_Engine" + key, 0) == 0) ours = ms;
+        if (name.rfind("BM_Love" + key, 0) == 0) theirs = ms;
+      }
+      if (ours > 0 && theirs > 0)
+        printf("  N=%lld: engine %.2f ms, LÖVE %.2f ms, LÖVE / engine %.2fx\n", static_cast<long long>(n), ours, theirs,
+               theirs / ours);
+    }
+  }
   return 0;
 }
