@@ -49,7 +49,14 @@ TEST_F(DrawingBuiltinPixels, ClearAndRectangles) {
   CallReal("draw_set_colour", {0x00FF00});
   CallReal("draw_rectangle", {10, 10, 20, 30, false});
   CallReal("draw_rectangle_colour", {40, 10, 50, 20, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, true});
+  CallReal("draw_rectangle", {70, 30, 60, 10, false});  // reversed: columns 61..69, rows 11..29
   auto px = Finish();
+  EXPECT_TRUE(Near(px, 61, 11, 0x00FF00));
+  EXPECT_TRUE(Near(px, 69, 29, 0x00FF00));
+  EXPECT_TRUE(Near(px, 60, 20, 0x102040)) << "the corner given second is moved in by one";
+  EXPECT_TRUE(Near(px, 65, 10, 0x102040));
+  EXPECT_TRUE(Near(px, 70, 20, 0x102040)) << "the corner given first is not moved out";
+  EXPECT_TRUE(Near(px, 65, 30, 0x102040));
   EXPECT_TRUE(Near(px, 5, 5, 0x102040));
   EXPECT_TRUE(Near(px, 10, 10, 0x00FF00));
   EXPECT_TRUE(Near(px, 20, 30, 0x00FF00)) << "the far corner is inside";
