@@ -33,6 +33,7 @@
 #include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/texture_page.h"
+#include "runtime/graphics/textured_quads.h"
 #include "runtime/input/input_hooks.h"
 #include "runtime/input/io_state.h"
 #include "runtime/language/language_hooks.h"
@@ -50,6 +51,7 @@
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/transitions.h"
+#include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/sprites/sprites_hooks.h"
 #include "runtime/sprites/texture_groups.h"
@@ -242,6 +244,15 @@ void Startup_InstallHooks() {
   sprites.instanceImageSpeed = [](CInstance* i) { return i->image_speed; };
   sprites.gameSpeed = FrameTimer_FPS;
   sprites.roomSpeed = [] { return g_RunRoom ? double(g_RunRoom->speed) : 0.0; };
+  // Backgrounds and tilesets make, fetch and free their textures and draw their parts (a trimmed
+  // tileset's cells among them) through the texture pages, as sprite frames do.
+  BackgroundTextureServices& backgrounds = Background_TextureServices();
+  backgrounds = BackgroundTextureServices{};
+  backgrounds.createFromBitmap = Texture_CreateFromBitmap;
+  backgrounds.freeTexture = Texture_Free;
+  backgrounds.prefetch = Texture_Prefetch;
+  backgrounds.drawEntryPart = Graphics_TPEDrawPart;
+  backgrounds.drawTexturePart = Graphics_TextureDrawPart;
 
   // HTTP requests run on the client's workers; the asynchronous pass reaps them, game end stops
   // them.
