@@ -12,6 +12,7 @@
 #include "runtime/code/internal_builtins.h"
 #include "runtime/code/methods.h"
 #include "runtime/code/object_model.h"
+#include "runtime/core/console.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
 #include "runtime/data/data_hooks.h"
@@ -78,6 +79,7 @@
 #include "runtime/world/layers/sequence_elements.h"
 #include "runtime/world/motion/mp_grid.h"
 #include "runtime/world/rooms/room_change.h"
+#include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/running_room.h"
 #include "runtime/world/world_hooks.h"
 
@@ -98,9 +100,14 @@ void Startup_InstallHooks() {
   core.roomRoots = Room_GCRoots;
   core.destroyPhysicsBody = Physics_DestroyBody;
   core.fps = Run_TargetFps;
+  // An allocation that found no memory says so on the console, after the totals the memory
+  // manager prints, and then fails as its caller expects, whatever thread it ran on (a script
+  // exception thrown from inside an allocation would unwind code that is waiting for null).
+  core.outOfMemory = [](const char* message, int) { OutputConsole().Output("%s", message); };
 
   CodeHooks& code = Code_Hooks();
   code = CodeHooks{};
+  code.roomName = Room_GetName;
   code.objectName = Object_GetName;
   code.eventName = Event_GetName;
   code.timelineName = TimeLine_GetName;
