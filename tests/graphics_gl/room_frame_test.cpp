@@ -92,12 +92,7 @@ class RoomFrame : public GameFrameGL {
 
 TEST_F(RoomFrame, TheFirstFrameMatchesTheStoredImage) {
   LoadRoom();
-  const std::string shot = (dir / "frame1.png").string();
-  Run_TestAids().screenshots = {{1, shot}};
-  Run_Start();
-  ASSERT_TRUE(Runner_State().running);
-  Run_Frame();
-  ExpectMatchesStoredImage(shot, "room_frame.png");
+  ExpectMatchesStoredImage(RunFirstFrame("frame1.png"), "room_frame.png");
 }
 
 // A tileset whose page entry is trimmed (the page holds only its second tile; the first, clear,
@@ -122,13 +117,7 @@ TEST_F(RoomFrame, ATrimmedTilesetDrawsItsCells) {
   room.layers = {map};
   datafile::AddRooms(w, {room});
   ASSERT_TRUE(Load(w)) << LoadGame_LastError();
-  const std::string shot = (dir / "tiles.png").string();
-  Run_TestAids().screenshots = {{1, shot}};
-  Run_Start();
-  ASSERT_TRUE(Runner_State().running);
-  Run_Frame();
-  std::ifstream f(shot, std::ios::binary);
-  const std::string png((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string png = ReadWholeFile(RunFirstFrame("tiles.png"));
   int width = 0, height = 0;
   uint8_t* px = ReadPNG(reinterpret_cast<const uint8_t*>(png.data()), uint32_t(png.size()), &width, &height, false);
   ASSERT_NE(px, nullptr) << "the frame was not saved";
