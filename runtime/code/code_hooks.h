@@ -79,7 +79,8 @@ struct CodeHooks {
 
   // ---- builtin variables (variables) ----
   // Reads and writes the builtin variable with this id (x, y, room_width, ...) for an instance;
-  // false when the id names none.
+  // false when the id names none. On a holder that is no instance (a plain struct, the global
+  // object) an instance variable other than `id` is an ordinary member of it.
   bool (*builtinVariableGet)(CInstance* self, int32_t id, RValue* out) = nullptr;
   bool (*builtinVariableSet)(CInstance* self, int32_t id, RValue* value) = nullptr;
   // Where the registry keeps the getter and setter the two above call for this id (the setter's

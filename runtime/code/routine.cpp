@@ -307,7 +307,7 @@ Value GetBuiltinOutOfLine(CInstance* inst, const VarCell& cell) {
   }
   Value v;
   const TBuiltinGetter getter = cell.getter ? *cell.getter : nullptr;
-  if (inst == nullptr || getter == nullptr) [[unlikely]] {
+  if (inst == nullptr || getter == nullptr || !IsInstanceHolder(inst)) [[unlikely]] {
     SlowGetBuiltin(inst, cell, v);
   } else {
     v.kind = VALUE_UNSET;  // payload and flags 0, as the registry hands a getter its value

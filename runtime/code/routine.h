@@ -571,12 +571,19 @@ void SlowGetBuiltin(CInstance* inst, const VarCell& cell, RValue& out);
 void SlowSetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value);
 void GetBuiltinFailed(const VarCell& cell, RValue& out);
 void SetBuiltinFailed(const VarCell& cell);
+// Only an instance is read or written through the cell's getter and setter, or in place at a
+// field's offset: a plain struct (or the global object) given as inst holds the instance
+// variables' names as ordinary members, which the registry reads and writes (only `id` answers
+// for it, with -1), and a global builtin is the same variable whatever inst is.
+BDL_INLINE bool IsInstanceHolder(CInstance* inst) {
+  return AsObject(inst)->objectKind == OBJECT_KIND_INSTANCE;
+}
 // Through the getter, or the id read in place (out of line: what callers inline is the read of
 // a float field).
 Value GetBuiltinOutOfLine(CInstance* inst, const VarCell& cell);
 BDL_INLINE Value GetBuiltin(CInstance* inst, const VarCell& cell) {
   // What the getter would give (a real with no attributes), read in place.
-  if (cell.field.kind == BuiltinField::kFloat && inst != nullptr &&
+  if (cell.field.kind == BuiltinField::kFloat && inst != nullptr && IsInstanceHolder(inst) &&
       *cell.getter == cell.fieldGetter) [[likely]] {
     float f;
     __builtin_memcpy(&f, reinterpret_cast<const char*>(inst) + cell.field.offset, sizeof f);
@@ -586,7 +593,7 @@ BDL_INLINE Value GetBuiltin(CInstance* inst, const VarCell& cell) {
 }
 BDL_INLINE void SetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value) {
   const TBuiltinSetter setter = cell.setter ? *cell.setter : nullptr;
-  if (inst == nullptr || setter == nullptr || value.IsOwning()) [[unlikely]]
+  if (inst == nullptr || setter == nullptr || value.IsOwning() || !IsInstanceHolder(inst)) [[unlikely]]
     return SlowSetBuiltin(inst, cell, value);
   // The setter gets a copy, as through the registry; a value that owns nothing is its words.
   Value held;

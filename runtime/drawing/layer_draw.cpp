@@ -312,14 +312,18 @@ void PutCell(Vertex24* v, const TileMapping& m, const CBackground* ts, uint32_t 
   v[5] = {br[0], br[1], colour, x1, y1, z};
 }
 
-// A cell of a trimmed tileset through the background's part drawing.
-void DrawCellPart(const CBackground* ts, const TileMapping& m, uint32_t value, uint32_t tile, float x, float y,
-                  uint32_t colour, float alpha) {
+// A cell of a trimmed tileset through the background's part drawing. The part is the tile's
+// rectangle in the tileset image, in the image's own pixels, which the page entry's drawing cuts
+// to the trimmed image and maps to the page (at whatever scale the page holds it): scaled again
+// by the page's share of the untrimmed width, it would name another part of the image, or one
+// the trimming cut away.
+void DrawCellPart(const CBackground* ts, uint32_t value, uint32_t tile, float x, float y, uint32_t colour,
+                  float alpha) {
   const int32_t cols = ts->tileColumns > 0 ? ts->tileColumns : 1;
   const float tw = float(ts->tileWidth), th = float(ts->tileHeight);
   const float bx = float(ts->tileHSeparator), by = float(ts->tileVSeparator);
-  const float left = (2 * bx + tw) * m.sx * float(int32_t(tile) % cols) + bx * m.sx;
-  const float top = (2 * by + th) * m.sy * float(int32_t(tile) / cols) + by * m.sy;
+  const float left = (2 * bx + tw) * float(int32_t(tile) % cols) + bx;
+  const float top = (2 * by + th) * float(int32_t(tile) / cols) + by;
   const bool mirror = value & kTileMirror, flip = value & kTileFlip, rotate = value & kTileRotate;
   float px, py;
   if (!rotate) {
@@ -329,8 +333,8 @@ void DrawCellPart(const CBackground* ts, const TileMapping& m, uint32_t value, u
     px = x + (flip ? 0 : th);
     py = y + (mirror ? tw : 0);
   }
-  ts->DrawPart(left, top, tw * m.sx, th * m.sy, px, py, (mirror ? -1.0f : 1.0f) / m.sx, (flip ? -1.0f : 1.0f) / m.sy,
-               rotate ? -90.0f : 0.0f, colour, alpha);
+  ts->DrawPart(left, top, tw, th, px, py, mirror ? -1.0f : 1.0f, flip ? -1.0f : 1.0f, rotate ? -90.0f : 0.0f, colour,
+               alpha);
 }
 
 }  // namespace
@@ -468,7 +472,7 @@ void Graphics_DrawTilemap(CLayer* layer, CTilemapElement* el, float x, float y, 
         if (!index) continue;
         const uint32_t tile = ts->FrameTile(index, float(frame));
         if (!tile) continue;
-        DrawCellPart(ts, m, value, tile, x + float(col) * tw, y + float(row) * th, 0xFFFFFF, 1.0f);
+        DrawCellPart(ts, value, tile, x + float(col) * tw, y + float(row) * th, 0xFFFFFF, 1.0f);
       }
     return;
   }
@@ -520,7 +524,7 @@ void Graphics_DrawTile(const VisibleArea* area, int32_t tileset, uint32_t cell, 
   const uint32_t tile = ts->FrameTile(index, float(((frame % fpt) + fpt) % fpt));
   if (!tile) return;
   if (m.perCell) {
-    DrawCellPart(ts, m, cell, tile, x, y, colour & 0xFFFFFF, alpha);
+    DrawCellPart(ts, cell, tile, x, y, colour & 0xFFFFFF, alpha);
     return;
   }
   auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, m.texture, 24, 6));

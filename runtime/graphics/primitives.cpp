@@ -60,7 +60,11 @@ void Put(Vertex16& v, float x, float y, uint32_t c) { v = {x, y, g_GraphicsDepth
 void Put(Vertex24& v, float x, float y, uint32_t c) { v = {0, 0, c, x, y, g_GraphicsDepth}; }
 
 // x + 0.01 when x is a whole number (as a 32-bit integer), so the far edge's pixels are lit.
-float Nudge(float v) { return float(int32_t(floorf(v))) == v ? v + 0.01f : v; }
+// A whole number (one a 32-bit integer holds) moves on by 0.01, so that the edge's own pixel
+// column or row is filled; a coordinate past 32 bits stays as it is.
+float Nudge(float v) {
+  return v >= -2147483648.0f && v < 2147483648.0f && float(int32_t(floorf(v))) == v ? v + 0.01f : v;
+}
 
 // Whole primitives only: the vertices that make complete primitives of the kind.
 int WholeVertices(int kind, int n) {
@@ -208,9 +212,12 @@ void Graphics_DrawArrow(float x1, float y1, float x2, float y2, float size) {
 
 void Graphics_DrawRectangleColour(float x1, float y1, float x2, float y2, uint32_t c1, uint32_t c2,
                                   uint32_t c3, uint32_t c4, bool outline) {
-  // The offset goes to the far (bottom-right) corner, so both corner orders give one box.
+  // The offset moves the corner given second, and the corners are ordered after it: given
+  // top-left first, the box reaches one pixel past the far corner; given reversed, it starts one
+  // pixel in from the corner given second and ends at the first.
+  x2 += kOffX, y2 += kOffY;
   const float left = fminf(x1, x2), top = fminf(y1, y2);
-  const float right = Nudge(fmaxf(x1, x2) + kOffX), bottom = Nudge(fmaxf(y1, y2) + kOffY);
+  const float right = Nudge(fmaxf(x1, x2)), bottom = Nudge(fmaxf(y1, y2));
   c1 = WithAlpha(c1), c2 = WithAlpha(c2), c3 = WithAlpha(c3), c4 = WithAlpha(c4);
   if (((c1 | c2 | c3 | c4) >> 24) == 0 && Graphics_ZeroAlphaChangesNothing()) return;
   if (!outline && !(c1 == c2 && c2 == c3 && c3 == c4) && GradientRect_Draw(left, top, right, bottom, c1, c2, c3, c4))

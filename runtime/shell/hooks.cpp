@@ -12,6 +12,7 @@
 #include "runtime/code/internal_builtins.h"
 #include "runtime/code/methods.h"
 #include "runtime/code/object_model.h"
+#include "runtime/core/console.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
 #include "runtime/data/data_hooks.h"
@@ -33,6 +34,7 @@
 #include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/texture_page.h"
+#include "runtime/graphics/textured_quads.h"
 #include "runtime/input/input_hooks.h"
 #include "runtime/input/io_state.h"
 #include "runtime/language/language_hooks.h"
@@ -50,6 +52,7 @@
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/transitions.h"
+#include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/sprites/sprites_hooks.h"
 #include "runtime/sprites/texture_groups.h"
@@ -76,6 +79,7 @@
 #include "runtime/world/layers/sequence_elements.h"
 #include "runtime/world/motion/mp_grid.h"
 #include "runtime/world/rooms/room_change.h"
+#include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/running_room.h"
 #include "runtime/world/world_hooks.h"
 
@@ -96,9 +100,14 @@ void Startup_InstallHooks() {
   core.roomRoots = Room_GCRoots;
   core.destroyPhysicsBody = Physics_DestroyBody;
   core.fps = Run_TargetFps;
+  // An allocation that found no memory says so on the console, after the totals the memory
+  // manager prints, and then fails as its caller expects, whatever thread it ran on (a script
+  // exception thrown from inside an allocation would unwind code that is waiting for null).
+  core.outOfMemory = [](const char* message, int) { OutputConsole().Output("%s", message); };
 
   CodeHooks& code = Code_Hooks();
   code = CodeHooks{};
+  code.roomName = Room_GetName;
   code.objectName = Object_GetName;
   code.eventName = Event_GetName;
   code.timelineName = TimeLine_GetName;
@@ -242,6 +251,15 @@ void Startup_InstallHooks() {
   sprites.instanceImageSpeed = [](CInstance* i) { return i->image_speed; };
   sprites.gameSpeed = FrameTimer_FPS;
   sprites.roomSpeed = [] { return g_RunRoom ? double(g_RunRoom->speed) : 0.0; };
+  // Backgrounds and tilesets make, fetch and free their textures and draw their parts (a trimmed
+  // tileset's cells among them) through the texture pages, as sprite frames do.
+  BackgroundTextureServices& backgrounds = Background_TextureServices();
+  backgrounds = BackgroundTextureServices{};
+  backgrounds.createFromBitmap = Texture_CreateFromBitmap;
+  backgrounds.freeTexture = Texture_Free;
+  backgrounds.prefetch = Texture_Prefetch;
+  backgrounds.drawEntryPart = Graphics_TPEDrawPart;
+  backgrounds.drawTexturePart = Graphics_TextureDrawPart;
 
   // HTTP requests run on the client's workers; the asynchronous pass reaps them, game end stops
   // them.

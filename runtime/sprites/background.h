@@ -84,7 +84,8 @@ class CBackground {
 
 // The texture services a background uses: texture creation from a bitmap, release, prefetch,
 // and the textured-quad primitives for a page entry or a texture id (angles in radians).
-// Unset entries do nothing (drawing then reports false). The texture area installs them.
+// Unset entries do nothing (drawing then reports false). The start-up installs the texture
+// area's (Startup_InstallHooks).
 struct BackgroundTextureServices {
   int32_t (*createFromBitmap)(const CBitmap32* bitmap) = nullptr;
   void (*freeTexture)(int32_t id) = nullptr;

@@ -54,11 +54,29 @@ void BuiltinVariable_Clear() {
   GlobalVariable_FreeFlags();
 }
 
+namespace {
+// An instance variable's name on a holder that is no instance (a plain struct, the global
+// object): an ordinary member of it, which the getters and setters, reading and writing the
+// fields of a CInstance, must never be given. Only the id answers for such a holder (-1).
+TdObjectBase* MemberHolder(CInstance* self, int32_t id) {
+  auto* o = reinterpret_cast<TdObjectBase*>(self);
+  if (o == nullptr || id >= g_InstanceBuiltinCount || o->objectKind == OBJECT_KIND_INSTANCE) return nullptr;
+  return g_BuiltinVariables[id].field.kind == BuiltinField::kInstanceId ? nullptr : o;
+}
+}  // namespace
+
 bool BuiltinVariable_GetById(CInstance* self, int32_t id, RValue* out) {
-  return id >= 0 && id < g_BuiltinVariableCount && BuiltinVariable_Get(self, id, kNoIndex, out);
+  if (id < 0 || id >= g_BuiltinVariableCount) return false;
+  if (TdObjectBase* holder = MemberHolder(self, id)) {
+    Variable_GetOnObject(holder, id, kNoIndex, out, false, false);  // an absent member stays unset
+    return true;
+  }
+  return BuiltinVariable_Get(self, id, kNoIndex, out);
 }
 bool BuiltinVariable_SetById(CInstance* self, int32_t id, RValue* value) {
-  return id >= 0 && id < g_BuiltinVariableCount && BuiltinVariable_Set(self, id, kNoIndex, value);
+  if (id < 0 || id >= g_BuiltinVariableCount) return false;
+  if (TdObjectBase* holder = MemberHolder(self, id)) return holder->SetVariable(id, kNoIndex, value);
+  return BuiltinVariable_Set(self, id, kNoIndex, value);
 }
 bool BuiltinVariable_AccessById(int32_t id, const TBuiltinGetter** getter, const TBuiltinSetter** setter) {
   if (id < 0 || id >= g_BuiltinVariableCount) return false;

@@ -38,7 +38,9 @@ bool BuiltinVariable_Get(CInstance* self, int32_t index, int32_t arrayIndex, RVa
 // "unable to set built in variable %s\n" and gives false.
 bool BuiltinVariable_Set(CInstance* self, int32_t index, int32_t arrayIndex, RValue* value);
 // The game routines' reads and writes by builtin id, without an array index (false for an id
-// outside the registry).
+// outside the registry). On a holder that is no instance (a plain struct, the global object) an
+// instance variable other than the id is an ordinary member, read (unset when absent) and
+// written as any member.
 bool BuiltinVariable_GetById(CInstance* self, int32_t id, RValue* out);
 bool BuiltinVariable_SetById(CInstance* self, int32_t id, RValue* value);
 // Where the entry of an id keeps the getter and setter those two call (the setter's place null

@@ -536,9 +536,10 @@ TEST_F(Routines, BuiltinVariablesByCellAndThroughTheRegistry) {
 // A getter that only gives a float field of the instance: a resolved cell reads the field in
 // place (the getter is not called) while the registry holds that getter, and calls whatever
 // getter replaced it.
-struct FieldHolder {
-  double before;
-  float field;
+// An instance's object base with a float field after it, where the cell reads it in place.
+struct FieldHolder : TdObjectBase {
+  FieldHolder() : TdObjectBase(0, VALUE_UNSET) { objectKind = OBJECT_KIND_INSTANCE; }
+  float field = 0;
 };
 int g_fieldGets = 0;
 bool GV_RoutineField(CInstance* s, int32_t, RValue* out) {
@@ -549,7 +550,9 @@ bool GV_RoutineField(CInstance* s, int32_t, RValue* out) {
 }
 
 TEST_F(Routines, AFloatFieldIsReadInPlaceWhileTheRegistryHoldsItsGetter) {
-  const int32_t offset = int32_t(offsetof(FieldHolder, field));
+  FieldHolder holder;
+  holder.field = 2.5f;
+  const int32_t offset = int32_t(reinterpret_cast<char*>(&holder.field) - reinterpret_cast<char*>(&holder));
   BuiltinVariable_Register("routine_field", GV_RoutineField, nullptr,
                            BuiltinField{BuiltinField::kFloat, offset});
   BuiltinVariable_Register("routine_plain", GV_RoutineField, nullptr);
@@ -558,7 +561,6 @@ TEST_F(Routines, AFloatFieldIsReadInPlaceWhileTheRegistryHoldsItsGetter) {
   EXPECT_EQ(cells[0].field.kind, BuiltinField::kFloat);
   EXPECT_EQ(cells[0].field.offset, offset);
   EXPECT_EQ(cells[1].field.kind, BuiltinField::kNone);
-  FieldHolder holder{0.0, 2.5f};
   auto* inst = reinterpret_cast<CInstance*>(&holder);
   g_fieldGets = 0;
   Value read = bdl::GetBuiltin(inst, cells[0]);

@@ -39,14 +39,26 @@ TEST_F(PrimitivesTest, CirclePrecisionAndVertexCounts) {
   EXPECT_NEAR(d[1].v16[7].y, 111.0f, 1e-4);
 }
 
+// The offset of 1 moves the corner given second, before the corners are ordered: (20, 20) to
+// (5, 5) covers 6..20.01, pixels 6 to 19, where (5, 5) to (20, 20) covers 5..21.01, pixels 5 to 20.
+// Whole edges take the nudge of 0.01; coordinates past 32 bits are left as they are.
 TEST_F(PrimitivesTest, RectangleCornersTakeTheOffsetAndTheNudge) {
   struct Case {
     float x1, y1, x2, y2, left, top, right, bottom;
   };
   const Case cases[] = {{0, 0, 10, 10, 0, 0, 11.01f, 11.01f},
-                        {10, 10, 0, 0, 0, 0, 11.01f, 11.01f},
-                        {0.5f, 0.5f, 10.5f, 10.5f, 0.5f, 0.5f, 11.5f, 11.5f}};
+                        {10, 10, 0, 0, 1, 1, 10.01f, 10.01f},
+                        {5, 5, 20, 20, 5, 5, 21.01f, 21.01f},
+                        {20, 20, 5, 5, 6, 6, 20.01f, 20.01f},
+                        {20, 5, 5, 20, 6, 5, 20.01f, 21.01f},  // reversed across only
+                        {5, 20, 20, 5, 5, 6, 21.01f, 20.01f},  // reversed down only
+                        {7, 7, 6, 6, 7, 7, 7.01f, 7.01f},      // a pixel apart, reversed: no pixel
+                        {7, 7, 7, 7, 7, 7, 8.01f, 8.01f},
+                        {0.5f, 0.5f, 10.5f, 10.5f, 0.5f, 0.5f, 11.5f, 11.5f},
+                        {10.5f, 10.5f, 0.5f, 0.5f, 1.5f, 1.5f, 10.5f, 10.5f},
+                        {0, 0, 3e9f, -3e9f, 0, -3e9f + 1, 3e9f + 1, 0.01f}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2 << ")");
     Graphics_DrawRectangle(c.x1, c.y1, c.x2, c.y2, false);
     auto d = Drawn();
     ASSERT_EQ(d.size(), 1u);

@@ -77,7 +77,7 @@ TEST_F(ReadbackTest, ScreenshotsOfSurfaces) {
   b->Lock(1, &row, &pitch);
   uint32_t v;
   memcpy(&v, row + 4, 4);
-  EXPECT_EQ(v, 0x80000202u);
+  EXPECT_EQ(v, 0x80020200u) << "the texture's R, G, B, A as the bitmap's B, G, R, A";
   delete b;
 
   b = GR_Surface_Screenshot_Part(s, 3, 3, 2, 2);
@@ -85,7 +85,7 @@ TEST_F(ReadbackTest, ScreenshotsOfSurfaces) {
   EXPECT_EQ(Console(), "Trying to grab data from outside surface bounds: x = 3, y = 3, w = 2, h = 2\n");
   b->Lock(0, &row, &pitch);
   memcpy(&v, row, 4);
-  EXPECT_EQ(v, 0x80000303u);
+  EXPECT_EQ(v, 0x80030300u);
   memcpy(&v, row + 4, 4);
   EXPECT_EQ(v, 0u);
   delete b;

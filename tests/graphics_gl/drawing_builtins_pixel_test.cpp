@@ -8,9 +8,13 @@
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/fonts/font.h"
 #include "runtime/fonts/text.h"
+#include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/matrix.h"
 #include "runtime/graphics/render_state.h"
+#include "runtime/graphics/surfaces/surface.h"
+#include "runtime/graphics/surfaces/texture_readback.h"
 #include "runtime/graphics/texture_page.h"
+#include "runtime/resources/resources.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/world/cameras/view_mapping.h"
 #include "tests/graphics/builtin_calls.h"
@@ -45,7 +49,14 @@ TEST_F(DrawingBuiltinPixels, ClearAndRectangles) {
   CallReal("draw_set_colour", {0x00FF00});
   CallReal("draw_rectangle", {10, 10, 20, 30, false});
   CallReal("draw_rectangle_colour", {40, 10, 50, 20, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, true});
+  CallReal("draw_rectangle", {70, 30, 60, 10, false});  // reversed: columns 61..69, rows 11..29
   auto px = Finish();
+  EXPECT_TRUE(Near(px, 61, 11, 0x00FF00));
+  EXPECT_TRUE(Near(px, 69, 29, 0x00FF00));
+  EXPECT_TRUE(Near(px, 60, 20, 0x102040)) << "the corner given second is moved in by one";
+  EXPECT_TRUE(Near(px, 65, 10, 0x102040));
+  EXPECT_TRUE(Near(px, 70, 20, 0x102040)) << "the corner given first is not moved out";
+  EXPECT_TRUE(Near(px, 65, 30, 0x102040));
   EXPECT_TRUE(Near(px, 5, 5, 0x102040));
   EXPECT_TRUE(Near(px, 10, 10, 0x00FF00));
   EXPECT_TRUE(Near(px, 20, 30, 0x00FF00)) << "the far corner is inside";
@@ -100,6 +111,33 @@ TEST_F(DrawingBuiltinPixels, SpriteExtScaledTintedAndHalfTransparent) {
   EXPECT_TRUE(Near(px, 100, 112, 0x000000));
   EXPECT_TRUE(Near(px, 200, 100, 0x808080) || Near(px, 200, 100, 0x7F7F7F)) << "half white over black";
   g_SkipVisibleAreaTest = false;
+}
+
+// A sprite made from a surface draws the surface's colours: the surface's bytes pass into the
+// sprite's texture as they are (red stays red, 0x204080 stays itself, blue first).
+TEST_F(DrawingBuiltinPixels, ASpriteMadeFromASurfaceDrawsItsColours) {
+  if (!backend_) return;
+  Resource_RegisterBuiltins();
+  // Left half red, right half the engine colour 0x204080 (red 0x80, green 0x40, blue 0x20):
+  // bytes R, G, B, A in memory.
+  const int32_t surface = Surface_Create(8, 4, -1, 6);
+  ASSERT_GE(surface, 0);
+  std::vector<uint32_t> px(32);
+  for (int32_t i = 0; i < 32; ++i) px[size_t(i)] = i % 8 < 4 ? 0xFF0000FFu : 0xFF204080u;
+  GPUTexture_WritePixels(reinterpret_cast<const uint8_t*>(px.data()),
+                         Texture_GetGPUTexture(Surface_GetTexture(surface)), 0, 0, 8, 4);
+  const double made = CallReal("sprite_create_from_surface", {surface, 0, 0, 8, 4, 0, 0, 0, 0});
+  ASSERT_TRUE(Sprite_Exists(int32_t(made)));
+  Graphics_Set2DView(0, 0, 640, 480, 0);
+  g_SkipVisibleAreaTest = true;
+  CallReal("draw_clear", {0});
+  CallReal("draw_sprite_ext", {made, 0, 100, 100, 4, 4, 0, 0xFFFFFF, 1});  // 32 x 16
+  auto drawn = Finish();
+  g_SkipVisibleAreaTest = false;
+  EXPECT_TRUE(Near(drawn, 105, 105, 0xFF0000)) << std::hex << At(drawn, 105, 105);
+  EXPECT_TRUE(Near(drawn, 125, 110, 0x804020)) << std::hex << At(drawn, 125, 110);
+  EXPECT_TRUE(Near(drawn, 140, 105, 0x000000)) << "right of the sprite";
+  Surface_Free(surface, true);
 }
 
 TEST_F(DrawingBuiltinPixels, TextInTheDrawColourInsideItsMeasuredBox) {

@@ -59,8 +59,27 @@ class GameFrameGL : public datatest::LoadTest {
     delete backend_;
   }
 
+  // Starts the loaded game and runs its first frame, which the screenshot aid saves as `file` in
+  // the test's folder; the saved file's path.
+  std::string RunFirstFrame(const char* file) {
+    const std::string shot = (dir / file).string();
+    Run_TestAids().screenshots = {{1, shot}};
+    Run_Start();
+    EXPECT_TRUE(Runner_State().running);
+    Run_Frame();
+    return shot;
+  }
+
   plat::gpu::Backend* backend_ = nullptr;
 };
+
+// The bytes of a file ("" when it cannot be read).
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
 
 // A w x w RGBA page (all clear) and the filling of its rectangles with opaque 0xRRGGBB colours.
 struct TestPage {
@@ -81,20 +100,14 @@ struct TestPage {
 // rasterisation) by more. With SW_UPDATE_IMAGES=1 the stored image is written from the shot
 // instead and the test is skipped (look at it before keeping it).
 inline void ExpectMatchesStoredImage(const std::string& shot, const char* name) {
-  const auto read = [](const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  };
-  const std::string got = read(shot);
+  const std::string got = ReadWholeFile(shot);
   ASSERT_FALSE(got.empty()) << "the frame was not saved";
   const std::string stored = std::string(SW_TEST_IMAGES) + "/" + name;
   if (const char* update = getenv("SW_UPDATE_IMAGES"); update && std::string(update) == "1") {
     std::ofstream(stored, std::ios::binary) << got;
     GTEST_SKIP() << "stored image written: " << stored;
   }
-  const std::string want = read(stored);
+  const std::string want = ReadWholeFile(stored);
   ASSERT_FALSE(want.empty()) << stored;
   int gw = 0, gh = 0, ww = 0, wh = 0;
   uint8_t* a = ReadPNG(reinterpret_cast<const uint8_t*>(got.data()), uint32_t(got.size()), &gw, &gh, false);

@@ -92,12 +92,44 @@ class RoomFrame : public GameFrameGL {
 
 TEST_F(RoomFrame, TheFirstFrameMatchesTheStoredImage) {
   LoadRoom();
-  const std::string shot = (dir / "frame1.png").string();
-  Run_TestAids().screenshots = {{1, shot}};
-  Run_Start();
-  ASSERT_TRUE(Runner_State().running);
-  Run_Frame();
-  ExpectMatchesStoredImage(shot, "room_frame.png");
+  ExpectMatchesStoredImage(RunFirstFrame("frame1.png"), "room_frame.png");
+}
+
+// A tileset whose page entry is trimmed (the page holds only its second tile; the first, clear,
+// was cut away) draws its cells one by one through the texture pages, as the runner's start-up
+// wires backgrounds to them: the cells show the tile's colour.
+TEST_F(RoomFrame, ATrimmedTilesetDrawsItsCells) {
+  datafile::DataFileWriter w;
+  TestPage page(16);
+  page.Fill(0, 0, 8, 8, 0x20C020);
+  w.AddTexture(datafile::PngPage(page.px, 16, 16));
+  const int trimmed = w.AddTexturePageEntry({0, 0, 8, 8, 8, 0, 8, 8, 16, 8, 0});
+  datafile::BackgroundSpec ts = datafile::TilesetSpec("ts_trimmed", 2, 8, 8, 2);
+  ts.pageEntry = trimmed;
+  datafile::AddBackgrounds(w, {ts});
+  datafile::RoomSpec room;
+  room.name = "rm_tiles";
+  room.colour = 0x102040;
+  datafile::LayerSpec map;
+  map.name = "Tiles", map.id = 1, map.type = 4, map.depth = 100;
+  map.tileset = 0, map.tilemapWidth = 4, map.tilemapHeight = 2;
+  map.cells = {1, 1, 0, 1, 1, 1, 1, 1};
+  room.layers = {map};
+  datafile::AddRooms(w, {room});
+  ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+  const std::string png = ReadWholeFile(RunFirstFrame("tiles.png"));
+  int width = 0, height = 0;
+  uint8_t* px = ReadPNG(reinterpret_cast<const uint8_t*>(png.data()), uint32_t(png.size()), &width, &height, false);
+  ASSERT_NE(px, nullptr) << "the frame was not saved";
+  const auto rgb = [&](int x, int y) {
+    const uint8_t* p = &px[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+  };
+  EXPECT_EQ(rgb(4, 4), 0x20C020u) << "cell (0, 0)";
+  EXPECT_EQ(rgb(28, 12), 0x20C020u) << "cell (3, 1)";
+  EXPECT_EQ(rgb(20, 4), 0x402010u) << "cell (2, 0) is empty";
+  EXPECT_EQ(rgb(36, 4), 0x402010u) << "right of the map";
+  ReadPNG_Free(px);
 }
 
 }  // namespace

@@ -72,12 +72,7 @@ TEST_F(SkeletonFrame, TheFirstFrameMatchesTheStoredImage) {
   w.GeneralInfo().lastInstanceId = 100003;
   ASSERT_TRUE(Load(w)) << LoadGame_LastError();
 
-  const std::string shot = (dir / "frame1.png").string();
-  Run_TestAids().screenshots = {{1, shot}};
-  Run_Start();
-  ASSERT_TRUE(Runner_State().running);
-  Run_Frame();
-  ExpectMatchesStoredImage(shot, "skeleton_frame.png");
+  ExpectMatchesStoredImage(RunFirstFrame("frame1.png"), "skeleton_frame.png");
 }
 
 }  // namespace

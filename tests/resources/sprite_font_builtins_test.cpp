@@ -300,7 +300,7 @@ TEST_F(SpriteFontBuiltinsTest, SpritesFromSurfaceRectangles) {
   EXPECT_EQ(Call("sprite_get_xoffset", {Num(made)}).AsReal(), 1);
   const CBitmap32* frame = Sprite_GetFrameBitmap(Sprite_Get(int32_t(made)), 0);
   ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(frame->Pixel(1, 1) & 0xFF, uint32_t(10 * 16));  // the surface's pixel (2, 2)
+  EXPECT_EQ(frame->Pixel(1, 1), 0xFF000000u | uint32_t(10 * 16) << 16);  // the surface's pixel (2, 2), red
   EXPECT_EQ(frame->Pixel(0, 0) >> 24, 0xFFu);
 
   Call("sprite_add_from_surface", {Num(made), Num(surface), Num(0), Num(0), Num(2), Num(2), Num(0), Num(0)});

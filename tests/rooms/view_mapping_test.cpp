@@ -2,7 +2,12 @@
 // camera), with and without the letterbox, and back.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 #include "platform/window/null/null_window.h"
+#include "runtime/graphics/display.h"
+#include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/input/io_state.h"
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/cameras/view_mapping.h"
@@ -154,6 +159,43 @@ TEST_F(ViewMappingTest, MouseVariablesReadTheMappedPosition) {
   backend.created = false;
   EXPECT_EQ(View_DeviceMouseX(0), 420);
   IO_Init();
+}
+
+// The drawing area fitted to the visible views' ports, whatever a damaged file gives as a port:
+// far edges past 32 bits are the largest side (then the display's), edges far below the origin
+// leave the least of 8, and nothing wraps round from one to the other.
+TEST_F(ViewMappingTest, FittingTheWindowToHostilePortsNeitherWrapsNorOverflows) {
+  struct Case {
+    int32_t xport, wport, yport, hport;
+    int32_t displayW, displayH;  // 0: no display to clamp to
+    int32_t width, height;
+  };
+  const Case kCases[] = {
+      {10, 100, 20, 50, 0, 0, 110, 70},
+      {INT32_MAX, INT32_MAX, INT32_MAX, 1, 0, 0, INT32_MAX, INT32_MAX},
+      {INT32_MAX, INT32_MAX, 1, INT32_MAX, 1920, 1080, 1920, 1080},
+      {INT32_MAX - 5, 10, 0, 40, 0, 0, INT32_MAX, 40},
+      {INT32_MIN, -1, INT32_MIN, INT32_MIN, 0, 0, 8, 8},
+      {INT32_MIN, INT32_MAX, -100, 50, 0, 0, 8, 8},
+      {-20, 25, 3, -2, 0, 0, 8, 8},
+  };
+  const DisplayState saved = g_Display;
+  room.viewsEnabled = true;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.xport << "+" << c.wport << ", " << c.yport << "+" << c.hport);
+    g_Display.displayWidth = c.displayW;
+    g_Display.displayHeight = c.displayH;
+    room.views[0] = RoomView{};
+    room.views[0].visible = 1;
+    room.views[0].xport = c.xport, room.views[0].wport = c.wport;
+    room.views[0].yport = c.yport, room.views[0].hport = c.hport;
+    View_FitWindowToRoom();
+    int32_t w = 0, h = 0;
+    Graphics_GetScreenSize(&w, &h);
+    EXPECT_EQ(w, c.width);
+    EXPECT_EQ(h, c.height);
+  }
+  g_Display = saved;
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 // the running room through the hooks, three frames of step events, and the game's end.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
+#include "runtime/code/code_hooks.h"
+#include "runtime/code/error.h"
 #include "runtime/world/instances/instance_life.h"
 #include "runtime/world/layers/layer.h"
 #include "tests/rooms/room_game_fixture.h"
@@ -13,6 +18,8 @@ namespace {
 
 using roomtest::RecordCode;
 using roomtest::Trace;
+
+void RaiseInRoomCode(CInstance*, CInstance*) { Error_Report("%s", "the cellar is flooded"); }
 
 class ShellRoomsTest : public roomtest::RoomGameTest {};
 
@@ -137,6 +144,33 @@ TEST_F(ShellRoomsTest, TheCameraViewAndLayerBuiltinsReachTheRunningRoom) {
   const double sprite = call("layer_sprite_create", {10, 20, 0}, "Ground");
   EXPECT_EQ(call("layer_get_element_layer", {sprite}), 4);
   Startup_UnloadGame();
+}
+
+// An error raised by a room's creation code ends the game with a message that names the room,
+// by the name the start-up's wiring gives the error path.
+TEST_F(ShellRoomsTest, AnErrorInARoomsCreationCodeNamesTheRoom) {
+  datafile::DataFileWriter w;
+  const int code = Routine(w, "bdl_Room_rm_cellar_Create", reinterpret_cast<void*>(RaiseInRoomCode));
+  datafile::RoomSpec first, cellar;
+  first.name = "rm_start";
+  cellar.name = "rm_cellar";
+  cellar.creationCode = code;
+  datafile::AddRooms(w, {first, cellar});
+  ASSERT_TRUE(LoadGame(w)) << LoadGame_LastError();
+  Error_Settings().headless = true;
+  // The end of the game comes back to the test as the exit code.
+  Code_Hooks().exitProcess = [](int code) { throw code; };
+  try {
+    Room_StartRoom(1, true);
+    ADD_FAILURE() << "the game did not end";
+  } catch (int code) {
+    EXPECT_EQ(code, 1);
+  }
+  const std::string text = Error_LastErrorText() ? Error_LastErrorText() : "";
+  EXPECT_NE(text.find("FATAL ERROR in Room Creation Code for room rm_cellar\n\n\nthe cellar is flooded"),
+            std::string::npos)
+      << text;
+  Error_Settings() = ErrorSettings{};
 }
 
 }  // namespace

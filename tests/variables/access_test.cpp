@@ -1,5 +1,6 @@
 // Variable access by target: every target kind for reads and writes, the messages of failed
 // accesses, member search through prototypes, globals and the managed-object guard.
+#include "runtime/code/routine.h"
 #include "runtime/core/object_classes.h"
 #include "tests/variables/variables_fixture.h"
 
@@ -140,6 +141,50 @@ TEST_F(AccessTest, BuiltinDispatchOnlyForInstanceBuiltins) {
   Value out;
   EXPECT_TRUE(Variable_GetOnObject(a, score, kNoIndex, &out, false, false));
   EXPECT_EQ(RealOf(out), 33.0);
+}
+
+// A compiled routine's builtin read and write (bdl::GetBuiltin, SetBuiltin) with a plain struct
+// as the holder, as `x` reads in a struct's method: the struct's own members, never the fields of
+// an instance (a struct is far smaller than one); only the id answers, with -1, and a global
+// builtin is the room's whatever the holder. Through the getters and setters the cells resolve
+// to, and through the registry's hooks.
+TEST_F(AccessTest, RoutineBuiltinsOfAStructAreItsMembers) {
+  room.width = 640;
+  for (bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "resolved to the getters and setters" : "through the registry's hooks");
+    auto* s = reinterpret_cast<CInstance*>(testobj::NewObject(OBJECT_KIND_STRUCT, &structValue));
+    auto access = Code_Hooks().builtinVariableAccess;
+    if (!direct) Code_Hooks().builtinVariableAccess = nullptr;
+    enum { kX, kY, kSpeed, kVisible, kId, kRoomWidth, kCells };
+    bdl::VarCell cells[kCells] = {{"x", -1},       {"y", -1},  {"speed", -1},
+                                  {"visible", -1}, {"id", -1}, {"room_width", -1}};
+    ASSERT_TRUE(bdl::ResolveVarCells(cells, kCells, nullptr));
+    Code_Hooks().builtinVariableAccess = access;
+    EXPECT_EQ(cells[kX].field.kind, direct ? BuiltinField::kFloat : BuiltinField::kNone);
+
+    bdl::SetVar(s, cells[kX], 5.0);
+    bdl::SetVar(s, cells[kVisible], Str("shown"));
+    EXPECT_EQ(RealOf(bdl::GetBuiltin(s, cells[kX])), 5.0);
+    EXPECT_EQ(TextOf(bdl::GetBuiltin(s, cells[kVisible])), "shown");
+    EXPECT_EQ(bdl::GetBuiltin(s, cells[kY]).Kind(), VALUE_UNDEFINED);  // no such member
+    bdl::SetBuiltin(s, cells[kX], Real(7));
+    bdl::SetBuiltin(s, cells[kSpeed], Real(3));
+    bdl::SetBuiltin(s, cells[kY], Str("up"));
+    EXPECT_EQ(RealOf(bdl::GetVar(s, cells[kX])), 7.0);
+    EXPECT_EQ(RealOf(bdl::GetBuiltin(s, cells[kSpeed])), 3.0);
+    EXPECT_EQ(TextOf(bdl::GetVar(s, cells[kY])), "up");
+    EXPECT_EQ(RealOf(bdl::GetBuiltin(s, cells[kId])), -1.0);
+    EXPECT_EQ(RealOf(bdl::GetBuiltin(s, cells[kRoomWidth])), 640.0);
+
+    // An instance keeps its fields.
+    EXPECT_EQ(RealOf(bdl::GetBuiltin(a, cells[kX])), 10.0);
+    bdl::SetBuiltin(a, cells[kSpeed], Real(2));
+    EXPECT_EQ(a->speed, 2.0f);
+    EXPECT_EQ(RValue_RefIndex(bdl::GetBuiltin(a, cells[kId])), 100001);
+    EXPECT_EQ(RealOf(bdl::GetBuiltin(a, cells[kRoomWidth])), 640.0);
+    a->speed = 0;
+  }
+  ExpectHeapOkAfter();
 }
 
 TEST_F(AccessTest, MissingMembersAndPrototypes) {

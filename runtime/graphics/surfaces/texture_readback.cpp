@@ -147,11 +147,19 @@ TBitmap* GR_Surface_Screenshot_Part(int32_t surface, int32_t x, int32_t y, int32
   bitmap->SetFormat(7);
   bitmap->SetWidth(width);
   bitmap->SetHeight(height);
+  // The texture holds R, G, B, A; a platform bitmap B, G, R, A, which the sprite made from it
+  // turns back into the texture's order: the surface's bytes reach the sprite's texture as they
+  // are.
   for (int32_t row = 0; row < height; ++row) {
     uint8_t* rowPointer = nullptr;
     int32_t pitch = 0;
     uint8_t* bits = bitmap->Lock(row, &rowPointer, &pitch);
-    if (rowPointer) memcpy(rowPointer, block + size_t(row) * size_t(width) * 4, size_t(width) * 4);
+    if (rowPointer) {
+      const uint8_t* from = block + size_t(row) * size_t(width) * 4;
+      for (int32_t x = 0; x < width; ++x, from += 4, rowPointer += 4) {
+        rowPointer[0] = from[2], rowPointer[1] = from[1], rowPointer[2] = from[0], rowPointer[3] = from[3];
+      }
+    }
     bitmap->Unlock(bits);
   }
   MM_FREE(block);

@@ -31,8 +31,9 @@ void GPUTexture_WritePixels(const uint8_t* pixels, GPUTexture* texture, int32_t 
 // target, in the coordinates of `destination`; matrices, viewport and scissor are restored.
 void GPUTexture_CopyRegion(GPUTexture* destination, int32_t x, int32_t y, GPUTexture* source,
                            int32_t sourceX, int32_t sourceY, int32_t width, int32_t height);
-// The rectangle of a format-6 surface as a 32-bit bitmap (the caller deletes it). A rectangle
-// partly outside is read clipped (a console line says so); another format gives null.
+// The rectangle of a format-6 surface as a 32-bit bitmap, B, G, R, A as every platform bitmap
+// (the caller deletes it). A rectangle partly outside is read clipped (a console line says so);
+// another format gives null.
 TBitmap* GR_Surface_Screenshot_Part(int32_t surface, int32_t x, int32_t y, int32_t width,
                                     int32_t height);
 // surface_copy_part: the source surface's rectangle drawn into the destination surface at

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/input/io_state.h"
@@ -246,11 +248,14 @@ void View_FitWindowToRoom() {
     Window_SetGameSize(room->width, room->height);
     return;
   }
-  int32_t w = 8, h = 8;
+  // A port's far edge from a damaged file may lie past what 32 bits hold: it is summed in 64
+  // and the extent kept to the largest size the drawing area takes.
+  int64_t w = 8, h = 8;
   for (const RoomView& v : room->views) {
     if (!v.visible) continue;
-    w = std::max(w, v.xport + v.wport);
-    h = std::max(h, v.yport + v.hport);
+    w = std::max(w, int64_t(v.xport) + v.wport);
+    h = std::max(h, int64_t(v.yport) + v.hport);
   }
-  Window_SetGameSize(w, h);
+  constexpr int64_t kMostSide = std::numeric_limits<int32_t>::max();
+  Window_SetGameSize(int32_t(std::min(w, kMostSide)), int32_t(std::min(h, kMostSide)));
 }

@@ -49,8 +49,13 @@ void RunCode(CInstance* self, CCode* code) {
 }
 
 // The room creation code runs with a new empty struct as self; the struct is dropped afterwards.
-void RunRoomCreationCode(CCode* code) {
+// An error it raises names the room.
+void RunRoomCreationCode(CCode* code, int32_t roomIndex) {
   if (!code) return;
+  ErrorEventContext& errors = Error_EventContext();
+  const ErrorEventContext savedErrors = errors;
+  errors.eventType = -2;
+  errors.roomIndex = roomIndex;
   RValue scope;
   scope.v64 = 0;
   scope.ConstructUndefined();
@@ -64,6 +69,7 @@ void RunRoomCreationCode(CCode* code) {
   RunCode(reinterpret_cast<CInstance*>(self), code);
   GC_PopRoots(1);
   ctx = saved;
+  errors = savedErrors;
 }
 
 void FreeCarried() {
@@ -273,7 +279,7 @@ bool Room_StartRoom(int32_t index, bool gameStart) {
     Perform_Event_All(EVENT_OTHER, kOtherGameStart);
     FlushAndPurge();
   }
-  if (fresh) RunRoomCreationCode(room->creationCode);
+  if (fresh) RunRoomCreationCode(room->creationCode, index);
   Perform_Event_All(EVENT_OTHER, kOtherRoomStart);
   if (auto hook = World_Hooks().effectLayerHook) hook("room_start", room, false);
   FlushAndPurge();
