@@ -7,9 +7,21 @@
 // with no sprites, the same clear and present, on the same display.
 //
 //   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 9 build/bench/bench_window_frames <scene folder>
+//
+// The arena as a player sees it (`--arena [runner [data file]]`, the stonewake program and the
+// data.win beside this one unless named): the game's rm_survival6 with 300 obj_enemy made across
+// it, all chasing the player, whom STONEWAKE_HOLD keeps alive, paced as a player runs it (the
+// frame wait, not back to back), for 3,600 frames after the first two seconds. Reports the frames
+// per second, the frames over 20 ms, the share of the frame time the main thread spent on its CPU
+// while waiting, and the phases of the slowest frames (from the frame log, where the runner writes
+// them). Naming another build's runner measures that build with the same scene.
+//
+//   taskset -c 4,5 env DISPLAY=:77 build/rel/bench_window_frames --arena
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,14 +37,19 @@ namespace {
 
 constexpr int kFirstFrame = 31, kFrames = 300;
 
-// Runs the program with the extra environment entries and waits; its standard output is returned.
+// Runs the program with the extra environment entries and waits; its standard output is returned,
+// and the CPU seconds all its threads used, where asked.
 bool Run(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::filesystem::path& dir,
-         std::string* out) {
+         std::string* out, double* cpuSeconds = nullptr) {
   const std::string outPath = (dir / "out.txt").string();
   const pid_t pid = Test_SpawnProcess(args, env, outPath, "/dev/null");
   if (pid == 0) return false;
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  if (cpuSeconds)
+    *cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   std::ifstream f(outPath);
   out->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -50,16 +67,87 @@ std::string FindOnPath(const char* name) {
   return "";
 }
 
+// One line of the runner's frame log: the frame, the time since the previous frame started, the
+// frame's work and, where the runner writes them, its phases (step, collision, draw, present,
+// the wait and the main thread's CPU time in it).
+struct LoggedFrame {
+  long long frame = 0, sincePrevious = 0, work = 0, phase[6] = {-1, -1, -1, -1, -1, -1};
+};
+std::vector<LoggedFrame> ReadFrameLog(const std::string& path) {
+  std::ifstream f(path);
+  std::vector<LoggedFrame> frames;
+  for (std::string line; std::getline(f, line);) {
+    LoggedFrame l;
+    if (sscanf(line.c_str(), "%lld %lld %lld %lld %lld %lld %lld %lld %lld", &l.frame, &l.sincePrevious, &l.work,
+               &l.phase[0], &l.phase[1], &l.phase[2], &l.phase[3], &l.phase[4], &l.phase[5]) >= 3)
+      frames.push_back(l);
+  }
+  return frames;
+}
+
 // The runner's mean frame in ms over the frames measured, from its frame log; < 0 when the log
 // does not hold them.
 double MeanFrameFromLog(const std::string& path) {
-  std::ifstream f(path);
-  long long frame = 0, sincePrevious = 0, work = 0;
   double sum = 0;
   int n = 0;
-  while (f >> frame >> sincePrevious >> work)
-    if (frame > kFirstFrame && frame <= kFirstFrame + kFrames) sum += double(sincePrevious), ++n;
+  for (const LoggedFrame& l : ReadFrameLog(path))
+    if (l.frame > kFirstFrame && l.frame <= kFirstFrame + kFrames) sum += double(l.sincePrevious), ++n;
   return n == kFrames ? sum / n / 1000.0 : -1.0;
+}
+
+constexpr int kArenaEnemies = 300, kArenaFirstFrame = 120, kArenaFrames = 3600;
+
+int RunArena(const std::filesystem::path& runner, const std::filesystem::path& data) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("arena_frames_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string log = (dir / "frames.log").string();
+  // A grid of 20 x 15 across the 2048 x 2048 arena, made once the arena has started.
+  std::string create;
+  for (int i = 0; i < kArenaEnemies; ++i) {
+    char item[48];
+    snprintf(item, sizeof item, "%s6:obj_enemy:%d:%d", i ? "," : "", 100 + (i % 20) * 97, 100 + (i / 20) * 130);
+    create += item;
+  }
+  std::string out;
+  double cpu = 0;
+  const bool ran =
+      Run({runner.string(), "-game", data.string()},
+          {"STONEWAKE_ROOM=3:rm_survival6", "STONEWAKE_CREATE=" + create, "STONEWAKE_HOLD=obj_player:hp:100",
+           "STONEWAKE_MAX_FRAMES=" + std::to_string(kArenaFirstFrame + kArenaFrames), "STONEWAKE_FRAME_LOG=" + log,
+           "SDL_AUDIODRIVER=dummy", "HOME=" + dir.string()},
+          dir, &out, &cpu);
+  std::vector<LoggedFrame> frames;
+  for (const LoggedFrame& l : ReadFrameLog(log))
+    if (l.frame > kArenaFirstFrame && l.frame <= kArenaFirstFrame + kArenaFrames) frames.push_back(l);
+  std::filesystem::remove_all(dir);
+  if (!ran || frames.size() != size_t(kArenaFrames)) {
+    fprintf(stderr, "bench_window_frames: the runner did not run the arena's %d frames\n", kArenaFirstFrame + kArenaFrames);
+    return 1;
+  }
+  long long total = 0, waitCpu = 0, over20 = 0;
+  bool phases = true;
+  for (const LoggedFrame& l : frames) {
+    total += l.sincePrevious;
+    waitCpu += std::max(l.phase[5], 0LL);
+    over20 += l.sincePrevious > 20000;
+    phases = phases && l.phase[5] >= 0;
+  }
+  printf("arena, %d chasing enemies, paced, in a window: %.3f fps over %d frames, %lld frames over 20 ms\n",
+         kArenaEnemies, 1e6 * double(frames.size()) / double(total), kArenaFrames, over20);
+  // The whole run's, start-up and the first frames included: for comparing builds.
+  printf("the runner's CPU time, all its threads: %.2f s for %d frames\n", cpu, kArenaFirstFrame + kArenaFrames);
+  if (!phases) return 0;  // a runner whose log has no phases
+  printf("main thread's CPU while waiting: %.2f%% of the frame time\n", 100.0 * double(waitCpu) / double(total));
+  std::vector<LoggedFrame> slowest = frames;
+  std::sort(slowest.begin(), slowest.end(),
+            [](const LoggedFrame& a, const LoggedFrame& b) { return a.sincePrevious > b.sincePrevious; });
+  printf("slowest frames (us): frame since-previous work | step collision draw present wait wait-cpu\n");
+  for (size_t i = 0; i < std::min<size_t>(8, slowest.size()); ++i) {
+    const LoggedFrame& l = slowest[i];
+    printf("  %lld %lld %lld | %lld %lld %lld %lld %lld %lld\n", l.frame, l.sincePrevious, l.work, l.phase[0], l.phase[1],
+           l.phase[2], l.phase[3], l.phase[4], l.phase[5]);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -70,6 +158,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+  if (argc > 1 && std::string(argv[1]) == "--arena") {
+    const std::filesystem::path runner = argc > 2 ? std::filesystem::path(argv[2]) : self.parent_path() / "stonewake";
+    const std::filesystem::path data = argc > 3 ? std::filesystem::path(argv[3]) : runner.parent_path() / "data.win";
+    return RunArena(runner, data);
+  }
   const std::filesystem::path runner = self.parent_path() / "stonewake";
   if (!std::filesystem::exists(runner)) {
     fprintf(stderr, "bench_window_frames: no runner at %s\n", runner.c_str());

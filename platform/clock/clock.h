@@ -10,5 +10,12 @@ namespace plat {
 int64_t ClockMicroseconds();
 // Sleeps at least us microseconds; 0 or less gives up the rest of the time slice.
 void SleepMicroseconds(int64_t us);
+// Sleeps until ClockMicroseconds() reads at least the given count (at once when it already does).
+// The deadline is absolute, so a sleep interrupted and resumed ends when it would have. The
+// calling thread's timer slack is lowered to a microsecond on its first such sleep, so that it
+// wakes as soon as the scheduler lets it rather than up to the default slack late.
+void SleepUntilMicroseconds(int64_t clockMicroseconds);
+// The CPU time the calling thread has used, in microseconds.
+int64_t ThreadCpuMicroseconds();
 
 }  // namespace plat

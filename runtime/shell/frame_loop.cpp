@@ -1,5 +1,6 @@
 #include "runtime/shell/frame_loop.h"
 
+#include "platform/clock/clock.h"
 #include "runtime/input/io_state.h"
 #include "runtime/window/window.h"
 #include "runtime/window/window_services.h"
@@ -72,6 +73,27 @@ namespace {
 FrameLoopState g_loop;
 FrameTestAids g_aids;
 
+// Where the frame's time went, for the frame log: microseconds of each phase (the update's
+// collision phase apart from the rest of its step), the wait before the frame and the main
+// thread's CPU time during that wait.
+struct LoggedPhases {
+  int64_t step = 0, collision = 0, draw = 0, present = 0, wait = 0, waitCpu = 0;
+};
+LoggedPhases g_phases;
+
+// Adds the microseconds from its making to its end to a phase.
+class PhaseTimer {
+ public:
+  explicit PhaseTimer(int64_t* phase) : m_phase(phase), m_start(Timing_Time()) {}
+  ~PhaseTimer() { *m_phase += Timing_Time() - m_start; }
+  PhaseTimer(const PhaseTimer&) = delete;
+  PhaseTimer& operator=(const PhaseTimer&) = delete;
+
+ private:
+  int64_t* m_phase;
+  int64_t m_start;
+};
+
 // The frame-time log of the test aids: opened (anew) for the path the aids name, closed when the
 // program ends or the path changes.
 struct FrameLog {
@@ -83,7 +105,7 @@ struct FrameLog {
     file = nullptr;
     path.clear();
   }
-  void Write(int64_t frame, int64_t sincePrevious, int64_t work) {
+  void Write(int64_t frame, int64_t sincePrevious, int64_t work, const LoggedPhases& p) {
     if (g_aids.frameLog.empty()) return;
     if (!file || path != g_aids.frameLog) {
       Close();
@@ -95,7 +117,9 @@ struct FrameLog {
       }
       path = g_aids.frameLog;
     }
-    fprintf(file, "%lld %lld %lld\n", (long long)frame, (long long)sincePrevious, (long long)work);
+    fprintf(file, "%lld %lld %lld %lld %lld %lld %lld %lld %lld\n", (long long)frame, (long long)sincePrevious,
+            (long long)work, (long long)(p.step - p.collision), (long long)p.collision, (long long)p.draw,
+            (long long)p.present, (long long)p.wait, (long long)p.waitCpu);
     if (frame % 60 == 0) fflush(file);
   }
 } g_frameLog;
@@ -230,6 +254,7 @@ int32_t Run_Frame() {
   g_loop.lastFrameTime = now;
   if (now < g_loop.frameStartTime) g_loop.frameStartTime = now;
 
+  g_phases = LoggedPhases{};
   int32_t d;
   bool fixed = true;
   if (FrameTimerInUse()) {
@@ -277,7 +302,11 @@ int32_t Run_Frame() {
       g_RunnerFrame.vblanksPerFrame = interval;
     }
     ProfilerScope phase(kProfilePhase, kPhaseRoomSpeedSync);
+    const bool logged = !g_aids.frameLog.empty();
+    const int64_t cpu = logged ? plat::ThreadCpuMicroseconds() : 0;
+    PhaseTimer timer(&g_phases.wait);
     WaitForFrame(wait);
+    if (logged) g_phases.waitCpu = plat::ThreadCpuMicroseconds() - cpu;
   }
 
   if (!run.running) return 60;
@@ -357,11 +386,13 @@ int32_t Run_Frame() {
     if (device) {
       // draw_enable_drawevent(false) stops drawing and presenting until it is switched back on.
       ProfilerScope phase(kProfilePhase, kPhaseEndFrame);
+      PhaseTimer timer(&g_phases.present);
       Graphics_EndFrame(Room_PendingRequest() < 0 && run.drawEnabled && Drawing_Switches().drawEventEnabled);
       for (const auto& shot : g_aids.screenshots)
         if (shot.first == g_loop.framesRun) SaveScreenshot(shot.second);
     }
-    g_frameLog.Write(g_loop.framesRun, g_loop.frameStartTime - previousFrameStart, Timing_Time() - g_loop.frameStartTime);
+    g_frameLog.Write(g_loop.framesRun, g_loop.frameStartTime - previousFrameStart, Timing_Time() - g_loop.frameStartTime,
+                     g_phases);
     if (Run_HandleRoomChange()) {
       EndProfiledFrame();
       return 60;
@@ -389,6 +420,7 @@ void Run_InputPhase() {
 void Run_UpdatePhase() {
   {
     OverlayPhase update(PHASE_COLOUR_UPDATE, "Update");
+    PhaseTimer timer(&g_phases.step);
     Run_Update();
   }
   Wallpaper_Process();  // live-wallpaper mode: the companion link's ping and messages
@@ -399,6 +431,7 @@ void Run_UpdatePhase() {
 void Run_DrawPhase() {
   // The Draw phase: the texture load manager's step, then the frame's draw (skipped while
   // draw_enable_drawevent is off or no device draws).
+  PhaseTimer timer(&g_phases.draw);
   TextureLoadManager::Update();
   if (g_Display.deviceReady && Runner_State().drawEnabled && Drawing_Switches().drawEventEnabled) {
     ProfilerScope phase(kProfilePhase, kPhaseDrawRoom);
@@ -512,6 +545,7 @@ void Run_Update() {
   if (!g_RunRoom->physicsWorld) {
     {
       ProfilerScope phase(kProfilePhase, kPhaseHandleCollision);
+      PhaseTimer timer(&g_phases.collision);
       Collision_HandleEvents();
     }
     if (FlushStops()) return;

@@ -68,8 +68,10 @@ double Run_DeltaTime();
 // active instance of the object (its descendants included) at the end of every frame, so that a
 // measurement can keep a state for as long as it runs (a player's health while a crowd chases it);
 // STONEWAKE_FRAME_LOG=path writes one line a frame that runs its body to the file (made anew):
-// the frame's number, the microseconds since the previous frame started (what a player sees) and
-// the microseconds the frame's own work took, from its start to the end of its presentation.
+// the frame's number, the microseconds since the previous frame started (what a player sees), the
+// microseconds the frame's own work took, from its start to the end of its presentation, and
+// where the time went: the update's step without its collision phase, the collision phase, the
+// draw, the presentation, the wait before the frame and the main thread's CPU time in that wait.
 // fixedFrameTime is set by in-process drivers only (no variable): above 0, every frame measures
 // that many microseconds, so that delta_time and what eases by it are the same on every run.
 struct FrameTestAids {

@@ -1,10 +1,13 @@
 // Frame timing: the precise sleep that paces frames, the scheduler resolution, and the game-speed
 // clock CFrameTimer. The microsecond clock itself is Timing_Time (runtime/core/timing.h).
 //
-// A sleep is at most three seconds per call. The precise form sleeps all but the sleep margin
-// (the calling thread's own sleep on the monotonic clock) and spins the rest on the clock,
-// pumping the main thread's messages, so it ends within microseconds of its due time. Any thread
-// may sleep; only the main thread pumps.
+// A sleep is at most three seconds per call. The precise form pumps the main thread's messages,
+// sleeps on the monotonic clock until a short allowance before its due time, and spins that
+// allowance on the clock, pumping messages, so it ends within microseconds of its due time. The
+// allowance is how late this thread's sleeps have been waking (measured on every sleep: tens to a
+// few hundred microseconds on Linux), at most the sleep margin and at most a millisecond: a wait
+// that holds a core for its whole margin starves a software rasteriser's threads. Any thread may
+// sleep; only the main thread pumps.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -13,9 +16,13 @@ constexpr int64_t kMaxSleepMicros = 3000000;
 
 void Timing_Sleep(int64_t microseconds, bool precise);
 void Timing_SleepThunk(int64_t microseconds, bool precise);
+// The spin before the due time of this thread's next precise sleep (before the sleep margin
+// bounds it), in microseconds.
+int64_t Timing_WakeAllowance();
 
 // The sleep margin in milliseconds (10 unless -sleepmargin or the options file set another;
-// lowered to the scheduler period while one is set and that is smaller).
+// lowered to the scheduler period while one is set and that is smaller): the most a precise sleep
+// spins; 0 sleeps the whole wait.
 int32_t Timing_SleepMargin();
 void Timing_SetSleepMargin(int32_t milliseconds);
 

@@ -484,7 +484,8 @@ TEST_F(FrameLoopTest, TheRoomAidGoesToEachNamedRoomAtTheEndOfItsFrame) {
   EXPECT_EQ(g_CurrentRoomIndex, 0);  // and back after frame 7
 }
 
-// One line a frame: its number, the time since the previous frame started and its own work.
+// One line a frame: its number, the time since the previous frame started, its own work and its
+// phases.
 TEST_F(FrameLoopTest, TheFrameLogAidWritesALineAFrame) {
   const std::string path = ::testing::TempDir() + "frame_loop_test_frames.log";
   setenv("STONEWAKE_FRAME_LOG", path.c_str(), 1);
@@ -499,12 +500,19 @@ TEST_F(FrameLoopTest, TheFrameLogAidWritesALineAFrame) {
   Run_TestAids().frameLog.clear();
   FILE* f = fopen(path.c_str(), "r");
   ASSERT_NE(f, nullptr);
-  long long frame = 0, since = -1, work = -1;
+  long long frame = 0, since = -1, work = -1, phase[6];
   std::vector<long long> frames;
-  while (fscanf(f, "%lld %lld %lld", &frame, &since, &work) == 3) {
+  char line[256];
+  while (fgets(line, sizeof line, f)) {
+    ASSERT_EQ(sscanf(line, "%lld %lld %lld %lld %lld %lld %lld %lld %lld", &frame, &since, &work, &phase[0],
+                     &phase[1], &phase[2], &phase[3], &phase[4], &phase[5]),
+              9)
+        << line;
     frames.push_back(frame);
     EXPECT_GE(since, 0);
-    EXPECT_GE(work, 0);
+    // The step, collision, draw and present phases lie within the frame's work.
+    EXPECT_LE(phase[0] + phase[1] + phase[2] + phase[3], work) << line;
+    for (long long p : phase) EXPECT_GE(p, 0) << line;
   }
   fclose(f);
   EXPECT_EQ(frames, (std::vector<long long>{1, 2, 3}));

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "platform/clock/clock.h"
+
 #include "runtime/code/builtins.h"
 #include "runtime/core/console.h"
 #include "runtime/core/timing.h"
@@ -56,6 +58,22 @@ TEST_F(FrameTimingTest, APreciseSleepNeverEndsEarlyAndNothingIsSleptForNoTime) {
   Timing_Sleep(0, true);
   Timing_Sleep(-50, false);
   EXPECT_LT(Timing_Time() - start, 1000000);
+}
+
+// A precise wait sleeps through all but the wake-up allowance, whatever the margin: a 50 ms wait
+// uses a few hundred microseconds of the thread's CPU at most (a spin through the 10 ms margin
+// used 10 ms). The bound is generous, and a busy machine only lowers what a thread is given.
+TEST_F(FrameTimingTest, APreciseWaitSleepsAndSpinsOnlyItsWakeAllowance) {
+  for (int margin : {10, 0, 50}) {
+    Runner_StartupFlags().sleepMargin = margin;
+    for (int i = 0; i < 20; ++i) Timing_Sleep(1000, true);  // the allowance is measured from these
+    EXPECT_LE(Timing_WakeAllowance(), 1000);
+    const int64_t cpu = plat::ThreadCpuMicroseconds(), start = Timing_Time();
+    Timing_Sleep(50000, true);
+    const int64_t slept = Timing_Time() - start, used = plat::ThreadCpuMicroseconds() - cpu;
+    EXPECT_GE(slept, 50000) << "margin " << margin;
+    EXPECT_LT(used, 4000) << "margin " << margin << ": the wait spun " << used << " us of " << slept;
+  }
 }
 
 TEST_F(FrameTimingTest, TheSchedulerPeriodLowersTheSleepMarginUntilItIsUnset) {

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/core/console.h"
 #include "runtime/core/hash_map.h"
@@ -142,10 +147,6 @@ bool FewPartnerInstances(int32_t object) {
   return n <= kMostPartnerInstances;
 }
 
-// The tree's own overlap test (inclusive edges).
-bool EntryMeets(const RTreeRect& r, const SearchContext& ctx) {
-  return !(r.min[0] > ctx.max[0] || ctx.min[0] > r.max[0] || r.min[1] > ctx.max[1] || ctx.min[1] > r.max[1]);
-}
 bool HasNaN(const RTreeRect& r) {
   return std::isnan(r.min[0]) || std::isnan(r.min[1]) || std::isnan(r.max[0]) || std::isnan(r.max[1]);
 }
@@ -181,9 +182,29 @@ bool GatherFromPartners(SearchContext& ctx) {
       g_pairs.resize(first);
       return false;
     }
+    // The tree's own overlap test (inclusive edges). No entry here is NaN, so an entry meets the
+    // box when its minimum is at most the box's maximum and its maximum at least the box's
+    // minimum: with SSE2, both pairs in two comparisons of the whole entry, and one branch.
+    const RTreeRect* const entries = f.entries.data();
+    CInstance* const* const instances = f.instances.data();
     const size_t n = f.entries.size();
-    for (size_t k = 0; k < n; ++k)
-      if (EntryMeets(f.entries[k], ctx)) GatherVisitor(f.instances[k], &ctx);
+#if defined(__SSE2__)
+    static_assert(sizeof(RTreeRect) == 4 * sizeof(float), "an entry is its four floats");
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const __m128 atMost = _mm_setr_ps(ctx.max[0], ctx.max[1], kInf, kInf);
+    const __m128 atLeast = _mm_setr_ps(-kInf, -kInf, ctx.min[0], ctx.min[1]);
+    for (size_t k = 0; k < n; ++k) {
+      const __m128 r = _mm_loadu_ps(reinterpret_cast<const float*>(&entries[k]));
+      if (_mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(r, atMost), _mm_cmpge_ps(r, atLeast))) == 0xF)
+        GatherVisitor(instances[k], &ctx);
+    }
+#else
+    for (size_t k = 0; k < n; ++k) {
+      const RTreeRect& r = entries[k];
+      if (!(r.min[0] > ctx.max[0] || ctx.min[0] > r.max[0] || r.min[1] > ctx.max[1] || ctx.min[1] > r.max[1]))
+        GatherVisitor(instances[k], &ctx);
+    }
+#endif
   }
   return true;
 }
