@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_program.h"
 #include "tests/support/spawn_process.h"
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_rooms.h"
@@ -53,18 +54,6 @@ bool Run(const std::vector<std::string>& args, const std::vector<std::string>& e
   std::ifstream f(outPath);
   out->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// The program's path from PATH, or empty.
-std::string FindOnPath(const char* name) {
-  const char* path = getenv("PATH");
-  for (std::string rest = path ? path : ""; !rest.empty();) {
-    const size_t colon = rest.find(':');
-    const std::filesystem::path candidate = std::filesystem::path(rest.substr(0, colon)) / name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
-  }
-  return "";
 }
 
 // One line of the runner's frame log: the frame, the time since the previous frame started, the
@@ -199,7 +188,7 @@ int main(int argc, char** argv) {
   if (anchor && *anchor) {
     std::string love;
     double baseline = -1;
-    const std::string program = FindOnPath("love");
+    const std::string program = Bench_FindOnPath("love");
     if (!program.empty() && Run({program, anchor}, {"BUNNIES=0", "FRAMES=" + std::to_string(kFrames)}, dir, &love)) {
       const size_t at = love.find("mean_frame_ms=");
       if (at != std::string::npos) baseline = atof(love.c_str() + at + 14);

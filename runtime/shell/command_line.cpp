@@ -85,7 +85,7 @@ const char* Runner_Usage() {
          "  -headless             start up and shut down without a frame (no window, no collector thread)\n"
          "  -noaudio              leave the data file's sounds unread and play nothing\n"
          "  -inawindow            start in a window, never full screen\n"
-         "  -sleepmargin <ms>     how much of each frame's wait is spent in the precise wait (default 10)\n"
+         "  -sleepmargin <ms>     the most of each frame's wait spun after its sleep (default 10; 0 sleeps it all)\n"
          "  -manualvsync          pace frames by the runner's own wait instead of the display's\n"
          "  -multivb, -novb       vertex buffer methods of the graphics device\n"
          "  -debug                open the debug overlay (its frame-rate window collapsed)\n"
