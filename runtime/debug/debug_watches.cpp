@@ -2,6 +2,8 @@
 // bound to this runtime's variable ids and builtin indices, run on the interpreter in the
 // context of the code that is stopped (or of a hidden instance when none is). Every offset the
 // debugger names is checked against the code's size before a word is patched.
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -135,7 +137,12 @@ void EvaluateWatch(const Watch& w, RValue& result) {
 }  // namespace
 
 void Debug_WriteWatches(DebugWriter& out, DebugReader& in) {
-  const uint32_t count = in.U32();
+  // A watch takes at least its id and six counts: a count larger than the rest of the request
+  // can hold is cut to what it could hold, so that a short request cannot ask for a reply of
+  // billions of failed answers.
+  constexpr size_t kLeastWatchBytes = 28;
+  const uint32_t asked = in.U32();
+  const uint32_t count = uint32_t(std::min<size_t>(asked, in.Remaining() / kLeastWatchBytes));
   out.U32(count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t id = in.U32();
