@@ -32,8 +32,6 @@ struct Watch {
   std::vector<std::string> strings;
 };
 
-CInstance* g_hiddenSelf = nullptr;
-
 std::string BlobText(DebugReader& in) {
   uint32_t size = 0;
   const uint8_t* p = in.Blob(&size);
@@ -108,6 +106,7 @@ void EvaluateWatch(const Watch& w, RValue& result) {
   VM_SetDebugStrings(texts.data(), int32_t(texts.size()));
 
   VMDebugFrame frame{};
+  CInstance* hidden = nullptr;
   CInstance* self;
   CInstance* other;
   TdObjectBase* locals = nullptr;
@@ -116,8 +115,10 @@ void EvaluateWatch(const Watch& w, RValue& result) {
     other = frame.other;
     locals = frame.locals;
   } else {
-    if (!g_hiddenSelf) g_hiddenSelf = new CInstance(0, 0, 0, Object_GetInternalIndex());
-    self = other = g_hiddenSelf;
+    // A hidden instance of this evaluation's own: nothing roots it between evaluations, so one
+    // kept for the next would be the collector's to free.
+    hidden = new CInstance(0, 0, 0, Object_GetInternalIndex());
+    self = other = hidden;
   }
   auto* code = new CCode(-1, 0);
   code->name = "watch";
@@ -130,6 +131,12 @@ void EvaluateWatch(const Watch& w, RValue& result) {
     ok = VM_RunDebug(code, self, other, locals, &result);
   }
   delete code;
+  // The collector frees it once nothing holds it; without the collector it goes now (and a
+  // result naming it could not be answered).
+  if (hidden && !g_GCEnabled) {
+    if (result.Kind() == VALUE_OBJECT && result.pObj == hidden) ok = false;
+    delete hidden;
+  }
   VM_SetDebugStrings(nullptr, 0);
   if (!ok) SetUnable(result);
 }

@@ -8,6 +8,7 @@
 #include "platform/sockets/sockets.h"
 #include "runtime/code/profiler.h"
 #include "runtime/core/debug_messages.h"
+#include "runtime/core/gc.h"
 #include "runtime/debug/debug_internal.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/debug_packet.h"
@@ -263,6 +264,25 @@ TEST_F(BreakpointsTest, AWatchCountPastTheRequestIsBounded) {
   uint32_t count = 1;
   memcpy(&count, reply.data() + 12, 4);
   EXPECT_EQ(count, 0u);
+}
+
+// A watch outside any frame runs on a hidden instance; a collection between two evaluations
+// leaves the second with an instance of its own, not one the collector freed.
+TEST_F(BreakpointsTest, WatchesOutsideAFrameOutliveACollection) {
+  const VMProgram member = VM_Assemble("push.d 4\npop.v.d self.seen\npush.v self.seen\nret.v");
+  for (int round = 0; round < 2; ++round) {
+    DebugWriter w;
+    w.U32(1);
+    WriteWatch(w, 7, member.bytes);
+    Send(10, w);
+    const std::vector<uint8_t> reply = Reply();
+    DebugReader r(reply.data(), reply.size());
+    r.Take(16);
+    EXPECT_EQ(r.U32(), 7u) << round;
+    EXPECT_EQ(r.U32(), uint32_t(VALUE_REAL)) << round;
+    EXPECT_EQ(r.F64(), 4.0) << round;
+    GC_Collect();
+  }
 }
 
 }  // namespace
