@@ -34,6 +34,9 @@ DebugLinkState& Debug_LinkState();
 struct DebugSession {
   bool authenticated = false;
   std::vector<uint8_t> pending;
+  // While a packet runs: bytes read meanwhile wait in `later` until it has run.
+  bool reading = false;
+  std::vector<uint8_t> later;
 };
 // Sends one reply to the client; false when it could not be sent.
 using DebugSend = std::function<bool(const uint8_t* data, size_t size)>;

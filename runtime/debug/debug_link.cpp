@@ -167,7 +167,9 @@ void ServeOnce(DebugServer& s) {
     plat::Socket_SetNoDelay(incoming, true);  // replies are whole packets: send them at once
   }
   DebugClient& c = s.client;
-  if (c.socket == plat::kNoSocket) return;
+  // Code a packet runs (a watch, a condition) may tick the link or break: the link is served
+  // again once that packet has run.
+  if (c.socket == plat::kNoSocket || c.session.reading) return;
   const plat::SocketHandle socket = c.socket;
   const auto send = [socket](const uint8_t* data, size_t size) { return SendAll(socket, data, size); };
   uint8_t chunk[4096];
@@ -221,6 +223,12 @@ DebugLinkState& Debug_LinkState() { return g_link; }
 
 bool Debug_ReadClientBytes(DebugSession& session, const std::string& token, const uint8_t* bytes, size_t size,
                            const DebugSend& send) {
+  if (session.reading) {
+    // Bytes read while a packet runs wait until it has run.
+    session.later.insert(session.later.end(), bytes, bytes + size);
+    return true;
+  }
+  session.reading = true;
   std::vector<uint8_t>& pending = session.pending;
   pending.insert(pending.end(), bytes, bytes + size);
   size_t at = 0;
@@ -242,8 +250,11 @@ bool Debug_ReadClientBytes(DebugSession& session, const std::string& token, cons
       const size_t from = at;
       at += total;
       keep = RunPacket(session, token, pending.data() + from, total, send);
+      pending.insert(pending.end(), session.later.begin(), session.later.end());
+      session.later.clear();
     }
   }
+  session.reading = false;
   if (!keep) {
     std::vector<uint8_t>().swap(pending);
     return false;
@@ -384,7 +395,9 @@ void Debug_Tick() {
 }
 
 int Debug_PauseLoop() {
-  if (!g_server) return 0;
+  // A break inside code that a debugger packet runs goes on: the debugger waits for that
+  // packet's reply, not for a pause.
+  if (!g_server || g_server->client.session.reading) return 0;
   // A break ends any step in progress: the loop waits for the debugger's next step or resume.
   VM_StepState().pauseRequested = false;
   VM_StepState().mode = -1;

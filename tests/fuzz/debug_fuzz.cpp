@@ -124,7 +124,7 @@ void FeedBytes(Feed& f, size_t count) {
 
 // The interpreter's break: the rest of the stream is served while it is stopped here.
 void PauseHere() {
-  if (!g_feed) return;
+  if (!g_feed || g_feed->session.reading) return;  // as the link's pause loop: not inside a packet
   Debug_LinkState().paused = true;
   FeedBytes(*g_feed, g_feed->size);
   Debug_LinkState().paused = false;
