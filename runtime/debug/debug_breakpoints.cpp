@@ -3,9 +3,11 @@
 // code addresses the debugger names, owns the condition code, and keeps the code as loaded
 // while the debugger reads it: Debug_Tick restores every word before serving the link and arms
 // them again after.
+#include <cstdint>
 #include <map>
 #include <vector>
 
+#include "runtime/core/console.h"
 #include "runtime/core/debug_messages.h"
 #include "runtime/debug/debug_internal.h"
 #include "runtime/vm/vm.h"
@@ -47,21 +49,32 @@ void Debug_ArmBreakpoints() { Breakpoint_ArmAll(); }
 void Debug_RestoreBreakpoints() { Breakpoint_RestoreAll(); }
 
 void Debug_SetBreakpoints(DebugReader& in) {
-  const uint32_t count = in.U32();
-  Debug_LinkState().breakpointsReceived = true;
-  for (uint32_t i = 0; i < count && !in.Failed(); ++i) {
-    const uint64_t address = in.U64();
-    const uint32_t enable = in.U32();
+  // The whole list is read before any of it is applied: a list cut short changes nothing.
+  struct Change {
+    uint64_t address;
+    bool enable;
     std::vector<uint8_t> condition;
+  };
+  std::vector<Change> changes;
+  const uint32_t count = in.U32();
+  for (uint32_t i = 0; i < count && !in.Failed(); ++i) {
+    Change c{in.U64(), in.U32() != 0, {}};
     if (Debug_NewerBehaviour()) {
       const uint32_t size = in.U32();
       const uint8_t* bytes = in.Take(size);
-      if (!bytes) break;
-      condition.assign(bytes, bytes + size);
+      if (bytes) c.condition.assign(bytes, bytes + size);
     }
-    if (enable)
-      Debug_AddBreakpoint(address, std::move(condition));
+    if (!in.Failed()) changes.push_back(std::move(c));
+  }
+  if (in.Failed()) {
+    OutputConsole().Output("Debugger sent a breakpoint list cut short; ignored\n");
+    return;
+  }
+  Debug_LinkState().breakpointsReceived = true;
+  for (Change& c : changes) {
+    if (c.enable)
+      Debug_AddBreakpoint(c.address, std::move(c.condition));
     else
-      Debug_RemoveBreakpoint(address);
+      Debug_RemoveBreakpoint(c.address);
   }
 }

@@ -1,7 +1,10 @@
 // What the debugger link's files share: the link state, the query bodies, the game-data packet
 // and the breakpoint table's operations. Internal to the debug area.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "runtime/core/value.h"
@@ -24,6 +27,29 @@ struct DebugLinkState {
   bool frameRateLimitOff = false;
 };
 DebugLinkState& Debug_LinkState();
+
+// ---- the client's byte stream ----
+// One connected client: whether its handshake carried this run's token, and the bytes of a
+// packet that is not yet whole.
+struct DebugSession {
+  bool authenticated = false;
+  std::vector<uint8_t> pending;
+  // While a packet runs: bytes read meanwhile wait in `later` until it has run.
+  bool reading = false;
+  std::vector<uint8_t> later;
+};
+// Sends one reply to the client; false when it could not be sent.
+using DebugSend = std::function<bool(const uint8_t* data, size_t size)>;
+// Takes bytes the client sent and runs each packet they complete: the handshake first (command
+// 0 with the token), then commands. False, with a console line saying why, when the client is
+// to be dropped: a first packet that is not a handshake with the token, a packet without the
+// link's header, one larger than the link takes (a few kilobytes before the handshake), or a
+// reply that could not be sent. A refused packet is not run.
+bool Debug_ReadClientBytes(DebugSession& session, const std::string& token, const uint8_t* bytes, size_t size,
+                           const DebugSend& send);
+// Ends a session: a connected client's breakpoints go, the game is no longer paused and the
+// link is disconnected. The session is left as new.
+void Debug_EndSession(DebugSession& session);
 
 // ---- values and queries ----
 void Debug_WriteValue(DebugWriter& out, const RValue& v);

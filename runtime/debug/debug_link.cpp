@@ -1,6 +1,7 @@
 #include "runtime/debug/debug_link.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -31,13 +32,14 @@ namespace {
 
 constexpr size_t kHeaderSize = 16;
 constexpr size_t kMaxPacketSize = size_t(1) << 20;
+// Before the handshake a client is not buffered past what a handshake needs.
+constexpr size_t kMaxHandshakeSize = 4096;
 constexpr int64_t kPingInterval = 500000;
 constexpr size_t kFpsHistory = 128;
 
 struct DebugClient {
   plat::SocketHandle socket = plat::kNoSocket;
-  bool authenticated = false;
-  std::vector<uint8_t> pending;
+  DebugSession session;
 };
 
 struct DebugServer {
@@ -103,17 +105,47 @@ void SetConnected(bool on) {
   }
 }
 
+// One whole packet of the client's: the handshake first, then commands. False when the client
+// is to be dropped.
+bool RunPacket(DebugSession& session, const std::string& token, const uint8_t* packet, size_t size,
+               const DebugSend& send) {
+  DebugReader in(packet + 12, size - 12);
+  const uint32_t command = in.U32();
+  if (!session.authenticated) {
+    uint32_t tokenSize = 0;
+    const uint8_t* text = in.Blob(&tokenSize);
+    if (command != kDebugHandshakeCommand) {
+      OutputConsole().Output("Debugger refused: command %u came before the handshake\n", command);
+      return false;
+    }
+    if (!text || !TokenMatches(token, text, tokenSize)) {
+      OutputConsole().Output("Debugger refused: the handshake did not carry this run's token\n");
+      return false;
+    }
+    DebugWriter reply;
+    reply.U32(kDebugPacketMagic);
+    reply.U32(16);
+    reply.U32(kDebugHandshakeCommand);
+    reply.U32(1);
+    if (!send(reply.Data(), reply.Size())) return false;
+    session.authenticated = true;
+    SetConnected(true);
+    return true;
+  }
+  if (command == kDebugHandshakeCommand) {
+    OutputConsole().Output("Debugger sent a second handshake; ignored\n");
+    return true;
+  }
+  ProcessDebugPacket(packet, size, g_reply);
+  return g_reply.Size() == 0 || send(g_reply.Data(), g_reply.Size());
+}
+
 void DropClient(DebugServer& s) {
   DebugClient& c = s.client;
   if (c.socket == plat::kNoSocket) return;
   plat::Socket_Close(c.socket);
-  const bool wasConnected = c.authenticated;
+  Debug_EndSession(c.session);
   c = DebugClient{};
-  if (wasConnected) {
-    Debug_ClearBreakpoints();
-    Debug_SetPaused(false);
-    SetConnected(false);
-  }
 }
 
 void StopPing(DebugServer& s) {
@@ -121,33 +153,6 @@ void StopPing(DebugServer& s) {
   OutputConsole().Output("DebuggerDestroyIPSocket %d\n", int(s.pingSocket));
   plat::Socket_Close(s.pingSocket);
   s.pingSocket = plat::kNoSocket;
-}
-
-// A whole packet from the client: the handshake first, then commands.
-bool HandlePacket(DebugServer& s, const uint8_t* packet, size_t size) {
-  DebugClient& c = s.client;
-  if (!c.authenticated) {
-    DebugReader in(packet + 12, size - 12);
-    const uint32_t command = in.U32();
-    uint32_t tokenSize = 0;
-    const uint8_t* token = in.Blob(&tokenSize);
-    if (command != kDebugHandshakeCommand || !token || !TokenMatches(s.token, token, tokenSize)) {
-      OutputConsole().Output("Debugger refused: the handshake did not carry this run's token\n");
-      return false;
-    }
-    c.authenticated = true;
-    DebugWriter reply;
-    reply.U32(kDebugPacketMagic);
-    reply.U32(16);
-    reply.U32(kDebugHandshakeCommand);
-    reply.U32(1);
-    if (!SendAll(c.socket, reply.Data(), reply.Size())) return false;
-    StopPing(s);
-    SetConnected(true);
-    return true;
-  }
-  ProcessDebugPacket(packet, size, g_reply);
-  return g_reply.Size() == 0 || SendAll(c.socket, g_reply.Data(), g_reply.Size());
 }
 
 // Accepts, reads and runs whatever is pending; drops a client that breaks the protocol.
@@ -162,38 +167,27 @@ void ServeOnce(DebugServer& s) {
     plat::Socket_SetNoDelay(incoming, true);  // replies are whole packets: send them at once
   }
   DebugClient& c = s.client;
-  if (c.socket == plat::kNoSocket) return;
+  // Code a packet runs (a watch, a condition) may tick the link or break: the link is served
+  // again once that packet has run.
+  if (c.socket == plat::kNoSocket || c.session.reading) return;
+  const plat::SocketHandle socket = c.socket;
+  const auto send = [socket](const uint8_t* data, size_t size) { return SendAll(socket, data, size); };
   uint8_t chunk[4096];
   for (;;) {
     const int64_t n = plat::Socket_Receive(c.socket, chunk, sizeof chunk);
     if (n > 0) {
-      c.pending.insert(c.pending.end(), chunk, chunk + n);
-      if (c.pending.size() > kMaxPacketSize + kHeaderSize) break;
+      const bool wasConnected = c.session.authenticated;
+      if (!Debug_ReadClientBytes(c.session, s.token, chunk, size_t(n), send)) {
+        DropClient(s);
+        return;
+      }
+      if (!wasConnected && c.session.authenticated) StopPing(s);
       continue;
     }
     if (n < 0 && plat::Socket_LastError().kind == plat::SocketError::WouldBlock) break;
     DropClient(s);  // closed or failed
     return;
   }
-  size_t at = 0;
-  while (c.socket != plat::kNoSocket && c.pending.size() - at >= kHeaderSize) {
-    DebugReader header(c.pending.data() + at, kHeaderSize);
-    const uint32_t magic = header.U32(), headerWord = header.U32(), total = header.U32();
-    if (magic != kDebugPacketMagic || headerWord != uint32_t(kDebugPacketHeaderSize) || total < kHeaderSize ||
-        total > kMaxPacketSize) {
-      OutputConsole().Output("Debugger sent a malformed packet; dropping it\n");
-      DropClient(s);
-      return;
-    }
-    if (c.pending.size() - at < total) break;
-    std::vector<uint8_t> packet(c.pending.begin() + ptrdiff_t(at), c.pending.begin() + ptrdiff_t(at + total));
-    at += total;
-    if (!HandlePacket(s, packet.data(), packet.size())) {
-      DropClient(s);
-      return;
-    }
-  }
-  if (c.socket != plat::kNoSocket) c.pending.erase(c.pending.begin(), c.pending.begin() + ptrdiff_t(at));
 }
 
 void SendPing(DebugServer& s, int64_t now) {
@@ -226,6 +220,58 @@ int Debug_ModalThreadMain(ThreadRecord* record) {
 }  // namespace
 
 DebugLinkState& Debug_LinkState() { return g_link; }
+
+bool Debug_ReadClientBytes(DebugSession& session, const std::string& token, const uint8_t* bytes, size_t size,
+                           const DebugSend& send) {
+  if (session.reading) {
+    // Bytes read while a packet runs wait until it has run.
+    session.later.insert(session.later.end(), bytes, bytes + size);
+    return true;
+  }
+  session.reading = true;
+  std::vector<uint8_t>& pending = session.pending;
+  pending.insert(pending.end(), bytes, bytes + size);
+  size_t at = 0;
+  bool keep = true;
+  while (keep && pending.size() - at >= kHeaderSize) {
+    DebugReader header(pending.data() + at, kHeaderSize);
+    const uint32_t magic = header.U32(), headerWord = header.U32(), total = header.U32();
+    const size_t limit = session.authenticated ? kMaxPacketSize : kMaxHandshakeSize;
+    if (magic != kDebugPacketMagic || headerWord != uint32_t(kDebugPacketHeaderSize) || total < kHeaderSize) {
+      OutputConsole().Output("Debugger refused: a packet without the link's header\n");
+      keep = false;
+    } else if (total > limit) {
+      OutputConsole().Output("Debugger refused: a packet of %u bytes, more than the %u the link takes%s\n", total,
+                             unsigned(limit), session.authenticated ? "" : " before the handshake");
+      keep = false;
+    } else if (pending.size() - at < total) {
+      break;  // the rest of the packet is still to come
+    } else {
+      const size_t from = at;
+      at += total;
+      keep = RunPacket(session, token, pending.data() + from, total, send);
+      pending.insert(pending.end(), session.later.begin(), session.later.end());
+      session.later.clear();
+    }
+  }
+  session.reading = false;
+  if (!keep) {
+    std::vector<uint8_t>().swap(pending);
+    return false;
+  }
+  pending.erase(pending.begin(), pending.begin() + ptrdiff_t(at));
+  return true;
+}
+
+void Debug_EndSession(DebugSession& session) {
+  const bool wasConnected = session.authenticated;
+  session = DebugSession{};
+  if (wasConnected) {
+    Debug_ClearBreakpoints();
+    Debug_SetPaused(false);
+    SetConnected(false);
+  }
+}
 
 bool Debug_InitRemoteInterface(const DebugLinkOptions& options) {
   if (!options.serve || g_server) return false;
@@ -349,7 +395,9 @@ void Debug_Tick() {
 }
 
 int Debug_PauseLoop() {
-  if (!g_server) return 0;
+  // A break inside code that a debugger packet runs goes on: the debugger waits for that
+  // packet's reply, not for a pause.
+  if (!g_server || g_server->client.session.reading) return 0;
   // A break ends any step in progress: the loop waits for the debugger's next step or resume.
   VM_StepState().pauseRequested = false;
   VM_StepState().mode = -1;
@@ -360,7 +408,7 @@ int Debug_PauseLoop() {
     ServeOnce(*g_server);
     if (!g_server) return 0;
     if (VM_StepState().mode >= 0) return 1;
-    if (!g_link.paused || !g_server->client.authenticated) return 0;
+    if (!g_link.paused || !g_server->client.session.authenticated) return 0;
     // Waits for the debugger's next packet instead of spinning.
     plat::PollEntry e{g_server->client.socket, plat::kPollRead, 0};
     plat::Socket_Poll(&e, 1, 10);
@@ -388,6 +436,10 @@ void ProcessDebugPacket(const uint8_t* packet, size_t size, DebugWriter& reply) 
       return;
     case 6: {
       const int32_t mode = in.S32();
+      if (in.Failed()) {
+        OutputConsole().Output("Debugger sent a step without its mode; ignored\n");
+        return;
+      }
       VM_BeginStep(mode);
       g_link.paused = false;
       return;
@@ -450,7 +502,7 @@ void Debug_WriteMemoryFigures(DebugWriter& out) {
   MemoryManager_GetUsage(&used, &pooledFree, nullptr);
   // What the link itself holds is not the game's.
   uint64_t linkBytes = g_reply.Bytes().capacity() + uint64_t(Debug_ConsoleCapture().capacity);
-  if (g_server) linkBytes += g_server->client.pending.capacity();
+  if (g_server) linkBytes += g_server->client.session.pending.capacity();
   used = used > linkBytes ? used - linkBytes : 0;
   out.U32(uint32_t(std::min<uint64_t>(used, UINT32_MAX)));
   out.U64(pooledFree);
@@ -489,8 +541,11 @@ void Debug_WriteStatus(DebugWriter& out, DebugReader& in) {
   } else {
     out.String("");
   }
-  g_Profiler.SetEnabled((flags & 1) != 0);
-  g_link.frameRateLimitOff = (flags & 2) != 0;
+  // A request cut short before its flags leaves the profiler and the frame rate as they are.
+  if (!in.Failed()) {
+    g_Profiler.SetEnabled((flags & 1) != 0);
+    g_link.frameRateLimitOff = (flags & 2) != 0;
+  }
   Profiler_WriteDebuggerData(out);
 }
 

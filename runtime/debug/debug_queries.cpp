@@ -381,6 +381,7 @@ void WriteSetValue(DebugWriter& out, DebugReader& in) {
     value.kind = VALUE_REAL;
   }
   if (in.Failed()) {
+    RValue::FreeIfOwningNoThrow(value);  // a text read before the request was found cut short
     out.U32(0);
     return;
   }

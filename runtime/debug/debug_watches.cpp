@@ -2,6 +2,8 @@
 // bound to this runtime's variable ids and builtin indices, run on the interpreter in the
 // context of the code that is stopped (or of a hidden instance when none is). Every offset the
 // debugger names is checked against the code's size before a word is patched.
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,8 +31,6 @@ struct Watch {
   std::vector<uint8_t> code;
   std::vector<std::string> strings;
 };
-
-CInstance* g_hiddenSelf = nullptr;
 
 std::string BlobText(DebugReader& in) {
   uint32_t size = 0;
@@ -106,6 +106,7 @@ void EvaluateWatch(const Watch& w, RValue& result) {
   VM_SetDebugStrings(texts.data(), int32_t(texts.size()));
 
   VMDebugFrame frame{};
+  CInstance* hidden = nullptr;
   CInstance* self;
   CInstance* other;
   TdObjectBase* locals = nullptr;
@@ -114,8 +115,10 @@ void EvaluateWatch(const Watch& w, RValue& result) {
     other = frame.other;
     locals = frame.locals;
   } else {
-    if (!g_hiddenSelf) g_hiddenSelf = new CInstance(0, 0, 0, Object_GetInternalIndex());
-    self = other = g_hiddenSelf;
+    // A hidden instance of this evaluation's own: nothing roots it between evaluations, so one
+    // kept for the next would be the collector's to free.
+    hidden = new CInstance(0, 0, 0, Object_GetInternalIndex());
+    self = other = hidden;
   }
   auto* code = new CCode(-1, 0);
   code->name = "watch";
@@ -128,6 +131,12 @@ void EvaluateWatch(const Watch& w, RValue& result) {
     ok = VM_RunDebug(code, self, other, locals, &result);
   }
   delete code;
+  // The collector frees it once nothing holds it; without the collector it goes now (and a
+  // result naming it could not be answered).
+  if (hidden && !g_GCEnabled) {
+    if (result.Kind() == VALUE_OBJECT && result.pObj == hidden) ok = false;
+    delete hidden;
+  }
   VM_SetDebugStrings(nullptr, 0);
   if (!ok) SetUnable(result);
 }
@@ -135,7 +144,12 @@ void EvaluateWatch(const Watch& w, RValue& result) {
 }  // namespace
 
 void Debug_WriteWatches(DebugWriter& out, DebugReader& in) {
-  const uint32_t count = in.U32();
+  // A watch takes at least its id and six counts: a count larger than the rest of the request
+  // can hold is cut to what it could hold, so that a short request cannot ask for a reply of
+  // billions of failed answers.
+  constexpr size_t kLeastWatchBytes = 28;
+  const uint32_t asked = in.U32();
+  const uint32_t count = uint32_t(std::min<size_t>(asked, in.Remaining() / kLeastWatchBytes));
   out.U32(count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t id = in.U32();

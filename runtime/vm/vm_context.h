@@ -13,8 +13,9 @@
 // a pop past the running frame or a half-taken value stops the run with an execution error
 // instead of reading a payload as a pointer. Frame headers and with records carry a tag that no
 // instruction may take. Cells below the stack pointer keep their old tags; every entry that
-// leaves the stack is released or moved and left without a reference, so an old tag never
-// covers a reference that is not owned.
+// leaves the stack is released or moved and left without a reference, and cells that come back
+// into the live stack without being written (a negative move, a resume at a handler) are
+// cleared first, so an old tag never covers a reference that is not owned.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -379,6 +380,10 @@ uint8_t* VM_PushRaw8(VMExecContext& ctx, uint8_t* sp, int64_t v);
 uint8_t* VM_PushString(VMExecContext& ctx, uint8_t* sp, SharedString* s);
 // Releases every entry in [from, to) (references dropped, entries left empty).
 void VM_ReleaseRange(VMExecContext& ctx, uint8_t* from, uint8_t* to);
+// Gives the cells of [from, to) the empty state (zero bytes, number tags): every operation
+// that moves the stack pointer down over cells it does not write calls it, so that no stale
+// tag below the stack pointer comes back into the live stack.
+void VM_ClearCells(VMExecContext& ctx, uint8_t* from, uint8_t* to);
 // The lowest address the running frame's entries may reach upwards (its header, or the args of
 // the first frame).
 uint8_t* VM_FrameFloor(const VMExecContext& ctx);

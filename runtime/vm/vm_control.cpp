@@ -612,7 +612,10 @@ VM_HANDLER(DoPushEnv) {
     r->it.instances[1] = second;
   }
   sp = PushWithEntry(ctx, sp, index);
-  if (visits <= 0) VM_Jump(ctx, pastLoop);
+  if (visits <= 0) {
+    VM_CountTransfer();  // the jump past the loop may go backwards, as any branch may
+    VM_Jump(ctx, pastLoop);
+  }
   return sp;
 }
 

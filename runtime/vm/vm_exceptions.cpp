@@ -157,7 +157,10 @@ bool VM_ResumeAtHandler(VMExecContext& ctx, RValue& value, uint8_t*& sp) {
     return false;
   }
   VM_EndWiths(ctx, record->withDepth);
+  // Deeper than at the try: what lies above the slot ends. Shallower: the cells between come
+  // back into the live stack, empty.
   if (sp < slot + 16) VM_ReleaseRange(ctx, sp, slot + 16);
+  else VM_ClearCells(ctx, slot + 16, sp);
   if (GC_RootDepth() > record->rootDepth) GC_PopRoots(GC_RootDepth() - record->rootDepth);
   ctx.self = record->savedSelf;
   ctx.other = record->savedOther;

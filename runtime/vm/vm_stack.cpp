@@ -148,20 +148,32 @@ void VM_ReleaseRange(VMExecContext& ctx, uint8_t* from, uint8_t* to) {
   if (from < ctx.stackBase) from = ctx.stackBase;
   uint8_t* end = ctx.stackBase + ctx.stackSize;
   if (to > end) to = end;
-  for (uint8_t* p = from; p < to; p += 4) {
+  // Only whole entries are released: a cell whose first tag survived a later, smaller write
+  // over the entry's other cells holds no reference of its own.
+  for (uint8_t* p = from; p < to;) {
     uint8_t tag = *TagOf(ctx, p);
-    if (tag == VM_TAG_VAR && p + 16 <= to) {
+    if (tag == VM_TAG_VAR && p + 16 <= to && Tags4(ctx, p) == kVarTags) {
       RValue v;
       LoadValue(v, p);
       uint32_t undefinedKind = VALUE_UNDEFINED;
       memcpy(p + 12, &undefinedKind, 4);
       RValue::FreeIfOwningNoThrow(v);
-    } else if (tag == VM_TAG_STR && p + 8 <= to) {
+      p += 16;
+    } else if (tag == VM_TAG_STR && p + 8 <= to && Tags2(ctx, p) == kStrTags) {
       SharedString* s = StringAt(p);
       memset(p, 0, 8);
       if (s) SharedString::Release(s);
+      p += 8;
+    } else {
+      p += 4;
     }
   }
+}
+
+void VM_ClearCells(VMExecContext& ctx, uint8_t* from, uint8_t* to) {
+  if (to <= from) return;
+  memset(from, 0, size_t(to - from));
+  SetRawTags(ctx, from, int32_t(to - from));
 }
 
 uint8_t* VM_EnsureStack(uint8_t* sp, VMExecContext& ctx) { return VM_EnsureRoom(sp, ctx, 0); }

@@ -554,7 +554,12 @@ uint8_t* MoveEntry(VMExecContext& ctx, uint32_t word, uint8_t* sp) {
     }
     VM_ReleaseRange(ctx, sp, to);
   } else if (move < 0) {
-    to = VM_EnsureRoom(sp, ctx, -move) + move;
+    // The cells the stack pointer comes down over come back empty, never with the tags an
+    // older entry left there.
+    sp = VM_EnsureRoom(sp, ctx, -move);
+    if (ctx.stopped) return sp;
+    to = sp + move;
+    VM_ClearCells(ctx, to, sp);
   }
   return to;
 }

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/sockets/sockets.h"
+#include "runtime/code/profiler.h"
 #include "runtime/core/debug_messages.h"
+#include "runtime/core/gc.h"
 #include "runtime/debug/debug_internal.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/debug_packet.h"
@@ -215,6 +217,72 @@ TEST_F(BreakpointsTest, WatchesEvaluateTheirCodeOrSayTheyCannot) {
   EXPECT_EQ(r.U32(), uint32_t(VALUE_STRING));
   uint32_t size = 0;
   EXPECT_STREQ(reinterpret_cast<const char*>(r.Blob(&size)), "Unable to evaluate");
+}
+
+// A command whose payload ends before what it needs is not applied in part: a breakpoint list
+// cut inside its second entry sets none of it, a step without its mode does not step, and a
+// status cut before its flags leaves the profiler as it was.
+TEST_F(BreakpointsTest, CommandsCutShortChangeNothing) {
+  CCode* code = TableUnit("push.d 5\nconv.d.v\nret.v", "gml_Script_five");
+  const uint64_t first = Debug_CodeAddress(code->index, 0);
+  DebugWriter list;
+  list.U32(2);
+  list.U64(first);
+  list.U32(1);
+  list.U64(first + 12);  // the second entry lacks its enable word
+  Send(9, list);
+  Serve();
+  EXPECT_EQ(Used(), 0);
+
+  DebugWriter noMode;
+  Send(6, noMode);
+  Serve();
+  EXPECT_EQ(VM_StepState().mode, -1);
+
+  g_Profiler.SetEnabled(true);
+  DebugWriter echoOnly;
+  echoOnly.U32(7);
+  Send(1, echoOnly);
+  EXPECT_FALSE(Reply().empty());
+  EXPECT_TRUE(g_Profiler.enabled);
+  g_Profiler.SetEnabled(false);
+
+  // The link is still there and takes a whole list.
+  SetBreakpoints({{first, 1}});
+  EXPECT_EQ(Used(), 1);
+}
+
+// A watch request whose count is far more than its bytes hold is answered for what it could
+// hold, not with a failed answer per counted watch.
+TEST_F(BreakpointsTest, AWatchCountPastTheRequestIsBounded) {
+  DebugWriter w;
+  w.U32(0xFFFFFFFFu);
+  w.U32(1);
+  Send(10, w);
+  const std::vector<uint8_t> reply = Reply();
+  ASSERT_EQ(reply.size(), 16u);
+  uint32_t count = 1;
+  memcpy(&count, reply.data() + 12, 4);
+  EXPECT_EQ(count, 0u);
+}
+
+// A watch outside any frame runs on a hidden instance; a collection between two evaluations
+// leaves the second with an instance of its own, not one the collector freed.
+TEST_F(BreakpointsTest, WatchesOutsideAFrameOutliveACollection) {
+  const VMProgram member = VM_Assemble("push.d 4\npop.v.d self.seen\npush.v self.seen\nret.v");
+  for (int round = 0; round < 2; ++round) {
+    DebugWriter w;
+    w.U32(1);
+    WriteWatch(w, 7, member.bytes);
+    Send(10, w);
+    const std::vector<uint8_t> reply = Reply();
+    DebugReader r(reply.data(), reply.size());
+    r.Take(16);
+    EXPECT_EQ(r.U32(), 7u) << round;
+    EXPECT_EQ(r.U32(), uint32_t(VALUE_REAL)) << round;
+    EXPECT_EQ(r.F64(), 4.0) << round;
+    GC_Collect();
+  }
 }
 
 }  // namespace

@@ -126,7 +126,42 @@ TEST_F(DebugLinkTest, AClientWithoutThisRunsTokenIsRefused) {
   Reply(&closed);
   EXPECT_TRUE(closed);
   CloseClient();
+  // So is a first packet larger than a handshake, before any of it is buffered past its header.
+  Connect();
+  DebugWriter big;
+  big.U32(kDebugPacketMagic);
+  big.U32(44);
+  big.U32(1u << 16);
+  big.U32(kDebugHandshakeCommand);
+  ASSERT_EQ(plat::Socket_Send(m_client, big.Data(), big.Size()), int64_t(big.Size()));
+  closed = false;
+  Reply(&closed);
+  EXPECT_TRUE(closed);
+  CloseClient();
   ConnectWithToken();
+}
+
+// After the handshake a packet whose header lies (a size past the link's bound, or smaller than
+// the header itself) drops the client; a second handshake is ignored and the link goes on.
+TEST_F(DebugLinkTest, ABadHeaderAfterTheHandshakeDropsTheClient) {
+  ASSERT_TRUE(StartServer());
+  for (const uint32_t total : {uint32_t(2u << 20), 12u}) {
+    ConnectWithToken();
+    Handshake(Debug_LinkToken());
+    Send(15, DebugWriter());
+    EXPECT_EQ(Reply().size(), 16u) << total;  // only the query is answered
+    DebugWriter bad;
+    bad.U32(kDebugPacketMagic);
+    bad.U32(44);
+    bad.U32(total);
+    bad.U32(15);
+    ASSERT_EQ(plat::Socket_Send(m_client, bad.Data(), bad.Size()), int64_t(bad.Size()));
+    bool closed = false;
+    Reply(&closed);
+    EXPECT_TRUE(closed) << total;
+    EXPECT_FALSE(Debug_IsConnected());
+    CloseClient();
+  }
 }
 
 TEST_F(DebugLinkTest, ABatchAnswersEachSubCommandInOneReply) {

@@ -392,3 +392,25 @@ if(TARGET sw_tools)
                  ${SW_FUZZ_OUT}/skeleton_work 5 "sprites;fuzz" ${SW_SKELETON_REGRESSIONS})
   endif()
 endif()
+
+# The debugger link: a client's byte stream through the packet reader and the commands after the
+# handshake (watches, conditions, breakpoints, writes, queries), over seeds the corpus maker
+# writes: the replay driver in every build, libFuzzer for a bounded time where clang can build
+# it. tests/fuzz/debug_regressions keeps inputs that once failed.
+set(SW_FUZZ_DEBUG_CORPUS ${SW_FUZZ_OUT}/debug_corpus)
+set(SW_FUZZ_DEBUG_WORK ${SW_FUZZ_OUT}/debug_work)
+set(SW_FUZZ_DEBUG_REGRESSIONS ${SW_FUZZ_SRC}/debug_regressions)
+add_executable(fuzz_debug_corpus ${SW_FUZZ_SRC}/make_debug_corpus.cpp ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
+target_link_libraries(fuzz_debug_corpus PRIVATE sw_runtime)
+add_test(NAME fuzz_debug_corpus COMMAND fuzz_debug_corpus ${SW_FUZZ_DEBUG_CORPUS} ${SW_FUZZ_DEBUG_WORK})
+set_tests_properties(fuzz_debug_corpus PROPERTIES FIXTURES_SETUP debug_corpus LABELS "debug;fuzz")
+add_executable(fuzz_debug_replay ${SW_FUZZ_SRC}/debug_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
+target_link_libraries(fuzz_debug_replay PRIVATE sw_runtime)
+add_test(NAME fuzz_debug_replay COMMAND fuzz_debug_replay ${SW_FUZZ_DEBUG_CORPUS} ${SW_FUZZ_DEBUG_REGRESSIONS} -runs=300)
+set_tests_properties(fuzz_debug_replay PROPERTIES FIXTURES_REQUIRED debug_corpus LABELS "debug;fuzz" TIMEOUT 300)
+if(COMMAND sw_libfuzzer)
+  file(GLOB SW_FUZZ_DEBUG_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/debug/*.cpp)
+  sw_libfuzzer(debug ${SW_FUZZ_SRC}/debug_fuzz.cpp "${SW_FUZZ_DEBUG_SOURCES};${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp"
+               ${SW_FUZZ_DEBUG_CORPUS} ${SW_FUZZ_DEBUG_WORK} 10 "debug;fuzz" ${SW_FUZZ_DEBUG_REGRESSIONS})
+endif()

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -302,6 +303,39 @@ TEST_F(StonewakeProcess, TheGameReachesTheProfileRoomThroughTheStartUpRooms) {
   ASSERT_NE(second, std::string::npos) << file;
   EXPECT_LT(first, second);
   EXPECT_EQ(file.find("Room switch from rm_profilemaker"), std::string::npos) << "the profile room stays";
+}
+
+// Under the address sanitizer: the game, started headless and run 300 frames off screen, frees
+// at its shutdown what its start-up and its frames made. Allocations the system's GL driver keeps
+// are suppressed by module (lsan_gl_driver.supp beside this file); nothing of the project's is.
+// The driver is unloaded before the leak report, which could then name no module for its
+// allocations: the off-screen run preloads it, so that it stays mapped.
+TEST_F(StonewakeProcess, TheGameFreesAtShutdownWhatItsStartUpAndFramesMade) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "leaks are checked in the address-sanitizer build";
+#else
+  const std::filesystem::path suppressions = std::filesystem::path(__FILE__).parent_path() / "lsan_gl_driver.supp";
+  ASSERT_TRUE(std::filesystem::exists(suppressions)) << suppressions;
+  const std::string lsan = "LSAN_OPTIONS=detect_leaks=1:exitcode=23:suppressions=" + suppressions.string();
+  ProcessResult headless = Start({"-headless", "-noaudio", "-game", SW_GAME_DATA_FILE}, {lsan});
+  EXPECT_EQ(headless.exitCode, 0) << headless.err;
+  EXPECT_EQ(headless.err.find("LeakSanitizer"), std::string::npos) << headless.err;
+
+  std::string preload;
+  for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
+    if (std::filesystem::exists(driver)) preload += std::string(preload.empty() ? "" : ":") + driver;
+  const char* asan = getenv("ASAN_OPTIONS");
+  // A preloaded library comes before the sanitizer's runtime in the list of loaded libraries.
+  const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                                  "verify_asan_link_order=0";
+  ProcessResult frames = Start({"-noaudio", "-game", SW_GAME_DATA_FILE},
+                               {"STONEWAKE_MAX_FRAMES=300", "STONEWAKE_NO_PACING=1", lsan, "LD_PRELOAD=" + preload,
+                                asanOptions});
+  if (frames.out.find("Entering main loop") == std::string::npos)
+    GTEST_SKIP() << "no off-screen graphics device here: " << frames.out << frames.err;
+  EXPECT_EQ(frames.exitCode, 0) << frames.err;
+  EXPECT_EQ(frames.err.find("LeakSanitizer"), std::string::npos) << frames.err;
+#endif
 }
 
 // Ctrl-C and a terminate request end the game the way closing its window does: the main loop

@@ -367,16 +367,22 @@ CCamera* CCameraManager::FixedSlot(int32_t slot) { return slot >= 0 && slot < 9 
 
 void CCameraManager::PrepareRoom() {
   CameraTable& t = T();
-  if (!t.scriptSelf) t.scriptSelf = new CInstance(0, 0, 0, Object_GetInternalIndex());
+  if (!t.scriptSelf) {
+    t.scriptSelf = new CInstance(0, 0, 0, Object_GetInternalIndex());
+    GC_KeepAlive(t.scriptSelf);  // no instance list holds it: the container does, until it goes
+  }
   BindViewCameras();
 }
 
 namespace {
+// The script self leaves the container when the table lets it go. The collector frees it then;
+// where no collection will run (without the collector, or in a headless game) it goes now.
 void DropScriptSelf() {
   CameraTable& t = T();
   if (!t.scriptSelf) return;
-  // The collector frees it once nothing holds it; without the collector it goes now.
+  GCObjectContainer_Remove(t.scriptSelf);
   if (!g_GCEnabled) delete t.scriptSelf;
+  else if (g_Headless) GC_FreeObject(t.scriptSelf, false);
   t.scriptSelf = nullptr;
 }
 }  // namespace
