@@ -140,7 +140,13 @@ int32_t MessageBox(const std::string& caption, const std::string& text, std::vec
   r.text = text;
   r.buttons = std::move(buttons);
   r.error = error;
-  return b->ShowMessageBox(r);
+  const int32_t chosen = b->ShowMessageBox(r);
+  // A desktop that cannot show one (no message system, or no fonts for it) answers as if the box
+  // were closed: the console says so, or the question would seem never to have been asked.
+  if (chosen < 0)
+    DebugConsole().Output("The message box \"%s\" could not be shown on this desktop: it counts as closed\n",
+                          caption.c_str());
+  return chosen;
 }
 
 // Keeps a connected debugger served while a modal dialog blocks the main thread.

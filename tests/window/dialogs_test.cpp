@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/window/null/null_window.h"
+#include "runtime/core/console.h"
 #include "runtime/core/mutex.h"
 #include "runtime/input/io_state.h"
 #include "runtime/core/value.h"
@@ -116,6 +117,13 @@ TEST_F(DialogsTest, ModalQueryQuestionAndCancel) {
   ASSERT_EQ(backend.messageBoxes.size(), 2u);
   EXPECT_EQ(backend.messageBoxes[0].buttons, (std::vector<std::string>{"Yes", "No"}));
   EXPECT_EQ(backend.messageBoxes[0].text, "Sure?");
+
+  // A desktop that cannot show the box: the answer is No, and the console says why.
+  backend.messageBoxAnswers = {-1};
+  DebugConsole().StartCapture();
+  EXPECT_FALSE(InputQuery_ShowQuestion("Q", "Sure?"));
+  EXPECT_EQ(DebugConsole().TakeCapture(),
+            "The message box \"Q\" could not be shown on this desktop: it counts as closed\n");
 }
 
 TEST_F(DialogsTest, AnswerBufferIsBoundedAtACharacterBoundary) {
