@@ -1,3 +1,4 @@
+#include "runtime/clock/game_clock.h"
 #include "runtime/shell/frame_loop.h"
 
 #include "platform/clock/clock.h"
@@ -24,7 +25,6 @@
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/overlay/overlay_frame.h"
 #include "runtime/debug/profiler_output.h"
-#include "runtime/data/game_data_services.h"
 #include "runtime/data/load_game.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/frame_draw.h"
@@ -124,12 +124,15 @@ struct FrameLog {
   }
 } g_frameLog;
 
-bool FrameTimerInUse() { return GameData_Services().frameTimerMode; }
+bool FrameTimerInUse() { return Clock_FrameTimerMode(); }
 
-// The room speed as the loop uses it: a speed below 1 becomes 1 first.
+// The room speed as the loop uses it: a speed below 1 becomes 1 first (and the clock is told).
 int32_t RoomSpeed() {
   if (!g_RunRoom) return 60;
-  if (g_RunRoom->speed < 1) g_RunRoom->speed = 1;
+  if (g_RunRoom->speed < 1) {
+    g_RunRoom->speed = 1;
+    Clock_SetRoomSpeed(true, 1);
+  }
   return g_RunRoom->speed;
 }
 
@@ -202,7 +205,9 @@ std::vector<std::pair<int64_t, std::string>> FramedItems(const char* list) {
 
 FrameLoopState& Run_LoopState() { return g_loop; }
 FrameTestAids& Run_TestAids() { return g_aids; }
-double Run_DeltaTime() { return g_aids.fixedFrameTime > 0 ? g_aids.fixedFrameTime : double(g_loop.deltaTime); }
+double Run_DeltaTime() {
+  return g_aids.fixedFrameTime > 0 ? g_aids.fixedFrameTime : double(Clock_MeasuredDeltaTime());
+}
 
 void Run_ReadTestAids() {
   g_aids = FrameTestAids{};
@@ -269,7 +274,7 @@ int32_t Run_Frame() {
   } else {
     d = RoomSpeed();
   }
-  g_loop.targetFramesPerSecond = d;
+  Clock_SetTargetFps(d);
   g_RunnerFrame.targetFrameRate = d;
 
   const int64_t elapsed = g_loop.lastFrameTime - g_loop.frameStartTime;
@@ -320,7 +325,7 @@ int32_t Run_Frame() {
                                                         : g_loop.frameStartTime - previousFrameStart);
   if (g_loop.secondStart > g_loop.frameStartTime) g_loop.secondStart = g_loop.frameStartTime;
   if (g_loop.frameStartTime / 1000000 > g_loop.secondStart / 1000000) {
-    g_loop.fps = g_loop.framesThisSecond;
+    Clock_SetFps(g_loop.framesThisSecond);
     g_loop.framesThisSecond = 0;
     g_loop.secondStart = g_loop.frameStartTime;
   }
@@ -405,8 +410,8 @@ int32_t Run_Frame() {
 
 void Run_FrameStartPhase() {
   const int64_t now = Timing_Time();
-  g_loop.deltaTime =
-      g_aids.fixedFrameTime > 0 ? int64_t(std::llround(g_aids.fixedFrameTime)) : now - g_loop.previousBodyStart;
+  Clock_SetMeasuredDeltaTime(g_aids.fixedFrameTime > 0 ? int64_t(std::llround(g_aids.fixedFrameTime))
+                                                        : now - g_loop.previousBodyStart);
   g_loop.previousBodyStart = now;
 }
 
@@ -483,7 +488,7 @@ void Run_Update() {
     if (i->pathBlock && i->pathBlock->pathIndex >= 0) onPath = true;
   }
   Instance_StepAnimation();
-  if (FrameTimerInUse()) Room_UpdateLayers(g_RunRoom, g_loop.targetFramesPerSecond);
+  if (FrameTimerInUse()) Room_UpdateLayers(g_RunRoom, Clock_TargetFps());
 
   SequenceRoom_PerformEvent(g_RunRoom, 3, 1);  // the sequences' Begin Step methods
   Event_DispatchStep(1);  // Begin Step
@@ -598,6 +603,3 @@ bool Run_HandleRoomChange() {
   return false;
 }
 
-double Run_TargetFps() { return double(Run_LoopState().targetFramesPerSecond); }
-double Run_Fps() { return double(Run_LoopState().fps); }
-int64_t Run_MeasuredDeltaTime() { return Run_LoopState().deltaTime; }
