@@ -147,8 +147,8 @@ TEST_F(FrameTimingTest, GameSpeedBuiltinsAndRoomSpeedShareTheFrameTimer) {
   Clock_SetFrameTimerMode(false);
 }
 
-// A room-speed game runs at its room's speed, which game_get_speed reports until game_set_speed
-// gives the frame timer a rate of its own.
+// A room-speed game runs at its room's speed, which game_get_speed reports (as the room starts
+// and as the game changes it) until game_set_speed gives the frame timer a rate of its own.
 TEST_F(FrameTimingTest, OnARoomSpeedGameTheGameSpeedIsTheRoomsSpeed) {
   Startup_InstallHooks();
   Startup_RegisterBuiltins();
@@ -165,6 +165,18 @@ TEST_F(FrameTimingTest, OnARoomSpeedGameTheGameSpeedIsTheRoomsSpeed) {
   args[0].ConstructFromDouble(0);  // frames per second
   BuiltinFunction_Entry(getSpeed)->routine(result, nullptr, nullptr, 1, args);
   EXPECT_EQ(result.AsReal(), 45);
+  // A speed the game gives the room is the one reported from then on; without a room there is
+  // none to report.
+  RValue v;
+  v.ConstructFromDouble(25);
+  BuiltinVariable_Set(nullptr, BuiltinVariable_Find("room_speed"), kNoIndex, &v);
+  EXPECT_EQ(room.speed, 25);
+  BuiltinFunction_Entry(getSpeed)->routine(result, nullptr, nullptr, 1, args);
+  EXPECT_EQ(result.AsReal(), 25);
+  Room_SetRunning(nullptr);
+  BuiltinFunction_Entry(getSpeed)->routine(result, nullptr, nullptr, 1, args);
+  EXPECT_EQ(result.AsReal(), 0);
+  Room_SetRunning(&room);
   args[0].ConstructFromDouble(30);
   args[1].ConstructFromDouble(0);
   BuiltinFunction_Entry(setSpeed)->routine(result, nullptr, nullptr, 2, args);
