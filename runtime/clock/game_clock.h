@@ -5,9 +5,9 @@
 // shell's (runtime/shell/frame_timing.h).
 //
 // Data comes down to the clock, never the other way: the frame loop writes each frame's figures
-// (Clock_SetFrameFigures and the two that follow it), the world writes the running room's speed
-// as a room starts or its speed changes, and whoever decides the game's mode writes the
-// frame-timer mode. Every reader calls the clock directly.
+// (Clock_SetTargetFps, Clock_SetFps, Clock_SetMeasuredDeltaTime), the world writes the running
+// room's speed as a room starts or its speed changes, and whoever decides the game's mode writes
+// the frame-timer mode. Every reader calls the clock directly.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -69,8 +69,8 @@ void Clock_SetRoomSpeed(bool hasRoom, int32_t speed);
 
 // What the frame loop measured, written by it once a frame: the frames per second it aims at
 // (60 until it runs), the frames begun in the previous whole second, and the time between the
-// starts of the last two frame bodies in microseconds (without the fixed frame time of the
-// testing aids). The collector's thread paces itself by the target (GC_SetFrameRate).
+// starts of the last two frame bodies in microseconds (the fixed frame time of the testing aids
+// when one is set). The collector's thread paces itself by the target (GC_SetFrameRate).
 void Clock_SetTargetFps(int32_t fps);
 void Clock_SetFps(int32_t fps);
 void Clock_SetMeasuredDeltaTime(int64_t microseconds);
