@@ -45,6 +45,7 @@
 #        area        floor  may also use (same floor)
 sw_floor(core        1)
 sw_floor(code        2)
+sw_floor(clock       2)
 sw_floor(language    3)
 sw_floor(files       3)
 sw_floor(data        3      files)

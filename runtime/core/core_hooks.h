@@ -60,7 +60,5 @@ struct CoreHooks {
   // ---- the collector's view of the running game (rooms, shell) ----
   // The running room's roots; null, or false returned, when no room runs.
   bool (*roomRoots)(GCRoomRoots* out) = nullptr;
-  // The frame rate the collector's thread paces itself by (null: 0).
-  double (*fps)() = nullptr;
 };
 CoreHooks& Core_Hooks();

@@ -117,7 +117,8 @@ ThreadRecord g_threadRecord = {};
 std::atomic<bool> g_threadStop{false};
 std::atomic<bool> g_threadRunning{false};
 bool g_threadStarted = false;
-std::atomic<double (*)()> g_threadFps{nullptr};
+// The frame rate the collector's thread paces itself by (the game clock writes it down).
+std::atomic<double> g_threadFps{60.0};
 
 bool Multithreaded() { return g_GCMultithreadActive && g_threadRunning.load(std::memory_order_acquire); }
 
@@ -256,8 +257,7 @@ static int GC_ThreadProc(ThreadRecord* rec) {
     const bool pending = ThreadBusy();
     if (!first) {
       int64_t elapsed = t - prevStart;
-      double (*fpsOf)() = g_threadFps.load(std::memory_order_acquire);
-      double fps = fpsOf ? fpsOf() : 0.0;
+      double fps = g_threadFps.load(std::memory_order_relaxed);
       int64_t ifps = int64_t(fps);
       int64_t period = 1000000 / (ifps < 2 ? 1 : ifps);
       if (!pending) elapsed = period;
@@ -297,13 +297,12 @@ static int GC_ThreadProc(ThreadRecord* rec) {
   return 0;
 }
 
+void GC_SetFrameRate(double fps) { g_threadFps.store(fps, std::memory_order_relaxed); }
+
 void GC_StartThread() {
   if (g_threadStarted) return;
   g_threadStarted = true;
   g_threadStop.store(false);
-  // The thread reads the frame rate through the hook as installed when it starts (the hook
-  // table itself is the main thread's).
-  g_threadFps.store(Core_Hooks().fps, std::memory_order_release);
   g_threadRecord = ThreadRecord{};
   if (!Thread_Start(&g_threadRecord, GC_ThreadProc, nullptr, "GC Thread", 1)) {
     // Without the thread every sweep frees on the main thread (Multithreaded() is false).

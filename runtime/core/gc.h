@@ -218,6 +218,9 @@ void GC_Shutdown();
 // for gone once the number has moved on: no cache hands out an object of a world that ended.
 uint32_t GC_WorldEpoch();
 void GC_StartThread();
+// The frame rate the collector's thread paces its batches by (60 until the game clock, which
+// the frame loop writes each frame's target into, sets another). Any thread.
+void GC_SetFrameRate(double framesPerSecond);
 // Stops and joins the collector's thread (registered for exit; safe to call twice).
 void GC_StopThread();
 bool GC_ThreadRunning();
@@ -231,8 +234,7 @@ void GC_SetGlobalObject(TdObjectBase* global);
 TdObjectBase* GC_GlobalObject();
 
 // Engine-held roots of a running room (the layer-script instance, the camera manager's script
-// object, the debugger's watched object), read through Core_Hooks().roomRoots. The game speed
-// for the collector thread's period comes from Core_Hooks().fps.
+// object, the debugger's watched object), read through Core_Hooks().roomRoots.
 struct GCRoomRoots {
   TdObjectBase* layerScriptInstance;
   TdObjectBase* cameraScriptObject;

@@ -1,5 +1,6 @@
 #include "runtime/data/general_info.h"
 
+#include "runtime/clock/game_clock.h"
 #include "runtime/core/overlay_switches.h"
 
 #include <cmath>
@@ -313,6 +314,7 @@ bool Options_Load(const DataChunk& c) {
   for (uint32_t i = 0; i < count; ++i) {
     if (strcmp(names[i], "@@SleepMargin") == 0) {
       Runner_StartupFlags().sleepMargin = int(IniInteger(values[i]));
+      Timing_SetSleepMargin(Runner_StartupFlags().sleepMargin);
     } else if (strcmp(names[i], "@@DrawColour") == 0) {
       o.drawColour = uint32_t(strtoul(values[i], nullptr, 0));
       o.drawColourSet = true;
@@ -459,6 +461,7 @@ void Runner_ApplyStartupOptions(IniFile* ini) {
   if (const char* v = IniValue(ini, "Windows", "SleepMargin"); v && !f.sleepMarginOption) {
     long m = IniInteger(v);
     f.sleepMargin = m < 1 ? 0 : int(m);
+    Timing_SetSleepMargin(f.sleepMargin);
   }
   if (const char* v = IniValue(ini, "DEFAULT", "OrientLandscape")) g_orientations.landscape = OptionsIni_ToBool(v);
   if (const char* v = IniValue(ini, "DEFAULT", "OrientLandscapeFlipped"))

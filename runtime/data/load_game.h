@@ -61,7 +61,9 @@ struct RunnerStartupFlags {
   bool noAudio = false;
   bool liveWallpaper = false;
   // Settings owned by the shell that options.ini and OPTN may change.
-  int sleepMargin = 10;     // frame sleep margin, milliseconds: the most of a wait that is spun
+  // The frame sleep margin as given, in milliseconds (the most of a wait that is spun); whoever
+  // sets it also puts it in force in the game clock (Timing_SetSleepMargin).
+  int sleepMargin = 10;
   bool manualVSync = false;
   int vertexBufferMethod = 0;  // 0 default, 1 as -multivb, 2 as -novb
   bool debugMode = false;

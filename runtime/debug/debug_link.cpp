@@ -1,3 +1,4 @@
+#include "runtime/clock/game_clock.h"
 #include "runtime/debug/debug_link.h"
 
 #include <algorithm>
@@ -204,7 +205,7 @@ void SendPing(DebugServer& s, int64_t now) {
   DebugConsole().Output("---sent= %d\n", int(sent));
 }
 
-double FpsReal() { return Variables_Hooks().getFPS ? Variables_Hooks().getFPS() : 0.0; }
+double FpsReal() { return FrameTimer_FPS(); }
 
 // Serves the debugger every 16 ms until asked to stop. The main thread is blocked in its dialog
 // meanwhile, so the link's state is this thread's alone.

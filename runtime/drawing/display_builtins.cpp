@@ -4,6 +4,7 @@
 // have no effect on this platform.
 #include <cmath>
 
+#include "runtime/clock/game_clock.h"
 #include "runtime/code/arguments.h"
 #include "runtime/drawing/drawing_builtins.h"
 #include "runtime/drawing/frame_draw.h"
@@ -49,12 +50,11 @@ DISP_FN(F_DisplayReset) {
 }
 DISP_FN(F_DisplayGetSleepMargin) {
   (void)argc, (void)a;
-  auto get = FrameDraw_Hooks().getSleepMargin;
-  r.SetReal(get ? get() : 10);
+  r.SetReal(Timing_SleepMargin());
 }
 DISP_FN(F_DisplaySetSleepMargin) {
   (void)r, (void)argc;
-  if (auto set = FrameDraw_Hooks().setSleepMargin) set(TdGI32(a, 0));
+  Timing_SetSleepMargin(TdGI32(a, 0));
 }
 DISP_FN(F_DisplayGetTimingMethod) {
   (void)argc, (void)a;

@@ -60,12 +60,10 @@ bool FrameDraw_InGuiPass();
 // Game start: the application surface, GUI settings and camera cache back at their defaults.
 void FrameDraw_Reset();
 
-// What frame drawing and the display builtins need of the shell: the deferred-list step after
-// each pass and the frame loop's sleep margin (unset: nothing is flushed, the margin reads 10).
+// What frame drawing needs of the shell: the deferred-list step after each pass (unset: nothing
+// is flushed).
 struct FrameDrawHooks {
   void (*flushDeferredLists)() = nullptr;
-  int32_t (*getSleepMargin)() = nullptr;
-  void (*setSleepMargin)(int32_t milliseconds) = nullptr;
 };
 FrameDrawHooks& FrameDraw_Hooks();
 

@@ -1,3 +1,4 @@
+#include "runtime/clock/game_clock.h"
 #include "runtime/graphics/display.h"
 
 #include <cmath>
@@ -508,7 +509,7 @@ bool Graphics_WaitForVBlank() {
     int64_t sleep = int64_t(s);
     if (sleep < 0) sleep = 0;
     if (sleep > 1000000) sleep = 1000000;
-    int64_t left = Graphics_Hooks().spendIdleTime(sleep);
+    int64_t left = Timing_SpendIdleTime(sleep);
     Graphics_Hooks().sleepThunk(left, true);
     plat::gpu::Output* out = nullptr;
     plat::gpu::HRESULT hr = d.swapChain ? d.swapChain->GetContainingOutput(&out) : plat::gpu::kErrNotFound;

@@ -23,7 +23,6 @@ void SleepThunk(int64_t us, bool precise) {
   while (Timing_Time() < end) Thread_SleepUs(0);
 }
 
-int64_t SpendIdleTime(int64_t us) { return us < 0 ? 0 : us; }
 void Nothing() {}
 bool RefuseSaveFile(const char*, const void*, size_t) { return false; }
 bool No() { return false; }

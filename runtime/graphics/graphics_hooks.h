@@ -45,7 +45,6 @@ namespace graphics_default {
 bool NoActiveCamera(SurfaceSavedView* out);
 void RestoreView2D(const SurfaceSavedView& saved);
 void SleepThunk(int64_t microseconds, bool precise);
-int64_t SpendIdleTime(int64_t microseconds);
 void Nothing();
 bool RefuseSaveFile(const char* name, const void* data, size_t length);
 bool No();
@@ -59,10 +58,10 @@ void GroupUnchanged(int32_t group);
 }  // namespace graphics_default
 
 struct GraphicsHooks {
-  // The shell's timing: sleeps (precise: sleep all but the last millisecond, then spin), idle
-  // work that may use part of a wait (returns the time left, >= 0) and the window messages.
+  // The shell's sleeps (precise: sleep all but the spin before the due time, pumping the window's
+  // messages) and the window messages. Idle work before a wait is the game clock's
+  // (Timing_SpendIdleTime).
   void (*sleepThunk)(int64_t microseconds, bool precise) = graphics_default::SleepThunk;
-  int64_t (*spendIdleTime)(int64_t microseconds) = graphics_default::SpendIdleTime;
   void (*processMessages)() = graphics_default::Nothing;
   // Makes the device back end for a window when none is set (the shell names the back end);
   // null here: Graphics_InitDisplay fails without a back end.

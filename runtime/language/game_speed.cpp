@@ -1,3 +1,4 @@
+#include "runtime/clock/game_clock.h"
 #include "runtime/language/game_speed.h"
 
 #include <cmath>
@@ -28,14 +29,14 @@ void F_GameSetSpeed(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
   else if (unit == SPEED_FRAMES_PER_SECOND) rate = value;
   else if (unit == SPEED_MICROSECONDS_PER_FRAME) rate = kMicrosecondsPerSecond / value;
   else return;
-  Language_Hooks().setFrameRate(rate);
+  FrameTimer_SetFPS(rate);
 }
 
 // (unit): 0 when no target rate is set. Registered with two arguments; only the first is read.
 void F_GameGetSpeed(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   Builtin_ResultReal(result, 0);
   int32_t unit = argc > 0 ? TdGI32(args, 0) : SPEED_FRAMES_PER_SECOND;
-  double rate = Language_Hooks().targetFrameRate();
+  double rate = Timing_TargetGameSpeed();
   if (!(rate > 0)) return;
   Builtin_ResultReal(result, unit == SPEED_FRAMES_PER_SECOND ? rate : kMicrosecondsPerSecond / rate);
 }

@@ -3,7 +3,6 @@
 #include "runtime/core/gc.h"
 
 namespace {
-double g_frameRate = 0;
 LanguageHooks g_hooks;
 }  // namespace
 
@@ -18,13 +17,10 @@ TdObjectBase* TargetObject(CInstance* self, CInstance* other, int32_t target) {
 }
 int32_t InstanceId(TdObjectBase*) { return -1; }
 const char* InstanceObjectName(TdObjectBase*) { return nullptr; }
-double TargetFrameRate() { return g_frameRate; }
-void SetFrameRate(double fps) { g_frameRate = fps; }
 }  // namespace language_default
 
 LanguageHooks& Language_Hooks() { return g_hooks; }
 
 void Language_ResetHooks() {
   g_hooks = LanguageHooks{};
-  g_frameRate = 0;
 }

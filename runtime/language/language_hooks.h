@@ -1,7 +1,7 @@
-// What the language builtins need of the areas above them (instances and their objects, the
-// frame timer), as one table. Only the shell's start-up fills it (tests may replace entries).
-// Every entry starts at a default that works without those areas: no instances exist and the
-// game speed is only remembered. Entries are never null.
+// What the language builtins need of the areas above them (instances and their objects), as one
+// table. Only the shell's start-up fills it (tests may replace entries). Every entry starts at a
+// default that works without those areas: no instances exist. Entries are never null. The game
+// speed builtins read and set the game clock (runtime/clock/game_clock.h) directly.
 #pragma once
 #include <cstdint>
 
@@ -15,9 +15,6 @@ TdObjectBase* TargetObject(CInstance* self, CInstance* other, int32_t target);
 int32_t InstanceId(TdObjectBase* instance);
 // Null.
 const char* InstanceObjectName(TdObjectBase* instance);
-// A rate kept here, pacing nothing.
-double TargetFrameRate();
-void SetFrameRate(double framesPerSecond);
 }  // namespace language_default
 
 struct LanguageHooks {
@@ -30,14 +27,8 @@ struct LanguageHooks {
   int32_t (*instanceId)(TdObjectBase* instance) = language_default::InstanceId;
   // The name of an instance's object, or null.
   const char* (*instanceObjectName)(TdObjectBase* instance) = language_default::InstanceObjectName;
-
-  // ---- the frame timer (shell) ----
-  // The target rate in frames per second (0 or less: none) and the routine that sets it and
-  // restarts the timer.
-  double (*targetFrameRate)() = language_default::TargetFrameRate;
-  void (*setFrameRate)(double framesPerSecond) = language_default::SetFrameRate;
 };
 
 LanguageHooks& Language_Hooks();
-// Puts back the defaults and forgets the kept rate (tests).
+// Puts back the defaults (tests).
 void Language_ResetHooks();

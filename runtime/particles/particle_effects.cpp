@@ -7,6 +7,7 @@
 // speeds and increases multiplied by the speed factor f.
 #include <cmath>
 
+#include "runtime/clock/game_clock.h"
 #include "runtime/language/random.h"
 #include "runtime/particles/particles.h"
 #include "runtime/particles/particles_hooks.h"
@@ -67,9 +68,8 @@ void Effect_ForgetSystems() { g_below = g_above = -1; }
 int32_t Effect_SharedSystem(bool above) { return above ? g_above : g_below; }
 
 float Effect_SpeedFactor() {
-  const ParticleHooks& h = Particle_Hooks();
-  const double s = h.gameSpeed ? double(int32_t(h.gameSpeed())) : 30;
-  const double fps = h.framesPerSecond ? h.framesPerSecond() : 0;
+  const double s = double(int32_t(Timing_GameSpeed()));
+  const double fps = Clock_Fps();
   if (s > 30 && fps > 30) return float(s / fps < 1.2 ? 30 / s : 30 / fps);
   return 1;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/clock/game_clock.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory.h"
 #include "runtime/graphics/colour.h"
@@ -37,8 +38,7 @@ int32_t SpawnCount(int32_t k) {
 
 float UnitStep(int32_t unit) {
   if (unit != PARTICLE_UNIT_SECONDS) return 1;
-  auto f = Particle_Hooks().deltaTime;
-  return float(double(f ? f() : 16667) * 0.000001);
+  return float(double(Clock_MeasuredDeltaTime()) * 0.000001);
 }
 }  // namespace
 

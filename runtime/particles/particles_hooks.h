@@ -1,7 +1,8 @@
 // What the particle systems need of the areas above them: the room's layers (a system's place is
-// a particle-system element on a layer of the current room), the room's size and the frame
-// timing. The shell fills the table; the defaults are what particles do without rooms (no
-// element can be placed, so creation fails) and at 60 steps per second.
+// a particle-system element on a layer of the current room) and the room's size; the game speed
+// and the frame's measured time are the game clock's (runtime/clock/game_clock.h). The shell
+// fills the table; the defaults are what particles do without rooms (no element can be placed,
+// so creation fails).
 #pragma once
 #include <cstdint>
 
@@ -38,10 +39,5 @@ struct ParticleHooks {
   int32_t (*findLayer)(const char* name, int32_t id) = nullptr;
   // The current room's size; false when no room runs.
   bool (*roomSize)(int32_t* width, int32_t* height) = nullptr;
-  // Game speed in steps per second (the frame timer's rate) and frames drawn in the last second.
-  double (*gameSpeed)() = nullptr;
-  double (*framesPerSecond)() = nullptr;
-  // Microseconds since the previous step.
-  int64_t (*deltaTime)() = nullptr;
 };
 ParticleHooks& Particle_Hooks();

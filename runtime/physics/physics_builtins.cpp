@@ -2,6 +2,7 @@
 // Lengths and positions in pixels are multiplied by the world's scale; forces, impulses,
 // torques, masses and inertia pass unchanged. Each message is a runtime error that ends the
 // builtin where its test stands.
+#include "runtime/clock/game_clock.h"
 #include "runtime/physics/physics_builtins.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ CPhysicsFixture* Fixture(RValue* args) {
   return f;
 }
 int32_t RoomStepsPerSecond() {
-  if (GameData_Services().frameTimerMode && World_Hooks().frameTimerFps) return int32_t(World_Hooks().frameTimerFps());
+  if (Clock_FrameTimerMode()) return int32_t(FrameTimer_FPS());
   return g_RunRoom ? g_RunRoom->speed : 0;
 }
 

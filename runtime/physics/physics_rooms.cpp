@@ -1,6 +1,7 @@
 // The world's life with its room and the bodies made from objects' physics settings.
 #include <cmath>
 
+#include "runtime/clock/game_clock.h"
 #include "runtime/data/game_data_services.h"
 #include "runtime/physics/physics.h"
 #include "runtime/physics/physics_fixture.h"
@@ -19,7 +20,7 @@ void Physics_EnableAsserts() { g_assertsEnabled = true; }
 void Physics_CreateRoomWorld(CRoom* room) {
   if (!room || !room->physicsEnabled || room->physicsWorld) return;
   int32_t speed = room->speed;
-  if (GameData_Services().frameTimerMode && World_Hooks().gameSpeed) speed = int32_t(World_Hooks().gameSpeed());
+  if (Clock_FrameTimerMode()) speed = int32_t(Timing_GameSpeed());
   room->physicsWorld = new CPhysicsWorld(room->pixelsToMetres, speed);
   room->physicsWorld->SetGravity(float(room->gravityX), float(room->gravityY));
 }

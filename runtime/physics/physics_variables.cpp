@@ -2,6 +2,7 @@
 // degrees, and the contact data of the Collision event being performed.
 #include <cmath>
 
+#include "runtime/clock/game_clock.h"
 #include "runtime/code/variable_conventions.h"
 #include "runtime/core/error_report.h"
 #include "runtime/data/game_data_services.h"
@@ -19,8 +20,7 @@ constexpr float kRadToDeg = 180.0f / 3.1415927f;
 CPhysicsWorld* RunRoomWorld() { return g_RunRoom ? g_RunRoom->physicsWorld : nullptr; }
 // Steps per second: the frame timer's rate on a game run by it, else the room's speed.
 double VariableStepsPerSecond() {
-  if (GameData_Services().frameTimerMode)
-    if (auto f = World_Hooks().frameTimerFps) return f();
+  if (Clock_FrameTimerMode()) return FrameTimer_FPS();
   return g_RunRoom ? g_RunRoom->speed : 0;
 }
 

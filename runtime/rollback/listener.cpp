@@ -3,6 +3,7 @@
 // rollback_event_id and rollback_event_param set).
 #include <cstring>
 
+#include "runtime/clock/game_clock.h"
 #include "runtime/code/methods.h"
 #include "runtime/core/console.h"
 #include "runtime/core/core_hooks.h"
@@ -207,7 +208,7 @@ bool BdSessionListener::HandleEvent(const RollbackEvent& e) {
     }
     case 1005: {
       // The game's frame rate as the frame loop targets it.
-      const double fps = Core_Hooks().fps && Core_Hooks().fps() > 0 ? Core_Hooks().fps() : 60.0;
+      const double fps = Clock_TargetFps() > 0 ? Clock_TargetFps() : 60.0;
       rt.waitUntil = Timing_Time() + int64_t(double(e.a) * 1000000.0 / fps);
       RValue::FreeIfOwning(param);
       return true;

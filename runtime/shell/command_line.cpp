@@ -1,5 +1,6 @@
 #include "runtime/shell/command_line.h"
 
+#include "runtime/clock/game_clock.h"
 #include "runtime/core/overlay_switches.h"
 
 #include <cstdio>
@@ -221,6 +222,7 @@ void Runner_ParseCommandLine(const std::vector<std::string>& words) {
     } else if (t == "-sleepmargin") {
       f.sleepMargin = Number(in.Next());
       f.sleepMarginOption = true;
+      Timing_SetSleepMargin(f.sleepMargin);
     } else if (t == "-multivb") {
       f.vertexBufferMethod = 1;
       f.multiVB = true;

@@ -1,3 +1,4 @@
+#include "runtime/clock/game_clock.h"
 #include "runtime/shell/frame_loop.h"
 
 #include "platform/clock/clock.h"
@@ -15,7 +16,6 @@
 #include "runtime/code/error.h"
 #include "runtime/code/game_state.h"
 #include "runtime/core/gc.h"
-#include "runtime/core/job_manager.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/nursery.h"
 #include "runtime/core/timing.h"
@@ -24,7 +24,6 @@
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/overlay/overlay_frame.h"
 #include "runtime/debug/profiler_output.h"
-#include "runtime/data/game_data_services.h"
 #include "runtime/data/load_game.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/frame_draw.h"
@@ -124,12 +123,15 @@ struct FrameLog {
   }
 } g_frameLog;
 
-bool FrameTimerInUse() { return GameData_Services().frameTimerMode; }
+bool FrameTimerInUse() { return Clock_FrameTimerMode(); }
 
-// The room speed as the loop uses it: a speed below 1 becomes 1 first.
+// The room speed as the loop uses it: a speed below 1 becomes 1 first (and the clock is told).
 int32_t RoomSpeed() {
   if (!g_RunRoom) return 60;
-  if (g_RunRoom->speed < 1) g_RunRoom->speed = 1;
+  if (g_RunRoom->speed < 1) {
+    g_RunRoom->speed = 1;
+    Clock_SetRoomSpeed(true, 1);
+  }
   return g_RunRoom->speed;
 }
 
@@ -158,19 +160,15 @@ void SaveScreenshot(const std::string& path) {
   }
 }
 
-// Spare time before a frame: queued main-thread jobs, then deleting recycled objects, then a
-// precise sleep for what is left.
 // The frame's end for the profiler (a dump when one is due), then the debugger link's service.
 void EndProfiledFrame() {
   Profiler_FrameEnd();
   Debug_Tick();
 }
 
-void WaitForFrame(int64_t wait) {
-  if (g_pJobManager) wait = g_pJobManager->RunMainThreadJobs(wait);
-  if (wait > 0) wait = ObjectRecycler_Trim(wait);
-  Timing_Sleep(wait, true);
-}
+// Spare time before a frame: queued main-thread jobs, then deleting recycled objects, then a
+// precise sleep for what is left.
+void WaitForFrame(int64_t wait) { Timing_Sleep(Timing_SpendIdleTime(wait), true); }
 
 // The items of a comma-separated list, empty ones included.
 std::vector<std::string> ListItems(const std::string& list) {
@@ -202,7 +200,9 @@ std::vector<std::pair<int64_t, std::string>> FramedItems(const char* list) {
 
 FrameLoopState& Run_LoopState() { return g_loop; }
 FrameTestAids& Run_TestAids() { return g_aids; }
-double Run_DeltaTime() { return g_aids.fixedFrameTime > 0 ? g_aids.fixedFrameTime : double(g_loop.deltaTime); }
+double Run_DeltaTime() {
+  return g_aids.fixedFrameTime > 0 ? g_aids.fixedFrameTime : double(Clock_MeasuredDeltaTime());
+}
 
 void Run_ReadTestAids() {
   g_aids = FrameTestAids{};
@@ -247,6 +247,169 @@ void Run_ReadTestAids() {
   if (const char* v = getenv("STONEWAKE_FRAME_LOG"); v && *v) g_aids.frameLog = v;
 }
 
+namespace {
+
+// The frame rate this frame runs at, told to the game clock and the presentation: the frame
+// timer's (ticked here) on a frame-timer game, else the room speed. `fixed` is false when the
+// frame timer has no target: such frames run at 60 without a wait.
+int32_t FrameRate(bool* fixed) {
+  *fixed = true;
+  int32_t d;
+  if (FrameTimerInUse()) {
+    FrameTimer().Tick();
+    if (FrameTimer().TargetFPS() > 0) {
+      d = int32_t(FrameTimer().GetFPS());
+      if (d < 1) d = 1;
+    } else {
+      d = 60;
+      *fixed = false;
+    }
+  } else {
+    d = RoomSpeed();
+  }
+  Clock_SetTargetFps(d);
+  g_RunnerFrame.targetFrameRate = d;
+  return d;
+}
+
+// The pacing: the wait until the frame is due at rate d (none when the rate is not fixed), which
+// presentation takes over when it counts vertical blanks at a whole multiple of the rate. A live
+// wallpaper's frames wait only once its frame timer paces them (a desktop-mouse subscription made
+// it); nothing waits without pacing, while the game waits for the debugger or while the debugger
+// lifts the frame-rate limit.
+void PaceFrame(int32_t d, bool fixed, bool wallpaperFree) {
+  const int64_t elapsed = g_loop.lastFrameTime - g_loop.frameStartTime;
+  int64_t wait = 0;
+  if (fixed) {
+    float w = 1000000.0f / float(d) - float(elapsed);
+    wait = int64_t(w < 0 ? 0.0f : (w > 1000000.0f ? 1000000.0f : w));
+  }
+  const bool framesWait =
+      !g_aids.noPacing && !wallpaperFree && !Runner_State().waitingForDebugger && !Debug_FrameRateLimitOff();
+  // Without pacing, presentation does not wait for the vertical blank either (a window's swap
+  // would otherwise hold every frame to the display's rate).
+  g_RunnerFrame.unpaced = g_aids.noPacing;
+  if (!framesWait || g_Display.timingMethod == 2) return;
+  // Counting vertical blanks: when the display's rate is (within a tenth) a whole multiple of
+  // at most 4 of the frame rate, presentation paces the game and the loop does not sleep.
+  if (g_Display.timingMethod == 1 && !g_Display.sleepFallback) {
+    int32_t interval = g_Display.vsync ? 1 : 0;
+    if (fixed && g_Display.refreshRate > 0) {
+      const double o = g_Display.refreshRate / double(d);
+      double u = std::floor(o), v = o - u;
+      if (v > 1 - v) u = std::ceil(o), v = 1 - v;
+      if (v < 0.1 && u < 5) {
+        interval = std::max(interval, int32_t(u));
+        wait = 0;
+      }
+    }
+    g_RunnerFrame.vblanksPerFrame = interval;
+  }
+  ProfilerScope phase(kProfilePhase, kPhaseRoomSpeedSync);
+  const bool logged = !g_aids.frameLog.empty();
+  const int64_t cpu = logged ? plat::ThreadCpuMicroseconds() : 0;
+  PhaseTimer timer(&g_phases.wait);
+  WaitForFrame(wait);
+  if (logged) g_phases.waitCpu = plat::ThreadCpuMicroseconds() - cpu;
+}
+
+// The frame's start after the wait: the wall-clock time sources advance by the time since the
+// previous frame start (the fixed frame time of the test aids when one is set, so that driven
+// runs fire them on the same frames), and the frames of each whole second are counted into the
+// game clock. Returns the previous frame's start.
+int64_t StartFrameTime() {
+  const int64_t previousFrameStart = g_loop.frameStartTime;
+  g_loop.frameStartTime = Timing_Time();
+  TimeSource_AdvanceWallClock(g_aids.fixedFrameTime > 0 ? int64_t(std::llround(g_aids.fixedFrameTime))
+                                                        : g_loop.frameStartTime - previousFrameStart);
+  if (g_loop.secondStart > g_loop.frameStartTime) g_loop.secondStart = g_loop.frameStartTime;
+  if (g_loop.frameStartTime / 1000000 > g_loop.secondStart / 1000000) {
+    Clock_SetFps(g_loop.framesThisSecond);
+    g_loop.framesThisSecond = 0;
+    g_loop.secondStart = g_loop.frameStartTime;
+  }
+  ++g_loop.framesThisSecond;
+  return previousFrameStart;
+}
+
+// The wallpaper step: true when a live wallpaper cannot be seen, and so runs no frame. Whether it
+// can is asked every 60th frame while it shows and every 10th while it is hidden, so that it stops
+// within a second of being covered and comes back within a sixth of one.
+bool WallpaperHidden(int32_t d, bool wallpaperFree) {
+  if (!Runner_StartupFlags().liveWallpaper) return false;
+  Window_SetDesktopMouse(Wallpaper_TimerDriven());
+  bool& occluded = Window_State().occluded;
+  if (++g_loop.wallpaperFrames % (occluded ? 10 : 60) == 0) occluded = Window_TestOcclusion();
+  if (!occluded) return false;
+  // A wallpaper no frame timer paces would otherwise come straight back: it sleeps a frame.
+  if (wallpaperFree && !g_aids.noPacing) Timing_Sleep(1000000 / d, true);
+  return true;
+}
+
+// The testing aids at the end of a frame body: the room changes and creations due at this frame,
+// the held variables, and the end of the game once the frame limit is reached.
+void ApplyTestAids() {
+  for (const auto& [frame, name] : g_aids.rooms) {
+    if (frame != g_loop.framesRun || Room_ChangePending()) continue;
+    const int32_t room = Room_FindByName(name.c_str());
+    if (room >= 0) Room_Goto(room);
+  }
+  for (const FrameTestAids::Creation& made : g_aids.creations) {
+    if (made.frame != g_loop.framesRun || Room_ChangePending()) continue;
+    const int32_t object = Object_FindIndexByName(made.object.c_str());
+    if (object >= 0) Instance_CreateAtDepth(object, made.x, made.y, Object_FindByIndex(object)->depth, nullptr, nullptr);
+  }
+  for (const FrameTestAids::Hold& hold : g_aids.holds) {
+    const int32_t object = Object_FindIndexByName(hold.object.c_str());
+    if (object < 0) continue;
+    const int32_t id = Variable_GetOrAddId(hold.variable.c_str());
+    CInstanceIterator it;
+    it.Begin(object, nullptr, nullptr, WALK_ACTIVE_ONLY);
+    for (CInstance* inst; (inst = it.Current()) != nullptr; it.Next()) {
+      RValue value;
+      value.ConstructFromDouble(hold.value);
+      Variable_SetOnInstance(inst, id, &value);
+    }
+  }
+  if (g_aids.maxFrames >= 0 && g_loop.framesRun >= g_aids.maxFrames && !Room_ChangePending())
+    Room_PendingRequest() = kRoomRequestEnd;
+}
+
+// The frame body with what surrounds it under the frame lock: the display's pending change and
+// the frame's start, the body, the virtual keys, the testing aids, the presentation (with the
+// screenshots of the test aids), the frame log and the room change. True when the room change
+// ended the frame's work early (the frame rate is then 60).
+bool RunLockedFrame(int64_t previousFrameStart) {
+  RunnerState& run = Runner_State();
+  const bool device = g_Display.deviceReady;
+  if (device) {
+    Display_FrameStep();  // a pending display change applies at the start of the frame
+    ProfilerScope phase(kProfilePhase, kPhaseStartFrame);
+    Graphics_BeginFrame();
+  }
+  DebugOverlay_BeginFrame();
+  if (ProfilerActive) g_Profiler.StepBegin();
+  Run_FrameBody();
+  if (ProfilerActive) g_Profiler.StepEnd();
+  if (device) VirtualKey_DrawAll();
+  ++g_loop.framesRun;
+  ApplyTestAids();
+  DebugOverlay_EndFrame();
+  if (device) {
+    // draw_enable_drawevent(false) stops drawing and presenting until it is switched back on.
+    ProfilerScope phase(kProfilePhase, kPhaseEndFrame);
+    PhaseTimer timer(&g_phases.present);
+    Graphics_EndFrame(Room_PendingRequest() < 0 && run.drawEnabled && Drawing_Switches().drawEventEnabled);
+    for (const auto& shot : g_aids.screenshots)
+      if (shot.first == g_loop.framesRun) SaveScreenshot(shot.second);
+  }
+  g_frameLog.Write(g_loop.framesRun, g_loop.frameStartTime - previousFrameStart, Timing_Time() - g_loop.frameStartTime,
+                   g_phases);
+  return Run_HandleRoomChange();
+}
+
+}  // namespace
+
 int32_t Run_Frame() {
   RunnerState& run = Runner_State();
   Nursery_Reset();
@@ -255,148 +418,26 @@ int32_t Run_Frame() {
   if (now < g_loop.frameStartTime) g_loop.frameStartTime = now;
 
   g_phases = LoggedPhases{};
-  int32_t d;
-  bool fixed = true;
-  if (FrameTimerInUse()) {
-    FrameTimer().Tick();
-    if (FrameTimer().TargetFPS() > 0) {
-      d = int32_t(FrameTimer().GetFPS());
-      if (d < 1) d = 1;
-    } else {
-      d = 60;
-      fixed = false;
-    }
-  } else {
-    d = RoomSpeed();
-  }
-  g_loop.targetFramesPerSecond = d;
-  g_RunnerFrame.targetFrameRate = d;
-
-  const int64_t elapsed = g_loop.lastFrameTime - g_loop.frameStartTime;
-  int64_t wait = 0;
-  if (fixed) {
-    float w = 1000000.0f / float(d) - float(elapsed);
-    wait = int64_t(w < 0 ? 0.0f : (w > 1000000.0f ? 1000000.0f : w));
-  }
-  // A live wallpaper's frames wait only once its frame timer paces them (a desktop-mouse
-  // subscription made it).
+  bool fixed;
+  const int32_t d = FrameRate(&fixed);
   const bool wallpaperFree = Runner_StartupFlags().liveWallpaper && !Wallpaper_TimerDriven();
-  const bool framesWait = !g_aids.noPacing && !wallpaperFree && !run.waitingForDebugger && !Debug_FrameRateLimitOff();
-  // Without pacing, presentation does not wait for the vertical blank either (a window's swap
-  // would otherwise hold every frame to the display's rate).
-  g_RunnerFrame.unpaced = g_aids.noPacing;
-  if (framesWait && g_Display.timingMethod != 2) {
-    // Counting vertical blanks: when the display's rate is (within a tenth) a whole multiple of
-    // at most 4 of the frame rate, presentation paces the game and the loop does not sleep.
-    if (g_Display.timingMethod == 1 && !g_Display.sleepFallback) {
-      int32_t interval = g_Display.vsync ? 1 : 0;
-      if (fixed && g_Display.refreshRate > 0) {
-        const double o = g_Display.refreshRate / double(d);
-        double u = std::floor(o), v = o - u;
-        if (v > 1 - v) u = std::ceil(o), v = 1 - v;
-        if (v < 0.1 && u < 5) {
-          interval = std::max(interval, int32_t(u));
-          wait = 0;
-        }
-      }
-      g_RunnerFrame.vblanksPerFrame = interval;
-    }
-    ProfilerScope phase(kProfilePhase, kPhaseRoomSpeedSync);
-    const bool logged = !g_aids.frameLog.empty();
-    const int64_t cpu = logged ? plat::ThreadCpuMicroseconds() : 0;
-    PhaseTimer timer(&g_phases.wait);
-    WaitForFrame(wait);
-    if (logged) g_phases.waitCpu = plat::ThreadCpuMicroseconds() - cpu;
-  }
+  PaceFrame(d, fixed, wallpaperFree);
 
   if (!run.running) return 60;
   Profiler_FrameBegin();
-
-  const int64_t previousFrameStart = g_loop.frameStartTime;
-  g_loop.frameStartTime = Timing_Time();
-  // The wall-clock time sources get the time since the previous frame start (the fixed frame
-  // time of the test aids when one is set, so that driven runs fire them on the same frames).
-  TimeSource_AdvanceWallClock(g_aids.fixedFrameTime > 0 ? int64_t(std::llround(g_aids.fixedFrameTime))
-                                                        : g_loop.frameStartTime - previousFrameStart);
-  if (g_loop.secondStart > g_loop.frameStartTime) g_loop.secondStart = g_loop.frameStartTime;
-  if (g_loop.frameStartTime / 1000000 > g_loop.secondStart / 1000000) {
-    g_loop.fps = g_loop.framesThisSecond;
-    g_loop.framesThisSecond = 0;
-    g_loop.secondStart = g_loop.frameStartTime;
-  }
-  ++g_loop.framesThisSecond;
-
-  // A live wallpaper that cannot be seen runs no frame. Whether it can is asked every 60th
-  // frame while it shows and every 10th while it is hidden, so that it stops within a second
-  // of being covered and comes back within a sixth of one.
-  if (Runner_StartupFlags().liveWallpaper) {
-    Window_SetDesktopMouse(Wallpaper_TimerDriven());
-    bool& occluded = Window_State().occluded;
-    if (++g_loop.wallpaperFrames % (occluded ? 10 : 60) == 0) occluded = Window_TestOcclusion();
-    if (occluded) {
-      // A wallpaper no frame timer paces would otherwise come straight back: it sleeps a frame.
-      if (wallpaperFree && !g_aids.noPacing) Timing_Sleep(1000000 / d, true);
-      EndProfiledFrame();
-      return 60;
-    }
+  const int64_t previousFrameStart = StartFrameTime();
+  if (WallpaperHidden(d, wallpaperFree)) {
+    EndProfiledFrame();
+    return 60;
   }
 
   IO_CopyTouchTable();
   Window_StepResizeCountdown();
   MutexLock frameLock(Buffer_FrameMutex());
   Startup_FrameAudioStep();  // the audio tick, ended sounds and group loads (nothing with -noaudio)
-  if (!run.waitingForDebugger) {
-    const bool device = g_Display.deviceReady;
-    if (device) {
-      Display_FrameStep();  // a pending display change applies at the start of the frame
-      ProfilerScope phase(kProfilePhase, kPhaseStartFrame);
-      Graphics_BeginFrame();
-    }
-    DebugOverlay_BeginFrame();
-    if (ProfilerActive) g_Profiler.StepBegin();
-    Run_FrameBody();
-    if (ProfilerActive) g_Profiler.StepEnd();
-    if (device) VirtualKey_DrawAll();
-    ++g_loop.framesRun;
-    for (const auto& [frame, name] : g_aids.rooms) {
-      if (frame != g_loop.framesRun || Room_ChangePending()) continue;
-      const int32_t room = Room_FindByName(name.c_str());
-      if (room >= 0) Room_Goto(room);
-    }
-    for (const FrameTestAids::Creation& made : g_aids.creations) {
-      if (made.frame != g_loop.framesRun || Room_ChangePending()) continue;
-      const int32_t object = Object_FindIndexByName(made.object.c_str());
-      if (object >= 0) Instance_CreateAtDepth(object, made.x, made.y, Object_FindByIndex(object)->depth, nullptr, nullptr);
-    }
-    for (const FrameTestAids::Hold& hold : g_aids.holds) {
-      const int32_t object = Object_FindIndexByName(hold.object.c_str());
-      if (object < 0) continue;
-      const int32_t id = Variable_GetOrAddId(hold.variable.c_str());
-      CInstanceIterator it;
-      it.Begin(object, nullptr, nullptr, WALK_ACTIVE_ONLY);
-      for (CInstance* inst; (inst = it.Current()) != nullptr; it.Next()) {
-        RValue value;
-        value.ConstructFromDouble(hold.value);
-        Variable_SetOnInstance(inst, id, &value);
-      }
-    }
-    if (g_aids.maxFrames >= 0 && g_loop.framesRun >= g_aids.maxFrames && !Room_ChangePending())
-      Room_PendingRequest() = kRoomRequestEnd;
-    DebugOverlay_EndFrame();
-    if (device) {
-      // draw_enable_drawevent(false) stops drawing and presenting until it is switched back on.
-      ProfilerScope phase(kProfilePhase, kPhaseEndFrame);
-      PhaseTimer timer(&g_phases.present);
-      Graphics_EndFrame(Room_PendingRequest() < 0 && run.drawEnabled && Drawing_Switches().drawEventEnabled);
-      for (const auto& shot : g_aids.screenshots)
-        if (shot.first == g_loop.framesRun) SaveScreenshot(shot.second);
-    }
-    g_frameLog.Write(g_loop.framesRun, g_loop.frameStartTime - previousFrameStart, Timing_Time() - g_loop.frameStartTime,
-                     g_phases);
-    if (Run_HandleRoomChange()) {
-      EndProfiledFrame();
-      return 60;
-    }
+  if (!run.waitingForDebugger && RunLockedFrame(previousFrameStart)) {
+    EndProfiledFrame();
+    return 60;
   }
   EndProfiledFrame();
   if (FrameTimerInUse()) return int32_t(FrameTimer().GetFPS());
@@ -405,8 +446,8 @@ int32_t Run_Frame() {
 
 void Run_FrameStartPhase() {
   const int64_t now = Timing_Time();
-  g_loop.deltaTime =
-      g_aids.fixedFrameTime > 0 ? int64_t(std::llround(g_aids.fixedFrameTime)) : now - g_loop.previousBodyStart;
+  Clock_SetMeasuredDeltaTime(g_aids.fixedFrameTime > 0 ? int64_t(std::llround(g_aids.fixedFrameTime))
+                                                        : now - g_loop.previousBodyStart);
   g_loop.previousBodyStart = now;
 }
 
@@ -483,7 +524,7 @@ void Run_Update() {
     if (i->pathBlock && i->pathBlock->pathIndex >= 0) onPath = true;
   }
   Instance_StepAnimation();
-  if (FrameTimerInUse()) Room_UpdateLayers(g_RunRoom, g_loop.targetFramesPerSecond);
+  if (FrameTimerInUse()) Room_UpdateLayers(g_RunRoom, Clock_TargetFps());
 
   SequenceRoom_PerformEvent(g_RunRoom, 3, 1);  // the sequences' Begin Step methods
   Event_DispatchStep(1);  // Begin Step
@@ -598,6 +639,3 @@ bool Run_HandleRoomChange() {
   return false;
 }
 
-double Run_TargetFps() { return double(Run_LoopState().targetFramesPerSecond); }
-double Run_Fps() { return double(Run_LoopState().fps); }
-int64_t Run_MeasuredDeltaTime() { return Run_LoopState().deltaTime; }

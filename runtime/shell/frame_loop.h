@@ -33,26 +33,20 @@ void Run_FlushDeferredLists();
 // Acts on the pending room request; true when the main loop must stop (the game ended).
 bool Run_HandleRoomChange();
 
-// What the loop measured and keeps (the builtin variables read it).
+// What the loop keeps between frames. The figures the rest of the runtime reads (the target
+// rate, the frames of the last second, the measured frame time) it writes into the game clock
+// (runtime/clock/game_clock.h).
 struct FrameLoopState {
   int64_t frameStartTime = 0;   // microseconds, taken after the wait
   int64_t lastFrameTime = 0;
   int64_t secondStart = 0;
-  int32_t targetFramesPerSecond = 60;
   int32_t framesThisSecond = 0;
-  int32_t fps = 0;              // frames begun in the previous whole second
-  int64_t deltaTime = 0;        // between the starts of the last two frame bodies
   int64_t previousBodyStart = 0;
   int32_t stepCounter = 0;      // frames drawn since Game_Prepare
   int64_t framesRun = 0;        // frames whose body ran in this pass
   uint64_t wallpaperFrames = 0; // live-wallpaper mode: frames counted for the occlusion test
 };
 FrameLoopState& Run_LoopState();
-// The loop's target frames per second, its measured rate and the last frame's measured time
-// (us, without the fixed frame time of the testing aids).
-double Run_TargetFps();
-double Run_Fps();
-int64_t Run_MeasuredDeltaTime();
 // delta_time: the measured time between the last two frame bodies in microseconds, or the fixed
 // frame time of the test aids when one is set.
 double Run_DeltaTime();

@@ -48,7 +48,6 @@ const std::vector<HookSlot> kSlots = {
     SLOT(Core_Hooks, CoreHooks, createStruct),
     SLOT(Core_Hooks, CoreHooks, destroyPhysicsBody),
     SLOT(Core_Hooks, CoreHooks, roomRoots),
-    SLOT(Core_Hooks, CoreHooks, fps),
     // CodeHooks (Code_Hooks)
     SLOT(Code_Hooks, CodeHooks, roomName),
     SLOT(Code_Hooks, CodeHooks, objectName),
@@ -111,11 +110,8 @@ const std::vector<HookSlot> kSlots = {
     SLOT(Language_Hooks, LanguageHooks, targetObject),
     SLOT(Language_Hooks, LanguageHooks, instanceId),
     SLOT(Language_Hooks, LanguageHooks, instanceObjectName),
-    SLOT(Language_Hooks, LanguageHooks, targetFrameRate),
-    SLOT(Language_Hooks, LanguageHooks, setFrameRate),
     // GraphicsHooks (Graphics_Hooks)
     SLOT(Graphics_Hooks, GraphicsHooks, sleepThunk),
-    SLOT(Graphics_Hooks, GraphicsHooks, spendIdleTime),
     SLOT(Graphics_Hooks, GraphicsHooks, processMessages),
     SLOT(Graphics_Hooks, GraphicsHooks, createBackend),
     SLOT(Graphics_Hooks, GraphicsHooks, writeSaveFile),
@@ -132,8 +128,6 @@ const std::vector<HookSlot> kSlots = {
     SLOT(Graphics_Hooks, GraphicsHooks, setupGuiProjection),
     // FrameDrawHooks (FrameDraw_Hooks)
     SLOT(FrameDraw_Hooks, FrameDrawHooks, flushDeferredLists),
-    SLOT(FrameDraw_Hooks, FrameDrawHooks, getSleepMargin),
-    SLOT(FrameDraw_Hooks, FrameDrawHooks, setSleepMargin),
     // WorldHooks (World_Hooks)
     SLOT(World_Hooks, WorldHooks, setVariable),
     SLOT(World_Hooks, WorldHooks, saveGlobals),
@@ -145,12 +139,6 @@ const std::vector<HookSlot> kSlots = {
     SLOT(World_Hooks, WorldHooks, copyPhysicsWorld),
     SLOT(World_Hooks, WorldHooks, freePhysicsWorld),
     SLOT(World_Hooks, WorldHooks, endRoomPhysics),
-    SLOT(World_Hooks, WorldHooks, gameSpeed),
-    SLOT(World_Hooks, WorldHooks, frameTimerFps),
-    SLOT(World_Hooks, WorldHooks, setFrameTimerFps),
-    SLOT(World_Hooks, WorldHooks, sleepMicroseconds),
-    SLOT(World_Hooks, WorldHooks, schedulerResolution),
-    SLOT(World_Hooks, WorldHooks, setSchedulerResolution),
     SLOT(World_Hooks, WorldHooks, changeGame),
     SLOT(World_Hooks, WorldHooks, drawEventsEnabled),
     SLOT(World_Hooks, WorldHooks, setDrawEventsEnabled),
@@ -168,7 +156,6 @@ const std::vector<HookSlot> kSlots = {
     SLOT(Sprites_Hooks, SpritesHooks, refreshInstanceBBoxes),
     SLOT(Sprites_Hooks, SpritesHooks, instanceSprite),
     SLOT(Sprites_Hooks, SpritesHooks, instanceImageSpeed),
-    SLOT(Sprites_Hooks, SpritesHooks, gameSpeed),
     SLOT(Sprites_Hooks, SpritesHooks, roomSpeed),
     // BackgroundTextureServices (Background_TextureServices)
     SLOT(Background_TextureServices, BackgroundTextureServices, createFromBitmap),
@@ -181,7 +168,6 @@ const std::vector<HookSlot> kSlots = {
     // VariablesHooks (Variables_Hooks)
     SLOT(Variables_Hooks, VariablesHooks, currentSelf),
     SLOT(Variables_Hooks, VariablesHooks, currentStaticStruct),
-    SLOT(Variables_Hooks, VariablesHooks, getFPS),
     // VMHooks (VM_Hooks)
     SLOT(VM_Hooks, VMHooks, debuggerServerExists),
     SLOT(VM_Hooks, VMHooks, debugTick),
@@ -201,9 +187,6 @@ const std::vector<HookSlot> kSlots = {
     SLOT(Particle_Hooks, ParticleHooks, layerEffectSystem),
     SLOT(Particle_Hooks, ParticleHooks, findLayer),
     SLOT(Particle_Hooks, ParticleHooks, roomSize),
-    SLOT(Particle_Hooks, ParticleHooks, gameSpeed),
-    SLOT(Particle_Hooks, ParticleHooks, framesPerSecond),
-    SLOT(Particle_Hooks, ParticleHooks, deltaTime),
     // SequenceHooks (Sequence_Hooks)
     SLOT(Sequence_Hooks, SequenceHooks, createEmitter),
     SLOT(Sequence_Hooks, SequenceHooks, emitterExists),
@@ -231,8 +214,6 @@ const std::vector<HookSlot> kSlots = {
     SLOT(Sequence_Hooks, SequenceHooks, particleStep),
     SLOT(Sequence_Hooks, SequenceHooks, spriteOrigin),
     SLOT(Sequence_Hooks, SequenceHooks, spriteFrames),
-    SLOT(Sequence_Hooks, SequenceHooks, gameSpeed),
-    SLOT(Sequence_Hooks, SequenceHooks, framesLastSecond),
     SLOT(Sequence_Hooks, SequenceHooks, broadcastMessage),
     SLOT(Sequence_Hooks, SequenceHooks, asyncLoadMap),
     SLOT(Sequence_Hooks, SequenceHooks, elementOfInstance),

@@ -99,7 +99,6 @@ void Startup_InstallHooks() {
   core.createStruct = Struct_CreateNew;
   core.roomRoots = Room_GCRoots;
   core.destroyPhysicsBody = Physics_DestroyBody;
-  core.fps = Run_TargetFps;
   // An allocation that found no memory says so on the console, after the totals the memory
   // manager prints, and then fails as its caller expects, whatever thread it ran on (a script
   // exception thrown from inside an allocation would unwind code that is waiting for null).
@@ -177,15 +176,12 @@ void Startup_InstallHooks() {
   language.targetObject = Variable_TargetObject;
   language.instanceId = Variable_InstanceId;
   language.instanceObjectName = Variable_InstanceObjectName;
-  language.targetFrameRate = Timing_TargetGameSpeed;
-  language.setFrameRate = FrameTimer_SetFPS;
 
   // The graphics back end is chosen with the command line (Startup_InitRuntime).
   GraphicsHooks& graphics = Graphics_Hooks();
   graphics = GraphicsHooks{};
   graphics.writeSaveFile = LoadSave_WriteWholeFile;
   graphics.sleepThunk = Timing_SleepThunk;
-  graphics.spendIdleTime = Timing_SpendIdleTime;
   graphics.processMessages = Runner_ProcessMessages;
   graphics.implicitLoading = TextureGroup_ImplicitLoading;
   graphics.groupIsDynamic = TextureGroup_IsDynamic;
@@ -201,11 +197,9 @@ void Startup_InstallHooks() {
   FrameDrawHooks& frame = FrameDraw_Hooks();
   frame = FrameDrawHooks{};
   frame.flushDeferredLists = Run_FlushDeferredLists;
-  frame.getSleepMargin = Timing_SleepMargin;
-  frame.setSleepMargin = Timing_SetSleepMargin;
 
   // What the world asks of the areas above it: assignments, the physics scale, the rooms' physics
-  // worlds and the instances' bodies, the frame timing, sleeping and the scheduler resolution, the
+  // worlds and the instances' bodies, the game change, the draw-event switch, the
   // drawing of script tiles and the effect layers' room hooks.
   WorldHooks& world = World_Hooks();
   world = WorldHooks{};
@@ -219,12 +213,6 @@ void Startup_InstallHooks() {
   world.copyPhysicsWorld = Physics_CopyRoomWorld;
   world.freePhysicsWorld = Physics_FreeRoomWorld;
   world.endRoomPhysics = Physics_EndRoom;
-  world.gameSpeed = Timing_GameSpeed;
-  world.frameTimerFps = FrameTimer_FPS;
-  world.setFrameTimerFps = FrameTimer_SetFPS;
-  world.sleepMicroseconds = Timing_SleepPlain;
-  world.schedulerResolution = Runner_GetSchedulerResolution;
-  world.setSchedulerResolution = Runner_SetSchedulerResolution;
   world.changeGame = GameChange_Request;
   world.drawEventsEnabled = [] { return Drawing_Switches().drawEventEnabled; };
   world.setDrawEventsEnabled = [](bool on) { Drawing_Switches().drawEventEnabled = on; };
@@ -249,7 +237,6 @@ void Startup_InstallHooks() {
   sprites.skeletonEvent = Instance_PerformSkeletonEvent;
   sprites.instanceSprite = [](CInstance* i) { return i->spriteIndex; };
   sprites.instanceImageSpeed = [](CInstance* i) { return i->image_speed; };
-  sprites.gameSpeed = FrameTimer_FPS;
   sprites.roomSpeed = [] { return g_RunRoom ? double(g_RunRoom->speed) : 0.0; };
   // Backgrounds and tilesets make, fetch and free their textures and draw their parts (a trimmed
   // tileset's cells among them) through the texture pages, as sprite frames do.
@@ -273,7 +260,6 @@ void Startup_InstallHooks() {
   variables = VariablesHooks{};
   variables.currentSelf = VM_CurrentSelf;
   variables.currentStaticStruct = VM_CurrentStaticStruct;
-  variables.getFPS = FrameTimer_FPS;
 
   // The interpreter's own table: the debugger link (idle unless -debugserver started it).
   VM_Hooks() = VMHooks{};
@@ -281,7 +267,7 @@ void Startup_InstallHooks() {
   VM_Hooks().callExtension = Extension_CallFunction;  // code indices above 500000
 
   // The particle systems' elements live on the current room's layers and the layers' effect
-  // systems (the world's); the frame timing is the shell's.
+  // systems (the world's).
   ParticleHooks& particles = Particle_Hooks();
   particles = ParticleHooks{};
   particles.addElement = Layer_AddParticleElement;
@@ -294,9 +280,6 @@ void Startup_InstallHooks() {
   particles.layerEffectSystem = Layer_EffectSystemSlot;
   particles.findLayer = Layer_FindTargetLayer;
   particles.roomSize = Room_RunningSize;
-  particles.gameSpeed = Timing_GameSpeed;
-  particles.framesPerSecond = Run_Fps;
-  particles.deltaTime = Run_MeasuredDeltaTime;
 
   // Playing sequences start voices on emitters, drive the world's instances, read sprites and
   // broadcast their message events to the room.
@@ -336,8 +319,6 @@ void Startup_InstallHooks() {
   sequences.instanceSprite = SequenceWorld_InstanceSprite;
   sequences.spriteOrigin = SequenceWorld_SpriteOrigin;
   sequences.spriteFrames = SequenceWorld_SpriteFrames;
-  sequences.gameSpeed = Timing_GameSpeed;
-  sequences.framesLastSecond = Run_Fps;
   sequences.broadcastMessage = SequenceWorld_BroadcastMessage;
   sequences.particleStep = SequenceWorld_ParticleStep;
   sequences.asyncLoadMap = SequenceWorld_AsyncLoadMap;

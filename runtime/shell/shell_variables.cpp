@@ -1,5 +1,6 @@
 // The shell's builtin variables: the legacy score, lives and health, the folders, the frame
 // loop's frame rates and frame delta, the clock and the date.
+#include "runtime/clock/game_clock.h"
 #include "runtime/shell/shell_variables.h"
 
 #include "runtime/debug/overlay/overlay_frame.h"
@@ -96,7 +97,7 @@ bool GV_CacheDirectory(CInstance*, int32_t, RValue* out) { return FolderOrUndefi
 
 // ---- frame rates, clock, date ----
 bool GV_Fps(CInstance*, int32_t, RValue* out) {
-  return Real(out, Run_LoopState().fps);
+  return Real(out, Clock_Fps());
 }
 bool GV_FpsReal(CInstance*, int32_t, RValue* out) {
   // The rate the last frame's work alone would allow (its Total phase, waiting excluded).

@@ -1,3 +1,4 @@
+#include "runtime/clock/game_clock.h"
 #include "runtime/shell/transitions.h"
 
 #include "runtime/code/game_state.h"
@@ -41,7 +42,8 @@ void Run_Start() {
                  Runner_StartupFlags().gamePath.c_str());
   FrameLoopState& loop = Run_LoopState();
   loop.frameStartTime = loop.secondStart = Timing_Time();
-  loop.fps = loop.framesThisSecond = 0;
+  loop.framesThisSecond = 0;
+  Clock_SetFps(0);
   Runner_ProcessMessages();
   OutputConsole().Output("**********************************.\n");
   OutputConsole().Output("Entering main loop.\n");
@@ -116,7 +118,7 @@ void Run_EndGame() {
 }
 
 void Game_Prepare() {
-  if (GameData_Services().frameTimerMode) FrameTimer().SetFPS(GeneralInfo_Get().gameSpeed);
+  if (Clock_FrameTimerMode()) FrameTimer().SetFPS(GeneralInfo_Get().gameSpeed);
   g_Lives = -1;
   g_Score = 0;
   Run_LoopState().stepCounter = 0;

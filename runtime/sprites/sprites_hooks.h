@@ -1,8 +1,9 @@
 // What the sprites area needs of the areas above it and beside it, as one hook table the shell's
 // start-up fills. Every entry starts at null: without the area behind it, the caller does
 // without (a sequence block is skipped and the record's origin kept, skeleton events are
-// dropped, frame times use 60 frames a second). An instance's drawing state comes from the
-// caller (SpriteInstanceState).
+// dropped, the older frame operations use 30 frames a second). A skeleton's frames are timed by
+// the game clock's frame timer (runtime/clock/game_clock.h). An instance's drawing state comes
+// from the caller (SpriteInstanceState).
 #pragma once
 #include <cstdint>
 
@@ -26,9 +27,7 @@ struct SpritesHooks {
   // The instance's sprite_index and image_speed.
   int32_t (*instanceSprite)(CInstance* instance) = nullptr;
   float (*instanceImageSpeed)(CInstance* instance) = nullptr;
-  // The game speed in frames a second (the frame timer's), and the running room's speed (0
-  // without a room).
-  double (*gameSpeed)() = nullptr;
+  // The running room's speed (0 without a room).
   double (*roomSpeed)() = nullptr;
 };
 SpritesHooks& Sprites_Hooks();

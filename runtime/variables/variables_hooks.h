@@ -13,9 +13,5 @@ struct VariablesHooks {
   CInstance* (*currentSelf)() = nullptr;
   // The static struct of the running code unit (the last stop of a member search).
   TdObjectBase* (*currentStaticStruct)() = nullptr;
-
-  // ---- the frame timer (shell) ----
-  // The game speed of a game on the frame timer (CFrameTimer::GetFPS).
-  double (*getFPS)() = nullptr;
 };
 VariablesHooks& Variables_Hooks();

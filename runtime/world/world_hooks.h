@@ -1,6 +1,7 @@
 // What the world needs of the areas above it, as one table: the assignment of a variable and the
-// global variables' saved block, the profiler, the physics bodies, the frame timing and game
-// control of the shell, the frame's drawing and the input state. Everything the running room holds is the world's own and is called
+// global variables' saved block, the profiler, the physics bodies, the game control of the
+// shell, the frame's drawing and the input state. The game speed, the frame timer, sleeping and
+// the scheduler resolution are the game clock's (runtime/clock/game_clock.h), read directly. Everything the running room holds is the world's own and is called
 // directly. Only the shell's start-up fills the table (tests may replace entries). Every entry
 // starts at null: without the area above, the caller does without.
 #pragma once
@@ -54,16 +55,7 @@ struct WorldHooks {
   void (*freePhysicsWorld)(CRoom* room) = nullptr;
   void (*endRoomPhysics)(CRoom* room) = nullptr;
 
-  // ---- frame timing and game control (shell) ----
-  // Steps per second of the game speed; 0 when none is set.
-  double (*gameSpeed)() = nullptr;
-  // The frame timer's rate and setting it (room_speed on a game run by the frame timer).
-  double (*frameTimerFps)() = nullptr;
-  void (*setFrameTimerFps)(double fps) = nullptr;
-  // The plain sleep of the frame timing; the scheduler resolution set (-1 when none) and set.
-  void (*sleepMicroseconds)(int64_t microseconds) = nullptr;
-  int32_t (*schedulerResolution)() = nullptr;
-  void (*setSchedulerResolution)(int32_t milliseconds) = nullptr;
+  // ---- game control (shell) ----
   // game_change: a new runner for the game in the working folder with the parameters; this one
   // ends once it runs. Null: nothing happens.
   void (*changeGame)(const char* workingFolder, const char* parameters) = nullptr;

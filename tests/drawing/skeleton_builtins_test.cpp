@@ -3,6 +3,7 @@
 // through ds_maps, slot colours, the name lists, bounds and slots under a point, the
 // draw_skeleton family, and the skeleton members of sprite_get_info.
 #include "drawing_fixture.h"
+#include "runtime/clock/game_clock.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/ds/ds_map.h"
@@ -21,7 +22,7 @@ class SkeletonBuiltins : public DrawingBuiltinsTest {
   void SetUp() override {
     DrawingBuiltinsTest::SetUp();
     // 30 frames a second for both the state's frames and the frame operations.
-    Sprites_Hooks().gameSpeed = [] { return 30.0; };
+    FrameTimer().SetFPS(30);
     Sprites_Hooks().roomSpeed = [] { return 30.0; };
     heroPage = TexturePageEntry{
         0, 0, 64, 64, 0, 0, 64, 64, 64, 64, int16_t(Page(64, 64, [](int32_t, int32_t) {
@@ -31,6 +32,10 @@ class SkeletonBuiltins : public DrawingBuiltinsTest {
     ASSERT_NE(self->GetSkeletonInstance(), nullptr);
     list = DS_AddToTable(DS_KIND_LIST, new CDS_List());
     map = DSMap_CreateWithEntries(0);
+  }
+  void TearDown() override {
+    FrameTimer().SetFPS(0);
+    DrawingBuiltinsTest::TearDown();
   }
   int32_t SkeletonSprite(const char* json, const char* atlas) {
     const int32_t index = Sprite_AddEmpty();

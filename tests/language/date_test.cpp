@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "runtime/clock/game_clock.h"
 #include "runtime/language/date_builtins.h"
 #include "runtime/language/language_hooks.h"
 #include "tests/language/lang_fixture.h"
@@ -243,9 +244,8 @@ TEST_F(DateTest, GameSpeedInBothUnits) {
   Call("game_set_speed", {kDateNaN, 0});    // nor does a value that is not a number
   EXPECT_EQ(Num("game_get_speed", {0, 0}), 45);
 
-  // The rate goes to the frame timer through the hook.
-  static double given = -1;
-  Language_Hooks().setFrameRate = [](double fps) { given = fps; };
+  // The rate goes to the frame timer.
   Call("game_set_speed", {20000, 1});
-  EXPECT_EQ(given, 50);
+  EXPECT_EQ(FrameTimer().TargetFPS(), 50);
+  FrameTimer().SetFPS(0);
 }

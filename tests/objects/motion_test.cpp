@@ -2,6 +2,7 @@
 // Animation End in both behaviours, friction and gravity, following paths with their end actions.
 #include <gtest/gtest.h>
 
+#include "runtime/clock/game_clock.h"
 #include "runtime/data/general_info.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/sequences/playback/evaluation.h"
@@ -26,10 +27,11 @@ class MotionTest : public DispatchTest {
     DispatchTest::SetUp();
     LoadObjects({{"obj_mover", {{EVENT_OTHER, kAnimationEnd}, {EVENT_OTHER, kEndOfPath}}, -1, 0}});
     GeneralInfo_Get().newerBehaviour = false;
-    World_Hooks().gameSpeed = [] { return 60.0; };
+    Clock_SetTargetFps(60);  // the game speed of a room-speed game
     in = New(0, 10, 10);  // the room's one instance
   }
   void TearDown() override {
+    Clock_SetTargetFps(60);
     Path_FreeAll();
     DispatchTest::TearDown();
   }
@@ -196,7 +198,7 @@ TEST_F(MotionTest, NewerBehaviourAnimatesBySpriteSpeed) {
   in->image_speed = 2;
   Instance_StepAnimation();
   EXPECT_FLOAT_EQ(in->image_index, 1.25f);
-  World_Hooks().gameSpeed = [] { return 0.0; };
+  Clock_SetTargetFps(0);
   s->playbackSpeedType = 0;
   Instance_StepAnimation();
   EXPECT_FLOAT_EQ(in->image_index, 1.25f);

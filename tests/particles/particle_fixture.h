@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "runtime/clock/game_clock.h"
 #include "runtime/code/error.h"
 #include "runtime/core/error_report.h"
 #include "runtime/data/general_info.h"
@@ -19,7 +20,6 @@ namespace parttest {
 struct FakeLayers {
   std::map<int32_t, int32_t> depthOf;  // element -> layer depth
   int32_t next = 0;
-  int64_t deltaTime = 16667;
 };
 inline FakeLayers& Fake() {
   static FakeLayers f;
@@ -47,7 +47,7 @@ inline void InstallFakeHooks() {
     return true;
   };
   h.deleteElement = [](int32_t id) { Fake().depthOf.erase(id); };
-  h.deltaTime = []() { return Fake().deltaTime; };
+  Clock_SetMeasuredDeltaTime(16667);  // a 60-a-second step
 }
 
 class ParticleTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <set>
 
+#include "runtime/clock/game_clock.h"
 #include "tests/particles/particle_fixture.h"
 
 namespace parttest {
@@ -116,7 +117,7 @@ TEST_F(ParticleTest, DelayThenIntervalStreamTiming) {
   EXPECT_EQ(emissions, (std::vector<int>{30, 40, 50, 60}));
 
   // Seconds count the step's delta time: 0.1 s at 25 ms steps fires on the fourth.
-  Fake().deltaTime = 25000;
+  Clock_SetMeasuredDeltaTime(25000);
   const int32_t e2 = ParticleEmitter_Create(s);
   ParticleEmitter_SetStream(s, e2, t, 1);
   ParticleEmitter_SetInterval(s, e2, 0.1f, 0.1f, PARTICLE_UNIT_SECONDS);

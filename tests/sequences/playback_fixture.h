@@ -44,7 +44,6 @@ class PlaybackTest : public SequenceTest {
     ActiveRecorder() = &rec;
     SequenceHooks& h = Sequence_Hooks();
     h = SequenceHooks{};
-    h.gameSpeed = [] { return 60.0; };
     h.createEmitter = [] { return ActiveRecorder()->nextEmitter++; };
     h.emitterExists = [](int32_t e) { return e >= 0; };
     h.playOnEmitter = [](int32_t e, int32_t sound, int32_t, bool loop) {

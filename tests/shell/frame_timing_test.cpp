@@ -6,12 +6,12 @@
 
 #include "platform/clock/clock.h"
 
+#include "runtime/clock/game_clock.h"
 #include "runtime/code/builtins.h"
 #include "runtime/core/console.h"
 #include "runtime/core/timing.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/core/array.h"
-#include "runtime/data/game_data_services.h"
 #include "runtime/data/load_game.h"
 #include "runtime/shell/frame_timing.h"
 #include "runtime/shell/startup.h"
@@ -23,13 +23,13 @@ namespace {
 class FrameTimingTest : public testing::Test {
  protected:
   void SetUp() override {
-    Runner_StartupFlags().sleepMargin = 10;
+    Timing_SetSleepMargin(10);
     FrameTimer().SetFPS(0);
   }
   void TearDown() override {
     Runner_SetSchedulerResolution(0);
     FrameTimer().SetFPS(0);
-    Runner_StartupFlags().sleepMargin = 10;
+    Timing_SetSleepMargin(10);
   }
 };
 
@@ -65,7 +65,7 @@ TEST_F(FrameTimingTest, APreciseSleepNeverEndsEarlyAndNothingIsSleptForNoTime) {
 // used 10 ms). The bound is generous, and a busy machine only lowers what a thread is given.
 TEST_F(FrameTimingTest, APreciseWaitSleepsAndSpinsOnlyItsWakeAllowance) {
   for (int margin : {10, 0, 50}) {
-    Runner_StartupFlags().sleepMargin = margin;
+    Timing_SetSleepMargin(margin);
     for (int i = 0; i < 20; ++i) Timing_Sleep(1000, true);  // the allowance is measured from these
     EXPECT_LE(Timing_WakeAllowance(), 1000);
     const int64_t cpu = plat::ThreadCpuMicroseconds(), start = Timing_Time();
@@ -78,7 +78,7 @@ TEST_F(FrameTimingTest, APreciseWaitSleepsAndSpinsOnlyItsWakeAllowance) {
 
 TEST_F(FrameTimingTest, TheSchedulerPeriodLowersTheSleepMarginUntilItIsUnset) {
   DebugConsole().StartCapture();
-  Runner_StartupFlags().sleepMargin = 15;  // as -sleepmargin 15
+  Timing_SetSleepMargin(15);  // as -sleepmargin 15
   EXPECT_EQ(Runner_GetSchedulerResolution(), -1);
   Runner_SetSchedulerResolution(1);
   EXPECT_EQ(Runner_GetSchedulerResolution(), 1);
@@ -126,7 +126,7 @@ TEST_F(FrameTimingTest, TheFrameTimerTicksWholeFramePeriods) {
 TEST_F(FrameTimingTest, GameSpeedBuiltinsAndRoomSpeedShareTheFrameTimer) {
   Startup_InstallHooks();
   Startup_RegisterBuiltins();
-  GameData_Services().frameTimerMode = true;
+  Clock_SetFrameTimerMode(true);
   int setSpeed = -1, getSpeed = -1;
   ASSERT_TRUE(BuiltinFunction_Find("game_set_speed", &setSpeed));
   ASSERT_TRUE(BuiltinFunction_Find("game_get_speed", &getSpeed));
@@ -144,33 +144,45 @@ TEST_F(FrameTimingTest, GameSpeedBuiltinsAndRoomSpeedShareTheFrameTimer) {
   BuiltinVariable_Set(nullptr, roomSpeed, kNoIndex, &v);
   BuiltinFunction_Entry(getSpeed)->routine(result, nullptr, nullptr, 1, args + 1);
   EXPECT_EQ(result.AsReal(), 25);
-  GameData_Services().frameTimerMode = false;
+  Clock_SetFrameTimerMode(false);
 }
 
-// A room-speed game runs at its room's speed, which game_get_speed reports until game_set_speed
-// gives the frame timer a rate of its own.
+// A room-speed game runs at its room's speed, which game_get_speed reports (as the room starts
+// and as the game changes it) until game_set_speed gives the frame timer a rate of its own.
 TEST_F(FrameTimingTest, OnARoomSpeedGameTheGameSpeedIsTheRoomsSpeed) {
   Startup_InstallHooks();
   Startup_RegisterBuiltins();
-  ASSERT_FALSE(GameData_Services().frameTimerMode);
+  ASSERT_FALSE(Clock_FrameTimerMode());
   int setSpeed = -1, getSpeed = -1;
   ASSERT_TRUE(BuiltinFunction_Find("game_set_speed", &setSpeed));
   ASSERT_TRUE(BuiltinFunction_Find("game_get_speed", &getSpeed));
   CRoom* const saved = g_RunRoom;
   CRoom room;
   room.speed = 45;
-  g_RunRoom = &room;
+  Room_SetRunning(&room);
   RValue result, args[2];
   result.ConstructUndefined();
   args[0].ConstructFromDouble(0);  // frames per second
   BuiltinFunction_Entry(getSpeed)->routine(result, nullptr, nullptr, 1, args);
   EXPECT_EQ(result.AsReal(), 45);
+  // A speed the game gives the room is the one reported from then on; without a room there is
+  // none to report.
+  RValue v;
+  v.ConstructFromDouble(25);
+  BuiltinVariable_Set(nullptr, BuiltinVariable_Find("room_speed"), kNoIndex, &v);
+  EXPECT_EQ(room.speed, 25);
+  BuiltinFunction_Entry(getSpeed)->routine(result, nullptr, nullptr, 1, args);
+  EXPECT_EQ(result.AsReal(), 25);
+  Room_SetRunning(nullptr);
+  BuiltinFunction_Entry(getSpeed)->routine(result, nullptr, nullptr, 1, args);
+  EXPECT_EQ(result.AsReal(), 0);
+  Room_SetRunning(&room);
   args[0].ConstructFromDouble(30);
   args[1].ConstructFromDouble(0);
   BuiltinFunction_Entry(setSpeed)->routine(result, nullptr, nullptr, 2, args);
   BuiltinFunction_Entry(getSpeed)->routine(result, nullptr, nullptr, 1, args + 1);
   EXPECT_EQ(result.AsReal(), 30);
-  g_RunRoom = saved;
+  Room_SetRunning(saved);
 }
 
 }  // namespace

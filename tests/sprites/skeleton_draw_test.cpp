@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "runtime/clock/game_clock.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/sprites/draw_switches.h"
 #include "runtime/sprites/skeleton.h"
@@ -20,6 +21,7 @@ class SkeletonDrawing : public spritedraw::SpriteDrawTest {
  protected:
   void SetUp() override {
     SpriteDrawTest::SetUp();
+    FrameTimer().SetFPS(60);  // the game speed the skeletons' frames are timed by
     page = Page(64, 64, [](int32_t, int32_t) { return 0xFFFFFFFFu; });
     entry = TexturePageEntry{0, 0, 64, 64, 0, 0, 64, 64, 64, 64, int16_t(page)};
     hero = LoadSkeleton(kHeroJson, kHeroAtlas, &entry);
@@ -28,6 +30,7 @@ class SkeletonDrawing : public spritedraw::SpriteDrawTest {
   void TearDown() override {
     delete hero;
     Sprite_DrawSwitches() = SpriteDrawSwitches{};
+    FrameTimer().SetFPS(0);
     SpriteDrawTest::TearDown();
   }
   // Every textured vertex drawn since the last call.
@@ -120,7 +123,7 @@ TEST_F(SkeletonDrawing, TheInstanceStateBoundsAndBlendModes) {
   Skeleton_CurrentDraw() = SkeletonDrawMark{drawer, &st};
   hero->DrawForInstance(&st, 15, 100, 200, 1, 1, 0, 0xFFFFFF, 1);
   EXPECT_EQ(Vertices().size(), 12u);
-  // Posed by the instance's frame: 15 frames of the game speed (60 without the wiring) is 0.25 s.
+  // Posed by the instance's frame: 15 frames of the game speed (60 here) is 0.25 s.
   EXPECT_NEAR(st.skeleton->FindBone("arm")->WorldRotationX(), 22.5f, 1e-3f);
   // The draw-bounds flag draws the box and the polygons' edges as lines (the hero has none: the
   // box alone, four lines of the draw colour).

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/clock/game_clock.h"
 #include "runtime/core/console.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/sprites/skeleton.h"
@@ -42,7 +43,7 @@ class SkeletonTest : public testing::Test {
   void SetUp() override {
     saved = Sprites_Hooks();
     Sprites_Hooks() = SpritesHooks{};
-    Sprites_Hooks().gameSpeed = [] { return 60.0; };
+    FrameTimer().SetFPS(60);
     Sprites_Hooks().roomSpeed = [] { return 60.0; };  // the frame operations' rate (older data)
     Sprites_Hooks().skeletonEvent = [](CInstance* i, int32_t subtype, int32_t map) {
       Performed p{i, subtype, "", "", 0, 0};
@@ -63,6 +64,7 @@ class SkeletonTest : public testing::Test {
     DebugConsole().TakeCapture();
     delete hero;
     Sprites_Hooks() = saved;
+    FrameTimer().SetFPS(0);
     Skeleton_CurrentDraw() = SkeletonDrawMark{};
   }
   // Plays the state to `frame` at (100, 200), unscaled and unturned.

@@ -1,6 +1,7 @@
 // What playing sequences need of the areas above and beside them: the audio interface (voices and
 // emitters), the game instances that instance tracks create and drive, sprites' origins and frame
-// sequences, the frame timer and the room's broadcast of a message event. The shell fills the
+// sequences and the room's broadcast of a message event (the game speed and the frames of the
+// last second are the game clock's, runtime/clock/game_clock.h). The shell fills the
 // table; with a slot left empty the matching work is skipped (a sound key stays silent, an
 // instance key drives nothing), which is what tests and headless tools without those areas get.
 #pragma once
@@ -58,9 +59,7 @@ struct SequenceHooks {
   bool (*spriteOrigin)(int32_t sprite, float* x, float* y) = nullptr;
   CSequence* (*spriteFrames)(int32_t sprite) = nullptr;  // the sprite's frame sequence
 
-  // ---- timing and events ----
-  double (*gameSpeed)() = nullptr;        // steps per second; 60 when empty
-  double (*framesLastSecond)() = nullptr;  // the fps builtin; 60 when empty
+  // ---- events ----
   // Runs the room's sequences' broadcast methods, then the Other 76 event of the instances made
   // before this call, for the broadcast whose map is the event data.
   void (*broadcastMessage)() = nullptr;

@@ -1,6 +1,7 @@
 // Track kinds in evaluation: sprites, nested sequences, sounds, game instances, text effects and
 // particles, plus the first-update jobs that give each audio key an emitter and each instance key
 // a game instance.
+#include "runtime/clock/game_clock.h"
 #include "runtime/sequences/playback/track_steps.h"
 
 #include <cmath>
@@ -29,8 +30,8 @@ bool MayEnter(const CSequence* nested) {
 
 }  // namespace
 
-double Sequence_GameSpeed() { return H().gameSpeed ? H().gameSpeed() : 60.0; }
-double Sequence_FramesLastSecond() { return H().framesLastSecond ? H().framesLastSecond() : 60.0; }
+double Sequence_GameSpeed() { return Timing_GameSpeed(); }
+double Sequence_FramesLastSecond() { return Clock_Fps(); }
 
 float Sequence_FoldPosition(const CSequence* q, float p, float* direction) {
   float d = direction ? *direction : 1.0f;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/clock/game_clock.h"
 #include "runtime/core/console.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/data/general_info.h"
@@ -152,12 +153,12 @@ void CSkeletonInstance::CopyFrom(const CSkeletonInstance& src) {
 // ---- time ----
 double CSkeletonInstance::SecondsPerFrame(const CSprite* sprite) {
   if (sprite && sprite->playbackSpeedType != 1 && sprite->playbackSpeed > 0) return 1.0 / double(sprite->playbackSpeed);
-  const double fps = Sprites_Hooks().gameSpeed ? Sprites_Hooks().gameSpeed() : 60.0;
+  const double fps = FrameTimer_FPS();
   return fps > 0 ? 1.0 / fps : 1.0 / 60.0;
 }
 
 double CSkeletonInstance::FramesPerSecond() {
-  if (GeneralInfo_Get().newerBehaviour) return Sprites_Hooks().gameSpeed ? Sprites_Hooks().gameSpeed() : 60.0;
+  if (GeneralInfo_Get().newerBehaviour) return FrameTimer_FPS();
   const double room = Sprites_Hooks().roomSpeed ? Sprites_Hooks().roomSpeed() : 0.0;
   return room > 0 ? room : 30.0;
 }

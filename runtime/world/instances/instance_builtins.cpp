@@ -3,6 +3,7 @@
 // rooms (runtime/world/rooms/room_builtins.cpp).
 #include <vector>
 
+#include "runtime/clock/game_clock.h"
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtin_result.h"
 #include "runtime/core/debug_messages.h"
@@ -284,15 +285,14 @@ void F_GameChange(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }
 void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t ms = TdGI32(args, 0);
-  if (auto f = World_Hooks().sleepMicroseconds) f(int64_t(ms) * 1000);
+  Timing_SleepPlain(int64_t(ms) * 1000);
 }
 void F_SchedulerResolutionSet(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t ms = TdGI32(args, 0);
-  if (auto f = World_Hooks().setSchedulerResolution) f(ms);
+  Runner_SetSchedulerResolution(ms);
 }
 void F_SchedulerResolutionGet(RValue& result, CInstance*, CInstance*, int, RValue*) {
-  auto f = World_Hooks().schedulerResolution;
-  Builtin_ResultReal(result, f ? f() : -1);
+  Builtin_ResultReal(result, Runner_GetSchedulerResolution());
 }
 
 // ---- direct entries ----

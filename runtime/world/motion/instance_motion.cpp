@@ -1,6 +1,7 @@
 // Instance motion and animation: the image animation with Animation End, friction and gravity,
 // following a path with its end actions and End Of Path, and the two per-step walks over the
 // room's active list.
+#include "runtime/clock/game_clock.h"
 #include "runtime/world/motion/instance_motion.h"
 
 #include <cmath>
@@ -25,10 +26,6 @@ namespace {
 enum : int32_t { OTHER_ANIMATION_END = 7, OTHER_END_OF_PATH = 8 };
 enum : int32_t { PATH_END_STOP = 0, PATH_END_RESTART = 1, PATH_END_CONTINUE = 2, PATH_END_REVERSE = 3 };
 
-double GameSpeed() {
-  auto f = World_Hooks().gameSpeed;
-  return f ? f() : 0.0;
-}
 
 // A path offset (relative to the path's point at 0) scaled and turned by the orientation.
 void Transform(const CInstancePathBlock* b, float px, float py, float* tx, float* ty) {
@@ -53,7 +50,7 @@ void CInstance::AdvanceAnimation() {
     image_index = GetImageIndex() + image_speed;
   } else if (s->playbackSpeedType == 1) {
     image_index += image_speed * s->playbackSpeed;  // frames per game frame
-  } else if (const double fps = GameSpeed(); fps != 0) {
+  } else if (const double fps = Timing_GameSpeed(); fps != 0) {
     image_index += float(s->playbackSpeed / fps) * image_speed;  // frames per second
   }
   // Message keys of the sprite's frame sequence crossed by this advance go to the sprite queue.

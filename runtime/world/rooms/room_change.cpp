@@ -180,7 +180,7 @@ void Game_RequestRestart() { g_request = kRoomRequestRestart; }
 void Game_RequestEnd() { g_request = kRoomRequestEnd; }
 
 void Room_SetCurrent(CRoom* room, int32_t index) {
-  g_RunRoom = room;
+  Room_SetRunning(room);
   g_CurrentRoomIndex = index;
 }
 
@@ -227,7 +227,7 @@ void Room_EndRoom(bool gameEnd) {
       if (Room_GetLive(i) == room) Room_TakeLive(i);
     Room_Delete(room);
   }
-  g_RunRoom = nullptr;
+  Room_SetRunning(nullptr);
 }
 
 bool Room_StartRoom(int32_t index, bool gameStart) {
@@ -240,7 +240,7 @@ bool Room_StartRoom(int32_t index, bool gameStart) {
   const bool fresh = kept == nullptr;
   CRoom* room = kept;
   if (kept) {
-    g_RunRoom = kept;
+    Room_SetRunning(kept);
     TakeBack(kept);
   } else {
     room = Room_New();
@@ -248,7 +248,7 @@ bool Room_StartRoom(int32_t index, bool gameStart) {
     Instance_Deactivated().Clear();
     Room_SetInactiveOwner(room);
     Room_CopyFrom(room, asset, false, true);
-    g_RunRoom = room;
+    Room_SetRunning(room);
   }
   if (GeneralInfo_Get().newerBehaviour) CCameraManager::PrepareRoom();
   Arrive(room);

@@ -173,7 +173,7 @@ void Room_Clear(CRoom* r) {
 void Room_Delete(CRoom* r) {
   if (!r) return;
   CRoom* previous = g_RunRoom;
-  g_RunRoom = r;
+  Room_SetRunning(r);
   if (GeneralInfo_Get().newerBehaviour) {
     for (CInstance* in = r->activeHead; in; in = in->nextActive)
       if (!(in->instanceFlags & 0x43)) {
@@ -202,7 +202,7 @@ void Room_Delete(CRoom* r) {
   r->keptInactive = nullptr;
   MM_FREE(r->name);
   MM_FREE(r->effectLayers);
-  g_RunRoom = previous == r ? nullptr : previous;
+  Room_SetRunning(previous == r ? nullptr : previous);
   if (g_inactiveOwner == r) g_inactiveOwner = nullptr;
   delete r;
 }
@@ -254,7 +254,7 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
   if (createInstances && src->data) {
     CRoom* previous = g_RunRoom;
     const int32_t eventObject = Event_Context().eventObject;
-    g_RunRoom = r;
+    Room_SetRunning(r);
     for (const RoomInstanceRecord& rec : src->data->instances) {
       if (rec.object < 0) continue;
       bool carried = false;
@@ -283,7 +283,7 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
           MM_REALLOC(r->createdPlaced, sizeof(int32_t) * size_t(r->createdPlacedCount + 1)));
       r->createdPlaced[r->createdPlacedCount++] = rec.id;
     }
-    g_RunRoom = previous;
+    Room_SetRunning(previous);
     Event_Context().eventObject = eventObject;
     r->tileCount = 0;
     for (const RoomTileRecord& t : src->data->tiles) AppendTile(r, TileFromRecord(t));
@@ -317,12 +317,12 @@ namespace {
 // Steps 2-7 of making an instance in a room: its physics body in this room, linked, on a layer.
 CInstance* SettleNew(CRoom* room, CInstance* in, CLayer* layer) {
   CRoom* previous = g_RunRoom;
-  g_RunRoom = room;
+  Room_SetRunning(room);
   in->CreatePhysicsBody();
   LinkNew(room, in);
   if (layer) Layer_AddInstance(room, layer, in);
   else Layer_PlaceInstance(room, in);
-  g_RunRoom = previous;
+  Room_SetRunning(previous);
   return in;
 }
 }  // namespace

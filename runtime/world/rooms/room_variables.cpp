@@ -1,5 +1,6 @@
 // The rooms' builtin variables: the running room, its legacy backgrounds and views, its
 // instances, the room order and the pending change, and an instance's depth and layer.
+#include "runtime/clock/game_clock.h"
 #include "runtime/world/rooms/room_variables.h"
 
 #include <cmath>
@@ -71,18 +72,18 @@ bool SV_RoomCaption(CInstance*, int32_t, RValue* value) {
 }
 
 bool GV_RoomSpeed(CInstance*, int32_t, RValue* out) {
-  if (auto f = World_Hooks().frameTimerFps) return Real(out, f());
-  return Real(out, g_RunRoom ? double(g_RunRoom->speed) : -1.0);
+  return Real(out, FrameTimer_FPS());
 }
 bool SV_RoomSpeed(CInstance*, int32_t, RValue* value) {
   if (Int(value) <= 0) {
     Error_Report("Trying to set the room speed to a value <= 0.");
     return false;
   }
-  if (GameData_Services().frameTimerMode) {
-    if (auto f = World_Hooks().setFrameTimerFps) f(Num(value));
+  if (Clock_FrameTimerMode()) {
+    FrameTimer_SetFPS(Num(value));
   } else if (g_RunRoom) {
     g_RunRoom->speed = Trunc(value);
+    Clock_SetRoomSpeed(true, g_RunRoom->speed);
   }
   return true;
 }

@@ -2,12 +2,19 @@
 // size and views.
 #include "runtime/world/rooms/running_room.h"
 
+#include "runtime/clock/game_clock.h"
 #include "runtime/core/memory.h"
 #include "runtime/data/general_info.h"
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/instances/instance.h"
 
 CRoom* g_RunRoom = nullptr;
+
+void Room_SetRunning(CRoom* room) {
+  g_RunRoom = room;
+  Clock_SetRoomSpeed(room != nullptr, room ? room->speed : 0);
+}
+
 int32_t g_CurrentRoomIndex = -1;
 
 namespace {

@@ -94,6 +94,9 @@ struct CRoom {
 // The current room (null before the first room and between rooms) and its index.
 extern CRoom* g_RunRoom;
 extern int32_t g_CurrentRoomIndex;
+// Makes the room the running one (null: none) and writes its speed down to the game clock, which
+// game_get_speed reads on a game run at its rooms' speed.
+void Room_SetRunning(CRoom* room);
 
 // Appends an instance to a room's active list and takes it out (list order kept).
 void Room_AddActiveInstance(CRoom* room, CInstance* inst);
