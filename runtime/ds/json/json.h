@@ -40,8 +40,15 @@ void Json_ToValueConsuming(RValue& out, json_object* json);
 // Parses text into a json-c object (null when it does not parse, is nested too deep, or is the
 // text null); the caller releases it.
 json_object* Json_Parse(const char* text);
-// out = undefined; null text: true; text that does not parse: false; else out = the value.
+// out = undefined; null text: true; text that does not parse: false; else out = the value. The
+// text is read directly into values where Json_ReadDirect settles it, else through json-c; the
+// result is the same either way.
 bool Json_ParseText(RValue& out, const char* text);
+// The direct reader alone: true with out = the value, or false with out undefined when it leaves
+// the text to json-c (anything beyond the plain grammar, every error, null text).
+bool Json_ReadDirect(RValue& out, const char* text);
+// Json_ParseText through a json-c tree only (the reference the direct reader is held to).
+bool Json_ParseTextThroughTree(RValue& out, const char* text);
 // The text of a json-c object in a style (json-c's own buffer, valid until the object is released).
 const char* Json_Text(json_object* json, int style);
 
