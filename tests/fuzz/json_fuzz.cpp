@@ -12,6 +12,7 @@
 #include "runtime/core/value.h"
 #include "runtime/ds/json/json.h"
 #include "runtime/shell/startup.h"
+#include "tests/support/global_object.h"
 #include "tests/support/json_values.h"
 
 namespace {
@@ -25,12 +26,7 @@ void SetupWorld() {
   g_GCEnabled = true;
   g_Headless = false;
   g_GameRunning = false;
-  g_GCAllocGeneration = 4;
-  TdObjectBase* global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
-  global->className = "global";
-  GC_CreateGlobalContainer();
-  g_GCAllocGeneration = 0;
-  GC_SetGlobalObject(global);
+  World_CreateGlobalObject();
 }
 
 [[noreturn]] void Fail(const char* what, const std::string& text, const std::string& difference) {

@@ -601,28 +601,38 @@ class DirectReader {
   // still: both are left to it.
   static bool NearLimit(int depth) { return depth >= kJsonMaxDepth - 1; }
 
+  // At an empty container's closing character: skips it.
+  bool Closes(char close) {
+    if (*p_ != close) return false;
+    ++p_;
+    return true;
+  }
+  // Reads a member's or element's value (and the space after it) onto values_.
+  bool Element(int depth) {
+    RValue v;  // the nested reads grow values_: no reference into it is held across them
+    if (!Value(v, depth + 1)) return false;
+    values_.push_back(v);
+    SkipSpace();
+    return true;
+  }
+  // After an element: the closing character (done) or a comma and the space after it; false
+  // at anything else.
+  bool Separator(char close, bool& done) {
+    done = Closes(close);
+    if (done) return true;
+    if (*p_ != ',') return false;
+    ++p_;
+    SkipSpace();
+    return true;
+  }
+
   bool Array(RValue& out, int depth) {
     if (NearLimit(depth)) return false;
     ++p_;
     SkipSpace();
     const size_t first = values_.size();
-    if (*p_ == ']') {
-      ++p_;
-    } else {
-      for (;;) {
-        RValue v;  // the nested reads grow values_: no reference into it is held across them
-        if (!Value(v, depth + 1)) return false;
-        values_.push_back(v);
-        SkipSpace();
-        if (*p_ == ']') {
-          ++p_;
-          break;
-        }
-        if (*p_ != ',') return false;
-        ++p_;
-        SkipSpace();
-      }
-    }
+    for (bool done = Closes(']'); !done;)
+      if (!Element(depth) || !Separator(']', done)) return false;
     const ObjectServices& objects = Objects();
     objects.createArray(&out, 0);
     // Written from the last element down: the array takes its whole length at the first write.
@@ -640,33 +650,20 @@ class DirectReader {
     SkipSpace();
     const size_t first = values_.size();
     const size_t firstId = ids_.size();
-    if (*p_ == '}') {
+    int place = 0;
+    for (bool done = Closes('}'); !done;) {
+      // The key's text holds no NUL: StringText declines \u0000.
+      if (*p_ != '"' || !StringText()) return false;
+      key_.assign(text_, length_);
+      const int32_t id = keys_.IdOf(key_.c_str(), depth, place++);
+      if (id < 0) return false;
+      SkipSpace();
+      if (*p_ != ':') return false;
       ++p_;
-    } else {
-      int place = 0;
-      for (;;) {
-        if (*p_ != '"' || !StringText()) return false;
-        if (memchr(text_, 0, length_)) return false;
-        key_.assign(text_, length_);
-        const int32_t id = keys_.IdOf(key_.c_str(), depth, place++);
-        if (id < 0) return false;
-        SkipSpace();
-        if (*p_ != ':') return false;
-        ++p_;
-        SkipSpace();
-        RValue v;  // the nested reads grow values_: no reference into it is held across them
-        if (!Value(v, depth + 1)) return false;
-        values_.push_back(v);
-        ids_.push_back(id);
-        SkipSpace();
-        if (*p_ == '}') {
-          ++p_;
-          break;
-        }
-        if (*p_ != ',') return false;
-        ++p_;
-        SkipSpace();
-      }
+      SkipSpace();
+      if (!Element(depth)) return false;
+      ids_.push_back(id);
+      if (!Separator('}', done)) return false;
     }
     // A repeated key: json-c keeps the first place and the last value, and counts the member
     // once when it sizes the struct; the repeat is left to it. (Marked here, once the nested
