@@ -1,4 +1,4 @@
-// Values, maps and lists to and from json-c objects.
+// Values, maps and lists to and from json-c objects, and JSON text read straight into values.
 #include "runtime/ds/json/json.h"
 
 #include <json-c/json.h>

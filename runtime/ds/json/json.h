@@ -1,6 +1,8 @@
-// Values and JSON text through json-c, in two families: any value (structs, arrays, numbers,
-// strings) to and from JSON (json_stringify, json_parse), and maps with the maps and lists nested
-// in them through nesting marks to and from JSON (json_encode, json_decode).
+// Values and JSON text, in two families: any value (structs, arrays, numbers, strings) to and from
+// JSON (json_stringify, json_parse), and maps with the maps and lists nested in them through
+// nesting marks to and from JSON (json_encode, json_decode). Writing and the maps' reading go
+// through json-c; json_parse reads plain JSON text directly and the rest through json-c, with
+// json-c's results either way.
 //
 // JSON has no NaN, infinities or 64-bit integers beyond a double, so those travel as strings of
 // fixed forms: "@@nan$$", "@@infinity$$", "@@-infinity$$" and "@i64@<hex>$i64$" (the 64 bits in
