@@ -2,12 +2,12 @@
 // string-key set and get against std::unordered_map<std::string, RValue>, list append and index
 // against std::vector<RValue>, and reading back a 10 MB map text against decoding the same hex
 // into a std::unordered_map by hand. JSON: json_stringify and json_parse of a 5 MB nested struct
-// against json-c alone writing and parsing the same document. json_parse reads through json-c
-// and turns its tree into the game's values, releasing the tree as it goes; it is reported
-// against two json-c baselines: its parse and the tree's release together (the same work the
-// builtin ends with, minus the conversion), and its parse alone (the tree released untimed). The
-// engine is timed the same two ways: the result's structs collected inside the timed part, and
-// collected outside it (the builtin's own time, json-c's tree released inside it).
+// against json-c alone writing and parsing the same document. json_parse reads the text straight
+// into the game's values (json-c only for text beyond the plain grammar, which this document is
+// not); it is reported against two json-c baselines: its parse and the tree's release together,
+// and its parse alone (the tree released untimed). The engine is timed the same two ways: the
+// result's structs collected inside the timed part, and collected outside it (the builtin's own
+// time).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

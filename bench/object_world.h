@@ -6,6 +6,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/shell/startup.h"
+#include "tests/support/global_object.h"
 
 inline void Bench_SetupObjectWorld() {
   static bool done = false;
@@ -19,10 +20,5 @@ inline void Bench_SetupObjectWorld() {
   g_GCAutomatic = true;
   g_Headless = false;
   g_GameRunning = false;
-  g_GCAllocGeneration = 4;
-  TdObjectBase* global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
-  global->className = "global";
-  GC_CreateGlobalContainer();
-  g_GCAllocGeneration = 0;
-  GC_SetGlobalObject(global);
+  World_CreateGlobalObject();
 }

@@ -37,6 +37,12 @@ std::string Show(const RValue& v) {
 }
 std::string Show(const RValue* v) { return v ? Show(*v) : "null"; }
 
+std::vector<std::string> Items(CDS_List& l) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < l.Size(); ++i) out.push_back(Show(l.GetItem(i)));
+  return out;
+}
+
 std::string TakeText(char* text) {
   std::string s = text ? text : "";
   MemoryManager_Free(text);

@@ -11,6 +11,7 @@
 #include "runtime/core/value.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_hooks.h"
+#include "runtime/ds/ds_list.h"
 #include "tests/code/code_fixture.h"
 #include "tests/support/object_world.h"
 
@@ -78,6 +79,8 @@ class V {
 // Text of a value for comparisons: "undefined", numbers as %g, strings quoted.
 std::string Show(const RValue& v);
 std::string Show(const RValue* v);
+// The Show text of each of a list's items.
+std::vector<std::string> Items(CDS_List& l);
 
 // Takes a memory-manager text (a Write result) and frees it.
 std::string TakeText(char* text);

@@ -9,12 +9,6 @@
 namespace {
 class ListTest : public DsTest {};
 
-std::vector<std::string> Items(CDS_List& l) {
-  std::vector<std::string> out;
-  for (int32_t i = 0; i < l.Size(); ++i) out.push_back(Show(l.GetItem(i)));
-  return out;
-}
-
 TEST_F(ListTest, AppendingGrowsBySixteenThenByAnEighth) {
   CDS_List l;
   std::vector<int32_t> capacities;

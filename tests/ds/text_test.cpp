@@ -41,12 +41,6 @@ class TextHex {
   std::string text;
 };
 
-std::vector<std::string> Items(CDS_List& l) {
-  std::vector<std::string> out;
-  for (int32_t i = 0; i < l.Size(); ++i) out.push_back(Show(l.GetItem(i)));
-  return out;
-}
-
 // Records the largest block asked of the C heap and refuses blocks above a limit, so a reader
 // that trusted a count shows up here instead of exhausting the machine.
 class AllocationWatch {

@@ -22,3 +22,16 @@ if(COMMAND sw_libfuzzer)
   sw_libfuzzer(ds_text ${SW_FUZZ_SRC}/ds_text_fuzz.cpp "${SW_DS_FUZZ_SOURCES}" ${SW_DS_FUZZ_CORPUS}
                ${SW_DS_FUZZ_WORK} 15 "ds;fuzz" ${SW_FUZZ_SRC}/ds_regressions)
 endif()
+
+# The direct JSON reader against json-c, from the seeds in tests/fuzz/json_seeds: the replay
+# driver in every build, libFuzzer for a bounded time where clang can build it.
+add_executable(fuzz_json_replay ${SW_FUZZ_SRC}/json_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+target_link_libraries(fuzz_json_replay PRIVATE sw_runtime)
+add_test(NAME fuzz_json_replay COMMAND fuzz_json_replay ${SW_FUZZ_SRC}/json_seeds -runs=3000)
+set_tests_properties(fuzz_json_replay PROPERTIES LABELS "ds;fuzz" TIMEOUT 300)
+if(COMMAND sw_libfuzzer)
+  file(GLOB SW_JSON_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/ds/json/*.cpp)
+  file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/json_work)
+  sw_libfuzzer(json ${SW_FUZZ_SRC}/json_fuzz.cpp "${SW_JSON_FUZZ_SOURCES}" ${SW_FUZZ_SRC}/json_seeds
+               ${SW_FUZZ_OUT}/json_work 15 "ds;fuzz")
+endif()

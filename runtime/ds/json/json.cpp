@@ -1,12 +1,15 @@
-// Values, maps and lists to and from json-c objects.
+// Values, maps and lists to and from json-c objects, and JSON text read straight into values.
 #include "runtime/ds/json/json.h"
 
 #include <json-c/json.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "runtime/code/internal_builtins.h"
@@ -373,6 +376,332 @@ void ToDSValue(json_object* json, RValue& out, uint32_t nullKind) {
   }
 }
 
+// ---- reading text directly -----------------------------------------------------------------------------
+
+// Builds values straight from the text in one pass, without a json-c tree. It reads the plain
+// grammar json-c reads (double-quoted strings with the standard escapes, numbers of the strict
+// form, true, false, null, objects and arrays) and declines everything else: comments, single
+// quotes, trailing commas, NaN and Infinity words, other number forms, control characters in
+// strings, \u0000, lone surrogates, numbers a double cannot hold, integers of more than 18
+// digits, duplicate keys, nesting near the depth limit, text after the value, empty text and
+// every error. The caller then reads the text through json-c, so what is accepted, rejected and
+// made of it stays json-c's in every case the reader does not settle itself.
+class DirectReader {
+ public:
+  explicit DirectReader(KeyIds& keys) : keys_(keys) {}
+  ~DirectReader() {
+    for (RValue& v : values_) RValue::FreeIfOwning(v);
+  }
+  DirectReader(const DirectReader&) = delete;
+  DirectReader& operator=(const DirectReader&) = delete;
+
+  // True with out = the value when the reader settles the text; false (out undefined) when it
+  // declines.
+  bool Read(RValue& out, const char* text) {
+    p_ = text;
+    SkipSpace();
+    // json-c makes no object of a null at the top: that text does not parse.
+    if (*p_ == 0 || strncmp(p_, "null", 4) == 0 || !Value(out, 0)) return Decline(out);
+    SkipSpace();
+    if (*p_ != 0) return Decline(out);
+    return true;
+  }
+
+ private:
+  static bool Decline(RValue& out) {
+    out.SetUndefined();
+    return false;
+  }
+
+  void SkipSpace() {
+    while (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t') ++p_;
+  }
+
+  // out: uninitialised storage; on false it holds nothing owned.
+  bool Value(RValue& out, int depth) {
+    out.ConstructUndefined();
+    switch (*p_) {
+      case '{': return Object(out, depth);
+      case '[': return Array(out, depth);
+      case '"': return String(out);
+      case 't': return Word("true", 4, out, 1.0);
+      case 'f': return Word("false", 5, out, 0.0);
+      case 'n':
+        if (strncmp(p_, "null", 4) != 0) return false;
+        p_ += 4;
+        out.v64 = 0;
+        out.kind = VALUE_PTR;
+        return true;
+      default: return Number(out);
+    }
+  }
+
+  bool Word(const char* word, size_t n, RValue& out, double value) {
+    if (strncmp(p_, word, n) != 0) return false;
+    p_ += n;
+    out.ConstructFromDouble(value);
+    return true;
+  }
+
+  static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+  bool Number(RValue& out) {
+    const char* start = p_;
+    const char* q = p_;
+    if (*q == '-') ++q;
+    const char* digits = q;
+    if (*q == '0') ++q;
+    else if (Digit(*q)) while (Digit(*q)) ++q;
+    else return false;
+    const ptrdiff_t intDigits = q - digits;
+    bool real = false;
+    if (*q == '.') {
+      ++q;
+      if (!Digit(*q)) return false;
+      while (Digit(*q)) ++q;
+      real = true;
+    }
+    if (*q == 'e' || *q == 'E') {
+      ++q;
+      if (*q == '+' || *q == '-') ++q;
+      if (!Digit(*q)) return false;
+      while (Digit(*q)) ++q;
+      real = true;
+    }
+    if (!real) {
+      if (intDigits > 18) return false;
+      int64_t n = 0;
+      for (const char* d = digits; d < q; ++d) n = n * 10 + (*d - '0');
+      if (*start == '-') n = -n;
+      if (n > 2147483647 || n < -2147483647) out.ConstructFromInt64(n);
+      else out.ConstructFromDouble(double(n));
+      p_ = q;
+      return true;
+    }
+    double d;
+    const auto result = std::from_chars(start, q, d);
+    if (result.ec != std::errc() || result.ptr != q) return false;
+    out.ConstructFromDouble(d);
+    p_ = q;
+    return true;
+  }
+
+  static int Hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+  // The four hex digits after "\u" at p_ (p_ at the backslash); -1 when they are not.
+  int Unit() const {
+    if (p_[0] != '\\' || p_[1] != 'u') return -1;
+    int unit = 0;
+    for (int i = 2; i < 6; ++i) {
+      const int h = Hex(p_[i]);
+      if (h < 0) return -1;
+      unit = unit * 16 + h;
+    }
+    return unit;
+  }
+
+  // The text of the string at p_ (its opening quote) in text_/length_: in place when it has no
+  // escapes, else decoded into scratch_. False on anything declined.
+  bool StringText() {
+    const char* begin = ++p_;
+    const char* q = begin;
+    for (;; ++q) {
+      const auto c = static_cast<unsigned char>(*q);
+      if (c == '"') {
+        text_ = begin;
+        length_ = size_t(q - begin);
+        p_ = q + 1;
+        return true;
+      }
+      if (c == '\\') break;
+      if (c < 0x20) return false;  // control characters and the end of the text
+    }
+    scratch_.assign(begin, q);
+    p_ = q;
+    for (;;) {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        ++p_;
+        text_ = scratch_.data();
+        length_ = scratch_.size();
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c != '\\') {
+        scratch_ += char(c);
+        ++p_;
+        continue;
+      }
+      char e = 0;
+      switch (p_[1]) {
+        case '"': e = '"'; break;
+        case '\\': e = '\\'; break;
+        case '/': e = '/'; break;
+        case 'b': e = '\b'; break;
+        case 'f': e = '\f'; break;
+        case 'n': e = '\n'; break;
+        case 'r': e = '\r'; break;
+        case 't': e = '\t'; break;
+        case 'u': break;
+        default: return false;
+      }
+      if (e) {
+        scratch_ += e;
+        p_ += 2;
+        continue;
+      }
+      int32_t code = Unit();
+      if (code <= 0 || (code >= 0xDC00 && code <= 0xDFFF)) return false;
+      p_ += 6;
+      if (code >= 0xD800 && code <= 0xDBFF) {
+        const int low = Unit();
+        if (low < 0xDC00 || low > 0xDFFF) return false;
+        p_ += 6;
+        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+      }
+      AppendUtf8(code);
+    }
+  }
+
+  void AppendUtf8(int32_t code) {
+    if (code < 0x80) {
+      scratch_ += char(code);
+    } else if (code < 0x800) {
+      scratch_ += char(0xC0 | (code >> 6));
+      scratch_ += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      scratch_ += char(0xE0 | (code >> 12));
+      scratch_ += char(0x80 | ((code >> 6) & 0x3F));
+      scratch_ += char(0x80 | (code & 0x3F));
+    } else {
+      scratch_ += char(0xF0 | (code >> 18));
+      scratch_ += char(0x80 | ((code >> 12) & 0x3F));
+      scratch_ += char(0x80 | ((code >> 6) & 0x3F));
+      scratch_ += char(0x80 | (code & 0x3F));
+    }
+  }
+
+  bool String(RValue& out) {
+    if (!StringText()) return false;
+    if (length_ >= 7 && text_[0] == '@') {  // maybe one of the special number forms
+      const std::string copy(text_, length_);
+      if (SpecialNumber(copy.c_str(), int32_t(length_), out)) return true;
+    }
+    out.pString = SharedString::Create(text_, length_);
+    out.flags = 0;
+    out.kind = VALUE_STRING;
+    return true;
+  }
+
+  // A container at `depth` is made empty past the limit, and json-c rejects text nested deeper
+  // still: both are left to it.
+  static bool NearLimit(int depth) { return depth >= kJsonMaxDepth - 1; }
+
+  // At an empty container's closing character: skips it.
+  bool Closes(char close) {
+    if (*p_ != close) return false;
+    ++p_;
+    return true;
+  }
+  // Reads a member's or element's value (and the space after it) onto values_.
+  bool Element(int depth) {
+    RValue v;  // the nested reads grow values_: no reference into it is held across them
+    if (!Value(v, depth + 1)) return false;
+    values_.push_back(v);
+    SkipSpace();
+    return true;
+  }
+  // After an element: the closing character (done) or a comma and the space after it; false
+  // at anything else.
+  bool Separator(char close, bool& done) {
+    done = Closes(close);
+    if (done) return true;
+    if (*p_ != ',') return false;
+    ++p_;
+    SkipSpace();
+    return true;
+  }
+
+  bool Array(RValue& out, int depth) {
+    if (NearLimit(depth)) return false;
+    ++p_;
+    SkipSpace();
+    const size_t first = values_.size();
+    for (bool done = Closes(']'); !done;)
+      if (!Element(depth) || !Separator(']', done)) return false;
+    const ObjectServices& objects = Objects();
+    objects.createArray(&out, 0);
+    // Written from the last element down: the array takes its whole length at the first write.
+    for (size_t i = values_.size(); i-- > first;) {
+      objects.setElement(&out, int32_t(i - first), &values_[i]);
+      RValue::FreeIfOwning(values_[i]);
+      values_.pop_back();
+    }
+    return true;
+  }
+
+  bool Object(RValue& out, int depth) {
+    if (NearLimit(depth)) return false;
+    ++p_;
+    SkipSpace();
+    const size_t first = values_.size();
+    const size_t firstId = ids_.size();
+    int place = 0;
+    for (bool done = Closes('}'); !done;) {
+      // The key's text holds no NUL: StringText declines \u0000.
+      if (*p_ != '"' || !StringText()) return false;
+      key_.assign(text_, length_);
+      const int32_t id = keys_.IdOf(key_.c_str(), depth, place++);
+      if (id < 0) return false;
+      SkipSpace();
+      if (*p_ != ':') return false;
+      ++p_;
+      SkipSpace();
+      if (!Element(depth)) return false;
+      ids_.push_back(id);
+      if (!Separator('}', done)) return false;
+    }
+    // A repeated key: json-c keeps the first place and the last value, and counts the member
+    // once when it sizes the struct; the repeat is left to it. (Marked here, once the nested
+    // objects, which mark their own keys, are done.)
+    const uint32_t serial = ++objectSerial_;
+    for (size_t i = firstId; i < ids_.size(); ++i) {
+      const auto id = size_t(ids_[i]);
+      if (id >= seen_.size()) seen_.resize(id + 64, 0);
+      if (seen_[id] == serial) return false;
+      seen_[id] = serial;
+    }
+    const ObjectServices& objects = Objects();
+    TdObjectBase* st = objects.createStruct(&out);
+    objects.setClassName(st, "___struct___");
+    const size_t n = values_.size() - first;
+    st->ReserveMembers(int32_t(n));  // no growth key by key
+    for (size_t i = 0; i < n; ++i) {
+      objects.setMemberWithId(st, ids_[firstId + i], &values_[first + i], 0);
+      RValue::FreeIfOwning(values_[first + i]);
+    }
+    values_.resize(first);
+    ids_.resize(firstId);
+    return true;
+  }
+
+  KeyIds& keys_;
+  const char* p_ = nullptr;
+  // The finished members and elements of the containers open on the path, in text order.
+  std::vector<RValue> values_;
+  std::vector<int32_t> ids_;
+  // By variable id: the serial of the last object that had the key (repeats within one object).
+  std::vector<uint32_t> seen_;
+  uint32_t objectSerial_ = 0;
+  const char* text_ = nullptr;
+  size_t length_ = 0;
+  std::string scratch_, key_;
+};
+
 }  // namespace
 
 // ---- values -------------------------------------------------------------------------------------------
@@ -407,7 +736,15 @@ json_object* Json_Parse(const char* text) {
   return json;
 }
 
-bool Json_ParseText(RValue& out, const char* text) {
+bool Json_ReadDirect(RValue& out, const char* text) {
+  out.SetUndefined();
+  if (!text) return false;
+  KeyIds keys;
+  DirectReader reader(keys);
+  return reader.Read(out, text);
+}
+
+bool Json_ParseTextThroughTree(RValue& out, const char* text) {
   out.SetUndefined();
   if (!text) return true;
   json_object* json = Json_Parse(text);
@@ -415,6 +752,11 @@ bool Json_ParseText(RValue& out, const char* text) {
   Json_ToValueConsuming(out, json);
   json_object_put(json);
   return true;
+}
+
+bool Json_ParseText(RValue& out, const char* text) {
+  if (Json_ReadDirect(out, text)) return true;
+  return Json_ParseTextThroughTree(out, text);
 }
 
 const char* Json_Text(json_object* json, int style) { return json_object_to_json_string_ext(json, style); }

@@ -1,6 +1,8 @@
-// Values and JSON text through json-c, in two families: any value (structs, arrays, numbers,
-// strings) to and from JSON (json_stringify, json_parse), and maps with the maps and lists nested
-// in them through nesting marks to and from JSON (json_encode, json_decode).
+// Values and JSON text, in two families: any value (structs, arrays, numbers, strings) to and from
+// JSON (json_stringify, json_parse), and maps with the maps and lists nested in them through
+// nesting marks to and from JSON (json_encode, json_decode). Writing and the maps' reading go
+// through json-c; json_parse reads plain JSON text directly and the rest through json-c, with
+// json-c's results either way.
 //
 // JSON has no NaN, infinities or 64-bit integers beyond a double, so those travel as strings of
 // fixed forms: "@@nan$$", "@@infinity$$", "@@-infinity$$" and "@i64@<hex>$i64$" (the 64 bits in
@@ -40,8 +42,15 @@ void Json_ToValueConsuming(RValue& out, json_object* json);
 // Parses text into a json-c object (null when it does not parse, is nested too deep, or is the
 // text null); the caller releases it.
 json_object* Json_Parse(const char* text);
-// out = undefined; null text: true; text that does not parse: false; else out = the value.
+// out = undefined; null text: true; text that does not parse: false; else out = the value. The
+// text is read directly into values where Json_ReadDirect settles it, else through json-c; the
+// result is the same either way.
 bool Json_ParseText(RValue& out, const char* text);
+// The direct reader alone: true with out = the value, or false with out undefined when it leaves
+// the text to json-c (anything beyond the plain grammar, every error, null text).
+bool Json_ReadDirect(RValue& out, const char* text);
+// Json_ParseText through a json-c tree only (the reference the direct reader is held to).
+bool Json_ParseTextThroughTree(RValue& out, const char* text);
 // The text of a json-c object in a style (json-c's own buffer, valid until the object is released).
 const char* Json_Text(json_object* json, int style);
 

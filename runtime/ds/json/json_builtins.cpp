@@ -69,6 +69,15 @@ void F_JsonParse(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     return;
   }
   if (!HasText(args[0])) return;
+  RValue direct;
+  direct.ConstructUndefined();
+  if (Json_ReadDirect(direct, args[0].pString->text)) {
+    result.SetUndefined();
+    result.v64 = direct.v64;  // takes over the reference
+    result.flags = direct.flags;
+    result.kind = direct.kind;
+    return;
+  }
   json_object* json = Json_Parse(args[0].pString->text);
   if (!json) {
     Error_Report("JSON parse error");

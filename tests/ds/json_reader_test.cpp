@@ -1,0 +1,151 @@
+// The direct JSON reader against the json-c path it stands in for: a table of awkward texts
+// (json-c's leniencies, the number and string edge cases, errors) and random documents, each
+// parsed both ways and compared down to the bits and the member layout.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/core/value.h"
+#include "runtime/ds/json/json.h"
+#include "tests/ds/builtin_fixture.h"
+#include "tests/support/json_values.h"
+
+namespace {
+
+class JsonReaderTest : public DsBuiltinTest {
+ protected:
+  struct Outcome {
+    bool parsed = false;
+    V value;
+  };
+  static Outcome ThroughTree(const std::string& text) {
+    Outcome o;
+    o.parsed = Json_ParseTextThroughTree(o.value.v, text.c_str());
+    return o;
+  }
+  // Parses text both ways: whether the direct reader settled it, with the whole parse's result
+  // required to be the json-c path's.
+  static bool ReadsDirectly(const std::string& text) {
+    const Outcome tree = ThroughTree(text);
+    Outcome whole;
+    whole.parsed = Json_ParseText(whole.value.v, text.c_str());
+    EXPECT_EQ(whole.parsed, tree.parsed) << text;
+    EXPECT_EQ(JsonValueDifference(whole.value.v, tree.value.v), "") << text;
+    V direct;
+    const bool read = Json_ReadDirect(direct.v, text.c_str());
+    if (read) {
+      EXPECT_TRUE(tree.parsed) << "read directly, rejected by json-c: " << text;
+      EXPECT_EQ(JsonValueDifference(direct.v, tree.value.v), "") << text;
+    } else {
+      EXPECT_EQ(direct.v.kind, uint32_t(VALUE_UNDEFINED)) << text;
+    }
+    return read;
+  }
+};
+
+TEST_F(JsonReaderTest, TrickyTextsGiveTheJsonCResult) {
+  struct Case {
+    const char* text;
+    bool parses;  // by json-c: the leniencies and rejections kept
+    bool direct;  // settled by the direct reader rather than left to json-c
+  };
+  const Case cases[] = {
+      // plain values and their forms
+      {"{\"a\":1,\"b\":[true,false,null],\"c\":{\"d\":\"e\"}}", true, true},
+      {"  \r\n\t[1 , 2\n,3 ]\t\r\n ", true, true},
+      {"5", true, true},
+      {"\"text\"", true, true},
+      {"[]", true, true},
+      {"{}", true, true},
+      {"[[],{},[[{}]]]", true, true},
+      {"[-0, -0.0, 0.0, 0e0, -0e-0]", true, true},
+      {"[2147483647, -2147483647, 2147483648, -2147483648, 999999999999999999]", true, true},
+      {"[0.1, 1e308, 1.7976931348623157e308, 4.9e-324, 2.2250738585072014e-308, 1E+2, 1e-2]", true, true},
+      {"[9007199254740993, 3.141592653589793238462643383279, 0.30000000000000004]", true, true},
+      {"[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\", \"\\u0041\\u00e9\\u20ac\\uFFFF\", \"\\ud83d\\ude00\\uD834\\uDD1E\"]", true, true},
+      {"[\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\", \"\xff\xfe raw bytes\"]", true, true},
+      {"[\"@@nan$$\", \"@@infinity$$\", \"@@-infinity$$\", \"@i64@1000000000000001$i64$\", \"@@nan$\"]", true, true},
+      {"{\"\\u00e9\":1, \"\":2, \"a\\nb\":3}", true, true},
+      {"{\"a\":{\"a\":1},\"b\":{\"a\":2}}", true, true},
+      // left to json-c: its leniencies (the ones it accepts) and the forms it rejects
+      {"null", false, false},
+      {"[1,]", true, false},
+      {"{\"a\":1,}", true, false},
+      {"/* c */ [1, // d\n 2]", true, false},
+      {"['single']", true, false},
+      {"{'k': 1}", true, false},
+      {"[NaN, Infinity, -Infinity]", true, false},
+      {"[nan, infinity, -infinity]", true, false},
+      {"[TRUE, False, NULL]", true, false},
+      {"[1e400, -1e400, 1e-400]", true, false},
+      {"[99999999999999999999, -99999999999999999999, 1234567890123456789]", true, false},
+      {"[+1, .5, 1., 01, -]", false, false},
+      {"[\"\\ud800\", \"\\udc00\", \"\\ud800x\", \"\\ud800\\u0041\"]", true, false},
+      {"[\"a\\u0000b\"]", true, false},
+      {"{\"a\\u0000b\":1}", true, false},
+      {"[\"tab\there\"]", true, false},
+      {"{\"a\":1,\"a\":2,\"b\":3}", true, false},
+      {"{\"a\":1,\"b\":{\"a\":1,\"a\":[2]}}", true, false},
+      {"\v\f[1]", false, false},
+      {"[1] x", true, false},
+      {"[1]]", true, false},
+      {"1 2", true, false},
+      {"12x", true, false},
+      {"truex", true, false},
+      // errors
+      {"", false, false},
+      {"   ", false, false},
+      {"[1", false, false},
+      {"{\"a\"}", false, false},
+      {"{\"a\" 1}", false, false},
+      {"{1:2}", false, false},
+      {"[1 2]", false, false},
+      {"\"unterminated", false, false},
+      {"[\"\\x\"]", false, false},
+      {"[\"\\u12\"]", false, false},
+      {"[tru]", false, false},
+      {"}", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ThroughTree(c.text).parsed, c.parses);
+    EXPECT_EQ(ReadsDirectly(c.text), c.direct);
+  }
+}
+
+// Nesting about the depth limit: json-c makes the containers at the limit empty and rejects text
+// nested deeper still; the reader leaves both to it and reads what stays below them.
+TEST_F(JsonReaderTest, NestingAboutTheDepthLimit) {
+  for (int depth : {kJsonMaxDepth - 2, kJsonMaxDepth - 1, kJsonMaxDepth, kJsonMaxDepth + 1, kJsonMaxDepth + 2}) {
+    SCOPED_TRACE(depth);
+    const std::string arrays = std::string(size_t(depth), '[') + "1" + std::string(size_t(depth), ']');
+    std::string objects;
+    for (int i = 0; i < depth; ++i) objects += "{\"k\":";
+    objects += "1" + std::string(size_t(depth), '}');
+    EXPECT_EQ(ReadsDirectly(arrays), depth < kJsonMaxDepth);
+    EXPECT_EQ(ReadsDirectly(objects), depth < kJsonMaxDepth);
+  }
+}
+
+// Random documents in the plain grammar: every one read directly, and the same as json-c's.
+TEST_F(JsonReaderTest, RandomDocumentsReadDirectlyAsJsonCReadsThem) {
+  for (uint64_t seed = 1; seed <= 3000; ++seed) {
+    const std::string text = JsonRandomDocument(seed).Make();
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ReadsDirectly(text), text != "null");  // json-c rejects a null at the top
+  }
+}
+
+// json_parse takes the direct reader's result, and reports the json-c path's error on bad text.
+TEST_F(JsonReaderTest, JsonParseUsesTheReader) {
+  const V v = Call("json_parse", {V(std::string("{\"a\":[1,\"b\"],\"c\":2147483648}"))});
+  const Outcome tree = ThroughTree("{\"a\":[1,\"b\"],\"c\":2147483648}");
+  EXPECT_EQ(JsonValueDifference(v.v, tree.value.v), "");
+  EXPECT_EQ(ErrorOf("json_parse", {V(std::string("[1,"))}), "JSON parse error");
+  EXPECT_EQ(ErrorOf("json_parse", {V(std::string("null"))}), "JSON parse error");
+  EXPECT_EQ(ErrorOf("json_parse", {V(std::string("[1 2]"))}), "JSON parse error");
+  EXPECT_EQ(ErrorOf("json_parse", {V(std::string("[1,]"))}), "");  // json-c's leniency, kept
+}
+
+}  // namespace
