@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runtime/core/variable_ids.h"
-#include "runtime/physics/physics.h"
+#include "runtime/world/physics/physics.h"
 #include "runtime/physics/physics_fixture.h"
 #include "runtime/physics/physics_joint.h"
 #include "runtime/physics/physics_world.h"
