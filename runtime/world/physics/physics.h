@@ -8,8 +8,6 @@
 #include "runtime/code/builtin_variable_table.h"
 
 class CInstance;
-class CPhysicsObject;
-class CPhysicsWorld;
 struct CRoom;
 
 // What an instance's physics body is made from (the object's physics settings applied to the

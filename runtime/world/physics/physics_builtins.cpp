@@ -9,12 +9,12 @@
 #include "runtime/code/arguments.h"
 #include "runtime/core/error_report.h"
 #include "runtime/data/game_data_services.h"
-#include "runtime/world/physics/physics.h"
 #include "runtime/physics/physics_fixture.h"
 #include "runtime/physics/physics_world.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/physics/physics.h"
 #include "runtime/world/rooms/running_room.h"
 #include "runtime/world/world_hooks.h"
 

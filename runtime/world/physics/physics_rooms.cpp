@@ -2,10 +2,10 @@
 #include <cmath>
 
 #include "runtime/data/game_data_services.h"
-#include "runtime/world/physics/physics.h"
 #include "runtime/physics/physics_fixture.h"
 #include "runtime/physics/physics_world.h"
 #include "runtime/world/instances/instance.h"
+#include "runtime/world/physics/physics.h"
 #include "runtime/world/rooms/running_room.h"
 #include "runtime/world/world_hooks.h"
 
