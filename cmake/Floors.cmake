@@ -22,8 +22,12 @@
 #   and the application surface's placement that drawing sets for the mouse mapping are the
 #   world's (world/cameras/view_mapping.h), below both.
 # - particles use sprites: a particle type may draw a sprite's frames.
-# - physics uses world: bodies belong to instances and the room holds the physics world (the
-#   world reaches the bodies through its hook table, runtime/world/world_hooks.h).
+# - physics uses sprites: the solver's particles draw a sprite's frames. Physics is a server
+#   below the world: bodies, joints, fixtures, contacts and the particle solver, which see an
+#   instance only through its core header (runtime/core/object_classes.h). The instance side
+#   (the rooms' worlds, bodies made from objects, the frame update that moves instances and
+#   raises their Collision events, the builtins and variables) is the world's
+#   (runtime/world/physics/), which calls the server directly.
 # - vm and debug use variables: the interpreter and the debugger read and write variables by
 #   target.
 # - debug uses vm: the debugger link reads the running bytecode function, patches breakpoint
@@ -58,8 +62,8 @@ sw_floor(sequences   4)
 sw_floor(particles   4      sprites)
 sw_floor(fonts       4      sprites)
 sw_floor(input       4)
+sw_floor(physics     4      sprites)
 sw_floor(world       5)
-sw_floor(physics     5      world)
 sw_floor(window      6)
 sw_floor(drawing     6      window)
 sw_floor(variables   6)

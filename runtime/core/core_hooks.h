@@ -7,7 +7,6 @@
 
 #include "runtime/core/routine_types.h"
 
-class CPhysicsObject;
 class TdObjectBase;
 struct GCRoomRoots;
 
@@ -51,11 +50,6 @@ struct CoreHooks {
   // A new plain struct; out becomes its object value. Default: a core struct with the shared
   // struct prototype.
   TdObjectBase* (*createStruct)(RValue* out) = core_default::CreateStruct;
-
-  // ---- instances (physics) ----
-  // Destroys an instance's physics body when the instance leaves the object container or is
-  // freed (null: bodies are left alone).
-  void (*destroyPhysicsBody)(CPhysicsObject* body) = nullptr;
 
   // ---- the collector's view of the running game (rooms, shell) ----
   // The running room's roots; null, or false returned, when no room runs.

@@ -430,12 +430,6 @@ void GC_KeepAlive(TdObjectBase* obj) {
 void GCObjectContainer_Remove(TdObjectBase* obj) {
   GCObjectContainer* c = g_globalContainer;
   if (!c || !obj) return;
-  if (CInstanceHeader* inst = Instance_Header(obj)) {
-    if (inst->physicsObject) {
-      if (auto destroy = Core_Hooks().destroyPhysicsBody) destroy(inst->physicsObject);
-      inst->physicsObject = nullptr;
-    }
-  }
   GCPointerSet* s = c->set;
   s->Remove(obj);
   if (s->count * 4 < s->capacity) {

@@ -14,6 +14,7 @@
 #include "runtime/graphics/textured_quads.h"
 #include "runtime/sprites/draw_switches.h"
 #include "runtime/world/cameras/view_mapping.h"
+#include "runtime/world/dispatch/draw_switch.h"
 #include "runtime/world/paths/path.h"
 
 namespace {
@@ -50,7 +51,7 @@ DRAW_FN(F_GetCirclePrecision) {
 }
 DRAW_FN(F_EnableDrawEvent) {
   (void)r;
-  Drawing_Switches().drawEventEnabled = TdGB(a, 0);
+  World_SetDrawEventsEnabled(TdGB(a, 0));
 }
 DRAW_FN(F_EnableSwfAA) {
   (void)r;

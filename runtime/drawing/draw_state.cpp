@@ -4,17 +4,13 @@
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/textured_quads.h"
 #include "runtime/sprites/draw_switches.h"
-
-DrawSwitches& Drawing_Switches() {
-  static DrawSwitches switches;
-  return switches;
-}
+#include "runtime/world/dispatch/draw_switch.h"
 
 void Drawing_ResetState() {
   Text_ResetState();  // the font and alignment, and the primitives' draw state
   Graphics_SetColour(0xFFFFFF);
   g_ShaderCornerId = false;
-  Drawing_Switches() = DrawSwitches{};
+  World_SetDrawEventsEnabled(true);
   Sprite_DrawSwitches() = SpriteDrawSwitches{};
 }
 

@@ -1,15 +1,10 @@
-// The switches of the draw state that belong to frame drawing (the colour, alpha and circle
-// precision live with the primitives in runtime/graphics/primitives.h, the font and alignment
-// with the text state in runtime/fonts/text.h, those vector and skeleton sprites read with the
-// sprites in runtime/sprites/draw_switches.h), and the reset of the whole draw state at game
-// start. Main thread only.
+// The reset of the whole draw state at game start (the colour, alpha and circle precision live
+// with the primitives in runtime/graphics/primitives.h, the font and alignment with the text
+// state in runtime/fonts/text.h, the switches vector and skeleton sprites read with the sprites
+// in runtime/sprites/draw_switches.h, the Draw events' switch with the world in
+// runtime/world/dispatch/draw_switch.h). Main thread only.
 #pragma once
 #include <cstdint>
-
-struct DrawSwitches {
-  bool drawEventEnabled = true;   // off: frames run without drawing or presenting
-};
-DrawSwitches& Drawing_Switches();
 
 // Game start: draw colour white with alpha 255, circle precision 24, no user primitive, the
 // default font with left/top alignment, corner ids off, the switches at their defaults.

@@ -4,8 +4,6 @@
 #include <unordered_map>
 
 #include "runtime/core/error_report.h"
-#include "runtime/world/instances/cobject.h"
-#include "runtime/world/instances/instance.h"
 
 namespace {
 
@@ -287,9 +285,8 @@ bool CPhysicsFixture::AddPoint(float x, float y) {
   }
 }
 
-bool CPhysicsFixture::FinalizeShape(CInstance* inst) {
+bool CPhysicsFixture::FinalizeShape(const char* name) {
   if (!points || !def.shape) return true;
-  const char* name = Object_GetName(inst ? inst->objectIndex : -1);
   if (def.shape->GetType() == b2Shape::e_polygon) {
     // The library makes a 1 x 1 box of a polygon whose hull has fewer than three corners, so
     // points that coincide or lie on one line are refused here like too few points.

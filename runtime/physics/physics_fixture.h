@@ -10,7 +10,6 @@
 
 #include "runtime/core/memory.h"
 
-class CInstance;
 
 enum PhysicsShapeKind : int32_t {
   PHYSICS_SHAPE_CIRCLE = 0,
@@ -37,8 +36,8 @@ class CPhysicsFixture {
   // point that breaks convexity stays in the list.
   bool AddPoint(float x, float y);
   // Builds the shape from the point list before a binding; false (after a runtime error naming
-  // the instance's object) when the points make no shape.
-  bool FinalizeShape(CInstance* inst);
+  // the instance's object, `objectName`) when the points make no shape.
+  bool FinalizeShape(const char* objectName);
   // Shifts the shape in place by (dx, dy) metres (a polygon's centroid stays where it was).
   void TranslateShape(float dx, float dy);
 

@@ -5,7 +5,11 @@
 // body angle turns clockwise on screen and an instance's image_angle is the body angle negated,
 // in degrees; phy_rotation and the angle arguments of the builtins keep the body's sense.
 //
-// A body names its instance in its user data; the instance refers to its CPhysicsObject. Only
+// A body names its instance (its header) in its user data; the instance refers to its
+// CPhysicsObject. The server half here sees instances through their headers only; the instance
+// half (the frame update, collision categories and fixture binding, which read the instances'
+// places, objects and collision pairs and raise their events) is the world's, defined in
+// runtime/world/physics/physics_world_instances.cpp. Only
 // objects that share a Collision event collide: each one that takes part holds one of 32
 // category slots, and its mask collects the bits of its partners (physics_contacts.h carries the
 // 32-bit filter). Main thread only; nothing here locks.
@@ -21,6 +25,7 @@
 #include "runtime/physics/particle_system.h"
 
 class CInstance;
+class CInstanceHeader;
 class CSprite;
 class IBuffer;
 class CPhysicsFixture;
@@ -91,27 +96,31 @@ class CPhysicsWorld {
   // Metres per second squared; any gravity but (0, 0) wakes every dynamic body.
   void SetGravity(float x, float y);
   // One frame: paths, the steps that cover 1 / roomSpeed seconds in steps of 1 / updateSpeed,
-  // the instances' positions and angles, then the Collision events of the recorded contacts.
+  // the instances' positions and angles, then the Collision events of the recorded contacts
+  // (the world's half).
   void Update(int32_t roomSpeed, bool anyInstanceOnPath);
+  // The solver's steps that cover 1 / roomSpeed seconds in steps of 1 / updateSpeed (the
+  // particles with them), then the forces cleared; nothing for a speed of 0 or less.
+  void Step(int32_t roomSpeed);
   void DestroyBody(CPhysicsObject* object);
 
   // The category slot of an object (0-31), or -1 when it takes part in no collision pair or no
-  // slot is left (a runtime error).
+  // slot is left (a runtime error). The world's half, as BindFixture.
   int32_t AssignCollisionCategory(int32_t objectIndex);
   // Puts the definition on the instance (making its body on first use) at the offset in pixels;
   // the fixture's id within the body, or -1. With offsetMovesBody the body is placed so that the
   // instance sits at the offset from the body's origin, otherwise the shape is shifted.
   int32_t BindFixture(CPhysicsFixture* fixture, CInstance* inst, float ox, float oy, bool offsetMovesBody);
   // Whether a's fixtures, placed at (x, y, angle) in metres and radians, overlap b's.
-  bool TestOverlap(CInstance* a, CInstance* b, float x, float y, float angle) const;
+  bool TestOverlap(const CInstanceHeader* a, const CInstanceHeader* b, float x, float y, float angle) const;
   // The solver's debug drawing of the whole world: 1 shapes, 2 joints, 4 centres of mass,
   // 8 bounding boxes, 64 contact pairs.
   void DrawDebug(uint32_t flags);
 
   void RecordContact(b2Contact* contact) { contacts.Push(contact); }
-  int32_t GetCollisionPointCount(const CInstance* inst) const;
-  bool GetCollisionPoint(const CInstance* inst, int32_t n, float* x, float* y) const;
-  bool GetCollisionNormal(const CInstance* inst, int32_t n, float* x, float* y) const;
+  int32_t GetCollisionPointCount(const CInstanceHeader* inst) const;
+  bool GetCollisionPoint(const CInstanceHeader* inst, int32_t n, float* x, float* y) const;
+  bool GetCollisionNormal(const CInstanceHeader* inst, int32_t n, float* x, float* y) const;
 
   // Joints (physics_joints.cpp): positions in pixels, angles in radians; each returns the new
   // joint's id (the gear joint -1 over joints that are not revolute or prismatic).
@@ -198,6 +207,11 @@ class CPhysicsWorld {
   float GetParticleGroupInertia(int32_t slot) const;
   int32_t ParticleGroupCapacity() const { return m_groupCapacity; }
 
+  // The instance of a body (its header), or null.
+  static CInstanceHeader* OwnerOf(const b2Body* body) {
+    return reinterpret_cast<CInstanceHeader*>(const_cast<b2Body*>(body)->GetUserData().pointer);
+  }
+
   CPhysicsContactStack contacts;
   const PhysicsContactRecord* currentContact = nullptr;
   b2World world;
@@ -229,15 +243,13 @@ class CPhysicsWorld {
   bool m_filtersStale = false;
   void Initialise();
   void RefreshFilters();
-  // The instance of a body, or null.
-  static CInstance* InstanceOf(const b2Body* body) {
-    return reinterpret_cast<CInstance*>(const_cast<b2Body*>(body)->GetUserData().pointer);
-  }
-  const PhysicsContactRecord* ContactOf(const CInstance* inst) const;
-  bool ContactPoint(const CInstance* inst, int32_t n, int32_t* manifold, int32_t* point) const;
+  const PhysicsContactRecord* ContactOf(const CInstanceHeader* inst) const;
+  bool ContactPoint(const CInstanceHeader* inst, int32_t n, int32_t* manifold, int32_t* point) const;
 };
 
 // The instance's physics object destroyed (joints, body) and freed; the reference cleared.
-void Physics_ReleaseBody(CInstance* inst);
-// Routes the solver's argument checks that this layer makes to runtime errors.
+void Physics_ReleaseBody(CInstanceHeader* inst);
+// The solver's argument checks that this layer makes become runtime errors ("-debug", the
+// options file's Debug setting); off by default.
+void Physics_EnableAsserts();
 bool Physics_AssertsEnabled();

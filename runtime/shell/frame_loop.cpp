@@ -25,7 +25,6 @@
 #include "runtime/debug/overlay/overlay_frame.h"
 #include "runtime/debug/profiler_output.h"
 #include "runtime/data/load_game.h"
-#include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/drawing/virtual_key_draw.h"
 #include "runtime/extensions/platform_services.h"
@@ -44,6 +43,7 @@
 #include "runtime/world/dispatch/legacy_joystick.h"
 #include "runtime/shell/command_line.h"
 #include "runtime/world/collision/collision_events.h"
+#include "runtime/world/dispatch/draw_switch.h"
 #include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/cobject.h"
@@ -52,7 +52,7 @@
 #include "runtime/world/motion/instance_motion.h"
 #include "runtime/particles/particles.h"
 #include "runtime/sequences/playback/evaluation.h"
-#include "runtime/physics/physics.h"
+#include "runtime/world/physics/physics.h"
 #include "runtime/drawing/effects/effects.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/sequence_elements.h"
@@ -399,7 +399,7 @@ bool RunLockedFrame(int64_t previousFrameStart) {
     // draw_enable_drawevent(false) stops drawing and presenting until it is switched back on.
     ProfilerScope phase(kProfilePhase, kPhaseEndFrame);
     PhaseTimer timer(&g_phases.present);
-    Graphics_EndFrame(Room_PendingRequest() < 0 && run.drawEnabled && Drawing_Switches().drawEventEnabled);
+    Graphics_EndFrame(Room_PendingRequest() < 0 && run.drawEnabled && World_DrawEventsEnabled());
     for (const auto& shot : g_aids.screenshots)
       if (shot.first == g_loop.framesRun) SaveScreenshot(shot.second);
   }
@@ -474,7 +474,7 @@ void Run_DrawPhase() {
   // draw_enable_drawevent is off or no device draws).
   PhaseTimer timer(&g_phases.draw);
   TextureLoadManager::Update();
-  if (g_Display.deviceReady && Runner_State().drawEnabled && Drawing_Switches().drawEventEnabled) {
+  if (g_Display.deviceReady && Runner_State().drawEnabled && World_DrawEventsEnabled()) {
     ProfilerScope phase(kProfilePhase, kPhaseDrawRoom);
     OverlayPhase draw(PHASE_COLOUR_DRAW, "Draw");
     Graphics_DrawFrame();

@@ -42,7 +42,6 @@
 #include "runtime/net/http_client.h"
 #include "runtime/net/http_requests.h"
 #include "runtime/particles/particles_hooks.h"
-#include "runtime/physics/physics.h"
 #include "runtime/sequences/playback/sequence_hooks.h"
 #include "runtime/sequences/sequence.h"
 #include "runtime/rollback/rollback_runtime.h"
@@ -98,7 +97,6 @@ void Startup_InstallHooks() {
   core.callValueSelf = ObjectModel_CallValueSelf;
   core.createStruct = Struct_CreateNew;
   core.roomRoots = Room_GCRoots;
-  core.destroyPhysicsBody = Physics_DestroyBody;
   // An allocation that found no memory says so on the console, after the totals the memory
   // manager prints, and then fails as its caller expects, whatever thread it ran on (a script
   // exception thrown from inside an allocation would unwind code that is waiting for null).
@@ -198,24 +196,14 @@ void Startup_InstallHooks() {
   frame = FrameDrawHooks{};
   frame.flushDeferredLists = Run_FlushDeferredLists;
 
-  // What the world asks of the areas above it: assignments, the physics scale, the rooms' physics
-  // worlds and the instances' bodies, the game change, the draw-event switch, the
-  // drawing of script tiles and the effect layers' room hooks.
+  // What the world asks of the areas above it: assignments, the game change, the drawing of
+  // script tiles and the effect layers' room hooks.
   WorldHooks& world = World_Hooks();
   world = WorldHooks{};
   world.setVariable = Variable_SetOnInstance;
   world.saveGlobals = Variable_SaveGlobals;
   world.loadGlobals = Variable_LoadGlobals;
-  world.physicsScale = Physics_RoomScale;
-  world.bindPhysicsFixture = Physics_BindObjectFixture;
-  world.resetPhysicsBody = Physics_ResetBody;
-  world.createPhysicsWorld = Physics_CreateRoomWorld;
-  world.copyPhysicsWorld = Physics_CopyRoomWorld;
-  world.freePhysicsWorld = Physics_FreeRoomWorld;
-  world.endRoomPhysics = Physics_EndRoom;
   world.changeGame = GameChange_Request;
-  world.drawEventsEnabled = [] { return Drawing_Switches().drawEventEnabled; };
-  world.setDrawEventsEnabled = [](bool on) { Drawing_Switches().drawEventEnabled = on; };
   world.drawTile = Graphics_DrawScriptTile;
   world.drawTilemap = Graphics_DrawScriptTilemap;
   world.effectLayerHook = FilterHost_CallRoomHooks;

@@ -1,7 +1,7 @@
 // What the world needs of the areas above it, as one table: the assignment of a variable and the
-// global variables' saved block, the profiler, the physics bodies, the game control of the
-// shell, the frame's drawing and the input state. The game speed, the frame timer, sleeping and
-// the scheduler resolution are the game clock's (runtime/clock/game_clock.h), read directly. Everything the running room holds is the world's own and is called
+// global variables' saved block, the profiler, the game control of the shell, the frame's
+// drawing and the input state. The game speed, the frame timer, sleeping and the scheduler
+// resolution are the game clock's (runtime/clock/game_clock.h), read directly. Everything the running room holds is the world's own and is called
 // directly. Only the shell's start-up fills the table (tests may replace entries). Every entry
 // starts at null: without the area above, the caller does without.
 #pragma once
@@ -13,19 +13,6 @@ struct CRoom;
 struct CTilemapElement;
 struct RValue;
 
-
-// What an instance's physics body is made from (the object's physics settings applied to the
-// instance): a circle of `radius` or a polygon of `points` (x, y pairs, metres), at `offset`.
-struct PhysicsFixtureSpec {
-  bool circle = false;
-  float radius = 0;
-  const float* points = nullptr;
-  int32_t pointCount = 0;
-  float offsetX = 0, offsetY = 0;
-  float linearDamping = 0, angularDamping = 0, density = 0, restitution = 0, friction = 0;
-  int32_t group = 0;
-  bool sensor = false, awake = true, kinematic = false;
-};
 
 struct WorldHooks {
   // ---- variables ----
@@ -39,31 +26,12 @@ struct WorldHooks {
   void (*saveGlobals)(IBuffer* buffer) = nullptr;
   bool (*loadGlobals)(IBuffer* buffer) = nullptr;
 
-  // ---- physics ----
-  // The running room's physics world's pixel-to-metre scale; false when the room has none.
-  bool (*physicsScale)(float* scale) = nullptr;
-  // Makes (or adds to) the instance's body in the room's world from the fixture.
-  void (*bindPhysicsFixture)(CInstance* inst, const PhysicsFixtureSpec& fixture) = nullptr;
-  // Destroys the instance's physics body in the room's world and makes a new one when its
-  // object uses physics.
-  void (*resetPhysicsBody)(CInstance* inst) = nullptr;
-  // The room's world: made from its physics settings when a room is set up, copied when a room
-  // with a world is copied, freed with the room; at room end every instance of the room's
-  // active list loses its body.
-  void (*createPhysicsWorld)(CRoom* room) = nullptr;
-  void (*copyPhysicsWorld)(CRoom* room, const CRoom* source) = nullptr;
-  void (*freePhysicsWorld)(CRoom* room) = nullptr;
-  void (*endRoomPhysics)(CRoom* room) = nullptr;
-
   // ---- game control (shell) ----
   // game_change: a new runner for the game in the working folder with the parameters; this one
   // ends once it runs. Null: nothing happens.
   void (*changeGame)(const char* workingFolder, const char* parameters) = nullptr;
 
   // ---- the frame's drawing ----
-  // Whether the frame's Draw events run (draw_enable_drawevent), and setting it (saved games).
-  bool (*drawEventsEnabled)() = nullptr;
-  void (*setDrawEventsEnabled)(bool on) = nullptr;
   // draw_tile and draw_tilemap: one tile of a tileset (its mirror, flip and turn bits honoured)
   // or a whole tilemap at a place and depth of the script's choosing, into the current view.
   void (*drawTile)(int32_t tileset, uint32_t tileData, int32_t frame, float x, float y, float depth) = nullptr;

@@ -2,6 +2,7 @@
 #include "drawing_fixture.h"
 #include "runtime/drawing/array_routines.h"
 #include "runtime/graphics/primitives.h"
+#include "runtime/world/dispatch/draw_switch.h"
 
 namespace {
 
@@ -51,11 +52,11 @@ TEST_F(DrawStateBuiltins, SwitchesAndTheirResults) {
   EXPECT_EQ(CallReal("draw_enable_skeleton_blendmodes", {true}), -1.0);
   EXPECT_EQ(CallReal("draw_get_enable_skeleton_blendmodes"), 1.0);
   CallReal("draw_enable_drawevent", {false});
-  EXPECT_FALSE(Drawing_Switches().drawEventEnabled);
+  EXPECT_FALSE(World_DrawEventsEnabled());
   CallReal("shader_enable_corner_id", {true});
   EXPECT_TRUE(g_ShaderCornerId);
   Drawing_ResetState();
-  EXPECT_TRUE(Drawing_Switches().drawEventEnabled);
+  EXPECT_TRUE(World_DrawEventsEnabled());
   EXPECT_FALSE(g_ShaderCornerId);
 }
 

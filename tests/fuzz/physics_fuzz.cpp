@@ -10,11 +10,11 @@
 #include "runtime/code/error.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/gc.h"
-#include "runtime/physics/physics.h"
 #include "runtime/physics/physics_fixture.h"
 #include "runtime/physics/physics_world.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
+#include "runtime/world/physics/physics.h"
 
 namespace {
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "runtime/physics/physics_world.h"
 #include "runtime/world/collision/collision_events.h"
+#include "runtime/world/physics/physics.h"
 #include "tests/objects/dispatch_fixture.h"
 
 namespace {
@@ -38,12 +40,10 @@ TEST_F(CollisionEventsTest, ALastingOverlapRaisesTheEventsOnBothSidesEveryStep) 
   EXPECT_TRUE(TakeLog().empty());
   // A room with a physics world raises its collision events from its contacts instead.
   a->SetPosition(0, 0);
-  World_Hooks().physicsScale = [](float* s) {
-    *s = 0.1f;
-    return true;
-  };
+  collisiontest::TheRoom()->physicsWorld = new CPhysicsWorld(0.1f, 60);
   Collision_HandleEvents();
   EXPECT_TRUE(TakeLog().empty());
+  Physics_FreeRoomWorld(collisiontest::TheRoom());
 }
 
 TEST_F(CollisionEventsTest, AOneSidedEventRunsOnlyOnTheObjectThatHasIt) {

@@ -2,11 +2,16 @@
 // operations: destroying by target, deactivation, unlinking and physics bodies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "runtime/core/console.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/net/rollback_services.h"
+#include "runtime/physics/physics_world.h"
+#include "runtime/world/physics/physics.h"
 #include "tests/objects/dispatch_fixture.h"
 #include "tests/support/value_buffers.h"
 
@@ -42,7 +47,7 @@ class InstanceStateTest : public DispatchTest {
                  {"obj_body", {}, -1, 0, false, {}, [](datafile::ObjectSpec& s) {
                     s.usesPhysics = true;
                     s.shape = 0;
-                    s.points = {{4, 6}, {8, 0}};
+                    s.points = {{4, 6}, {8, 0}, {8, 12}};
                   }}});
   }
 };
@@ -209,47 +214,55 @@ TEST_F(InstanceStateTest, DeactivateQueuesOnceAndUnlinkLeavesEveryList) {
 }
 
 TEST_F(InstanceStateTest, PhysicsBodiesFollowTheObjectsShape) {
-  static std::vector<PhysicsFixtureSpec> bound;
-  static std::vector<std::vector<float>> points;
-  bound.clear();
-  points.clear();
+  CRoom* room = collisiontest::TheRoom();
   CInstance* ball = New(2);  // made while the room has no physics world: no body
-  World_Hooks().physicsScale = [](float* s) {
-    *s = 0.5f;
-    return true;
-  };
-  World_Hooks().bindPhysicsFixture = [](CInstance*, const PhysicsFixtureSpec& f) {
-    bound.push_back(f);
-    points.emplace_back(f.points, f.points + 2 * f.pointCount);
+  EXPECT_EQ(ball->physicsObject, nullptr);
+  room->physicsWorld = new CPhysicsWorld(0.5f, 60);
+  auto fixtures = [&] {
+    int32_t n = 0;
+    if (ball->physicsObject)
+      for (const b2Fixture* f = ball->physicsObject->body->GetFixtureList(); f; f = f->GetNext()) ++n;
+    return n;
   };
   ball->image_xscale = ball->image_yscale = 2;
-  ball->CreatePhysicsBody();
-  ASSERT_EQ(bound.size(), 1u);
-  EXPECT_TRUE(bound[0].circle);
-  EXPECT_EQ(bound[0].radius, 0.5f * 8 * 2);
-  EXPECT_EQ(bound[0].offsetX, -8);
-  EXPECT_EQ(bound[0].offsetY, -12);
+  EXPECT_EQ(Raised([&] { ball->CreatePhysicsBody(); }), "(nothing raised)");
+  ASSERT_EQ(fixtures(), 1);
+  const b2Shape* circle = ball->physicsObject->body->GetFixtureList()->GetShape();
+  EXPECT_EQ(circle->GetType(), b2Shape::e_circle);
+  EXPECT_EQ(circle->m_radius, 0.5f * 8 * 2);
+  EXPECT_EQ(ball->physicsObject->offsetX, -8);
+  EXPECT_EQ(ball->physicsObject->offsetY, -12);
   ball->image_yscale = 1;
   EXPECT_EQ(Raised([&] { ball->CreatePhysicsBody(); }),
             "Image scale for physics object using circle collision should not vary across axes: obj_body\n");
-  EXPECT_EQ(bound.size(), 1u);
-  // A polygon of a mirrored instance keeps its winding: the points come in reverse.
+  EXPECT_EQ(fixtures(), 1);
+  // A polygon of a mirrored instance keeps its winding: the points come in reverse (in their
+  // own order the mirrored triangle would be refused as anti-clockwise).
   CObject* body = Object_FindByIndex(2);
   body->shape = 2;
   ball->image_xscale = -1;
-  ball->CreatePhysicsBody();
-  ASSERT_EQ(bound.size(), 2u);
-  EXPECT_EQ(points[1], (std::vector<float>{-4, 0, -2, 3}));
+  EXPECT_EQ(Raised([&] { ball->CreatePhysicsBody(); }), "(nothing raised)");
+  ASSERT_EQ(fixtures(), 2);
+  const auto* polygon = static_cast<const b2PolygonShape*>(ball->physicsObject->FindFixture(1)->GetShape());
+  ASSERT_EQ(polygon->m_count, 3);
+  std::vector<std::pair<float, float>> corners;
+  for (int32_t i = 0; i < polygon->m_count; ++i) corners.emplace_back(polygon->m_vertices[i].x, polygon->m_vertices[i].y);
+  std::sort(corners.begin(), corners.end());
+  EXPECT_EQ(corners, (std::vector<std::pair<float, float>>{{-4, 0}, {-4, 6}, {-2, 3}}));
   // No points: a console line and no body; no world: nothing.
   body->physicsPointCount = 0;
   DebugConsole().StartCapture();
   ball->CreatePhysicsBody();
   EXPECT_EQ(DebugConsole().TakeCapture(), "Physics data with no vertices found, ignoring\n");
-  World_Hooks().physicsScale = [](float*) { return false; };
-  body->physicsPointCount = 2;
+  EXPECT_EQ(fixtures(), 2);
+  Physics_FreeRoomWorld(room);
+  EXPECT_EQ(ball->physicsObject, nullptr);
+  body->physicsPointCount = 3;
   ball->CreatePhysicsBody();
-  New(0)->CreatePhysicsBody();  // an object without physics
-  EXPECT_EQ(bound.size(), 2u);
+  CInstance* plain = New(0);  // an object without physics
+  plain->CreatePhysicsBody();
+  EXPECT_EQ(ball->physicsObject, nullptr);
+  EXPECT_EQ(plain->physicsObject, nullptr);
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "runtime/core/variable_ids.h"
-#include "runtime/physics/physics.h"
 #include "runtime/physics/physics_fixture.h"
 #include "runtime/physics/physics_joint.h"
 #include "runtime/physics/physics_world.h"
 #include "runtime/variables/builtin_variables.h"
+#include "runtime/world/physics/physics.h"
 #include "tests/objects/dispatch_fixture.h"
 #include "tests/support/builtin_call.h"
 

@@ -1,8 +1,8 @@
 // A room's world made from the data file's physics settings when the room starts, its bodies
 // gone at room end and the world freed with the room, through the product's wiring.
-#include "runtime/physics/physics.h"
 #include "runtime/physics/physics_fixture.h"
 #include "runtime/physics/physics_world.h"
+#include "runtime/world/physics/physics.h"
 #include "runtime/world/rooms/running_room.h"
 #include "tests/rooms/room_game_fixture.h"
 

@@ -22,6 +22,7 @@
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/world_hooks.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/world/physics/physics.h"
 
 namespace {
 
@@ -312,7 +313,7 @@ int32_t Collision_StepStamp() { return g_stepStamp; }
 
 void Collision_HandleEvents() {
   float scale = 0;
-  if (World_Hooks().physicsScale && World_Hooks().physicsScale(&scale)) return;
+  if (Physics_RoomScale(&scale)) return;
   g_pairs.clear();
   g_keepSearching.clear();
   // Boxes first: refreshing an instance files it (and makes the tree on first use).

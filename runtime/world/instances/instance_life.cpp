@@ -17,6 +17,7 @@
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/world_hooks.h"
 #include "runtime/sprites/skeleton.h"
+#include "runtime/world/physics/physics.h"
 
 int64_t g_EventPhaseCounter = 0;
 
@@ -253,7 +254,7 @@ void CInstance::ChangeObject(int32_t index) {
   Instance_SetFlag(this, INSTANCE_FLAG_PERSISTENT, (object->flags & OBJECT_PERSISTENT) != 0);
   SetSpriteIndex(object->sprite);
   if (!newer) Room_QueueDepthChange(this);
-  if (auto f = World_Hooks().resetPhysicsBody) f(this);
+  Physics_ResetBody(this);
   instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
   MarkCollisionDirty();
 }

@@ -14,6 +14,7 @@
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/world_hooks.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/world/physics/physics.h"
 
 void CInstance::Deactivate() {
   // An instance on the room's inactive list needs no activation change, and one already
@@ -69,11 +70,8 @@ void Instance_DestroyTarget(CInstance* self, CInstance* other, int32_t target, b
 }
 
 void CInstance::CreatePhysicsBody() {
-  const WorldHooks& h = World_Hooks();
   float scale = 0;
-  if (!object || !object->usesPhysics || !Sprite_Exists(spriteIndex) || !h.physicsScale ||
-      !h.physicsScale(&scale))
-    return;
+  if (!object || !object->usesPhysics || !Sprite_Exists(spriteIndex) || !Physics_RoomScale(&scale)) return;
   const CObject* o = object;
   if (o->physicsPointCount <= 0 || !o->physicsPoints) {
     DebugConsole().Output("Physics data with no vertices found, ignoring\n");
@@ -116,5 +114,5 @@ void CInstance::CreatePhysicsBody() {
   fixture.friction = o->friction;
   fixture.awake = o->awake;
   fixture.kinematic = o->kinematic;
-  if (h.bindPhysicsFixture) h.bindPhysicsFixture(this, fixture);
+  Physics_BindObjectFixture(this, fixture);
 }

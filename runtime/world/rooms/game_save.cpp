@@ -17,6 +17,7 @@
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/input/io_state.h"
 #include "runtime/world/cameras/camera.h"
+#include "runtime/world/dispatch/draw_switch.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
 #include "runtime/world/rooms/running_room.h"
@@ -61,8 +62,7 @@ void WriteHeader(IBuffer* b) {
   SaveText(b, CaptionText(g_CaptionHealth));
   SaveS32(b, g_CursorSprite);
   SaveS32(b, g_FrameCounter);
-  auto drawOn = World_Hooks().drawEventsEnabled;
-  SaveBool(b, drawOn ? drawOn() : true);
+  SaveBool(b, World_DrawEventsEnabled());
 }
 
 // The header as read, applied only once every block has been taken.
@@ -131,7 +131,7 @@ void ApplyHeader(const Header& h) {
   SetCaption(&g_CaptionHealth, h.captions[2]);
   g_CursorSprite = h.cursor;
   g_FrameCounter = h.frame;
-  if (auto set = World_Hooks().setDrawEventsEnabled) set(h.drawEvents);
+  World_SetDrawEventsEnabled(h.drawEvents);
 }
 
 bool AnyLiveRoomHasPhysics() {

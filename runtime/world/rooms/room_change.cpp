@@ -23,6 +23,8 @@
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_internal.h"
 #include "runtime/world/world_hooks.h"
+#include "runtime/world/physics/physics.h"
+#include "runtime/physics/physics_world.h"
 
 namespace {
 int32_t g_request = kRoomRequestNone;
@@ -125,6 +127,7 @@ void Arrive(CRoom* room) {
       // A kept room still holds this instance: it takes over the carried one's state.
       same->CopyFrom(in, false);
       same->instanceFlags |= INSTANCE_FLAG_ARRIVED;
+      Physics_ReleaseBody(in);
       GCObjectContainer_Remove(in);
       continue;
     }
@@ -205,7 +208,7 @@ void Room_EndRoom(bool gameEnd) {
   }
   g_request = request;
   FlushAndPurge();
-  if (auto f = World_Hooks().endRoomPhysics) f(room);
+  Physics_EndRoom(room);
   if (!gameEnd) {
     FreeCarried();
     for (CInstance* in = room->activeHead; in; in = in->nextActive) {

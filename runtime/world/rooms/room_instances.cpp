@@ -24,6 +24,8 @@
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/world_hooks.h"
 #include "runtime/world/rooms/room_internal.h"
+#include "runtime/world/physics/physics.h"
+#include "runtime/physics/physics_world.h"
 
 static_assert(kInstanceFlagInactiveInRoom == INSTANCE_FLAG_ACTIVATION_PENDING, "one bit, one meaning");
 
@@ -49,6 +51,7 @@ void FreeInstance(CRoom* room, CInstance* in, bool fromDeferred) {
   Instance_IdTableRemove(in);
   if (fromDeferred) Room_UnqueueDepthChange(in);
   in->Unlink();
+  Physics_ReleaseBody(in);
   GCObjectContainer_Remove(in);
   if (!g_GCEnabled) delete in;
 }
@@ -151,7 +154,7 @@ CRoom* Room_New() {
 void Room_Clear(CRoom* r) {
   if (!r) return;
   // The world first: the instances' bodies go with it.
-  if (auto f = World_Hooks().freePhysicsWorld) f(r);
+  Physics_FreeRoomWorld(r);
   SetDefaults(r);
   Room_FreeActiveInstances(r);
   Room_FreeInactiveInstances(r);
@@ -226,11 +229,8 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
   r->gravityY = src->gravityY;
   r->pixelsToMetres = src->pixelsToMetres;
   // The world comes before the instances, whose bodies it holds.
-  if (src->physicsWorld) {
-    if (auto f = World_Hooks().copyPhysicsWorld) f(r, src);
-  } else if (createInstances) {
-    if (auto f = World_Hooks().createPhysicsWorld) f(r);
-  }
+  if (src->physicsWorld) Physics_CopyRoomWorld(r, src);
+  else if (createInstances) Physics_CreateRoomWorld(r);
   memcpy(r->backgrounds, src->backgrounds, sizeof r->backgrounds);
   r->viewsEnabled = src->viewsEnabled;
   r->clearViewBackground = src->clearViewBackground;
@@ -364,6 +364,7 @@ void Room_RemoveInstance(CRoom* room, CInstance* in, bool fromLayer, bool keepOb
     in->object = object;
   } else {
     in->Unlink();
+    Physics_ReleaseBody(in);
     GCObjectContainer_Remove(in);
   }
   if (in->instanceFlags & kInstanceFlagInactiveInRoom) InactiveOf(room).Remove(in);

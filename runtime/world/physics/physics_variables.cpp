@@ -6,10 +6,10 @@
 #include "runtime/code/variable_conventions.h"
 #include "runtime/core/error_report.h"
 #include "runtime/data/game_data_services.h"
-#include "runtime/physics/physics.h"
 #include "runtime/physics/physics_world.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
+#include "runtime/world/physics/physics.h"
 #include "runtime/world/rooms/running_room.h"
 #include "runtime/world/world_hooks.h"
 

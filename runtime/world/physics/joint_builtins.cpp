@@ -5,10 +5,10 @@
 
 #include "runtime/code/arguments.h"
 #include "runtime/core/error_report.h"
-#include "runtime/physics/physics_builtins.h"
 #include "runtime/physics/physics_joint.h"
 #include "runtime/physics/physics_world.h"
 #include "runtime/world/instances/instance.h"
+#include "runtime/world/physics/physics_builtins.h"
 #include "runtime/world/rooms/running_room.h"
 
 namespace {

@@ -2,20 +2,20 @@
 // Lengths and positions in pixels are multiplied by the world's scale; forces, impulses,
 // torques, masses and inertia pass unchanged. Each message is a runtime error that ends the
 // builtin where its test stands.
-#include "runtime/clock/game_clock.h"
-#include "runtime/physics/physics_builtins.h"
+#include "runtime/world/physics/physics_builtins.h"
 
 #include <algorithm>
 
 #include "runtime/code/arguments.h"
 #include "runtime/core/error_report.h"
 #include "runtime/data/game_data_services.h"
-#include "runtime/physics/physics.h"
+#include "runtime/clock/game_clock.h"
 #include "runtime/physics/physics_fixture.h"
 #include "runtime/physics/physics_world.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/physics/physics.h"
 #include "runtime/world/rooms/running_room.h"
 #include "runtime/world/world_hooks.h"
 

@@ -8,9 +8,9 @@
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/files/buffers/buffer_table.h"
-#include "runtime/physics/physics_builtins.h"
 #include "runtime/physics/physics_world.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/world/physics/physics_builtins.h"
 #include "runtime/world/rooms/running_room.h"
 
 namespace {

@@ -3,19 +3,12 @@
 
 #include "runtime/clock/game_clock.h"
 #include "runtime/data/game_data_services.h"
-#include "runtime/physics/physics.h"
 #include "runtime/physics/physics_fixture.h"
 #include "runtime/physics/physics_world.h"
 #include "runtime/world/instances/instance.h"
+#include "runtime/world/physics/physics.h"
 #include "runtime/world/rooms/running_room.h"
 #include "runtime/world/world_hooks.h"
-
-namespace {
-bool g_assertsEnabled = false;
-}  // namespace
-
-bool Physics_AssertsEnabled() { return g_assertsEnabled; }
-void Physics_EnableAsserts() { g_assertsEnabled = true; }
 
 void Physics_CreateRoomWorld(CRoom* room) {
   if (!room || !room->physicsEnabled || room->physicsWorld) return;
@@ -81,10 +74,4 @@ void Physics_BindObjectFixture(CInstance* inst, const PhysicsFixtureSpec& spec) 
 void Physics_ResetBody(CInstance* inst) {
   Physics_ReleaseBody(inst);
   inst->CreatePhysicsBody();
-}
-
-void Physics_DestroyBody(CPhysicsObject* object) {
-  if (!object) return;
-  object->Destroy();
-  delete object;
 }

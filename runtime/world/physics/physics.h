@@ -1,17 +1,27 @@
-// The physics area's face: a room's world made, copied, stepped and freed with the room, the
-// bodies of instances made from their objects' physics settings, the builtins and the builtin
-// variables. The world reaches these through its hook table (runtime/world/world_hooks.h); the
-// shell's frame calls the update. Main thread only.
+// The world's physics: a room's world made, copied, stepped and freed with the room, the bodies
+// of instances made from their objects' physics settings, the builtins and the builtin
+// variables, over the physics server below (runtime/physics/). The rooms and instances call
+// these directly; the shell's frame calls the update. Main thread only.
 #pragma once
 #include <cstdint>
 
 #include "runtime/code/builtin_variable_table.h"
 
 class CInstance;
-class CPhysicsObject;
-class CPhysicsWorld;
 struct CRoom;
-struct PhysicsFixtureSpec;
+
+// What an instance's physics body is made from (the object's physics settings applied to the
+// instance): a circle of `radius` or a polygon of `points` (x, y pairs, metres), at `offset`.
+struct PhysicsFixtureSpec {
+  bool circle = false;
+  float radius = 0;
+  const float* points = nullptr;
+  int32_t pointCount = 0;
+  float offsetX = 0, offsetY = 0;
+  float linearDamping = 0, angularDamping = 0, density = 0, restitution = 0, friction = 0;
+  int32_t group = 0;
+  bool sensor = false, awake = true, kinematic = false;
+};
 
 // The room's world from its physics settings, when its physics flag is set and it has none.
 void Physics_CreateRoomWorld(CRoom* room);
@@ -31,13 +41,6 @@ bool Physics_RoomScale(float* scale);
 void Physics_BindObjectFixture(CInstance* inst, const PhysicsFixtureSpec& spec);
 // The body destroyed and made again from the instance's (new) object.
 void Physics_ResetBody(CInstance* inst);
-// Destroys a body whose instance is freed (the core's hook).
-void Physics_DestroyBody(CPhysicsObject* object);
-
-// The solver's argument checks that this layer makes become runtime errors ("-debug", the
-// options file's Debug setting); off by default.
-void Physics_EnableAsserts();
-
 // The physics builtin family, in its registration order.
 void Physics_RegisterBuiltins();
 BuiltinVariableTable Physics_BuiltinVariables();
