@@ -22,6 +22,13 @@
 #   and the application surface's placement that drawing sets for the mouse mapping are the
 #   world's (world/cameras/view_mapping.h), below both.
 # - particles use sprites: a particle type may draw a sprite's frames.
+# - sequences use audio, sprites and particles: playback starts and moves the voices of sound
+#   keys on their emitters, reads the origins and frame sequences of sprites (a sprite's frame
+#   sequence is read from its record by the sequences area, runtime/sequences/sequence_chunk.cpp)
+#   and places and steps the particle systems of particle tracks. None of the three calls
+#   sequences. The game instances that instance tracks drive are the world's, above: playback
+#   gathers what it decides for them as a list of changes (runtime/sequences/playback/
+#   instance_changes.h) that the world applies (runtime/world/layers/sequence_elements.cpp).
 # - physics uses world: bodies belong to instances and the room holds the physics world (the
 #   world reaches the bodies through its hook table, runtime/world/world_hooks.h).
 # - vm and debug use variables: the interpreter and the debugger read and write variables by
@@ -53,9 +60,9 @@ sw_floor(graphics    3      data files)
 sw_floor(net         3      ds files)
 sw_floor(sprites     4)
 sw_floor(audio       4)
-sw_floor(sequences   4)
 sw_floor(particles   4      sprites)
 sw_floor(fonts       4      sprites)
+sw_floor(sequences   4      audio sprites particles)
 sw_floor(input       4)
 sw_floor(world       5)
 sw_floor(physics     5      world)

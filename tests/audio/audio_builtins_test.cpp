@@ -493,4 +493,49 @@ TEST_F(AudioBuiltinTest, ASequenceSoundKeyStartsItsVoiceAtTheHeadsOffset) {
   Sequences_Shutdown();
 }
 
+// The same key's voice plays on while the head keeps its direction, starts again on a forced
+// update with the head standing still, and stops once the head is past the key.
+TEST_F(AudioBuiltinTest, ASequenceSoundKeyPlaysOnUntilTheHeadTurnsOrLeavesTheKey) {
+  ASSERT_TRUE(LoadGame());
+  const int32_t click = int32_t(Call("asset_get_index", {Val("snd_click")}).Real());
+  ASSERT_GE(click, 0);
+  CSequence* s = CSequenceManager::CreateSequence();
+  s->length = 120;
+  s->playbackSpeed = 60;
+  s->playbackSpeedType = 0;
+  CSequenceBaseTrack* track = Track_Create(TRACK_AUDIO);
+  s->PushTrack(track);
+  auto* key = new CAudioTrackKey();
+  key->soundIndex = click;
+  key->playbackMode = 1;
+  key->channel = 0;
+  auto* map = new KeyChannelMap(1);
+  map->Insert(0, key);
+  ASSERT_TRUE(track->keyframeStore->AddKeyframe(0, 6, false, false, map));
+
+  CSequenceInstance* inst = CSequenceManager::CreateInstance();
+  inst->sequenceIndex = s->index;
+  inst->headPosition = 1;
+  SequencePlacement place;
+  Sequence_UpdatePlacement(inst, &place, false);
+  const int32_t first = inst->rootNode ? inst->rootNode->soundIndex : -1;
+  ASSERT_GE(first, 0);
+  Sequence_UpdatePlacement(inst, &place, false);
+  EXPECT_EQ(inst->rootNode->soundIndex, first) << "same direction: the voice plays on";
+  EXPECT_EQ(Call("audio_is_playing", {Val(first)}).Real(), 1);
+
+  place.changeMask = ParamBit(PARAM_POSITION);  // a forced update with the head standing still
+  Sequence_UpdatePlacement(inst, &place, true);
+  const int32_t again = inst->rootNode->soundIndex;
+  ASSERT_GE(again, 0);
+  EXPECT_NE(again, first);
+  EXPECT_EQ(Call("audio_is_playing", {Val(first)}).Real(), 0);
+
+  inst->headPosition = 100;  // past the key: the voice stops
+  Sequence_UpdatePlacement(inst, &place, false);
+  EXPECT_EQ(Call("audio_is_playing", {Val(again)}).Real(), 0);
+  EXPECT_EQ(inst->rootNode->soundIndex, -1);
+  Sequences_Shutdown();
+}
+
 }  // namespace
