@@ -163,7 +163,6 @@ const std::vector<HookSlot> kSlots = {
     // InputHooks (Input_Hooks)
     SLOT(Input_Hooks, InputHooks, windowToGui),
     // SpritesHooks (Sprites_Hooks)
-    SLOT(Sprites_Hooks, SpritesHooks, loadSequence),
     SLOT(Sprites_Hooks, SpritesHooks, skeletonEvent),
     SLOT(Sprites_Hooks, SpritesHooks, refreshInstanceBBoxes),
     SLOT(Sprites_Hooks, SpritesHooks, instanceSprite),

@@ -44,7 +44,6 @@
 #include "runtime/particles/particles_hooks.h"
 #include "runtime/physics/physics.h"
 #include "runtime/sequences/playback/sequence_hooks.h"
-#include "runtime/sequences/sequence.h"
 #include "runtime/rollback/rollback_runtime.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/game_change.h"
@@ -240,11 +239,10 @@ void Startup_InstallHooks() {
   input = InputHooks{};
   input.windowToGui = Display_WindowToGui;
 
-  // A sprite's frame sequence is read by the sequences area; skeleton states perform their events
-  // on instances and time their frames by the game and the room.
+  // Skeleton states perform their events on instances and time their frames by the game and the
+  // room.
   SpritesHooks& sprites = Sprites_Hooks();
   sprites = SpritesHooks{};
-  sprites.loadSequence = Sequence_LoadSpriteFrames;
   sprites.refreshInstanceBBoxes = Sprite_RefreshInstanceBBoxes;
   sprites.skeletonEvent = Instance_PerformSkeletonEvent;
   sprites.instanceSprite = [](CInstance* i) { return i->spriteIndex; };
