@@ -451,12 +451,10 @@ TEST_F(AudioBuiltinTest, ReleasesFromAnotherThreadWaitForTheFrameStep) {
   EXPECT_EQ(AudioBusManager_Get()->FindEffect(effect), nullptr);
 }
 
-// A sequence's sound key through the product's audio layer: the voice starts at the head's
-// offset into the key, and from the key's far end when the head turns back.
-TEST_F(AudioBuiltinTest, ASequenceSoundKeyStartsItsVoiceAtTheHeadsOffset) {
-  ASSERT_TRUE(LoadGame());
-  const int32_t click = int32_t(Call("asset_get_index", {Val("snd_click")}).Real());
-  ASSERT_GE(click, 0);
+// A playing instance (head at 1) of a sequence of 120 head units at 60 a second whose one
+// audio track holds a key of the sound from 0 to 6 (0.1 s of head); null when the key did not go
+// in.
+CSequenceInstance* PlaySoundKey(int32_t sound) {
   CSequence* s = CSequenceManager::CreateSequence();
   s->length = 120;
   s->playbackSpeed = 60;  // head units per second
@@ -464,16 +462,26 @@ TEST_F(AudioBuiltinTest, ASequenceSoundKeyStartsItsVoiceAtTheHeadsOffset) {
   CSequenceBaseTrack* track = Track_Create(TRACK_AUDIO);
   s->PushTrack(track);
   auto* key = new CAudioTrackKey();
-  key->soundIndex = click;
+  key->soundIndex = sound;
   key->playbackMode = 1;
   key->channel = 0;
   auto* map = new KeyChannelMap(1);
   map->Insert(0, key);
-  ASSERT_TRUE(track->keyframeStore->AddKeyframe(0, 6, false, false, map));  // 0.1 s of head
-
+  if (!track->keyframeStore->AddKeyframe(0, 6, false, false, map)) return nullptr;
   CSequenceInstance* inst = CSequenceManager::CreateInstance();
   inst->sequenceIndex = s->index;
   inst->headPosition = 1;
+  return inst;
+}
+
+// A sequence's sound key through the product's audio layer: the voice starts at the head's
+// offset into the key, and from the key's far end when the head turns back.
+TEST_F(AudioBuiltinTest, ASequenceSoundKeyStartsItsVoiceAtTheHeadsOffset) {
+  ASSERT_TRUE(LoadGame());
+  const int32_t click = int32_t(Call("asset_get_index", {Val("snd_click")}).Real());
+  ASSERT_GE(click, 0);
+  CSequenceInstance* inst = PlaySoundKey(click);
+  ASSERT_NE(inst, nullptr);
   SequencePlacement place;
   Sequence_UpdatePlacement(inst, &place, false);
   const float head = inst->headPosition;
@@ -499,23 +507,8 @@ TEST_F(AudioBuiltinTest, ASequenceSoundKeyPlaysOnUntilTheHeadTurnsOrLeavesTheKey
   ASSERT_TRUE(LoadGame());
   const int32_t click = int32_t(Call("asset_get_index", {Val("snd_click")}).Real());
   ASSERT_GE(click, 0);
-  CSequence* s = CSequenceManager::CreateSequence();
-  s->length = 120;
-  s->playbackSpeed = 60;
-  s->playbackSpeedType = 0;
-  CSequenceBaseTrack* track = Track_Create(TRACK_AUDIO);
-  s->PushTrack(track);
-  auto* key = new CAudioTrackKey();
-  key->soundIndex = click;
-  key->playbackMode = 1;
-  key->channel = 0;
-  auto* map = new KeyChannelMap(1);
-  map->Insert(0, key);
-  ASSERT_TRUE(track->keyframeStore->AddKeyframe(0, 6, false, false, map));
-
-  CSequenceInstance* inst = CSequenceManager::CreateInstance();
-  inst->sequenceIndex = s->index;
-  inst->headPosition = 1;
+  CSequenceInstance* inst = PlaySoundKey(click);
+  ASSERT_NE(inst, nullptr);
   SequencePlacement place;
   Sequence_UpdatePlacement(inst, &place, false);
   const int32_t first = inst->rootNode ? inst->rootNode->soundIndex : -1;

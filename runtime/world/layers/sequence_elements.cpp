@@ -1,6 +1,7 @@
 #include "runtime/world/layers/sequence_elements.h"
 
 #include "runtime/core/console.h"
+#include "runtime/particles/particles.h"
 #include "runtime/sequences/playback/evaluation.h"
 #include "runtime/sequences/playback/instance_changes.h"
 #include "runtime/sequences/playback/sequence_hooks.h"
@@ -18,22 +19,11 @@
 namespace {
 
 SequencePlacement PlacementOf(const CSequenceElement* e) {
-  SequencePlacement p;
-  p.elementId = e->id;
-  if (e->layer) {
-    p.layerId = e->layer->id;
-    p.layerX = e->layer->xOffset;
-    p.layerY = e->layer->yOffset;
-  }
-  p.x = e->x;
-  p.y = e->y;
-  p.angle = e->angle;
-  p.xscale = e->xscale;
-  p.yscale = e->yscale;
-  p.blend = e->blend;
-  p.alpha = e->alpha;
-  p.changeMask = e->changeFlags;
-  return p;
+  const CLayer* l = e->layer;
+  return SequencePlacement{.elementId = e->id, .layerId = l ? l->id : -1, .layerX = l ? l->xOffset : 0,
+                           .layerY = l ? l->yOffset : 0, .x = e->x, .y = e->y, .angle = e->angle,
+                           .xscale = e->xscale, .yscale = e->yscale, .blend = e->blend, .alpha = e->alpha,
+                           .changeMask = e->changeFlags};
 }
 
 void Update(CSequenceElement* e, bool drawingPass) {
