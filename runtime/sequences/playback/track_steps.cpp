@@ -44,6 +44,12 @@ float SpriteFrameRate(const CSequence* q, float playbackSpeed) {
                                    : q->playbackSpeed / playbackSpeed;
 }
 
+// The sprite's frame sequence (a sprite of two frames or more that has one), or null.
+CSequence* FramesOf(const CSprite* s) {
+  if (!s || s->frameCount < 2 || !s->sequence || s->sequence->objectKind != OBJECT_KIND_SEQUENCE) return nullptr;
+  return static_cast<CSequence*>(s->sequence);
+}
+
 // The whole frame a head lies on (truncated), held within int32_t; 0 for NaN.
 int32_t WholeFrame(float head) {
   if (!(head > -2147483520.0f)) return head < 0 ? INT32_MIN + 128 : 0;
@@ -63,11 +69,7 @@ bool MayEnter(const CSequence* nested) {
 double Sequence_GameSpeed() { return H().gameSpeed ? H().gameSpeed() : 60.0; }
 double Sequence_FramesLastSecond() { return H().framesLastSecond ? H().framesLastSecond() : 60.0; }
 
-CSequence* Sequence_SpriteFrames(int32_t sprite) {
-  const CSprite* s = Sprite_Exists(sprite) ? Sprite_Get(sprite) : nullptr;
-  if (!s || s->frameCount < 2 || !s->sequence || s->sequence->objectKind != OBJECT_KIND_SEQUENCE) return nullptr;
-  return static_cast<CSequence*>(s->sequence);
-}
+CSequence* Sequence_SpriteFrames(int32_t sprite) { return FramesOf(Sprite_Get(sprite)); }
 
 bool SequenceTrack_SpriteFrameIndex(int32_t sprite, float frames, float playbackSpeed, float* index) {
   CSequence* q = Sequence_SpriteFrames(sprite);
@@ -124,7 +126,7 @@ void SequenceEval_GraphicTrack(StepContext& c) {
   const int32_t i = KeyframeStore_FindKeyAt(store, c.head, c.sequence->length);
   if (i < 0) return;
   auto* key = static_cast<CGraphicTrackKey*>(store->keyframes[i]->GetFirstKey());
-  const CSprite* sprite = key && Sprite_Exists(key->spriteIndex) ? Sprite_Get(key->spriteIndex) : nullptr;
+  const CSprite* sprite = key ? Sprite_Get(key->spriteIndex) : nullptr;
   if (!sprite) return;
   n->spriteIndex = key->spriteIndex;
   if (c.reevaluated) {
@@ -132,7 +134,7 @@ void SequenceEval_GraphicTrack(StepContext& c) {
     if (!(n->overrideFlags & 2)) n->yorigin += float(sprite->yorigin);
   }
   if (n->overrideFlags & 8) return;
-  CSequence* q = Sequence_SpriteFrames(key->spriteIndex);
+  CSequence* q = FramesOf(sprite);
   if (!q || !q->tracks || q->tracks->type != TRACK_SPRITE_FRAMES || c.sequence->playbackSpeed == 0) return;
   const KeyframeBase* kf = store->keyframes[i];
   const float d = KeyframeStore_GetKeyDuration(store, i, c.sequence->length);
