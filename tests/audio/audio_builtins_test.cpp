@@ -452,9 +452,11 @@ TEST_F(AudioBuiltinTest, ReleasesFromAnotherThreadWaitForTheFrameStep) {
 }
 
 // A playing instance (head at 1) of a sequence of 120 head units at 60 a second whose one
-// audio track holds a key of the sound from 0 to 6 (0.1 s of head); null when the key did not go
-// in.
-CSequenceInstance* PlaySoundKey(int32_t sound) {
+// audio track holds a key of the named sound from 0 to 6 (0.1 s of head); null when the game has
+// no such sound or the key did not go in.
+CSequenceInstance* PlaySoundKey(const char* name) {
+  const int32_t sound = int32_t(testcall::Call("asset_get_index", {Val(name)}).Real());
+  if (sound < 0) return nullptr;
   CSequence* s = CSequenceManager::CreateSequence();
   s->length = 120;
   s->playbackSpeed = 60;  // head units per second
@@ -478,9 +480,7 @@ CSequenceInstance* PlaySoundKey(int32_t sound) {
 // offset into the key, and from the key's far end when the head turns back.
 TEST_F(AudioBuiltinTest, ASequenceSoundKeyStartsItsVoiceAtTheHeadsOffset) {
   ASSERT_TRUE(LoadGame());
-  const int32_t click = int32_t(Call("asset_get_index", {Val("snd_click")}).Real());
-  ASSERT_GE(click, 0);
-  CSequenceInstance* inst = PlaySoundKey(click);
+  CSequenceInstance* inst = PlaySoundKey("snd_click");
   ASSERT_NE(inst, nullptr);
   SequencePlacement place;
   Sequence_UpdatePlacement(inst, &place, false);
@@ -505,9 +505,7 @@ TEST_F(AudioBuiltinTest, ASequenceSoundKeyStartsItsVoiceAtTheHeadsOffset) {
 // update with the head standing still, and stops once the head is past the key.
 TEST_F(AudioBuiltinTest, ASequenceSoundKeyPlaysOnUntilTheHeadTurnsOrLeavesTheKey) {
   ASSERT_TRUE(LoadGame());
-  const int32_t click = int32_t(Call("asset_get_index", {Val("snd_click")}).Real());
-  ASSERT_GE(click, 0);
-  CSequenceInstance* inst = PlaySoundKey(click);
+  CSequenceInstance* inst = PlaySoundKey("snd_click");
   ASSERT_NE(inst, nullptr);
   SequencePlacement place;
   Sequence_UpdatePlacement(inst, &place, false);
