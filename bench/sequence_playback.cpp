@@ -14,6 +14,7 @@
 #include "runtime/sequences/playback/evaluation.h"
 #include "runtime/sequences/playback/sequence_hooks.h"
 #include "runtime/sequences/sequence.h"
+#include "runtime/sprites/sprite.h"
 #include "tools/alloc_meter/alloc_meter.h"
 
 namespace {
@@ -49,7 +50,7 @@ CSequenceBaseTrack* Param(CSequenceBaseTrack* owner, int32_t id, float a, float 
   return t;
 }
 
-CSequence* BuildSequence() {
+CSequence* BuildSequence(const int32_t sprites[4]) {
   CSequence* s = CSequenceManager::CreateSequence();
   s->length = 120;
   s->loopmode = 1;
@@ -57,7 +58,7 @@ CSequence* BuildSequence() {
   for (int i = 0; i < kTracks; ++i) {
     CSequenceBaseTrack* g = Track_Create(TRACK_GRAPHIC);
     auto* key = new CGraphicTrackKey();
-    key->spriteIndex = i % 4;
+    key->spriteIndex = sprites[i % 4];
     AddKey(g, 0, 120, {key});
     Param(g, PARAM_POSITION, float(i), float(i * 2), 2);
     Param(g, PARAM_ROTATION, 0, 360, 1);
@@ -72,12 +73,13 @@ void BM_SequencePlayback_100x20(benchmark::State& state) {
   g_GCAutomatic = false;
   SequenceHooks& h = Sequence_Hooks();
   h.gameSpeed = [] { return 60.0; };
-  h.spriteOrigin = [](int32_t, float* x, float* y) {
-    *x = 8;
-    *y = 8;
-    return true;
-  };
-  CSequence* s = BuildSequence();
+  // Four sprites with their origin at (8, 8) for the graphic keys.
+  int32_t sprites[4];
+  for (int32_t& sprite : sprites) {
+    sprite = Sprite_AddEmpty();
+    Sprite_Get(sprite)->xorigin = Sprite_Get(sprite)->yorigin = 8;
+  }
+  CSequence* s = BuildSequence(sprites);
   std::vector<CSequenceInstance*> instances;
   std::vector<SequencePlacement> places(kInstances);
   for (int i = 0; i < kInstances; ++i) {
@@ -104,6 +106,7 @@ void BM_SequencePlayback_100x20(benchmark::State& state) {
   for (CSequenceInstance* inst : instances) CSequenceManager::DestroyInstance(inst);
   CSequenceManager::DestroySequence(s);
   h = SequenceHooks{};
+  for (int32_t sprite : sprites) Sprite_Delete(sprite);
 }
 BENCHMARK(BM_SequencePlayback_100x20)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -28,6 +28,13 @@
 #   (the rooms' worlds, bodies made from objects, the frame update that moves instances and
 #   raises their Collision events, the builtins and variables) is the world's
 #   (runtime/world/physics/), which calls the server directly.
+# - sequences use audio, sprites and particles: playback starts and moves the voices of sound
+#   keys on their emitters, reads the origins and frame sequences of sprites (a sprite's frame
+#   sequence is read from its record by the sequences area, runtime/sequences/sequence_chunk.cpp)
+#   and places and steps the particle systems of particle tracks. None of the three calls
+#   sequences. The game instances that instance tracks drive are the world's, above: playback
+#   gathers what it decides for them as a list of changes (runtime/sequences/playback/
+#   instance_changes.h) that the world applies (runtime/world/layers/sequence_elements.cpp).
 # - vm and debug use variables: the interpreter and the debugger read and write variables by
 #   target.
 # - debug uses vm: the debugger link reads the running bytecode function, patches breakpoint
@@ -58,9 +65,9 @@ sw_floor(graphics    3      data files)
 sw_floor(net         3      ds files)
 sw_floor(sprites     4)
 sw_floor(audio       4)
-sw_floor(sequences   4)
 sw_floor(particles   4      sprites)
 sw_floor(fonts       4      sprites)
+sw_floor(sequences   4      audio sprites particles)
 sw_floor(input       4)
 sw_floor(physics     4      sprites)
 sw_floor(world       5)

@@ -151,8 +151,10 @@ bool Sequence_LoadChunk(const DataChunk& chunk);
 // Reads the sequence record embedded in a sprite record at `offset` of the chunk's image: a
 // sequence outside the table, or null (noted on the debug console) when the record does not hold.
 CSequence* Sequence_ReadSpriteSequence(const DataChunk& chunk, uint32_t offset);
-// The same for the sprites' loader: the sequence with its origin, or null.
-TdObjectBase* Sequence_LoadSpriteFrames(const DataChunk& chunk, uint32_t offset, float* originX, float* originY);
+// The SPRT chunk's reader: the sprites (Sprite_LoadChunk), then the frame sequence of every
+// sprite whose record has one, which gives the sprite its origin. A record that does not hold
+// leaves the sprite without a frame sequence and with its own origin.
+bool Sequence_LoadSpriteChunk(const DataChunk& chunk);
 // Binds the sequences' event functions and moment events; run once after all code is loaded.
 bool Sequence_Prepare();
 

@@ -13,6 +13,7 @@
 #include "runtime/sequences/record_reader.h"
 #include "runtime/sequences/sequence.h"
 #include "runtime/sequences/sequence_records.h"
+#include "runtime/sprites/sprite.h"
 
 namespace {
 
@@ -274,12 +275,15 @@ CSequence* Sequence_ReadSpriteSequence(const DataChunk& c, uint32_t offset) {
   return charged && !cycle ? s : nullptr;
 }
 
-TdObjectBase* Sequence_LoadSpriteFrames(const DataChunk& chunk, uint32_t offset, float* originX, float* originY) {
-  CSequence* s = Sequence_ReadSpriteSequence(chunk, offset);
-  if (!s) return nullptr;
-  *originX = s->xorigin;
-  *originY = s->yorigin;
-  return s;
+bool Sequence_LoadSpriteChunk(const DataChunk& chunk) {
+  if (!Sprite_LoadChunk(chunk)) return false;
+  for (int32_t i = 0; i < Sprite_Count(); ++i) {
+    CSprite* sprite = Sprite_Exists(i) ? Sprite_Get(i) : nullptr;
+    if (!sprite || sprite->sequenceRecordAt == 0) continue;
+    if (CSequence* s = Sequence_ReadSpriteSequence(chunk, sprite->sequenceRecordAt))
+      sprite->TakeFrameSequence(s, s->xorigin, s->yorigin);
+  }
+  return true;
 }
 
 bool Sequence_Prepare() {

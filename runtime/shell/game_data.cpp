@@ -38,7 +38,7 @@ void GameData_InstallChunkReaders() {
 }
 
 void GameData_InstallObjectReaders() {
-  LoadGame_SetChunkReader("SPRT", Sprite_LoadChunk);
+  LoadGame_SetChunkReader("SPRT", Sequence_LoadSpriteChunk);
   LoadGame_SetChunkReader("BGND", Background_Load);
   LoadGame_SetChunkReader("SCPT", Script_Load);
   LoadGame_SetChunkReader("TMLN", TimeLine_Load);

@@ -43,7 +43,6 @@
 #include "runtime/net/http_requests.h"
 #include "runtime/particles/particles_hooks.h"
 #include "runtime/sequences/playback/sequence_hooks.h"
-#include "runtime/sequences/sequence.h"
 #include "runtime/rollback/rollback_runtime.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/game_change.h"
@@ -216,11 +215,10 @@ void Startup_InstallHooks() {
   input = InputHooks{};
   input.windowToGui = Display_WindowToGui;
 
-  // A sprite's frame sequence is read by the sequences area; skeleton states perform their events
-  // on instances and time their frames by the game and the room.
+  // Skeleton states perform their events on instances and time their frames by the game and the
+  // room.
   SpritesHooks& sprites = Sprites_Hooks();
   sprites = SpritesHooks{};
-  sprites.loadSequence = Sequence_LoadSpriteFrames;
   sprites.refreshInstanceBBoxes = Sprite_RefreshInstanceBBoxes;
   sprites.skeletonEvent = Instance_PerformSkeletonEvent;
   sprites.instanceSprite = [](CInstance* i) { return i->spriteIndex; };
@@ -269,46 +267,12 @@ void Startup_InstallHooks() {
   particles.findLayer = Layer_FindTargetLayer;
   particles.roomSize = Room_RunningSize;
 
-  // Playing sequences start voices on emitters, drive the world's instances, read sprites and
+  // Playing sequences hand what instance tracks decide to the world, which applies it, and
   // broadcast their message events to the room.
   SequenceHooks& sequences = Sequence_Hooks();
   sequences = SequenceHooks{};
-  sequences.createEmitter = AudioIF_CreateEmitter;
-  sequences.emitterExists = AudioIF_EmitterExists;
-  sequences.emitterGain = AudioIF_EmitterSetGain;
-  sequences.emitterPitch = AudioIF_EmitterSetPitch;
-  sequences.emitterPosition = AudioIF_EmitterSetPosition;
-  sequences.playOnEmitter = [](int32_t emitter, int32_t sound, int32_t priority, bool loop) {
-    AudioPlayRequest r;
-    r.kind = 2;
-    r.emitter = emitter;
-    r.sound = sound;
-    r.loop = loop;
-    r.priority = priority;
-    const int32_t voice = AudioIF_Play(r);
-    return voice < 0 ? -1 : voice;
-  };
-  sequences.stopVoice = AudioIF_StopSound;
-  sequences.voicePaused = AudioIF_IsPaused;
-  sequences.pauseVoice = AudioIF_PauseSound;
-  sequences.resumeVoice = AudioIF_ResumeSound;
-  sequences.setVoicePosition = [](int32_t voice, double seconds) { AudioIF_SetTrackPosition(voice, float(seconds)); };
-  sequences.instanceExists = SequenceWorld_InstanceExists;
-  sequences.createInstance = SequenceWorld_CreateInstance;
-  sequences.destroyInstance = SequenceWorld_DestroyInstance;
-  sequences.linkInstance = SequenceWorld_LinkInstance;
-  sequences.setVisible = SequenceWorld_SetVisible;
-  sequences.setPosition = SequenceWorld_SetPosition;
-  sequences.setAngle = SequenceWorld_SetAngle;
-  sequences.setScale = SequenceWorld_SetScale;
-  sequences.setBlend = SequenceWorld_SetBlend;
-  sequences.setImageSpeed = SequenceWorld_SetImageSpeed;
-  sequences.setImageIndex = SequenceWorld_SetImageIndex;
-  sequences.instanceSprite = SequenceWorld_InstanceSprite;
-  sequences.spriteOrigin = SequenceWorld_SpriteOrigin;
-  sequences.spriteFrames = SequenceWorld_SpriteFrames;
+  sequences.applyInstanceChanges = SequenceWorld_ApplyInstanceChanges;
   sequences.broadcastMessage = SequenceWorld_BroadcastMessage;
-  sequences.particleStep = SequenceWorld_ParticleStep;
   sequences.asyncLoadMap = SequenceWorld_AsyncLoadMap;
   sequences.elementOfInstance = SequenceWorld_ElementOfInstance;
 

@@ -20,7 +20,6 @@
 #include "runtime/core/console.h"
 #include "runtime/sprites/skeleton.h"
 #include "runtime/sprites/sprite_load.h"
-#include "runtime/sprites/sprites_hooks.h"
 #include "runtime/sprites/vector/vector_sprite.h"
 
 CSprite::CSprite() = default;
@@ -426,17 +425,11 @@ bool CSprite::LoadFromChunk(const DataChunk& c, uint32_t at, int32_t slot) {
   }
 
   if (newer && sequenceAt != 0) {
-    // The sequence record begins after the block's first word; its origin becomes the sprite's.
+    // The sequence record begins after the block's first word; the sequences area reads it once
+    // the chunk's sprites are in (TakeFrameSequence).
     r.U32(sequenceAt, "the sequence block");
     if (!r.ok) return false;
-    float ox = 0, oy = 0;
-    if (Sprites_Hooks().loadSequence)
-      if (TdObjectBase* seq = Sprites_Hooks().loadSequence(c, sequenceAt + 4, &ox, &oy)) {
-        sequence = seq;
-        if (g_GCEnabled) GC_KeepAlive(seq);
-        xorigin = int32_t(ox);
-        yorigin = int32_t(oy);
-      }
+    sequenceRecordAt = sequenceAt + 4;
   }
   if (newer && nineSliceAt != 0) {
     int32_t v[10];
@@ -579,6 +572,13 @@ void Sprite_FreeAll() {
   g_names.clear();
   if (g_nameMap) NameMap::Destroy(g_nameMap);
   g_nameMap = nullptr;
+}
+
+void CSprite::TakeFrameSequence(TdObjectBase* frameSequence, float originX, float originY) {
+  sequence = frameSequence;
+  if (g_GCEnabled) GC_KeepAlive(frameSequence);
+  xorigin = int32_t(originX);
+  yorigin = int32_t(originY);
 }
 
 bool Sprite_LoadChunk(const DataChunk& c) {

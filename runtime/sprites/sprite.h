@@ -121,6 +121,8 @@ class CSprite {
   // Back to the constructor state, keeping the playback speed and its type, the separate-masks
   // flag and the from-data-file flag.
   void Free();
+  // Holds the frame sequence read from the record (kept alive while held) and takes its origin.
+  void TakeFrameSequence(TdObjectBase* frameSequence, float originX, float originY);
   void FreeGeneratedMasks();
 
   // ---- frames and textures ----
@@ -271,6 +273,9 @@ class CSprite {
   int32_t* textures = nullptr;  // texture ids of the bitmap frames; -1 = none (owned)
   const char* name = nullptr;
   TdObjectBase* sequence = nullptr;     // the frame sequence (kept alive while held)
+  // Where the record of the frame sequence lies in the loaded sprite chunk (the bytes after its
+  // block's first word), 0 for none; the sequences area reads it (Sequence_LoadSpriteChunk).
+  uint32_t sequenceRecordAt = 0;
   CNineSliceData* nineSlice = nullptr;  // the collector's while it runs (see SetNineSlice)
   Sprite_GCProxy* gcProxy = nullptr;
   int32_t bboxMode = BBOX_MODE_AUTOMATIC;

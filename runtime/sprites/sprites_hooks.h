@@ -1,23 +1,15 @@
 // What the sprites area needs of the areas above it and beside it, as one hook table the shell's
 // start-up fills. Every entry starts at null: without the area behind it, the caller does
-// without (a sequence block is skipped and the record's origin kept, skeleton events are
-// dropped, the older frame operations use 30 frames a second). A skeleton's frames are timed by
-// the game clock's frame timer (runtime/clock/game_clock.h). An instance's drawing state comes
-// from the caller (SpriteInstanceState).
+// without (skeleton events are dropped, the older frame operations use 30 frames a second). A
+// skeleton's frames are timed by the game clock's frame timer (runtime/clock/game_clock.h). An
+// instance's drawing state comes from the caller (SpriteInstanceState).
 #pragma once
 #include <cstdint>
 
 class CInstance;
 class CSprite;
-class TdObjectBase;
-struct DataChunk;
 
 struct SpritesHooks {
-  // Sequences: reads the sequence record at `offset` of the chunk's image (the bytes after the
-  // block's first word) and gives its origin; null when the record cannot be read. The sprite
-  // keeps what it returns.
-  TdObjectBase* (*loadSequence)(const DataChunk& chunk, uint32_t offset, float* originX, float* originY) = nullptr;
-
   // Skeleton states: performs the instance's Other event `subtype` (58 animation update, 59
   // animation event). For 59, `eventData` is a new ds_map the event reads as event_data; it is
   // destroyed afterwards unless the event took it (event_data no longer names it).

@@ -451,12 +451,12 @@ TEST_F(AudioBuiltinTest, ReleasesFromAnotherThreadWaitForTheFrameStep) {
   EXPECT_EQ(AudioBusManager_Get()->FindEffect(effect), nullptr);
 }
 
-// A sequence's sound key through the product's audio layer: the voice starts at the head's
-// offset into the key, and from the key's far end when the head turns back.
-TEST_F(AudioBuiltinTest, ASequenceSoundKeyStartsItsVoiceAtTheHeadsOffset) {
-  ASSERT_TRUE(LoadGame());
-  const int32_t click = int32_t(Call("asset_get_index", {Val("snd_click")}).Real());
-  ASSERT_GE(click, 0);
+// A playing instance (head at 1) of a sequence of 120 head units at 60 a second whose one
+// audio track holds a key of the named sound from 0 to 6 (0.1 s of head); null when the game has
+// no such sound or the key did not go in.
+CSequenceInstance* PlaySoundKey(const char* name) {
+  const int32_t sound = int32_t(testcall::Call("asset_get_index", {Val(name)}).Real());
+  if (sound < 0) return nullptr;
   CSequence* s = CSequenceManager::CreateSequence();
   s->length = 120;
   s->playbackSpeed = 60;  // head units per second
@@ -464,16 +464,24 @@ TEST_F(AudioBuiltinTest, ASequenceSoundKeyStartsItsVoiceAtTheHeadsOffset) {
   CSequenceBaseTrack* track = Track_Create(TRACK_AUDIO);
   s->PushTrack(track);
   auto* key = new CAudioTrackKey();
-  key->soundIndex = click;
+  key->soundIndex = sound;
   key->playbackMode = 1;
   key->channel = 0;
   auto* map = new KeyChannelMap(1);
   map->Insert(0, key);
-  ASSERT_TRUE(track->keyframeStore->AddKeyframe(0, 6, false, false, map));  // 0.1 s of head
-
+  if (!track->keyframeStore->AddKeyframe(0, 6, false, false, map)) return nullptr;
   CSequenceInstance* inst = CSequenceManager::CreateInstance();
   inst->sequenceIndex = s->index;
   inst->headPosition = 1;
+  return inst;
+}
+
+// A sequence's sound key through the product's audio layer: the voice starts at the head's
+// offset into the key, and from the key's far end when the head turns back.
+TEST_F(AudioBuiltinTest, ASequenceSoundKeyStartsItsVoiceAtTheHeadsOffset) {
+  ASSERT_TRUE(LoadGame());
+  CSequenceInstance* inst = PlaySoundKey("snd_click");
+  ASSERT_NE(inst, nullptr);
   SequencePlacement place;
   Sequence_UpdatePlacement(inst, &place, false);
   const float head = inst->headPosition;
@@ -490,6 +498,34 @@ TEST_F(AudioBuiltinTest, ASequenceSoundKeyStartsItsVoiceAtTheHeadsOffset) {
   EXPECT_NE(back, voice) << "turning back starts the voice again";
   EXPECT_EQ(Call("audio_is_playing", {Val(voice)}).Real(), 0);
   EXPECT_NEAR(AudioIF_GetTrackPosition(back), (6 - 1 - inst->headPosition) / 60.0, 1e-3);
+  Sequences_Shutdown();
+}
+
+// The same key's voice plays on while the head keeps its direction, starts again on a forced
+// update with the head standing still, and stops once the head is past the key.
+TEST_F(AudioBuiltinTest, ASequenceSoundKeyPlaysOnUntilTheHeadTurnsOrLeavesTheKey) {
+  ASSERT_TRUE(LoadGame());
+  CSequenceInstance* inst = PlaySoundKey("snd_click");
+  ASSERT_NE(inst, nullptr);
+  SequencePlacement place;
+  Sequence_UpdatePlacement(inst, &place, false);
+  const int32_t first = inst->rootNode ? inst->rootNode->soundIndex : -1;
+  ASSERT_GE(first, 0);
+  Sequence_UpdatePlacement(inst, &place, false);
+  EXPECT_EQ(inst->rootNode->soundIndex, first) << "same direction: the voice plays on";
+  EXPECT_EQ(Call("audio_is_playing", {Val(first)}).Real(), 1);
+
+  place.changeMask = ParamBit(PARAM_POSITION);  // a forced update with the head standing still
+  Sequence_UpdatePlacement(inst, &place, true);
+  const int32_t again = inst->rootNode->soundIndex;
+  ASSERT_GE(again, 0);
+  EXPECT_NE(again, first);
+  EXPECT_EQ(Call("audio_is_playing", {Val(first)}).Real(), 0);
+
+  inst->headPosition = 100;  // past the key: the voice stops
+  Sequence_UpdatePlacement(inst, &place, false);
+  EXPECT_EQ(Call("audio_is_playing", {Val(again)}).Real(), 0);
+  EXPECT_EQ(inst->rootNode->soundIndex, -1);
   Sequences_Shutdown();
 }
 

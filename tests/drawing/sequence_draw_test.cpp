@@ -4,6 +4,7 @@
 #include "runtime/drawing/sequence_draw.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/sequences/playback/evaluation.h"
+#include "runtime/sequences/playback/instance_changes.h"
 #include "runtime/sequences/sequence.h"
 #include "runtime/sequences/playback/sequence_hooks.h"
 #include "runtime/world/instances/cobject.h"
@@ -116,25 +117,26 @@ struct TrackInstances {
   TrackInstances() {
     Active() = this;
     SequenceHooks& h = Sequence_Hooks();
-    h.createInstance = [](int32_t, int32_t, CSequenceInstance*) {
-      TrackInstances& t = *Active();
-      auto* in = new CInstance(0, 0, 200001 + int32_t(t.made.size()), 0);
-      GC_KeepAlive(in);
-      Instance_IdTableAdd(in);
-      in->object = &t.object;
-      in->instanceFlags |= uint32_t(INSTANCE_FLAG_DRAWN_BY_SEQUENCE) | uint32_t(SEQ_INSTANCE_CREATED);  // as instance creation leaves it
-      in->spriteIndex = t.sprite;
-      in->image_index = float(t.made.size() + 1);  // frame 1, 2 ... tells them apart
-      in->image_speed = 0;
-      t.made.push_back(in);
-      return in->id;
+    // The instances are made here; the world's applier carries out every other change.
+    h.applyInstanceChanges = [](SequenceInstanceChange* changes, int32_t count) {
+      for (int32_t k = 0; k < count; ++k) {
+        if (changes[k].kind == SEQ_CHANGE_CREATE) changes[k].id = Make();
+        else SequenceWorld_ApplyInstanceChange(changes[k]);
+      }
     };
-    h.instanceExists = SequenceWorld_InstanceExists;
-    h.linkInstance = SequenceWorld_LinkInstance;
-    h.setVisible = SequenceWorld_SetVisible;
-    h.setPosition = SequenceWorld_SetPosition;
-    h.setAngle = SequenceWorld_SetAngle;
-    h.setScale = SequenceWorld_SetScale;
+  }
+  static int32_t Make() {
+    TrackInstances& t = *Active();
+    auto* in = new CInstance(0, 0, 200001 + int32_t(t.made.size()), 0);
+    GC_KeepAlive(in);
+    Instance_IdTableAdd(in);
+    in->object = &t.object;
+    in->instanceFlags |= uint32_t(INSTANCE_FLAG_DRAWN_BY_SEQUENCE) | uint32_t(SEQ_INSTANCE_CREATED);  // as instance creation leaves it
+    in->spriteIndex = t.sprite;
+    in->image_index = float(t.made.size() + 1);  // frame 1, 2 ... tells them apart
+    in->image_speed = 0;
+    t.made.push_back(in);
+    return in->id;
   }
   ~TrackInstances() {
     for (CInstance* in : made) {

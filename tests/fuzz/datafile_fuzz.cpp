@@ -59,6 +59,8 @@ bool Init() {
 // Every sequence read is played from a few heads in both directions for a few steps, and every
 // curve channel is sampled across and past its range.
 void PlaySequences() {
+  // Without sound: the fuzzed data reaches playback, not the mixer.
+  Runner_StartupFlags().noAudio = true;
   for (int32_t i = 0; i < CSequenceManager::SequenceCapacity() && i < 64; ++i) {
     CSequence* s = CSequenceManager::GetSequence(i);
     if (!s) continue;

@@ -1,5 +1,6 @@
-// Fixture for playback tests: sequences built in code, and a recording stand-in for the audio,
-// instance and sprite services that playback drives through its hook table.
+// Fixture for playback tests: sequences built in code, ten sprites (0 to 9) with their origin at
+// (16, 16), and a recording stand-in for the world, which applies the instance changes playback
+// hands its hook table.
 #pragma once
 #include <map>
 #include <string>
@@ -7,18 +8,18 @@
 
 #include "runtime/core/gc.h"
 #include "runtime/ds/ds_map.h"
+#include "runtime/sequences/playback/eval_node.h"
 #include "runtime/sequences/playback/evaluation.h"
+#include "runtime/sequences/playback/instance_changes.h"
 #include "runtime/sequences/playback/sequence_hooks.h"
+#include "runtime/sprites/sprite.h"
 #include "tests/sequences/sequence_fixture.h"
 
 namespace seqtest {
 
 // What playback asked of the services, in order, and the little state behind the answers.
 struct Recorder {
-  std::vector<std::string> calls;
-  int32_t nextEmitter = 0, nextVoice = 100, nextInstance = 100001;
-  std::map<int32_t, double> voicePosition;  // voice -> offset in seconds
-  std::map<int32_t, bool> voicePlaying;
+  int32_t nextInstance = 100001;
   struct Inst {
     int32_t object;
     bool visible = true;
@@ -44,50 +45,48 @@ class PlaybackTest : public SequenceTest {
     ActiveRecorder() = &rec;
     SequenceHooks& h = Sequence_Hooks();
     h = SequenceHooks{};
-    h.createEmitter = [] { return ActiveRecorder()->nextEmitter++; };
-    h.emitterExists = [](int32_t e) { return e >= 0; };
-    h.playOnEmitter = [](int32_t e, int32_t sound, int32_t, bool loop) {
+    h.applyInstanceChanges = [](SequenceInstanceChange* changes, int32_t count) {
       Recorder& r = *ActiveRecorder();
-      const int32_t v = r.nextVoice++;
-      r.voicePlaying[v] = true;
-      r.calls.push_back("play e" + std::to_string(e) + " s" + std::to_string(sound) + (loop ? " loop" : ""));
-      return v;
+      for (int32_t k = 0; k < count; ++k) {
+        SequenceInstanceChange& c = changes[k];
+        if (c.kind == SEQ_CHANGE_CREATE) {
+          c.id = r.nextInstance++;
+          Recorder::Inst& made = r.instances[c.id] = Recorder::Inst{c.object};
+          made.owner = c.owner;
+          made.flags = SEQ_INSTANCE_CREATED | SEQ_INSTANCE_IN_SEQUENCE | SEQ_INSTANCE_CONTROLLED;
+          continue;
+        }
+        auto found = r.instances.find(c.id);
+        if (found == r.instances.end()) continue;
+        Recorder::Inst& i = found->second;
+        const auto link = [&](CSequenceInstance* owner, uint32_t set, uint32_t clear) {
+          i.owner = owner;
+          i.flags = (i.flags | set) & ~clear;
+        };
+        switch (c.kind) {
+          case SEQ_CHANGE_DESTROY: r.instances.erase(found); break;
+          case SEQ_CHANGE_LINK: link(c.owner, c.set, c.clear); break;
+          case SEQ_CHANGE_HIDE:
+            link(c.owner, SEQ_INSTANCE_IN_SEQUENCE | SEQ_INSTANCE_CONTROLLED, 0);
+            i.visible = false;
+            break;
+          case SEQ_CHANGE_DRIVE:
+            link(c.owner, SEQ_INSTANCE_IN_SEQUENCE | SEQ_INSTANCE_CONTROLLED, 0);
+            c.node->instanceID = c.id;
+            i.visible = true;
+            if (c.drive & SEQ_DRIVE_POSITION) i.x = c.x, i.y = c.y;
+            if (c.drive & SEQ_DRIVE_ANGLE) i.angle = c.angle;
+            if (c.drive & SEQ_DRIVE_SCALE) i.xscale = c.xscale, i.yscale = c.yscale;
+            break;
+          default: break;
+        }
+      }
     };
-    h.stopVoice = [](int32_t v) {
-      ActiveRecorder()->voicePlaying[v] = false;
-      ActiveRecorder()->calls.push_back("stop v" + std::to_string(v));
-    };
-    h.setVoicePosition = [](int32_t v, double s) { ActiveRecorder()->voicePosition[v] = s; };
-    h.instanceExists = [](int32_t id) { return ActiveRecorder()->instances.count(id) != 0; };
-    h.createInstance = [](int32_t object, int32_t, CSequenceInstance* owner) {
-      Recorder& r = *ActiveRecorder();
-      const int32_t id = r.nextInstance++;
-      r.instances[id] = Recorder::Inst{object};
-      r.instances[id].owner = owner;
-      r.instances[id].flags = SEQ_INSTANCE_CREATED | SEQ_INSTANCE_IN_SEQUENCE | SEQ_INSTANCE_CONTROLLED;
-      return id;
-    };
-    h.destroyInstance = [](int32_t id) { ActiveRecorder()->instances.erase(id); };
-    h.linkInstance = [](int32_t id, CSequenceInstance* owner, uint32_t set, uint32_t clear) {
-      auto& i = ActiveRecorder()->instances[id];
-      i.owner = owner;
-      i.flags = (i.flags | set) & ~clear;
-    };
-    h.setVisible = [](int32_t id, bool v) { ActiveRecorder()->instances[id].visible = v; };
-    h.setPosition = [](int32_t id, float x, float y) {
-      ActiveRecorder()->instances[id].x = x;
-      ActiveRecorder()->instances[id].y = y;
-    };
-    h.setAngle = [](int32_t id, float a) { ActiveRecorder()->instances[id].angle = a; };
-    h.setScale = [](int32_t id, float x, float y) {
-      ActiveRecorder()->instances[id].xscale = x;
-      ActiveRecorder()->instances[id].yscale = y;
-    };
-    h.spriteOrigin = [](int32_t sprite, float* x, float* y) {
-      if (sprite < 0 || sprite > 9) return false;
-      *x = *y = 16;
-      return true;
-    };
+    Sprite_FreeAll();
+    for (int32_t sprite = 0; sprite < 10; ++sprite) {
+      CSprite* made = Sprite_Get(Sprite_AddEmpty());
+      made->xorigin = made->yorigin = 16;
+    }
     h.broadcastMessage = [] {
       CDS_Map* map = DSMap_Get(Sequence_EventData());
       const auto text = [&](const char* key) -> std::string {
@@ -101,6 +100,7 @@ class PlaybackTest : public SequenceTest {
   }
   void TearDown() override {
     Sequence_Hooks() = SequenceHooks{};
+    Sprite_FreeAll();
     ActiveRecorder() = nullptr;
     Sequence_ResetEventQueues();
     Sequence_ClearSpriteEvents();

@@ -231,35 +231,6 @@ TEST_F(PlaybackTest, SpriteFrameAnimationQueuesTheMessagesItCrosses) {
 
 // ---- track kinds ----
 
-TEST_F(PlaybackTest, ASoundKeyStartsItsVoiceAtTheHeadsOffsetAndAgainWhenTheHeadTurns) {
-  CSequence* s = NewSequence(120);
-  CSequenceBaseTrack* audio = AddTrack(s, TRACK_AUDIO, "sound");
-  Key(audio, 30, 60, {Sound(4)});
-  CSequenceInstance* inst = Play(s, 39);
-  SequencePlacement place;
-  Sequence_UpdatePlacement(inst, &place, false);  // head 40
-  ASSERT_EQ(rec.calls, (std::vector<std::string>{"play e0 s4"}));
-  EXPECT_NEAR(rec.voicePosition[100], 10.0 / 60.0, 1e-6);
-  EXPECT_EQ(inst->rootNode->soundIndex, 100);
-
-  Sequence_UpdatePlacement(inst, &place, false);  // 41: same direction, the voice plays on
-  EXPECT_EQ(rec.calls.size(), 1u);
-
-  inst->headDirection = -1;
-  Sequence_UpdatePlacement(inst, &place, false);  // 40 backwards
-  EXPECT_EQ(rec.calls, (std::vector<std::string>{"play e0 s4", "stop v100", "play e0 s4"}));
-  EXPECT_NEAR(rec.voicePosition[101], (30 + 60 - 1 - 40) / 60.0, 1e-6);
-
-  place.changeMask = ParamBit(PARAM_POSITION);  // a forced update with the head standing still
-  Sequence_UpdatePlacement(inst, &place, true);
-  EXPECT_EQ(rec.calls.back(), "play e0 s4");
-  EXPECT_EQ(rec.calls[rec.calls.size() - 2], "stop v101");
-
-  inst->headPosition = 100;  // past the key: the voice stops
-  Sequence_UpdatePlacement(inst, &place, false);
-  EXPECT_FALSE(rec.voicePlaying[102]);
-}
-
 TEST_F(PlaybackTest, VoicesAreFoundByTheirPathNotByAHashTheyShare) {
   // Paths of one object each at these two addresses hash alike.
   TdObjectBase* a[] = {reinterpret_cast<TdObjectBase*>(uintptr_t(0x1))};

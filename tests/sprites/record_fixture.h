@@ -18,7 +18,6 @@ class SpriteRecordTest : public datatest::LoadTest {
   }
   void TearDown() override {
     Sprite_FreeAll();
-    Sprites_Hooks().loadSequence = nullptr;
     LoadTest::TearDown();
   }
 };

@@ -243,15 +243,23 @@ TEST_F(SpriteLoadTest, BoundingRadiusGrowsWithTheOriginsDistanceFromTheFarCorner
 }
 
 TEST_F(SpriteLoadTest, ASequenceBlockGivesTheSpriteItsSequenceAndOrigin) {
-  // The stand-in sequence reader: the record is two floats, the origin.
-  Sprites_Hooks().loadSequence = [](const DataChunk& c, uint32_t at, float* ox, float* oy) -> TdObjectBase* {
-    uint32_t x = 0, y = 0;
-    if (!c.Word(at, &x) || !c.Word(uint64_t(at) + 4, &y))
-      return nullptr;
-    memcpy(ox, &x, 4);
-    memcpy(oy, &y, 4);
-    return Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
-  };
+  // The sprites area notes where the record lies; the sequences area reads it (here a stand-in:
+  // the record is two floats, the origin) and hands the sprite what it read.
+  LoadGame_SetChunkReader("SPRT", [](const DataChunk& c) {
+    if (!Sprite_LoadChunk(c)) return false;
+    for (int32_t i = 0; i < Sprite_Count(); ++i) {
+      CSprite* s = Sprite_Get(i);
+      uint32_t x = 0, y = 0;
+      if (!s || s->sequenceRecordAt == 0 || !c.Word(s->sequenceRecordAt, &x) ||
+          !c.Word(uint64_t(s->sequenceRecordAt) + 4, &y))
+        continue;
+      float ox, oy;
+      memcpy(&ox, &x, 4);
+      memcpy(&oy, &y, 4);
+      s->TakeFrameSequence(Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT), ox, oy);
+    }
+    return true;
+  });
   DataFileWriter w;
   SpriteSpec a = Spec("spr_seq", 16, 16);
   a.version = 2;

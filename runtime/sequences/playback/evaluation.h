@@ -88,6 +88,9 @@ void SequenceInstance_SpawnTrackInstances(CSequenceInstance* instance, CSequence
 void SequenceInstance_SetTrackInstancesAttached(CSequenceInstance* instance, bool attach);
 void SequenceInstance_ReleaseTrackInstances(CSequenceInstance* instance);
 void SequenceInstance_StopVoices(CSequenceInstance* instance);
+// Hands the instance changes gathered so far to the world's applier (instance_changes.h) and
+// keeps the ids of the instances it made; the jobs above and an update call it when they end.
+void SequenceInstance_ApplyInstanceChanges();
 
 // ---- events ----
 // The step's message-event and moment queues: reset, filled by updates, dispatched.
@@ -96,6 +99,8 @@ void Sequence_QueueMessageEvents(CSequenceInstance* instance, CSequence* sequenc
 void Sequence_QueueMomentEvents(CSequenceInstance* instance, CSequence* sequence, int32_t elementId, double fps);
 void Sequence_QueueSpriteMessages(CSequence* sequence, int32_t ownerId, double fps, float speedFactor,
                                   float direction, float previous, float head);
+// The sprite's frame sequence (a sprite of two frames or more that has one), or null.
+CSequence* Sequence_SpriteFrames(int32_t sprite);
 // The keyframes of a sprite frame sequence's first track when it is a sprite-frames track with
 // keyframes; null otherwise.
 IKeyframeStore* Sequence_SpriteFramesStore(CSequence* spriteSequence);

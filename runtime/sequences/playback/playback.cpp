@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "runtime/audio/interface/audio_interface.h"
 #include "runtime/core/hash.h"
 #include "runtime/sequences/playback/sequence_hooks.h"
 #include "runtime/sequences/playback/track_steps.h"
@@ -108,6 +109,7 @@ void Sequence_UpdatePlacement(CSequenceInstance* inst, SequencePlacement* placem
   const Matrix44 m = ElementTransform(s, *placement);
   Sequence_EvaluateTracks(placement, s, inst, &inst->rootNode, inst, m, nullptr, s->tracks, inst->headPosition,
                           inst->lastHeadPosition, inst->headDirection, false);
+  SequenceInstance_ApplyInstanceChanges();
   if (!drawingPass && running) {
     Sequence_QueueMessageEvents(inst, s, placement->elementId, fps);
     Sequence_QueueMomentEvents(inst, s, placement->elementId, fps);
@@ -124,11 +126,9 @@ void Sequence_UpdatePlacement(CSequenceInstance* inst, SequencePlacement* placem
 void SequenceInstance_Pause(CSequenceInstance* inst) {
   if (!inst || inst->paused) return;
   inst->paused = true;
-  const SequenceHooks& h = Sequence_Hooks();
   inst->audioVoices.ForEach([&](AudioVoiceMap::Entry& e) {
-    if (e.value.voice == -1 || !h.pauseVoice) return;
-    if (h.voicePaused && h.voicePaused(e.value.voice)) return;
-    h.pauseVoice(e.value.voice);
+    if (e.value.voice == -1 || AudioIF_IsPaused(e.value.voice)) return;
+    AudioIF_PauseSound(e.value.voice);
   });
   SequenceInstance_SetTrackInstancesAttached(inst, false);
 }
@@ -136,9 +136,7 @@ void SequenceInstance_Pause(CSequenceInstance* inst) {
 void SequenceInstance_Resume(CSequenceInstance* inst) {
   if (!inst || !inst->paused) return;
   inst->paused = false;
-  const SequenceHooks& h = Sequence_Hooks();
   inst->audioVoices.ForEach([&](AudioVoiceMap::Entry& e) {
-    if (e.value.voice == -1 || !h.resumeVoice) return;
-    if (!h.voicePaused || h.voicePaused(e.value.voice)) h.resumeVoice(e.value.voice);
+    if (e.value.voice != -1 && AudioIF_IsPaused(e.value.voice)) AudioIF_ResumeSound(e.value.voice);
   });
 }

@@ -1,18 +1,55 @@
 // Track kinds in evaluation: sprites, nested sequences, sounds, game instances, text effects and
 // particles, plus the first-update jobs that give each audio key an emitter and each instance key
-// a game instance.
-#include "runtime/clock/game_clock.h"
+// a game instance. Sounds, sprites and particle systems are called directly; what instance keys
+// decide for game instances is gathered as changes the world applies.
 #include "runtime/sequences/playback/track_steps.h"
 
 #include <cmath>
+#include <vector>
 
+#include "runtime/audio/interface/audio_interface.h"
+#include "runtime/clock/game_clock.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/hash.h"
+#include "runtime/particles/particles.h"
+#include "runtime/sequences/playback/instance_changes.h"
 #include "runtime/sequences/playback/sequence_hooks.h"
+#include "runtime/sprites/sprite.h"
 
 namespace {
 
 SequenceHooks& H() { return Sequence_Hooks(); }
+
+// The changes of the job under way, and the storage of the last batch kept for the next.
+std::vector<SequenceInstanceChange> g_changes;
+std::vector<SequenceInstanceChange> g_spare;
+
+SequenceInstanceChange& Change(SequenceInstanceChangeKind kind, int32_t id) {
+  SequenceInstanceChange& c = g_changes.emplace_back();
+  c.kind = kind;
+  c.id = id;
+  return c;
+}
+
+void Link(int32_t id, CSequenceInstance* owner, uint32_t set, uint32_t clear) {
+  SequenceInstanceChange& c = Change(SEQ_CHANGE_LINK, id);
+  c.owner = owner;
+  c.set = set;
+  c.clear = clear;
+}
+
+// The rate from the head of a sequence playing at `playbackSpeed` onto the timeline of a sprite's
+// frame sequence.
+float SpriteFrameRate(const CSequence* q, float playbackSpeed) {
+  return q->playbackSpeedType != 0 ? float(q->playbackSpeed * (Sequence_GameSpeed() / playbackSpeed))
+                                   : q->playbackSpeed / playbackSpeed;
+}
+
+// The sprite's frame sequence (a sprite of two frames or more that has one), or null.
+CSequence* FramesOf(const CSprite* s) {
+  if (!s || s->frameCount < 2 || !s->sequence || s->sequence->objectKind != OBJECT_KIND_SEQUENCE) return nullptr;
+  return static_cast<CSequence*>(s->sequence);
+}
 
 // The whole frame a head lies on (truncated), held within int32_t; 0 for NaN.
 int32_t WholeFrame(float head) {
@@ -32,6 +69,38 @@ bool MayEnter(const CSequence* nested) {
 
 double Sequence_GameSpeed() { return Timing_GameSpeed(); }
 double Sequence_FramesLastSecond() { return Clock_Fps(); }
+
+CSequence* Sequence_SpriteFrames(int32_t sprite) { return FramesOf(Sprite_Get(sprite)); }
+
+bool SequenceTrack_SpriteFrameIndex(int32_t sprite, float frames, float playbackSpeed, float* index) {
+  CSequence* q = Sequence_SpriteFrames(sprite);
+  if (!q) return false;
+  const float p = Sequence_FoldPosition(q, frames * SpriteFrameRate(q, playbackSpeed), nullptr);
+  if (!q->tracks || q->tracks->type != TRACK_SPRITE_FRAMES || !q->tracks->keyframeStore) return false;
+  IKeyframeStore* qs = q->tracks->keyframeStore;
+  const int32_t qi = KeyframeStore_FindKeyAt(qs, p, q->length);
+  auto* fk = qi >= 0 ? static_cast<CSpriteFramesTrackKey*>(qs->keyframes[qi]->GetFirstKey()) : nullptr;
+  *index = fk ? float(fk->imageIndex) : -1.0f;
+  return true;
+}
+
+void SequenceInstance_ApplyInstanceChanges() {
+  if (g_changes.empty()) return;
+  // The applier runs Create and Destroy events, whose scripts may start jobs of their own: they
+  // gather into a fresh list.
+  std::vector<SequenceInstanceChange> batch;
+  batch.swap(g_changes);
+  g_changes.swap(g_spare);
+  if (H().applyInstanceChanges) H().applyInstanceChanges(batch.data(), int32_t(batch.size()));
+  for (SequenceInstanceChange& c : batch) {
+    if (c.kind != SEQ_CHANGE_CREATE) continue;
+    if (c.id >= 0)
+      if (TrackInstanceMap::Entry* e = c.owner->trackInstances.Find(c.path)) e->value.instanceId = c.id;
+    delete c.path;
+  }
+  batch.clear();
+  if (g_spare.capacity() < batch.capacity()) g_spare.swap(batch);
+}
 
 float Sequence_FoldPosition(const CSequence* q, float p, float* direction) {
   float d = direction ? *direction : 1.0f;
@@ -58,21 +127,19 @@ void SequenceEval_GraphicTrack(StepContext& c) {
   const int32_t i = KeyframeStore_FindKeyAt(store, c.head, c.sequence->length);
   if (i < 0) return;
   auto* key = static_cast<CGraphicTrackKey*>(store->keyframes[i]->GetFirstKey());
-  float ox = 0, oy = 0;
-  if (!key || !H().spriteOrigin || !H().spriteOrigin(key->spriteIndex, &ox, &oy)) return;
+  const CSprite* sprite = key ? Sprite_Get(key->spriteIndex) : nullptr;
+  if (!sprite) return;
   n->spriteIndex = key->spriteIndex;
   if (c.reevaluated) {
-    if (!(n->overrideFlags & 1)) n->xorigin += ox;
-    if (!(n->overrideFlags & 2)) n->yorigin += oy;
+    if (!(n->overrideFlags & 1)) n->xorigin += float(sprite->xorigin);
+    if (!(n->overrideFlags & 2)) n->yorigin += float(sprite->yorigin);
   }
-  if ((n->overrideFlags & 8) || !H().spriteFrames) return;
-  CSequence* q = H().spriteFrames(key->spriteIndex);
+  if (n->overrideFlags & 8) return;
+  CSequence* q = FramesOf(sprite);
   if (!q || !q->tracks || q->tracks->type != TRACK_SPRITE_FRAMES || c.sequence->playbackSpeed == 0) return;
   const KeyframeBase* kf = store->keyframes[i];
   const float d = KeyframeStore_GetKeyDuration(store, i, c.sequence->length);
-  const double fps = Sequence_GameSpeed();
-  const float rate = q->playbackSpeedType != 0 ? float(q->playbackSpeed * (fps / c.sequence->playbackSpeed))
-                                               : q->playbackSpeed / c.sequence->playbackSpeed;
+  const float rate = SpriteFrameRate(q, c.sequence->playbackSpeed);
   const auto local = [&](float h) { return (h < kf->frame ? kf->frame : (h > kf->frame + d ? kf->frame + d : h)) - kf->frame; };
   const bool bySpeed = (n->overrideFlags & 4) && n->imageSpeedFrames >= 0;
   const float p = Sequence_FoldPosition(q, bySpeed ? n->imageSpeedFrames * rate : local(c.head) * rate, nullptr);
@@ -170,7 +237,7 @@ void SequenceEval_AudioTrack(StepContext& c) {
       if (!entry) return;
       AudioVoiceEntry& v = entry->value;
       const auto stop = [&] {
-        if (v.voice != -1 && H().stopVoice) H().stopVoice(v.voice);
+        if (v.voice != -1) AudioIF_StopSound(v.voice);
         v.voice = -1;
       };
       if (k != active) {
@@ -181,12 +248,19 @@ void SequenceEval_AudioTrack(StepContext& c) {
         stop();
       if (v.voice == -1) {
         v.direction = int32_t(c.direction);
-        if (H().playOnEmitter) v.voice = H().playOnEmitter(v.emitter, key->soundIndex, 1, key->playbackMode == 0);
+        AudioPlayRequest play;
+        play.kind = 2;  // on the emitter
+        play.emitter = v.emitter;
+        play.sound = key->soundIndex;
+        play.loop = key->playbackMode == 0;
+        play.priority = 1;
+        v.voice = AudioIF_Play(play);
+        if (v.voice < 0) v.voice = -1;
         if (v.voice != -1) {
           double offset = v.direction > 0 ? double(c.head - kf->frame) : std::fmax(0.0, double(kf->frame + kf->length - 1 - c.head));
           const double rate = double(inst->speedScale) * double(c.sequence->playbackSpeed);
           if (rate > 0) offset /= rate;
-          if (H().setVoicePosition) H().setVoicePosition(v.voice, offset);
+          AudioIF_SetTrackPosition(v.voice, float(offset));
         }
       }
       if (v.voice == -1) {
@@ -194,10 +268,10 @@ void SequenceEval_AudioTrack(StepContext& c) {
         n->soundIndex = -1;
         return;
       }
-      if (H().emitterExists && H().emitterExists(v.emitter)) {
-        if (H().emitterGain) H().emitterGain(v.emitter, gain);
-        if (H().emitterPitch) H().emitterPitch(v.emitter, n->pitch);
-        if (H().emitterPosition) H().emitterPosition(v.emitter, c.world->m[12], c.world->m[13], 0);
+      if (AudioIF_EmitterExists(v.emitter)) {
+        AudioIF_EmitterSetGain(v.emitter, gain);
+        AudioIF_EmitterSetPitch(v.emitter, n->pitch);
+        AudioIF_EmitterSetPosition(v.emitter, c.world->m[12], c.world->m[13], 0);
       }
       n->emitterIndex = v.emitter;
       n->soundIndex = v.voice;
@@ -225,7 +299,7 @@ void SequenceEval_InstanceTrack(StepContext& c) {
     }
   }
   IKeyframeStore* store = StoreOf(c.track);
-  if (!store || !H().instanceExists) return;
+  if (!store || !H().applyInstanceChanges) return;
   const int32_t active = KeyframeStore_FindKeyAt(store, c.head, c.sequence->length);
   const SequencePlacement& pl = *c.placement;
   const uint64_t given = n->paramFlags | pl.changeMask;
@@ -240,46 +314,49 @@ void SequenceEval_InstanceTrack(StepContext& c) {
       TrackInstanceMap::Entry* entry = inst->trackInstances.Find(&path);
       SequenceEval_PopTrack();
       const int32_t id = entry ? entry->value.instanceId : -1;
-      if (id < 0 || !H().instanceExists(id)) return;
-      if (H().linkInstance) H().linkInstance(id, inst, SEQ_INSTANCE_IN_SEQUENCE | SEQ_INSTANCE_CONTROLLED, 0);
-      if (k != active) {
-        if (H().setVisible) H().setVisible(id, false);
-        return;
+      if (id < 0) return;
+      SequenceInstanceChange& ch = Change(k == active ? SEQ_CHANGE_DRIVE : SEQ_CHANGE_HIDE, id);
+      ch.owner = inst;
+      if (k != active) return;
+      ch.node = n;
+      if ((given & ParamBit(PARAM_POSITION)) || pl.layerX != 0 || pl.layerY != 0) {
+        ch.drive |= SEQ_DRIVE_POSITION;
+        ch.x = w[12];
+        ch.y = w[13];
       }
-      n->instanceID = id;
-      if (H().setVisible) H().setVisible(id, true);
-      if (((given & ParamBit(PARAM_POSITION)) || pl.layerX != 0 || pl.layerY != 0) && H().setPosition)
-        H().setPosition(id, w[12], w[13]);
-      if ((given & ParamBit(PARAM_ROTATION)) && H().setAngle) H().setAngle(id, a);
-      if ((given & ParamBit(PARAM_SCALE)) && H().setScale) H().setScale(id, sx, sy);
-      if (((n->paramFlags & ParamBit(PARAM_BLEND_MULTIPLY)) || !white || pl.alpha != 1) && H().setBlend) {
+      if (given & ParamBit(PARAM_ROTATION)) {
+        ch.drive |= SEQ_DRIVE_ANGLE;
+        ch.angle = a;
+      }
+      if (given & ParamBit(PARAM_SCALE)) {
+        ch.drive |= SEQ_DRIVE_SCALE;
+        ch.xscale = sx;
+        ch.yscale = sy;
+      }
+      if ((n->paramFlags & ParamBit(PARAM_BLEND_MULTIPLY)) || !white || pl.alpha != 1) {
         uint32_t packed = 0;
-        for (int ch = 0; ch < 3; ++ch) {
-          float v = n->colormultiply[ch];
-          if (!white) v *= float((pl.blend >> (8 * ch)) & 0xFF) / 255.0f;
-          packed |= uint32_t(int32_t((v > 1 ? 1.0f : v > 0 ? v : 0.0f) * 255.0f)) << (8 * ch);
+        for (int i = 0; i < 3; ++i) {
+          float v = n->colormultiply[i];
+          if (!white) v *= float((pl.blend >> (8 * i)) & 0xFF) / 255.0f;
+          packed |= uint32_t(int32_t((v > 1 ? 1.0f : v > 0 ? v : 0.0f) * 255.0f)) << (8 * i);
         }
-        H().setBlend(id, packed, pl.alpha * n->colormultiply[3]);
+        ch.drive |= SEQ_DRIVE_BLEND;
+        ch.colour = packed;
+        ch.alpha = pl.alpha * n->colormultiply[3];
       }
       if (n->paramFlags & ParamBit(PARAM_IMAGE_SPEED)) {
-        if (H().setImageSpeed) H().setImageSpeed(id, n->imagespeed);
-        CSequence* q = nullptr;
-        if (!(n->paramFlags & ParamBit(PARAM_IMAGE_INDEX)) && H().instanceSprite && H().spriteFrames)
-          q = H().spriteFrames(H().instanceSprite(id));
-        if (q && n->imageSpeedFrames >= 0 && c.sequence->playbackSpeed != 0 && H().setImageIndex) {
-          const double fps = Sequence_GameSpeed();
-          const float rate = q->playbackSpeedType != 0 ? float(q->playbackSpeed * (fps / c.sequence->playbackSpeed))
-                                                       : q->playbackSpeed / c.sequence->playbackSpeed;
-          const float p = Sequence_FoldPosition(q, n->imageSpeedFrames * rate, nullptr);
-          if (q->tracks && q->tracks->type == TRACK_SPRITE_FRAMES && q->tracks->keyframeStore) {
-            IKeyframeStore* qs = q->tracks->keyframeStore;
-            const int32_t qi = KeyframeStore_FindKeyAt(qs, p, q->length);
-            auto* fk = qi >= 0 ? static_cast<CSpriteFramesTrackKey*>(qs->keyframes[qi]->GetFirstKey()) : nullptr;
-            H().setImageIndex(id, fk ? float(fk->imageIndex) : -1.0f);
-          }
+        ch.drive |= SEQ_DRIVE_IMAGE_SPEED;
+        ch.imageSpeed = n->imagespeed;
+        if (!(n->paramFlags & ParamBit(PARAM_IMAGE_INDEX)) && n->imageSpeedFrames >= 0 && c.sequence->playbackSpeed != 0) {
+          ch.drive |= SEQ_DRIVE_SPRITE_FRAME;
+          ch.spriteFrames = n->imageSpeedFrames;
+          ch.playbackSpeed = c.sequence->playbackSpeed;
         }
       }
-      if ((n->paramFlags & ParamBit(PARAM_IMAGE_INDEX)) && H().setImageIndex) H().setImageIndex(id, n->imageindex);
+      if (n->paramFlags & ParamBit(PARAM_IMAGE_INDEX)) {
+        ch.drive |= SEQ_DRIVE_IMAGE_INDEX;
+        ch.imageIndex = n->imageindex;
+      }
     });
     SequenceEval_PopTrack();
   }
@@ -312,8 +389,21 @@ void SequenceEval_ParticleTrack(StepContext& c) {
   const int32_t i = KeyframeStore_FindKeyAt(store, c.head, c.sequence->length);
   if (i < 0 || !store->keyframes[i]->GetFirstKey()) return;
   auto* system = c.instance->particleSystems.Find(c.track->trackId);
-  if (!system || system->value == -1 || !H().particleStep) return;
-  H().particleStep(system->value, c.world->m, c.instance->wrapped);
+  if (!system || system->value == -1) return;
+  // Placed by the world matrix; when the instance wrapped, every emitter rolls its delay and
+  // enabled burst emitters whose delay ran out burst; then the system updates once.
+  const int32_t id = system->value;
+  ParticleSystem_SetMatrix(id, c.world->m);
+  CParticleSystem* ps = ParticleSystem_Get(id);
+  if (ps && c.instance->wrapped)
+    for (int32_t slot = 0; slot < ps->emitterCount; ++slot) {
+      CParticleEmitter* e = ps->emitters[slot];
+      if (!e) continue;
+      ParticleEmitter_RollDelay(e);
+      if (e->inUse && e->enabled && e->mode == 1 && e->delayRemaining <= 0)
+        ParticleEmitter_Burst(id, slot, e->type, e->number);
+    }
+  ParticleSystem_Update(id);
 }
 
 // ---- first-update jobs ----
@@ -364,19 +454,23 @@ void SequenceInstance_SpawnAudioEmitters(CSequenceInstance* inst, CSequenceBaseT
     if (key->soundIndex == -1) return;
     SequencePath path = SequenceEval_CurrentPath();
     const bool known = inst->audioVoices.Find(&path) != nullptr;
-    if (known || !H().createEmitter) return;
-    const int32_t emitter = H().createEmitter();
-    if (emitter < 0 || (H().emitterExists && !H().emitterExists(emitter))) return;
+    if (known) return;
+    const int32_t emitter = AudioIF_CreateEmitter();
+    if (emitter < 0 || !AudioIF_EmitterExists(emitter)) return;
     inst->audioVoices.Insert(SequencePath::Copy(path), AudioVoiceEntry{-1, 1, emitter});
   });
 }
 
 void SequenceInstance_SpawnTrackInstances(CSequenceInstance* inst, CSequenceBaseTrack* tracks, int32_t objectFilter,
                                           int32_t replacement, int32_t layerId) {
-  const auto create = [&](int32_t object) {
-    if (!H().createInstance) return -1;
-    const int32_t id = H().createInstance(object, layerId, inst);
-    return id;
+  // The new instance's id reaches the entry at the path when the world has made it.
+  const auto create = [&](int32_t object, const SequencePath& path) {
+    if (!H().applyInstanceChanges) return;
+    SequenceInstanceChange& c = Change(SEQ_CHANGE_CREATE, -1);
+    c.object = object;
+    c.layerId = layerId;
+    c.owner = inst;
+    c.path = SequencePath::Copy(path);
   };
   WalkKeys(tracks, TRACK_INSTANCE, [&](CTrackKeyBase* base) {
     auto* key = static_cast<CInstanceTrackKey*>(base);
@@ -386,8 +480,7 @@ void SequenceInstance_SpawnTrackInstances(CSequenceInstance* inst, CSequenceBase
     if (objectFilter == -3 || objectFilter == key->objectIndex) {
       if (e) {
         const int32_t id = e->value.instanceId;
-        if (e->value.createdBySequence && id >= 0 && H().instanceExists && H().instanceExists(id) && H().destroyInstance)
-          H().destroyInstance(id);
+        if (e->value.createdBySequence && id >= 0) Change(SEQ_CHANGE_DESTROY, id);
         SequencePath* old = e->key;
         inst->trackInstances.Remove(&path);
         delete old;
@@ -396,38 +489,41 @@ void SequenceInstance_SpawnTrackInstances(CSequenceInstance* inst, CSequenceBase
                                                           : TrackInstanceEntry{replacement, -1, true};
       inst->trackInstances.Insert(SequencePath::Copy(path), entry);
     } else if (e) {
-      if (e->value.objectIndex != -1 && e->value.instanceId == -1) e->value.instanceId = create(e->value.objectIndex);
+      if (e->value.objectIndex != -1 && e->value.instanceId == -1) create(e->value.objectIndex, path);
     } else {
-      const int32_t id = create(key->objectIndex);
-      inst->trackInstances.Insert(SequencePath::Copy(path), TrackInstanceEntry{-1, id, true});
+      inst->trackInstances.Insert(SequencePath::Copy(path), TrackInstanceEntry{-1, -1, true});
+      create(key->objectIndex, path);
     }
   });
+  SequenceInstance_ApplyInstanceChanges();
 }
 
 void SequenceInstance_SetTrackInstancesAttached(CSequenceInstance* inst, bool attach) {
-  if (!H().instanceExists || !H().linkInstance) return;
+  if (!H().applyInstanceChanges) return;
   inst->trackInstances.ForEach([&](TrackInstanceMap::Entry& e) {
     const int32_t id = e.value.instanceId;
-    if (id < 0 || !H().instanceExists(id)) return;
-    if (attach) H().linkInstance(id, inst, SEQ_INSTANCE_IN_SEQUENCE, 0);
-    else H().linkInstance(id, nullptr, 0, SEQ_INSTANCE_IN_SEQUENCE);
+    if (id < 0) return;
+    if (attach) Link(id, inst, SEQ_INSTANCE_IN_SEQUENCE, 0);
+    else Link(id, nullptr, 0, SEQ_INSTANCE_IN_SEQUENCE);
   });
+  SequenceInstance_ApplyInstanceChanges();
 }
 
 void SequenceInstance_ReleaseTrackInstances(CSequenceInstance* inst) {
   inst->trackInstances.ForEach([&](TrackInstanceMap::Entry& e) {
     const int32_t id = e.value.instanceId;
-    if (id >= 0 && H().instanceExists && H().instanceExists(id)) {
-      if (H().linkInstance) H().linkInstance(id, nullptr, 0, SEQ_INSTANCE_IN_SEQUENCE | SEQ_INSTANCE_CONTROLLED);
-      if (e.value.createdBySequence && H().destroyInstance) H().destroyInstance(id);
+    if (id >= 0 && H().applyInstanceChanges) {
+      Link(id, nullptr, 0, SEQ_INSTANCE_IN_SEQUENCE | SEQ_INSTANCE_CONTROLLED);
+      if (e.value.createdBySequence) Change(SEQ_CHANGE_DESTROY, id);
     }
     e.value.instanceId = -1;
   });
+  SequenceInstance_ApplyInstanceChanges();
 }
 
 void SequenceInstance_StopVoices(CSequenceInstance* inst) {
   inst->audioVoices.ForEach([&](AudioVoiceMap::Entry& e) {
-    if (e.value.voice != -1 && H().stopVoice) H().stopVoice(e.value.voice);
+    if (e.value.voice != -1) AudioIF_StopSound(e.value.voice);
     e.value.voice = -1;
   });
 }

@@ -262,7 +262,7 @@ void F_SpriteChange(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
 void F_SpriteIndex(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
   SpriteSet(r, argc, args, "layer_sprite_index", 0, [&](CSpriteElement& e) {
     float v = TdGF(args, 1);
-    IKeyframeStore* store = Sequence_SpriteFramesStore(SequenceWorld_SpriteFrames(e.spriteIndex));
+    IKeyframeStore* store = Sequence_SpriteFramesStore(Sequence_SpriteFrames(e.spriteIndex));
     if (store) {
       v = Math_WrapFloat(v, float(store->keyframeCount));
       const int32_t k = std::clamp(int32_t(v), 0, store->keyframeCount - 1);

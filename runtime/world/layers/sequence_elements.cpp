@@ -3,8 +3,9 @@
 #include "runtime/core/console.h"
 #include "runtime/particles/particles.h"
 #include "runtime/sequences/playback/evaluation.h"
+#include "runtime/sequences/playback/instance_changes.h"
+#include "runtime/sequences/playback/sequence_hooks.h"
 #include "runtime/sequences/sequence.h"
-#include "runtime/sprites/sprite.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/dispatch/event_pass.h"
@@ -18,22 +19,11 @@
 namespace {
 
 SequencePlacement PlacementOf(const CSequenceElement* e) {
-  SequencePlacement p;
-  p.elementId = e->id;
-  if (e->layer) {
-    p.layerId = e->layer->id;
-    p.layerX = e->layer->xOffset;
-    p.layerY = e->layer->yOffset;
-  }
-  p.x = e->x;
-  p.y = e->y;
-  p.angle = e->angle;
-  p.xscale = e->xscale;
-  p.yscale = e->yscale;
-  p.blend = e->blend;
-  p.alpha = e->alpha;
-  p.changeMask = e->changeFlags;
-  return p;
+  const CLayer* l = e->layer;
+  return SequencePlacement{.elementId = e->id, .layerId = l ? l->id : -1, .layerX = l ? l->xOffset : 0,
+                           .layerY = l ? l->yOffset : 0, .x = e->x, .y = e->y, .angle = e->angle,
+                           .xscale = e->xscale, .yscale = e->yscale, .blend = e->blend, .alpha = e->alpha,
+                           .changeMask = e->changeFlags};
 }
 
 void Update(CSequenceElement* e, bool drawingPass) {
@@ -129,78 +119,66 @@ void SequenceRoom_PerformEvent(CRoom* room, int32_t type, int32_t subtype) {
 
 void SequenceElement_UpdateForDrawing(CSequenceElement* e) { Update(e, true); }
 
-// ---- services ----
+// ---- what playback decides for the game instances ----
 
-bool SequenceWorld_InstanceExists(int32_t id) { return Live(id) != nullptr; }
+namespace {
 
-int32_t SequenceWorld_CreateInstance(int32_t object, int32_t layerId, CSequenceInstance* owner) {
-  CInstance* in = layerId == -1 ? Instance_CreateAtDepth(object, 0, 0, 0, owner, nullptr)
-                                : Instance_CreateOnLayerId(object, 0, 0, layerId, owner, nullptr);
-  return in ? in->id : -1;
+void ApplyDrive(CInstance* in, const SequenceInstanceChange& c) {
+  if (c.node) c.node->instanceID = c.id;
+  in->instanceFlags |= INSTANCE_FLAG_VISIBLE;
+  if (c.drive & SEQ_DRIVE_POSITION) in->SetPosition(c.x, c.y);
+  if (c.drive & SEQ_DRIVE_ANGLE) in->SetImageAngle(c.angle);
+  if (c.drive & SEQ_DRIVE_SCALE) {
+    in->SetImageXScale(c.xscale);
+    in->SetImageYScale(c.yscale);
+  }
+  if (c.drive & SEQ_DRIVE_BLEND) {
+    in->image_blend = int32_t(c.colour);
+    in->UpdateSimpleDrawFlag();
+    in->image_alpha = c.alpha;
+    in->UpdateSimpleDrawFlag();
+  }
+  if (c.drive & SEQ_DRIVE_IMAGE_SPEED) in->image_speed = c.imageSpeed;
+  float index = 0;
+  if ((c.drive & SEQ_DRIVE_SPRITE_FRAME) && SequenceTrack_SpriteFrameIndex(in->spriteIndex, c.spriteFrames, c.playbackSpeed, &index))
+    in->image_index = index;
+  if (c.drive & SEQ_DRIVE_IMAGE_INDEX) in->image_index = c.imageIndex;
 }
 
-void SequenceWorld_DestroyInstance(int32_t id) {
-  if (CInstance* in = Live(id)) in->Destroy();
-}
-
-void SequenceWorld_LinkInstance(int32_t id, CSequenceInstance* owner, uint32_t set, uint32_t clear) {
-  CInstance* in = Live(id);
-  if (!in) return;
+void Link(CInstance* in, CSequenceInstance* owner, uint32_t set, uint32_t clear) {
   in->instanceFlags = (in->instanceFlags | set) & ~clear;
   in->sequenceInstance = owner;
   if (owner) GC_WriteBarrier(owner, in);
 }
 
-void SequenceWorld_SetVisible(int32_t id, bool visible) {
-  if (CInstance* in = Live(id)) {
-    if (visible) in->instanceFlags |= INSTANCE_FLAG_VISIBLE;
-    else in->instanceFlags &= ~INSTANCE_FLAG_VISIBLE;
+}  // namespace
+
+void SequenceWorld_ApplyInstanceChange(SequenceInstanceChange& c) {
+  if (c.kind == SEQ_CHANGE_CREATE) {
+    CInstance* in = c.layerId == -1 ? Instance_CreateAtDepth(c.object, 0, 0, 0, c.owner, nullptr)
+                                    : Instance_CreateOnLayerId(c.object, 0, 0, c.layerId, c.owner, nullptr);
+    c.id = in ? in->id : -1;
+    return;
+  }
+  CInstance* in = Live(c.id);
+  if (!in) return;
+  switch (c.kind) {
+    case SEQ_CHANGE_DESTROY: in->Destroy(); break;
+    case SEQ_CHANGE_LINK: Link(in, c.owner, c.set, c.clear); break;
+    case SEQ_CHANGE_HIDE:
+      Link(in, c.owner, SEQ_INSTANCE_IN_SEQUENCE | SEQ_INSTANCE_CONTROLLED, 0);
+      in->instanceFlags &= ~INSTANCE_FLAG_VISIBLE;
+      break;
+    case SEQ_CHANGE_DRIVE:
+      Link(in, c.owner, SEQ_INSTANCE_IN_SEQUENCE | SEQ_INSTANCE_CONTROLLED, 0);
+      ApplyDrive(in, c);
+      break;
+    default: break;
   }
 }
 
-void SequenceWorld_SetPosition(int32_t id, float x, float y) {
-  if (CInstance* in = Live(id)) in->SetPosition(x, y);
-}
-void SequenceWorld_SetAngle(int32_t id, float degrees) {
-  if (CInstance* in = Live(id)) in->SetImageAngle(degrees);
-}
-void SequenceWorld_SetScale(int32_t id, float xscale, float yscale) {
-  if (CInstance* in = Live(id)) {
-    in->SetImageXScale(xscale);
-    in->SetImageYScale(yscale);
-  }
-}
-void SequenceWorld_SetBlend(int32_t id, uint32_t colour, float alpha) {
-  if (CInstance* in = Live(id)) {
-    in->image_blend = int32_t(colour);
-    in->UpdateSimpleDrawFlag();
-    in->image_alpha = alpha;
-    in->UpdateSimpleDrawFlag();
-  }
-}
-void SequenceWorld_SetImageSpeed(int32_t id, float speed) {
-  if (CInstance* in = Live(id)) in->image_speed = speed;
-}
-void SequenceWorld_SetImageIndex(int32_t id, float index) {
-  if (CInstance* in = Live(id)) in->image_index = index;
-}
-int32_t SequenceWorld_InstanceSprite(int32_t id) {
-  CInstance* in = Live(id);
-  return in ? in->spriteIndex : -1;
-}
-
-bool SequenceWorld_SpriteOrigin(int32_t sprite, float* x, float* y) {
-  const CSprite* s = Sprite_Exists(sprite) ? Sprite_Get(sprite) : nullptr;
-  if (!s) return false;
-  *x = float(s->xorigin);
-  *y = float(s->yorigin);
-  return true;
-}
-
-CSequence* SequenceWorld_SpriteFrames(int32_t sprite) {
-  const CSprite* s = Sprite_Exists(sprite) ? Sprite_Get(sprite) : nullptr;
-  if (!s || s->frameCount < 2 || !s->sequence || s->sequence->objectKind != OBJECT_KIND_SEQUENCE) return nullptr;
-  return static_cast<CSequence*>(s->sequence);
+void SequenceWorld_ApplyInstanceChanges(SequenceInstanceChange* changes, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) SequenceWorld_ApplyInstanceChange(changes[i]);
 }
 
 void SequenceWorld_BroadcastMessage() {
@@ -229,18 +207,4 @@ int32_t SequenceWorld_ElementOfInstance(int32_t instanceIndex, int32_t cachedId)
     for (CLayerElement* e = layer->elementHead; e; e = e->next)
       if (shows(e)) return e->id;
   return -1;
-}
-
-void SequenceWorld_ParticleStep(int32_t system, const float* matrix, bool wrapped) {
-  ParticleSystem_SetMatrix(system, matrix);
-  CParticleSystem* ps = ParticleSystem_Get(system);
-  if (ps && wrapped)
-    for (int32_t slot = 0; slot < ps->emitterCount; ++slot) {
-      CParticleEmitter* e = ps->emitters[slot];
-      if (!e) continue;
-      ParticleEmitter_RollDelay(e);
-      if (e->inUse && e->enabled && e->mode == 1 && e->delayRemaining <= 0)
-        ParticleEmitter_Burst(system, slot, e->type, e->number);
-    }
-  ParticleSystem_Update(system);
 }

@@ -1,7 +1,7 @@
 // Sequence elements in the running room: making and tearing down the sequence instance an
 // element plays, the room's sequence phase of the game step, the sequences' script methods
-// around the instances' events, and the services playback asks of the world (the game
-// instances that instance tracks create and drive, the room's broadcast of message events).
+// around the instances' events, and the services playback asks of the world (applying what
+// instance tracks decide for the game instances, the room's broadcast of message events).
 // Main thread only.
 #pragma once
 #include <cstdint>
@@ -10,7 +10,7 @@ struct CRoom;
 struct CLayer;
 struct CSequenceElement;
 class CSequenceInstance;
-class CSequence;
+struct SequenceInstanceChange;
 
 // Makes the element's instance (head position and speed scale from the element), lists the
 // element in the room and runs the sequence's create method. False when no instance could be
@@ -36,21 +36,10 @@ void SequenceElement_UpdateForDrawing(CSequenceElement* element);
 CSequenceInstance* SequenceElement_Instance(const CSequenceElement* element);
 
 // ---- services for playback's hook table ----
-bool SequenceWorld_InstanceExists(int32_t id);
-int32_t SequenceWorld_CreateInstance(int32_t object, int32_t layerId, CSequenceInstance* owner);
-void SequenceWorld_DestroyInstance(int32_t id);
-void SequenceWorld_LinkInstance(int32_t id, CSequenceInstance* owner, uint32_t set, uint32_t clear);
-void SequenceWorld_SetVisible(int32_t id, bool visible);
-void SequenceWorld_SetPosition(int32_t id, float x, float y);
-void SequenceWorld_SetAngle(int32_t id, float degrees);
-void SequenceWorld_SetScale(int32_t id, float xscale, float yscale);
-void SequenceWorld_SetBlend(int32_t id, uint32_t colour, float alpha);
-void SequenceWorld_SetImageSpeed(int32_t id, float speed);
-void SequenceWorld_SetImageIndex(int32_t id, float index);
-int32_t SequenceWorld_InstanceSprite(int32_t id);
-bool SequenceWorld_SpriteOrigin(int32_t sprite, float* x, float* y);
-CSequence* SequenceWorld_SpriteFrames(int32_t sprite);
+// Carries out playback's instance changes in order (instance_changes.h): changes to an instance
+// that no longer lives (or waits to be destroyed) are skipped.
+void SequenceWorld_ApplyInstanceChange(SequenceInstanceChange& change);
+void SequenceWorld_ApplyInstanceChanges(SequenceInstanceChange* changes, int32_t count);
 void SequenceWorld_BroadcastMessage();
 int32_t SequenceWorld_AsyncLoadMap();
 int32_t SequenceWorld_ElementOfInstance(int32_t instanceIndex, int32_t cachedId);
-void SequenceWorld_ParticleStep(int32_t system, const float* matrix, bool wrapped);

@@ -55,7 +55,7 @@ void CInstance::AdvanceAnimation() {
   }
   // Message keys of the sprite's frame sequence crossed by this advance go to the sprite queue.
   if (GeneralInfo_Get().newerBehaviour && image_index != from) {
-    if (CSequence* q = SequenceWorld_SpriteFrames(spriteIndex))
+    if (CSequence* q = Sequence_SpriteFrames(spriteIndex))
       Sequence_QueueSpriteFrameMessages(q, ElementIdOf(this), Sequence_FramesLastSecond(), from, image_index - from);
   }
   const float n = float(GetImageNumber());

@@ -71,7 +71,7 @@ void Room_UpdateLayers(CRoom* room, double fps) {
         auto* s = static_cast<CSpriteElement*>(e);
         const CSprite* sprite = Sprite_Get(s->spriteIndex);
         if (!sprite) continue;
-        if (CSequence* q = SequenceWorld_SpriteFrames(s->spriteIndex)) {
+        if (CSequence* q = Sequence_SpriteFrames(s->spriteIndex)) {
           StepTimedFrames(s, sprite, q, fps);
           continue;
         }
