@@ -50,6 +50,8 @@
 #   the world's instances, reads the input area's devices and talks to peers over net's sockets;
 #   the frame phases it runs in place of the frame body are the shell's, reached through its
 #   hook table (runtime/rollback/rollback_hooks.h).
+# - window uses debug: while a modal dialog blocks the main thread, the debugger's own thread
+#   serves a connected debugger (Debug_StartModalThread, Debug_StopModalThread).
 # - The window's pause request reaches the extensions' platform services through a hook the
 #   shell fills (Window_Hooks), so window and extensions do not use each other.
 #
@@ -71,7 +73,7 @@ sw_floor(sequences   4      audio sprites particles)
 sw_floor(input       4)
 sw_floor(physics     4      sprites)
 sw_floor(world       5)
-sw_floor(window      6)
+sw_floor(window      6      debug)
 sw_floor(drawing     6      window)
 sw_floor(variables   6)
 sw_floor(vm          6      variables)

@@ -101,6 +101,7 @@ void Clock_SetRoomSpeed(bool hasRoom, int32_t speed) {
   g_clock.hasRoom = hasRoom;
   g_clock.roomSpeed = hasRoom ? speed : 0;
 }
+int32_t Clock_RoomSpeed() { return g_clock.roomSpeed; }
 
 void Clock_SetTargetFps(int32_t fps) {
   g_clock.targetFps.store(fps, std::memory_order_relaxed);

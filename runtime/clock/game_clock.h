@@ -66,6 +66,8 @@ void Clock_SetFrameTimerMode(bool on);
 
 // The running room's speed as the world last wrote it: hasRoom false while no room runs.
 void Clock_SetRoomSpeed(bool hasRoom, int32_t speed);
+// The running room's speed in steps a second; 0 while no room runs.
+int32_t Clock_RoomSpeed();
 
 // What the frame loop measured, written by it once a frame: the frames per second it aims at
 // (60 until it runs), the frames begun in the previous whole second, and the time between the

@@ -85,9 +85,6 @@ const std::vector<HookSlot> kSlots = {
     SLOT(Window_Services, WindowServices, setCursor),
     // WindowHooks (Window_Hooks)
     SLOT(Window_Hooks, WindowHooks, requestPause),
-    SLOT(Window_Hooks, WindowHooks, debuggerConnected),
-    SLOT(Window_Hooks, WindowHooks, modalDialogBegin),
-    SLOT(Window_Hooks, WindowHooks, modalDialogEnd),
     // DataHooks (Data_Hooks)
     SLOT(Data_Hooks, DataHooks, resetAssetRegistries),
     SLOT(Data_Hooks, DataHooks, setupVariables),
@@ -145,7 +142,6 @@ const std::vector<HookSlot> kSlots = {
     SLOT(Sprites_Hooks, SpritesHooks, refreshInstanceBBoxes),
     SLOT(Sprites_Hooks, SpritesHooks, instanceSprite),
     SLOT(Sprites_Hooks, SpritesHooks, instanceImageSpeed),
-    SLOT(Sprites_Hooks, SpritesHooks, roomSpeed),
     // BackgroundTextureServices (Background_TextureServices)
     SLOT(Background_TextureServices, BackgroundTextureServices, createFromBitmap),
     SLOT(Background_TextureServices, BackgroundTextureServices, freeTexture),

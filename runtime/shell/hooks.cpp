@@ -4,20 +4,14 @@
 
 #include <cstdint>
 
-#include "runtime/audio/interface/audio_interface.h"
-#include "runtime/code/code_call.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
-#include "runtime/code/game_state.h"
 #include "runtime/code/internal_builtins.h"
 #include "runtime/code/methods.h"
 #include "runtime/code/object_model.h"
 #include "runtime/core/console.h"
 #include "runtime/core/core_hooks.h"
-#include "runtime/core/gc.h"
 #include "runtime/data/data_hooks.h"
-#include "runtime/data/game_data_services.h"
-#include "runtime/data/general_info.h"
 #include "runtime/data/scripts.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/drawing/draw_state.h"
@@ -28,9 +22,7 @@
 #include "runtime/extensions/dll_functions.h"
 #include "runtime/extensions/extension_binding.h"
 #include "runtime/extensions/platform_services.h"
-#include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/save_area.h"
-#include "runtime/graphics/display.h"
 #include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/texture_page.h"
@@ -40,7 +32,6 @@
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/random.h"
 #include "runtime/net/http_client.h"
-#include "runtime/net/http_requests.h"
 #include "runtime/particles/particles_hooks.h"
 #include "runtime/sequences/playback/sequence_hooks.h"
 #include "runtime/rollback/rollback_runtime.h"
@@ -143,9 +134,6 @@ void Startup_InstallHooks() {
   display.getCursor = Window_DesktopCursor;
   display.setCursor = Window_SetDesktopCursor;
   Window_Hooks().requestPause = OS_RequestPauseEvent;
-  Window_Hooks().debuggerConnected = Debug_IsConnected;
-  Window_Hooks().modalDialogBegin = Debug_StartModalThread;
-  Window_Hooks().modalDialogEnd = Debug_StopModalThread;
 
   DataHooks& data = Data_Hooks();
   data = DataHooks{};
@@ -223,7 +211,6 @@ void Startup_InstallHooks() {
   sprites.skeletonEvent = Instance_PerformSkeletonEvent;
   sprites.instanceSprite = [](CInstance* i) { return i->spriteIndex; };
   sprites.instanceImageSpeed = [](CInstance* i) { return i->image_speed; };
-  sprites.roomSpeed = [] { return g_RunRoom ? double(g_RunRoom->speed) : 0.0; };
   // Backgrounds and tilesets make, fetch and free their textures and draw their parts (a trimmed
   // tileset's cells among them) through the texture pages, as sprite frames do.
   BackgroundTextureServices& backgrounds = Background_TextureServices();

@@ -1,8 +1,8 @@
 // What the sprites area needs of the areas above it and beside it, as one hook table the shell's
 // start-up fills. Every entry starts at null: without the area behind it, the caller does
-// without (skeleton events are dropped, the older frame operations use 30 frames a second). A
-// skeleton's frames are timed by the game clock's frame timer (runtime/clock/game_clock.h). An
-// instance's drawing state comes from the caller (SpriteInstanceState).
+// without (skeleton events are dropped, the older frame operations use 30 frames a second without a
+// room). A skeleton's frames are timed by the game clock's frame timer and the running room's
+// speed (runtime/clock/game_clock.h). An instance's drawing state comes from the caller (SpriteInstanceState).
 #pragma once
 #include <cstdint>
 
@@ -19,7 +19,5 @@ struct SpritesHooks {
   // The instance's sprite_index and image_speed.
   int32_t (*instanceSprite)(CInstance* instance) = nullptr;
   float (*instanceImageSpeed)(CInstance* instance) = nullptr;
-  // The running room's speed (0 without a room).
-  double (*roomSpeed)() = nullptr;
 };
 SpritesHooks& Sprites_Hooks();

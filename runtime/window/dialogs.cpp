@@ -14,6 +14,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/utf8.h"
+#include "runtime/debug/debug_link.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/window/window.h"
 #include "runtime/window/window_services.h"
@@ -153,12 +154,11 @@ int32_t MessageBox(const std::string& caption, const std::string& text, std::vec
 class ModalDialogScope {
  public:
   ModalDialogScope() {
-    const WindowHooks& h = Window_Hooks();
-    m_active = h.debuggerConnected && h.modalDialogBegin && h.modalDialogEnd && h.debuggerConnected();
-    if (m_active) h.modalDialogBegin();
+    m_active = Debug_IsConnected();
+    if (m_active) Debug_StartModalThread();
   }
   ~ModalDialogScope() {
-    if (m_active) Window_Hooks().modalDialogEnd();
+    if (m_active) Debug_StopModalThread();
   }
   ModalDialogScope(const ModalDialogScope&) = delete;
   ModalDialogScope& operator=(const ModalDialogScope&) = delete;

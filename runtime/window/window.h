@@ -96,11 +96,6 @@ bool Window_WallpaperArea(const std::vector<plat::window::Monitor>& monitors, in
 // What the window needs of the areas beside it (the shell fills them; null: done without).
 struct WindowHooks {
   void (*requestPause)() = nullptr;      // the window lost the activation to another process
-  // Around the modal text query, question and message: whether a debugger is connected, and
-  // what keeps it served while the dialog blocks the main thread (begin and end pair up).
-  bool (*debuggerConnected)() = nullptr;
-  void (*modalDialogBegin)() = nullptr;
-  void (*modalDialogEnd)() = nullptr;
 };
 WindowHooks& Window_Hooks();
 

@@ -22,16 +22,8 @@ class ModalThreadTest : public DebugTest {
     Window_State() = WindowState{};
     Window_SetBackend(&backend);
     ASSERT_TRUE(Window_Create(640, 480, 0));
-    WindowHooks& h = Window_Hooks();
-    h.debuggerConnected = Debug_IsConnected;
-    h.modalDialogBegin = Debug_StartModalThread;
-    h.modalDialogEnd = Debug_StopModalThread;
   }
   void TearDown() override {
-    WindowHooks& h = Window_Hooks();
-    h.debuggerConnected = nullptr;
-    h.modalDialogBegin = nullptr;
-    h.modalDialogEnd = nullptr;
     Window_Destroy();
     Window_SetBackend(nullptr);
     Window_State() = WindowState{};

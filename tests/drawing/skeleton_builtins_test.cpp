@@ -23,7 +23,7 @@ class SkeletonBuiltins : public DrawingBuiltinsTest {
     DrawingBuiltinsTest::SetUp();
     // 30 frames a second for both the state's frames and the frame operations.
     FrameTimer().SetFPS(30);
-    Sprites_Hooks().roomSpeed = [] { return 30.0; };
+    Clock_SetRoomSpeed(true, 30);
     heroPage = TexturePageEntry{
         0, 0, 64, 64, 0, 0, 64, 64, 64, 64, int16_t(Page(64, 64, [](int32_t, int32_t) {
                                   return 0xFFFFFFFFu; }))};
@@ -35,6 +35,7 @@ class SkeletonBuiltins : public DrawingBuiltinsTest {
   }
   void TearDown() override {
     FrameTimer().SetFPS(0);
+    Clock_SetRoomSpeed(false, 0);
     DrawingBuiltinsTest::TearDown();
   }
   int32_t SkeletonSprite(const char* json, const char* atlas) {

@@ -44,7 +44,7 @@ class SkeletonTest : public testing::Test {
     saved = Sprites_Hooks();
     Sprites_Hooks() = SpritesHooks{};
     FrameTimer().SetFPS(60);
-    Sprites_Hooks().roomSpeed = [] { return 60.0; };  // the frame operations' rate (older data)
+    Clock_SetRoomSpeed(true, 60);  // the frame operations' rate (older data)
     Sprites_Hooks().skeletonEvent = [](CInstance* i, int32_t subtype, int32_t map) {
       Performed p{i, subtype, "", "", 0, 0};
       if (map >= 0) {
@@ -65,6 +65,7 @@ class SkeletonTest : public testing::Test {
     delete hero;
     Sprites_Hooks() = saved;
     FrameTimer().SetFPS(0);
+    Clock_SetRoomSpeed(false, 0);
     Skeleton_CurrentDraw() = SkeletonDrawMark{};
   }
   // Plays the state to `frame` at (100, 200), unscaled and unturned.

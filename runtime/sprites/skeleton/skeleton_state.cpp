@@ -159,7 +159,7 @@ double CSkeletonInstance::SecondsPerFrame(const CSprite* sprite) {
 
 double CSkeletonInstance::FramesPerSecond() {
   if (GeneralInfo_Get().newerBehaviour) return FrameTimer_FPS();
-  const double room = Sprites_Hooks().roomSpeed ? Sprites_Hooks().roomSpeed() : 0.0;
+  const double room = Clock_RoomSpeed();
   return room > 0 ? room : 30.0;
 }
 
