@@ -1,11 +1,11 @@
 // The runtime's object world for benchmarks that make structs and arrays: the memory manager's
 // pools switched on as the program entry does, the product's hook tables, the collector on, and
-// a global object. Structs and arrays made afterwards are freed by GC_Collect.
+// the global object the tests make. Structs and arrays made afterwards are freed by GC_Collect.
 #pragma once
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
-#include "runtime/core/object_classes.h"
 #include "runtime/shell/startup.h"
+#include "tests/support/global_object.h"
 
 inline void Bench_SetupObjectWorld() {
   static bool done = false;
@@ -19,10 +19,5 @@ inline void Bench_SetupObjectWorld() {
   g_GCAutomatic = true;
   g_Headless = false;
   g_GameRunning = false;
-  g_GCAllocGeneration = 4;
-  TdObjectBase* global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
-  global->className = "global";
-  GC_CreateGlobalContainer();
-  g_GCAllocGeneration = 0;
-  GC_SetGlobalObject(global);
+  ObjectWorld_MakeGlobal();
 }

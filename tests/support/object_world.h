@@ -13,6 +13,7 @@
 #include "runtime/core/object_classes.h"
 #include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/sequences/sequence.h"
+#include "tests/support/global_object.h"
 
 // Calls a method value's builtin routine with self = other = self (the code module's job in the
 // running game).
@@ -55,13 +56,7 @@ inline TdObjectBase* ObjectWorld_SetUp() {
   g_GCDisposeOnFree = true;
   Core_Hooks().callValueSelf = TestCallValueSelf;
   ObjectWorld_TearDown();
-  g_GCAllocGeneration = 4;
-  TdObjectBase* global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
-  global->className = "global";
-  GC_CreateGlobalContainer();
-  g_GCAllocGeneration = 0;
-  GC_SetGlobalObject(global);
-  return global;
+  return ObjectWorld_MakeGlobal();
 }
 
 // A new plain struct (generation 0).

@@ -11,16 +11,12 @@
 #include "runtime/core/object_classes.h"
 #include "runtime/shell/startup.h"
 #include "runtime/vm/vm.h"
+#include "tests/support/global_object.h"
 
 inline void VMWorld_Start(bool (*scriptByIndex)(int32_t scriptIndex, ScriptRecordView* out)) {
   g_GCEnabled = true;
   g_GCGenerational = true;
-  g_GCAllocGeneration = 4;
-  TdObjectBase* global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
-  global->className = "global";
-  GC_CreateGlobalContainer();
-  g_GCAllocGeneration = 0;
-  GC_SetGlobalObject(global);
+  ObjectWorld_MakeGlobal();
   Error_SetVariableTablesExist(true);
   Startup_InstallHooks();
   ObjectModel_Install();
