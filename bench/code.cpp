@@ -13,6 +13,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/routine.h"
 #include "runtime/shell/startup.h"
+#include "tests/code/example_routines.h"
 
 #include "bench/lua_baselines.h"
 #ifdef SW_HAVE_LUA
@@ -24,19 +25,6 @@ namespace {
 // Results go to a volatile sink: DoNotOptimize on a local double miscompiles with this
 // compiler/library pair (the load is taken from the wrong stack slot).
 volatile double g_sink;
-
-BDL_DECLARE_DIRECT_SCRIPT(bdl_Script_fib, 1);
-BDL_DIRECT_SCRIPT(bdl_Script_fib, 1) {
-  BDL_SCRIPT("bdl_Script_fib", 1);
-  const RValue& n = bdl::Arg(argc, argv, 0);
-  BDL_LINE(2);
-  if (bdl::Less(n, 2.0)) return bdl::Return(result, n);
-  BDL_LINE(3);
-  bdl::Value a, b;
-  bdl::CallScript(bdl_Script_fib, self, other, a, bdl::Sub(n, 1.0));
-  bdl::CallScript(bdl_Script_fib, self, other, b, bdl::Sub(n, 2.0));
-  return bdl::Return(result, bdl::Add(a, b));
-}
 
 void BM_FibRoutines(benchmark::State& state) {
   bdl::Value n(27.0), r;

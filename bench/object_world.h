@@ -1,10 +1,9 @@
 // The runtime's object world for benchmarks that make structs and arrays: the memory manager's
 // pools switched on as the program entry does, the product's hook tables, the collector on, and
-// a global object. Structs and arrays made afterwards are freed by GC_Collect.
+// the global object the tests make. Structs and arrays made afterwards are freed by GC_Collect.
 #pragma once
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
-#include "runtime/core/object_classes.h"
 #include "runtime/shell/startup.h"
 #include "tests/support/global_object.h"
 

@@ -50,7 +50,7 @@
 #include "runtime/shell/startup.h"
 #include "runtime/shell/transitions.h"
 #include "runtime/sprites/sprite.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "tests/support/spawn_process.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"

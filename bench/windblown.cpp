@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bench/ratio_reporter.h"
-#include "runtime/drawing/effects/effects.h"
+#include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/world/dispatch/event.h"
 #include "tests/support/game_driver.h"
 

@@ -41,7 +41,7 @@
 #   words and runs watch code; the interpreter reaches the link only through its hook table
 #   (runtime/vm/vm_hooks.h), which the shell fills.
 # - input sits below the world, window above it: a key press runs platform -> window pump
-#   (window/window.cpp) -> input state (input/io_state.cpp) -> the world's keyboard pass
+#   (window/game_window.cpp) -> input state (input/io_state.cpp) -> the world's keyboard pass
 #   (world/dispatch/event_passes.cpp) -> the game's routine. Input reads its devices through the
 #   window back end the window hands it (platform/window), never the window area; the mouse's
 #   room position is the world's mapping of the input's window position.

@@ -1,6 +1,6 @@
 // The with statement: a snapshot of the instances (or the struct) a target designates, visited
 // in reverse collection order with self set to each and other set to the enclosing self. The
-// world takes the snapshot (With_Begin, runtime/world/instances/with.h, reached from here through
+// world takes the snapshot (With_Begin, runtime/world/instances/with_targets.h, reached from here through
 // Code_Hooks().withBegin); stepping through it and putting self and other back are here.
 //
 // Generated code: when Code_Hooks().withBegin(...) > 0, run the body, then repeat it while

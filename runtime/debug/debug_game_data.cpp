@@ -10,7 +10,7 @@
 #include "runtime/code/code_unit.h"
 #include "runtime/core/console.h"
 #include "runtime/core/variable_ids.h"
-#include "runtime/data/scripts.h"
+#include "runtime/data/script_registry.h"
 #include "runtime/debug/debug_internal.h"
 #include "runtime/net/sockets/packet_framing.h"
 #include "runtime/world/dispatch/event.h"

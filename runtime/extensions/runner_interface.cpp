@@ -22,7 +22,7 @@
 #include "runtime/core/timing.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/data/general_info.h"
-#include "runtime/data/scripts.h"
+#include "runtime/data/script_registry.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"

@@ -2,7 +2,7 @@
 // frame (IO_Step) into the step state that game code reads for the whole step.
 //
 // Live side: the IO_On* operations, called by the window's message handling
-// (runtime/window/window.h) on the main thread. Step side: the accessors below, read by builtins,
+// (runtime/window/game_window.h) on the main thread. Step side: the accessors below, read by builtins,
 // builtin variables and the world's keyboard and mouse events (positions here are the window's;
 // the world maps them into the room through its views). "Pressed" and "released" mean it happened
 // during the frame before the step: the step clears them, then takes what the live state

@@ -5,13 +5,13 @@
 #include <strings.h>
 
 #include <atomic>
-#include <chrono>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
 #include "platform/threads/threads.h"
 #include "runtime/core/console.h"
@@ -68,10 +68,7 @@ std::atomic<int32_t> g_readTimeoutMs{kHttpDefaultReadTimeoutMs};
 constexpr int64_t kFileBodyLimit = INT32_MAX;
 constexpr int64_t kPreallocateCap = 16 << 20;
 
-int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+int64_t NowMs() { return plat::ClockMicroseconds() / 1000; }
 
 void SetError(ClientRequest* r, const char* operation, const char* message) {
   if (!r->errorText.empty()) return;

@@ -8,7 +8,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/object_classes.h"
-#include "runtime/data/scripts.h"
+#include "runtime/data/script_registry.h"
 #include "runtime/fonts/font.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/language/type_builtins.h"

@@ -3,7 +3,7 @@
 
 #include "runtime/audio/interface/audio_interface.h"
 #include "runtime/data/general_info.h"
-#include "runtime/data/scripts.h"
+#include "runtime/data/script_registry.h"
 #include "runtime/fonts/font.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/particles/particles.h"

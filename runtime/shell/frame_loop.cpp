@@ -3,7 +3,7 @@
 
 #include "platform/clock/clock.h"
 #include "runtime/input/io_state.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "runtime/window/window_services.h"
 #include "runtime/data/general_info.h"
 
@@ -53,7 +53,7 @@
 #include "runtime/particles/particles.h"
 #include "runtime/sequences/playback/evaluation.h"
 #include "runtime/world/physics/physics.h"
-#include "runtime/drawing/effects/effects.h"
+#include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/sequence_elements.h"
 #include "runtime/world/rooms/game_save.h"

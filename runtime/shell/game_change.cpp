@@ -9,7 +9,7 @@
 #include "runtime/shell/frame_timing.h"
 #include "runtime/files/file_system/support_folders.h"
 #include "runtime/shell/runner.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "runtime/world/rooms/room_change.h"
 
 namespace {

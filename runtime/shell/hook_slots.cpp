@@ -21,7 +21,7 @@
 #include "runtime/sprites/sprites_hooks.h"
 #include "runtime/variables/variables_hooks.h"
 #include "runtime/vm/vm_hooks.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "runtime/world/world_hooks.h"
 
 namespace {

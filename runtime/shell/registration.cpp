@@ -19,7 +19,7 @@
 #include "runtime/ds/csv/csv_builtins.h"
 #include "runtime/ds/json/json_builtins.h"
 #include "runtime/drawing/drawing_builtins.h"
-#include "runtime/drawing/effects/effects.h"
+#include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/drawing/drawing_variables.h"
 #include "runtime/drawing/graphics3d_builtins.h"
 #include "runtime/extensions/dll_functions.h"

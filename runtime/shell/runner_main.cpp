@@ -25,7 +25,7 @@
 #include "platform/window/window.h"
 #include "runtime/graphics/display.h"
 #include "runtime/debug/overlay/overlay_frame.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "runtime/world/instances/game_end.h"
 #include "runtime/world/instances/high_score.h"
 #include "runtime/world/instances/instance_walk.h"

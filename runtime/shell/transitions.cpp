@@ -12,7 +12,7 @@
 #include "runtime/data/load_game.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/profiler_output.h"
-#include "runtime/drawing/effects/effects.h"
+#include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/extensions/extension_binding.h"
 #include "runtime/graphics/gif/gif_recording.h"
 #include "runtime/input/io_state.h"
@@ -28,7 +28,7 @@
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/frame_timing.h"
 #include "runtime/shell/runner.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "runtime/window/window_services.h"
 
 void Run_Start() {

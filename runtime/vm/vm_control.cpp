@@ -17,7 +17,7 @@
 #include "runtime/core/object_classes.h"
 #include "runtime/core/object_services.h"
 #include "runtime/world/instances/instance_walk.h"
-#include "runtime/world/instances/with.h"
+#include "runtime/world/instances/with_targets.h"
 #include "runtime/vm/vm_context.h"
 #include "runtime/vm/vm_exceptions.h"
 #include "runtime/vm/vm_hooks.h"

@@ -16,7 +16,7 @@
 #include "runtime/core/utf8.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/ds/ds_map.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "runtime/window/window_services.h"
 #include "runtime/net/http_requests.h"
 

@@ -9,7 +9,7 @@
 #include "runtime/code/builtin_result.h"
 #include "runtime/core/array.h"
 #include "runtime/input/io_state.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "runtime/window/window_services.h"
 #include "runtime/world/cameras/view_mapping.h"
 

@@ -10,7 +10,7 @@
 #include "platform/window/window.h"
 #include "runtime/core/console.h"
 #include "runtime/input/io_state.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 
 namespace {
 

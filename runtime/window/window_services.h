@@ -5,7 +5,7 @@
 //
 // This is the face other areas call (the window builtins, display modes and window sizing, the
 // frame drawer). Changes that need the graphics device (size, full screen, border) are not
-// applied at once: they start the resize countdown (window.h, Window_StepResizeCountdown), which
+// applied at once: they start the resize countdown (game_window.h, Window_StepResizeCountdown), which
 // the frame loop runs down and which then resets the display. Main thread only.
 #pragma once
 #include <cstdint>

@@ -7,7 +7,7 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_unit.h"
-#include "runtime/drawing/effects/effects.h"
+#include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/particles/particles.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/sprites/background.h"

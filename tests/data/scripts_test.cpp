@@ -5,7 +5,7 @@
 
 #include "runtime/code/error.h"
 #include "runtime/core/object_services.h"
-#include "runtime/data/scripts.h"
+#include "runtime/data/script_registry.h"
 #include "tests/data/game_fixture.h"
 
 using datafile::DataFileWriter;

@@ -7,7 +7,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_unit.h"
 #include "runtime/data/general_info.h"
-#include "runtime/data/scripts.h"
+#include "runtime/data/script_registry.h"
 #include "runtime/debug/debug_internal.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/debug_packet.h"

@@ -10,7 +10,7 @@
 #include "runtime/code/profiler.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/window/dialogs.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "tests/debug/debug_fixture.h"
 
 namespace {

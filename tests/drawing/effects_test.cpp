@@ -7,7 +7,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/data/general_info.h"
-#include "runtime/drawing/effects/effects.h"
+#include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/graphics/surfaces/surface.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/rooms/room.h"

@@ -11,7 +11,7 @@
 #include "platform/window/null/null_window.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/variables/builtin_variables.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "tests/game/game_fixture.h"
 
 namespace {

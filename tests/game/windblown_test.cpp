@@ -10,7 +10,7 @@
 #include "runtime/code/methods.h"
 #include "runtime/core/array.h"
 #include "runtime/core/object_services.h"
-#include "runtime/drawing/effects/effects.h"
+#include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/rooms/running_room.h"

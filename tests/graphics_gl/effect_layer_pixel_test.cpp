@@ -5,7 +5,7 @@
 
 #include "game_frame_fixture.h"
 #include "runtime/core/array.h"
-#include "runtime/drawing/effects/effects.h"
+#include "runtime/drawing/effects/layer_effects.h"
 #include "tests/support/builtin_call.h"
 #include "tools/datafile/writer_backgrounds.h"
 #include "tools/datafile/writer_effects.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "runtime/input/io_state.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "runtime/world/cameras/view_mapping.h"
 #include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/dispatch/event.h"

@@ -5,7 +5,7 @@
 
 #include "platform/input/test/fake_joysticks.h"
 #include "runtime/input/gamepad/gamepad.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "runtime/world/dispatch/legacy_joystick.h"
 #include "tests/objects/dispatch_fixture.h"
 

@@ -2,7 +2,7 @@
 #include <functional>
 #include <vector>
 
-#include "runtime/world/instances/with.h"
+#include "runtime/world/instances/with_targets.h"
 #include "tests/code/code_fixture.h"
 #include "tests/objects/instance_world.h"
 

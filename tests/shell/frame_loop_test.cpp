@@ -12,7 +12,7 @@
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
 #include "runtime/core/timing.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/core/gc.h"

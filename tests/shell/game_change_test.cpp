@@ -12,7 +12,7 @@
 #include "runtime/core/console.h"
 #include "runtime/shell/game_change.h"
 #include "runtime/shell/runner.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 
 namespace fs = std::filesystem;
 

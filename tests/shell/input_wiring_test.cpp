@@ -16,7 +16,7 @@
 #include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/input/io_state.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "runtime/window/window_services.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/instances/instance.h"

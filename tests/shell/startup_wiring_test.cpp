@@ -24,7 +24,7 @@
 #include "runtime/world/rooms/room_change.h"
 #include "runtime/world/rooms/running_room.h"
 #include "runtime/extensions/platform_services.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/runner.h"

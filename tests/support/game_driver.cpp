@@ -38,7 +38,7 @@
 #include "platform/system/system.h"
 #include "platform/window/null/null_window.h"
 #include "runtime/input/gamepad/gamepad.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include <algorithm>
 
 #ifndef SW_GAME_DATA_FILE

@@ -11,7 +11,7 @@
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
-#include "runtime/drawing/effects/effects.h"
+#include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/sequences/sequence.h"
 #include "tests/support/global_object.h"
 

@@ -18,7 +18,7 @@
 #include "runtime/core/value.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/window/dialogs.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "runtime/window/window_services.h"
 #include "runtime/net/http_requests.h"
 

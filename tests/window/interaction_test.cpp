@@ -13,7 +13,7 @@
 #include "runtime/input/io_state.h"
 #include "runtime/input/key_mouse_builtins.h"
 #include "runtime/window/interaction_builtins.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "runtime/window/window_services.h"
 #include "runtime/world/instances/high_score.h"
 

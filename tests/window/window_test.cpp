@@ -9,7 +9,7 @@
 #include "runtime/core/console.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/input/io_state.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "runtime/window/window_services.h"
 
 namespace {

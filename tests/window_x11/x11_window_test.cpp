@@ -20,7 +20,7 @@
 
 #include "platform/window/sdl/sdl_window.h"
 #include "runtime/input/io_state.h"
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 #include "runtime/window/window_services.h"
 #include "runtime/world/cameras/view_mapping.h"
 

@@ -42,16 +42,7 @@ void bdl_Object_obj_gen_Create_0(CInstance* self, CInstance* other) {
   BDL_LINE(5);
   // Read before this generator sets genalive: one that comes up alone gains it in its first Step.
   GenHealthBonus(self);
-  SetMy(self, V::hp, My(self, V::maxhp));
-  BDL_LINE(6);
-  SetOwn(self, V::image_speed, 0.25);
-  BDL_LINE(7);
-  if (GetGlobal(V::gen) == Bool(false))
-    c.Call(F::instance_destroy);
-  else
-    SetGlobal(V::genalive, true);
-  BDL_LINE(8);
-  SetMy(self, V::regen_cooldown, 0.0);
+  FinishGeneratorCreate(self, other, bdl_frame_);
 }
 
 void bdl_Object_obj_gen_Step_0(CInstance* self, CInstance* other) {

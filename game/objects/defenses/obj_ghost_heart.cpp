@@ -12,7 +12,6 @@ using namespace game::defense;
 
 void bdl_Object_obj_ghost_heart_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_ghost_heart_Create_0");
-  const bdl::Ctx c{self, other};
   StartDefenseRecord(self);
   StartPlaced(self);
   BDL_LINE(3);
@@ -28,16 +27,7 @@ void bdl_Object_obj_ghost_heart_Create_0(CInstance* self, CInstance* other) {
   BDL_LINE(5);
   // Read before this instance sets genalive.
   ApplyHealthBonus(self);
-  SetMy(self, V::hp, My(self, V::maxhp));
-  BDL_LINE(6);
-  SetOwn(self, V::image_speed, 0.25);
-  BDL_LINE(7);
-  if (GetGlobal(V::gen) == Bool(false))
-    c.Call(F::instance_destroy);
-  else
-    SetGlobal(V::genalive, true);
-  BDL_LINE(8);
-  SetMy(self, V::regen_cooldown, 0.0);
+  FinishGeneratorCreate(self, other, bdl_frame_);
 }
 
 void bdl_Object_obj_ghost_heart_Step_0(CInstance* self, CInstance* other) {

@@ -42,12 +42,7 @@ void bdl_Object_obj_machinegun_Step_0(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   SubMy(self, V::inv, 1.0);
   SubMy(self, V::CoolDown, 1.0);
-  BDL_LINE(2);
-  ApplyRangeBonus(self);
-  BDL_LINE(3);
-  if (GenBonus(3) && My(self, V::hp) < My(self, V::maxhp)) c.Run(bdl_Script_scr_tower_regen);
-  BDL_LINE(4);
-  ApplyHealthBonus(self);
+  TurretBonuses(self, other, bdl_frame_, 2);
   BDL_LINE(5);
   const bdl::Value enemy = Object(obj::kEnemy);
   SetMy(self, V::target, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), enemy));
@@ -64,13 +59,7 @@ void bdl_Object_obj_machinegun_Step_0(CInstance* self, CInstance* other) {
       SetMy(self, V::CoolDown, 8.0);
     }
   }
-  BDL_LINE(7);
-  if (My(self, V::hp) <= 0.0) c.Call(F::instance_destroy);
-  BDL_LINE(8);
-  SetMy(self, V::target, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), enemy));
-  BDL_LINE(9);
-  DragFollow(self);
-  BDL_LINE(10);
+  TurretStepUpkeep(self, other, bdl_frame_, enemy);
   if (LevelRow(GetGlobal(V::machinelvl), 8) >= 0)
     SetOwn(self, V::sprite_index, Sprite(heavy_asset::kMachineTurret));
   BDL_LINE(11);

@@ -63,13 +63,8 @@ void bdl_Object_obj_rocket_launcher_Create_0(CInstance* self, CInstance* other) 
 void bdl_Object_obj_rocket_launcher_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_rocket_launcher_Step_0");
   const bdl::Ctx c{self, other};
-  SubMy(self, V::inv, 1.0);
-  AddMy(self, V::CoolDown, 1.0);
-  BDL_LINE(2);
   const bdl::Value enemy = Object(obj::kEnemy);
-  if (bdl::Truth(c.Call(F::instance_exists, enemy)))
-    SetMy(self, V::target, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), enemy));
-  BDL_LINE(3);
+  TurretStepOpening(self, other, bdl_frame_, enemy);
   if (c.Call(F::distance_to_object, enemy) < My(self, V::atck_distance)) {
     const bdl::Value target = My(self, V::target);
     SetOwn(self, V::direction,
@@ -80,19 +75,8 @@ void bdl_Object_obj_rocket_launcher_Step_0(CInstance* self, CInstance* other) {
       SetMy(self, V::maxcooldown, 120.0);
     }
   }
-  BDL_LINE(4);
-  ApplyRangeBonus(self);
-  BDL_LINE(5);
-  if (GenBonus(3) && My(self, V::hp) < My(self, V::maxhp)) c.Run(bdl_Script_scr_tower_regen);
-  BDL_LINE(6);
-  ApplyHealthBonus(self);
-  BDL_LINE(7);
-  if (My(self, V::hp) <= 0.0) c.Call(F::instance_destroy);
-  BDL_LINE(8);
-  SetMy(self, V::target, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), enemy));
-  BDL_LINE(9);
-  DragFollow(self);
-  BDL_LINE(10);
+  TurretBonuses(self, other, bdl_frame_, 4);
+  TurretStepUpkeep(self, other, bdl_frame_, enemy);
   // The still sprite for the one frame in which it fired, else the working sprite.
   const bool fired = My(self, V::CoolDown) <= 0.0;
   SetOwn(self, V::sprite_index, Sprite(fired ? heavy_asset::kLauncherStill : heavy_asset::kLauncherWorking));

@@ -49,13 +49,8 @@ void bdl_Object_obj_shockwave_Create_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_shockwave_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_shockwave_Step_0");
   const bdl::Ctx c{self, other};
-  SubMy(self, V::inv, 1.0);
-  AddMy(self, V::CoolDown, 1.0);
-  BDL_LINE(2);
   const bdl::Value enemy = Object(obj::kEnemy);
-  if (bdl::Truth(c.Call(F::instance_exists, enemy)))
-    SetMy(self, V::target, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), enemy));
-  BDL_LINE(3);
+  TurretStepOpening(self, other, bdl_frame_, enemy);
   if (c.Call(F::distance_to_object, enemy) < My(self, V::atck_distance) &&
       My(self, V::CoolDown) >= My(self, V::maxcooldown)) {
     // Levels 1 to 7 release a wave; any other level none, and the charge keeps counting.
@@ -65,19 +60,8 @@ void bdl_Object_obj_shockwave_Step_0(CInstance* self, CInstance* other) {
     }
     SetMy(self, V::maxcooldown, 600.0);
   }
-  BDL_LINE(4);
-  ApplyRangeBonus(self);
-  BDL_LINE(5);
-  if (GenBonus(3) && My(self, V::hp) < My(self, V::maxhp)) c.Run(bdl_Script_scr_tower_regen);
-  BDL_LINE(6);
-  ApplyHealthBonus(self);
-  BDL_LINE(7);
-  if (My(self, V::hp) <= 0.0) c.Call(F::instance_destroy);
-  BDL_LINE(8);
-  SetMy(self, V::target, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), enemy));
-  BDL_LINE(9);
-  DragFollow(self);
-  BDL_LINE(10);
+  TurretBonuses(self, other, bdl_frame_, 4);
+  TurretStepUpkeep(self, other, bdl_frame_, enemy);
   SetOwn(self, V::sprite_index, Sprite(heavy_asset::kShockTurret));
   SetOwn(self, V::image_speed, My(self, V::CoolDown) <= 0.0 ? 0.0 : 0.1);
   BDL_LINE(11);

@@ -32,13 +32,8 @@ void bdl_Object_obj_towermod_Create_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_towermod_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_towermod_Step_0");
   const bdl::Ctx c{self, other};
-  SubMy(self, V::inv, 1.0);
-  AddMy(self, V::CoolDown, 1.0);
-  BDL_LINE(2);
   const bdl::Value enemy = Object(obj::kEnemy);
-  if (bdl::Truth(c.Call(F::instance_exists, enemy)))
-    SetMy(self, V::target, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), enemy));
-  BDL_LINE(3);
+  TurretStepOpening(self, other, bdl_frame_, enemy);
   if (c.Call(F::distance_to_object, enemy) < My(self, V::atck_distance)) {
     const bdl::Value target = My(self, V::target);
     const bdl::Value aim = c.Call(F::point_direction, Own(self, V::x), Own(self, V::y), Get(self, other, target, V::x),

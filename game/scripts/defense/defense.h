@@ -89,6 +89,23 @@ inline void StartHitGuards(CInstance* self) {
   SetMy(self, V::lightningtimer, 0.0);
 }
 
+// The end of a generator's Create, the generator's and the ghost heart's alike (its lines 6 to 8),
+// once its health bonus is applied: full health and the animation; then it goes at once when no
+// generator has been bought, and otherwise switches the bonus on. No regeneration is pending.
+inline void FinishGeneratorCreate(CInstance* self, CInstance* other, bdl::Frame& frame) {
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::hp, My(self, V::maxhp));
+  frame.Line(6);
+  SetOwn(self, V::image_speed, 0.25);
+  frame.Line(7);
+  if (GetGlobal(V::gen) == Bool(false))
+    c.Call(F::instance_destroy);
+  else
+    SetGlobal(V::genalive, true);
+  frame.Line(8);
+  SetMy(self, V::regen_cooldown, 0.0);
+}
+
 // ---- tower bullets ------------------------------------------------------------------------------
 
 // The tower bullets' damage figure by gunman level 1 to 8 (the tower bullet multiplies it by the
@@ -128,6 +145,43 @@ inline void DragFollow(CInstance* self) {
   SetGlobal(V::canselect, false);
   SetOwn(self, V::x, Own(self, V::mouse_x));
   SetOwn(self, V::y, Own(self, V::mouse_y));
+}
+
+// ---- turrets' steps -----------------------------------------------------------------------------
+
+// The opening of a turret's Step (its lines 1 and 2): the immunity runs down, the charge counts up,
+// and while any instance of `enemy` stands the one nearest by origin is the target; then line 3.
+inline void TurretStepOpening(CInstance* self, CInstance* other, bdl::Frame& frame, const bdl::Value& enemy) {
+  const bdl::Ctx c{self, other};
+  SubMy(self, V::inv, 1.0);
+  AddMy(self, V::CoolDown, 1.0);
+  frame.Line(2);
+  if (bdl::Truth(c.Call(F::instance_exists, enemy)))
+    SetMy(self, V::target, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), enemy));
+  frame.Line(3);
+}
+// The generator's bonuses in a turret's Step, on three lines from `line`: the range bonus,
+// regeneration under the health bonus while below the maximum, and the maximum health itself.
+inline void TurretBonuses(CInstance* self, CInstance* other, bdl::Frame& frame, int32_t line) {
+  const bdl::Ctx c{self, other};
+  frame.Line(line);
+  ApplyRangeBonus(self);
+  frame.Line(line + 1);
+  if (GenBonus(3) && My(self, V::hp) < My(self, V::maxhp)) c.Run(bdl_Script_scr_tower_regen);
+  frame.Line(line + 2);
+  ApplyHealthBonus(self);
+}
+// A turret's Step after its shot and bonuses (its lines 7 to 9): gone at no health, the enemy
+// nearest by origin as the next target, the mouse followed in edit mode; then line 10.
+inline void TurretStepUpkeep(CInstance* self, CInstance* other, bdl::Frame& frame, const bdl::Value& enemy) {
+  const bdl::Ctx c{self, other};
+  frame.Line(7);
+  if (My(self, V::hp) <= 0.0) c.Call(F::instance_destroy);
+  frame.Line(8);
+  SetMy(self, V::target, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), enemy));
+  frame.Line(9);
+  DragFollow(self);
+  frame.Line(10);
 }
 
 // ---- damage intake (the defense's collision events and End Step) -------------------------------

@@ -27,6 +27,7 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include "platform/clock/clock.h"
 #include "platform/threads/threads.h"
 #include "runtime/audio/core/ogg_memory_source.h"
 #include "runtime/audio/mixer/al.h"
@@ -208,10 +209,12 @@ class OggPassClock {
   template <class Pass>
   void Run(Pass&& pass) {
     for (;;) {
-      const auto began = std::chrono::steady_clock::now();
+      const int64_t began = plat::ClockMicroseconds();
       if (!pass()) return;
       std::unique_lock<std::mutex> hold(lock_);
-      wake_.wait_until(hold, began + std::chrono::nanoseconds(kOggPassNs), [this] { return Stopping(); });
+      // What is left of the pass's period, on the process clock; none left, the next pass at once.
+      const int64_t left = began + kOggPassNs / 1000 - plat::ClockMicroseconds();
+      if (left > 0) wake_.wait_for(hold, std::chrono::microseconds(left), [this] { return Stopping(); });
     }
   }
   void RequestStop() {

@@ -15,7 +15,7 @@
 #include "runtime/core/gc.h"
 #include "runtime/core/object_services.h"
 #include "runtime/core/variable_ids.h"
-#include "runtime/data/scripts.h"
+#include "runtime/data/script_registry.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/vm/vm_strings.h"

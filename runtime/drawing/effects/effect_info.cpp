@@ -12,7 +12,7 @@
 #include "runtime/core/variable_ids.h"
 #include "runtime/data/data_image.h"
 #include "runtime/data/general_info.h"
-#include "runtime/drawing/effects/effects.h"
+#include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/ds/json/json.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/object_services.h"
 #include "runtime/data/general_info.h"
-#include "runtime/drawing/effects/effects.h"
+#include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/running_room.h"

@@ -7,7 +7,7 @@
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/object_services.h"
-#include "runtime/drawing/effects/effects.h"
+#include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/drawing/effects/effects_internal.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"

@@ -11,7 +11,7 @@
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
-#include "runtime/data/scripts.h"
+#include "runtime/data/script_registry.h"
 #include "runtime/graphics/surfaces/surface.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/dispatch/event.h"

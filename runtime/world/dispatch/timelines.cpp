@@ -8,7 +8,7 @@
 #include "runtime/code/error.h"
 #include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
-#include "runtime/data/scripts.h"
+#include "runtime/data/script_registry.h"
 #include "runtime/world/dispatch/event.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The game window: creation and sizing, the message handling and the input hand-off.
-#include "runtime/window/window.h"
+#include "runtime/window/game_window.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "runtime/data/scripts.h"
+#include "runtime/data/script_registry.h"
 
 #include <cstdio>
 #include <cstring>

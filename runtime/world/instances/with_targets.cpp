@@ -1,5 +1,5 @@
 // The snapshots of with statements over instances and structs.
-#include "runtime/world/instances/with.h"
+#include "runtime/world/instances/with_targets.h"
 
 #include <algorithm>
 #include <utility>
