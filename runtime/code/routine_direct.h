@@ -118,6 +118,7 @@ RValue& EnterDirect(DirectEntry<K> direct, CInstance* self, CInstance* other, RV
   }
   return TakeResult(result, direct(self, other, argc, pack));
 }
+
 }  // namespace bdl
 
 // A script with a direct entry (see DirectScript), declared where routines name it and defined as

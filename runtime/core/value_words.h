@@ -36,24 +36,28 @@ struct ValueWords {
   return t;
 }
 
-// Copies a value's bytes as two 8-byte words (what dst held is not released). Values are mostly
-// written that way (payload, then flags and kind together), and a wider load over two narrower
-// stores would miss store forwarding; the empty asm keeps the compiler from merging the two words
-// into one vector move. Both words are read before either is written.
-[[gnu::always_inline]] inline void CopyWords(RValue& dst, const RValue& src) {
-  uint64_t tail;
-  __builtin_memcpy(&tail, &src.flags, sizeof tail);
+// Copies the 16 bytes of a value at `from` to `to` as two 8-byte words (what `to` held is not
+// released). Values are mostly written that way (payload, then flags and kind together), and a
+// wider load over two narrower stores would miss store forwarding; the empty asm keeps the
+// compiler from merging the two words into one vector move. Both words are read before either is
+// written, and neither place need be aligned (an entry of the interpreter's byte stack).
+[[gnu::always_inline]] inline void CopyValueBytes(void* to, const void* from) {
+  uint64_t payload, tail;
+  __builtin_memcpy(&tail, static_cast<const char*>(from) + 8, sizeof tail);
   asm("" : "+r"(tail));
-  dst.v64 = src.v64;
-  __builtin_memcpy(&dst.flags, &tail, sizeof tail);
+  __builtin_memcpy(&payload, from, sizeof payload);
+  __builtin_memcpy(to, &payload, sizeof payload);
+  __builtin_memcpy(static_cast<char*>(to) + 8, &tail, sizeof tail);
 }
-// dst = the real d with no attributes, the attributes and the kind in one store (what dst held
-// is not released).
-[[gnu::always_inline]] inline void SetRealWords(RValue& dst, double d) {
+[[gnu::always_inline]] inline void CopyWords(RValue& dst, const RValue& src) { CopyValueBytes(&dst, &src); }
+// The 16 bytes of the real d with no attributes at `to`, the attributes and the kind in one store
+// (what `to` held is not released; `to` need not be aligned).
+[[gnu::always_inline]] inline void SetRealBytes(void* to, double d) {
   static_assert(VALUE_REAL == 0);
-  dst.val = d;
   const uint64_t tail = 0;  // flags 0, kind real
-  __builtin_memcpy(&dst.flags, &tail, sizeof tail);
+  __builtin_memcpy(to, &d, sizeof d);
+  __builtin_memcpy(static_cast<char*>(to) + 8, &tail, sizeof tail);
 }
+[[gnu::always_inline]] inline void SetRealWords(RValue& dst, double d) { SetRealBytes(&dst, d); }
 
 }  // namespace bdl

@@ -318,10 +318,8 @@ inline uint32_t KindAt(const uint8_t* p) { return LoadAt<uint32_t>(p + 12); }
 inline double RealAt(const uint8_t* p) { return LoadAt<double>(p); }
 // Entries and slots are moved in two 8-byte halves, the way the operators write them (value
 // word, then flags and kind): a 16-byte read of two fresh 8-byte writes cannot be forwarded
-// from the store buffer and waits for both to reach the cache (bdl::CopyWords).
-inline void MoveEntry(void* to, const void* from) {
-  bdl::CopyWords(*static_cast<RValue*>(to), *static_cast<const RValue*>(from));
-}
+// from the store buffer and waits for both to reach the cache (bdl::CopyValueBytes).
+inline void MoveEntry(void* to, const void* from) { bdl::CopyValueBytes(to, from); }
 inline void LoadValue(RValue& out, const uint8_t* p) { MoveEntry(&out, p); }
 inline void StoreValue(uint8_t* p, const RValue& v) { MoveEntry(p, &v); }
 inline int32_t Int32At(const uint8_t* p) { return LoadAt<int32_t>(p); }

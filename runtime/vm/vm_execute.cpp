@@ -75,7 +75,7 @@ void ResetCountdown() {
 // so the push runs alone and reports as it does.
 const RValue kNotReal = {0.0, 0, VALUE_UNSET};
 
-inline void StoreReal(uint8_t* p, double d) { bdl::SetRealWords(*reinterpret_cast<RValue*>(p), d); }
+inline void StoreReal(uint8_t* p, double d) { bdl::SetRealBytes(p, d); }
 
 // Whether the n entries whose first tag is at tags are value entries.
 inline bool ArgumentsTagged(const uint8_t* tags, int n) {
