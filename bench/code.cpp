@@ -11,7 +11,7 @@
 #include "bench/ratio_reporter.h"
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
-#include "runtime/code/routine.h"
+#include "runtime/code/routine_direct.h"
 #include "runtime/shell/startup.h"
 #include "tests/code/example_routines.h"
 

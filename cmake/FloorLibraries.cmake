@@ -6,7 +6,8 @@
 # use and platform/<subsystem>/<file>.h to the platform interfaces. An include that points up a
 # floor is then "No such file or directory". Only the shell's view holds the platform's back
 # ends. An area built in layers (sw_layers) gets one view per layer, holding the layers up to
-# that one. The game (game/) sees runtime/code/routine.h and the headers it includes, nothing else.
+# that one. The game (game/) sees runtime/code/routine.h, routine_direct.h and pair_probe.h and the
+# headers they include, nothing else.
 #
 # Results: sw_platform, sw_<area> for every listed area whose folder exists, sw_game, and
 # sw_runtime (every area, for tools, tests and benchmarks, which see the whole source tree).
@@ -185,9 +186,10 @@ foreach(area ${SW_BUILT_AREAS})
 endforeach()
 
 # ---- the game ----------------------------------------------------------------------------------
-# game/scripts, game/objects, game/rooms: routines that see routine.h and what it includes.
+# game/scripts, game/objects, game/rooms: routines that see the routine headers and what they
+# include: routine.h, the direct calls between scripts and the pair probe.
 set(SW_GAME_VIEW ${SW_VIEWS}/game)
-set(pending runtime/code/routine.h)
+set(pending runtime/code/routine.h runtime/code/routine_direct.h runtime/code/pair_probe.h)
 set(seen "")
 while(pending)
   list(POP_FRONT pending header)

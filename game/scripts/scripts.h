@@ -1,6 +1,6 @@
 // The game's scripts, called directly from other routines.
 #pragma once
-#include "runtime/code/routine.h"
+#include "runtime/code/routine_direct.h"
 
 #define GAME_SCRIPT(name) \
   RValue& bdl_Script_##name(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv)

@@ -186,7 +186,7 @@ namespace {
   if (RValue* s = obj->slots == nullptr ? PlainOwn(obj, cell.id) : PlainStored(obj, cell.id)) {
     // A value that owns nothing over another (neither a property): the assignment is the value's
     // words, with nothing released or referenced, so nothing for the collector to see.
-    if (IsPlainKind(value.kind) && IsPlainKind(s->kind)) {
+    if (RValue::IsPlainKind(value.kind) && RValue::IsPlainKind(s->kind)) {
       CopyWords(*s, value);
       return;
     }
@@ -206,7 +206,7 @@ void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords words) {
     // the member is made at its place, as the general store makes it, and the value's words are
     // the assignment. (The place is unset only while the member is absent.)
     const uint32_t place = uint32_t(cell.place);
-    if (obj->layout == cell.layout && IsPlainKind(words.kind) && obj->slots == nullptr &&
+    if (obj->layout == cell.layout && RValue::IsPlainKind(words.kind) && obj->slots == nullptr &&
         place < obj->storedCount && obj->stored[place].Kind() == VALUE_UNSET) {
       obj->SetNewStoredMember(cell.id, place, std::bit_cast<int64_t>(words.payload), words.flags, words.kind);
       return;

@@ -97,9 +97,19 @@ struct RValue {
 
   // ---- kind tests -------------------------------------------------------------------------
   uint32_t Kind() const { return kind & KIND_MASK; }
-  // Owning kinds are string, array and object: one shift and one AND.
-  static bool IsOwningKind(uint32_t kindWord) { return ((1u << (kindWord & 31)) & 0x46u) != 0; }
+  // The kinds that own their payload (a reference to release on overwrite): string, array and
+  // object, which is also what a property is.
+  static constexpr uint32_t kOwningKindMask = (1u << VALUE_STRING) | (1u << VALUE_ARRAY) | (1u << VALUE_OBJECT);
+  // One shift and one AND.
+  static bool IsOwningKind(uint32_t kindWord) { return ((1u << (kindWord & 31)) & kOwningKindMask) != 0; }
   bool IsOwning() const { return IsOwningKind(kind); }
+  // A set value that owns nothing: its words are the whole value, so an assignment between two such
+  // values copies them, with no reference to take or release and no property to call. A kind word
+  // with bits beyond the kinds (unset, or a mark of a data structure's) is not one. A real, by far
+  // the most common, is told by one test.
+  static bool IsPlainKind(uint32_t kindWord) {
+    return kindWord == VALUE_REAL || (kindWord < 16 && !IsOwningKind(kindWord));
+  }
 
   // ---- construction on uninitialised storage ---------------------------------------------------
   void ConstructUnset() { v64 = 0; kind = VALUE_UNSET; }

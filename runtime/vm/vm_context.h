@@ -23,6 +23,7 @@
 #include "runtime/code/code_unit.h"
 #include "runtime/core/object.h"
 #include "runtime/core/value.h"
+#include "runtime/core/value_words.h"
 #include "runtime/vm/vm_format.h"
 
 class TdObjectBase;
@@ -317,15 +318,8 @@ inline uint32_t KindAt(const uint8_t* p) { return LoadAt<uint32_t>(p + 12); }
 inline double RealAt(const uint8_t* p) { return LoadAt<double>(p); }
 // Entries and slots are moved in two 8-byte halves, the way the operators write them (value
 // word, then flags and kind): a 16-byte read of two fresh 8-byte writes cannot be forwarded
-// from the store buffer and waits for both to reach the cache.
-inline void MoveEntry(void* to, const void* from) {
-  uint64_t lo, hi;
-  memcpy(&lo, from, 8);
-  memcpy(&hi, static_cast<const uint8_t*>(from) + 8, 8);
-  asm("" : "+r"(lo), "+r"(hi));  // kept as two reads: the compiler would merge them into one
-  memcpy(to, &lo, 8);
-  memcpy(static_cast<uint8_t*>(to) + 8, &hi, 8);
-}
+// from the store buffer and waits for both to reach the cache (bdl::CopyValueBytes).
+inline void MoveEntry(void* to, const void* from) { bdl::CopyValueBytes(to, from); }
 inline void LoadValue(RValue& out, const uint8_t* p) { MoveEntry(&out, p); }
 inline void StoreValue(uint8_t* p, const RValue& v) { MoveEntry(p, &v); }
 inline int32_t Int32At(const uint8_t* p) { return LoadAt<int32_t>(p); }

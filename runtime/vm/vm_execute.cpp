@@ -24,6 +24,7 @@
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/value_ops.h"
+#include "runtime/core/value_words.h"
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/variables/variable_access.h"
 #include "runtime/vm/vm.h"
@@ -74,11 +75,7 @@ void ResetCountdown() {
 // so the push runs alone and reports as it does.
 const RValue kNotReal = {0.0, 0, VALUE_UNSET};
 
-inline void StoreReal(uint8_t* p, double d) {
-  memcpy(p, &d, 8);
-  uint64_t tail = uint64_t(VALUE_REAL) << 32;  // flags 0, kind real
-  memcpy(p + 8, &tail, 8);
-}
+inline void StoreReal(uint8_t* p, double d) { bdl::SetRealBytes(p, d); }
 
 // Whether the n entries whose first tag is at tags are value entries.
 inline bool ArgumentsTagged(const uint8_t* tags, int n) {
@@ -190,7 +187,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
   do {                                                               \
     const RValue* s = (slotExpr);                                    \
     uint32_t k = s->kind;                                            \
-    if (!RValue::IsOwningKind(k) && (k & KIND_MASK) != VALUE_UNSET) { \
+    if (RValue::IsPlainKind(k)) { \
       sp -= 16;                                                      \
       MoveEntry(sp, s);                                              \
       SET_VAR_TAGS(sp);                                              \
@@ -360,7 +357,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
   do {                                                                          \
     const RValue* s = (slotExpr);                                               \
     const uint32_t k = s->kind;                                                 \
-    if (!RValue::IsOwningKind(k) && (k & KIND_MASK) != VALUE_UNSET) {           \
+    if (RValue::IsPlainKind(k)) {           \
       RValue value;                                                             \
       MoveEntry(&value, s);                                                     \
       LEAN_RETURN(sp, value, fallback);                                         \
@@ -598,8 +595,7 @@ call_builtin:
   goto call;
 
 popz_v:
-  if (TAGS4(sp) == kVarTags && !RValue::IsOwningKind(KindAt(sp)) &&
-      (KindAt(sp) & KIND_MASK) != VALUE_UNSET) {
+  if (TAGS4(sp) == kVarTags && RValue::IsPlainKind(KindAt(sp))) {
     sp += 16;
     NEXT();
   }

@@ -1,6 +1,6 @@
 // Game routines written the way the game's own code is: scripts, a binder and an object event.
 #pragma once
-#include "runtime/code/routine.h"
+#include "runtime/code/routine_direct.h"
 
 // Scripts with a direct entry (their calls among routines pass values in registers) and scripts
 // with only the common one.

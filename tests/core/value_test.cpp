@@ -28,6 +28,15 @@ TEST(RValue, LayoutAndOwningKinds) {
   RValue::Free(s);
 }
 
+// The test the interpreter and compiled routines both copy values by: every kind that owns
+// nothing; never unset, a kind word carrying a data structure's mark, or a word past the kinds.
+TEST(RValue, PlainKindsAreTheKindsThatOwnNothing) {
+  for (uint32_t k = 0; k < 16; ++k)
+    EXPECT_EQ(RValue::IsPlainKind(k), k != VALUE_STRING && k != VALUE_ARRAY && k != VALUE_OBJECT) << k;
+  for (uint32_t word : {uint32_t(VALUE_UNSET), 16u, 32u, 33u, VALUE_REAL | 0x80000000u, VALUE_BOOL | 0x40000000u})
+    EXPECT_FALSE(RValue::IsPlainKind(word)) << word;
+}
+
 TEST(RValue, CopyAssignSharesTheRecordAndSelfAssignLeavesTheCount) {
   RValue a;
   RValue::InitString(a, "shared");

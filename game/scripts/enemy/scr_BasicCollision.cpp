@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "game/scripts/enemy/enemy.h"
+#include "runtime/code/pair_probe.h"
 
 using namespace game;
 using namespace game::enemy;

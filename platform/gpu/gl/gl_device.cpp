@@ -125,6 +125,23 @@ class GLTexture : public Texture2D {
   uint64_t Texels() const { return uint64_t(desc.width) * desc.height; }
 };
 
+// Whether a whole copy of src (from box) to all of dst can be left to stand, dst reading src's
+// storage until either is written: colour textures of one shape and a single level (a copy moves
+// level 0 only), src not already copied so, and standing for no copy of a copy itself (a chain is
+// one step deep) nor for dst.
+bool CopyCanStand(const GLTexture* dst, const GLTexture* src, const Box& box) {
+  const Texture2DDesc &a = dst->desc, &b = src->desc;
+  const bool distinct = dst != src;
+  const bool fromOrigin = box.left == 0 && box.top == 0;
+  const bool sameShape = a.width == b.width && a.height == b.height && a.format == b.format;
+  const bool colour = a.format != kFormatD24UnormS8Uint;
+  const bool singleLevel = a.mipLevels == 1 && b.mipLevels == 1;
+  const bool singleSample = a.sampleCount <= 1 && b.sampleCount <= 1;
+  const bool sourceFree = src->aliasedBy == nullptr;
+  const bool chainStaysShort = src->aliasOf == nullptr || (src->aliasOf->aliasOf == nullptr && src->aliasOf != dst);
+  return distinct && fromOrigin && sameShape && colour && singleLevel && singleSample && sourceFree && chainStaysShort;
+}
+
 // The source of each shader stage made, by its separate program, while the shader lives.
 struct StageSource {
   GLuint program;
@@ -826,14 +843,8 @@ class GLContext : public DeviceContext {
       if (wholeDst) {
         Drop(d);
         BeforeWholeWrite(d);
-        // Left to stand for the copy: colour textures of one shape and a single level (a copy
-        // moves level 0 only), the source not already copied so and standing for no copy of a
-        // copy itself.
-        const Texture2DDesc &a = d->desc, &b = s->desc;
-        if (d != s && box->left == 0 && box->top == 0 && a.width == b.width && a.height == b.height &&
-            a.format == b.format && a.format != kFormatD24UnormS8Uint && a.mipLevels == 1 && b.mipLevels == 1 &&
-            a.sampleCount <= 1 && b.sampleCount <= 1 && !s->aliasedBy &&
-            (!s->aliasOf || (!s->aliasOf->aliasOf && s->aliasOf != d))) {
+        // Left to stand for the copy when it can.
+        if (CopyCanStand(d, s, *box)) {
           d->aliasOf = s;
           s->aliasedBy = d;
           g_aliases.push_back(d);
