@@ -49,7 +49,7 @@
 #   instances are made read-only through the variable writes' guard. It saves and restores
 #   the world's instances, reads the input area's devices and talks to peers over net's sockets;
 #   the frame phases it runs in place of the frame body are the shell's, reached through its
-#   hook table (runtime/rollback/rollback_hooks.h).
+#   hook table (RollbackHooks in runtime/rollback/rollback_runtime.h).
 # - window uses debug: while a modal dialog blocks the main thread, the debugger's own thread
 #   serves a connected debugger (Debug_StartModalThread, Debug_StopModalThread).
 # - The window's pause request reaches the extensions' platform services through a hook the
