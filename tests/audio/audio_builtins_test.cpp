@@ -529,4 +529,22 @@ TEST_F(AudioBuiltinTest, ASequenceSoundKeyPlaysOnUntilTheHeadTurnsOrLeavesTheKey
   Sequences_Shutdown();
 }
 
+// A sequence instance that goes (its element released) frees the emitters its sound keys were
+// given, so a room that makes sequences again and again does not use up emitter slots.
+TEST_F(AudioBuiltinTest, AReleasedSequenceInstanceFreesItsSoundKeysEmitters) {
+  ASSERT_TRUE(LoadGame());
+  CSequenceInstance* inst = PlaySoundKey("snd_click");
+  ASSERT_NE(inst, nullptr);
+  SequencePlacement place;
+  Sequence_UpdatePlacement(inst, &place, false);
+  std::vector<int32_t> emitters;
+  inst->audioVoices.ForEach([&](AudioVoiceMap::Entry& e) { emitters.push_back(e.value.emitter); });
+  ASSERT_EQ(emitters.size(), 1u);
+  EXPECT_EQ(Call("audio_emitter_exists", {Val(emitters[0])}).Real(), 1);
+  SequenceInstance_StopVoices(inst);
+  SequenceInstance_FreeEmitters(inst);
+  EXPECT_EQ(Call("audio_emitter_exists", {Val(emitters[0])}).Real(), 0);
+  Sequences_Shutdown();
+}
+
 }  // namespace

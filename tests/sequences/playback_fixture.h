@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/audio/core/emitters.h"
 #include "runtime/core/gc.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/sequences/playback/eval_node.h"
@@ -104,6 +105,7 @@ class PlaybackTest : public SequenceTest {
     ActiveRecorder() = nullptr;
     Sequence_ResetEventQueues();
     Sequence_ClearSpriteEvents();
+    Audio_FreeEmitters();  // the sound keys' emitters, made through the real audio layer
     SequenceTest::TearDown();
   }
 

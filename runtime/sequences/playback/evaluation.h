@@ -88,6 +88,9 @@ void SequenceInstance_SpawnTrackInstances(CSequenceInstance* instance, CSequence
 void SequenceInstance_SetTrackInstancesAttached(CSequenceInstance* instance, bool attach);
 void SequenceInstance_ReleaseTrackInstances(CSequenceInstance* instance);
 void SequenceInstance_StopVoices(CSequenceInstance* instance);
+// Frees the emitters the instance's sound keys were given (when the instance goes), so that
+// their slots serve later emitters.
+void SequenceInstance_FreeEmitters(CSequenceInstance* instance);
 // Hands the instance changes gathered so far to the world's applier (instance_changes.h) and
 // keeps the ids of the instances it made; the jobs above and an update call it when they end.
 void SequenceInstance_ApplyInstanceChanges();

@@ -527,3 +527,10 @@ void SequenceInstance_StopVoices(CSequenceInstance* inst) {
     e.value.voice = -1;
   });
 }
+
+void SequenceInstance_FreeEmitters(CSequenceInstance* inst) {
+  inst->audioVoices.ForEach([&](AudioVoiceMap::Entry& e) {
+    if (e.value.emitter != -1) AudioIF_FreeEmitter(e.value.emitter);
+    e.value.emitter = -1;
+  });
+}

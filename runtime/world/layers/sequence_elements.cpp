@@ -82,6 +82,7 @@ void Layer_ReleaseSequenceElement(CRoom*, CSequenceElement* e) {
   if (!inst) return;
   Sequence_PerformInstanceEvent(inst, 12, 0);
   SequenceInstance_StopVoices(inst);
+  SequenceInstance_FreeEmitters(inst);
   SequenceInstance_ReleaseTrackInstances(inst);
   inst->particleSystems.ForEach([](CHashMap<int32_t, int32_t>::Entry& entry) {
     if (entry.value != -1) ParticleSystem_Destroy(entry.value);
