@@ -323,7 +323,7 @@ class SwapChain : public Object {
   virtual uint32_t BufferCount() const = 0;
 };
 
-// The platform side that makes devices and swap chains (the adapter/factory of the original
+// The platform side that makes devices and swap chains (the adapter and factory of the device
 // interface) and answers the few display questions the device code asks.
 class Backend {
  public:

@@ -3,7 +3,7 @@
 // rectangle holds its key down: once per frame the input step turns the frame copy of the touch
 // table into key state, added to what the keyboard gave. Shown keys are drawn as white
 // rectangles after the frame (runtime/drawing/virtual_key_draw.h). Handles given to scripts are
-// the record's index + 1. A key code of 0 (a mouse button in the original design) drives
+// the record's index + 1. A key code of 0 (a mouse button in the record format) drives
 // nothing here; codes above 255 are ignored. Only the first 32 records can be hit (the hit mask
 // is one word).
 //

@@ -1,6 +1,6 @@
 // The device interface of gpu_api.h over OpenGL 4.5 core (direct state access, separable
 // programs). glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE) makes clip space, depth range and the
-// first row of a render target match the original interface: row 0 of every texture is the top
+// first row of a render target match what gpu_api.h promises: row 0 of every texture is the top
 // of the image. The swap chain's back buffer is itself a texture; presenting a window copies it
 // to the window's framebuffer flipped, presenting a headless target only flushes.
 #include <epoxy/egl.h>
@@ -910,7 +910,7 @@ class GLContext : public DeviceContext {
     return GLuint(name);
   }
 
-  // Clears ignore the scissor rectangle and the write masks, as the original interface does. They
+  // Clears ignore the scissor rectangle and the write masks, as gpu_api.h specifies. They
   // are done when the texture is next used (see PendingClear).
   void ClearRenderTargetView(RenderTargetView* v, const float rgba[4]) override {
     if (!v) return;
