@@ -71,8 +71,7 @@ CSequence* BuildSequence(const int32_t sprites[4]) {
 void BM_SequencePlayback_100x20(benchmark::State& state) {
   Bench_SetupObjectWorld();
   g_GCAutomatic = false;
-  SequenceHooks& h = Sequence_Hooks();
-  h.gameSpeed = [] { return 60.0; };
+  // The game speed is the clock's target, 60 until a frame loop runs.
   // Four sprites with their origin at (8, 8) for the graphic keys.
   int32_t sprites[4];
   for (int32_t& sprite : sprites) {
@@ -105,7 +104,7 @@ void BM_SequencePlayback_100x20(benchmark::State& state) {
   if (reading.allocations != 0) state.SkipWithError("steady-state steps allocated");
   for (CSequenceInstance* inst : instances) CSequenceManager::DestroyInstance(inst);
   CSequenceManager::DestroySequence(s);
-  h = SequenceHooks{};
+  Sequence_Hooks() = SequenceHooks{};
   for (int32_t sprite : sprites) Sprite_Delete(sprite);
 }
 BENCHMARK(BM_SequencePlayback_100x20)->Unit(benchmark::kMillisecond)->UseRealTime();
