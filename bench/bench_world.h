@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/core/gc.h"
-#include "runtime/core/memory.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/data/data_image.h"
 
 // The memory manager, a global object and its container; automatic collection off.

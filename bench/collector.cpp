@@ -13,8 +13,8 @@
 
 #include "runtime/core/array.h"
 #include "runtime/core/core_hooks.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/core/variable_ids.h"
 #include "bench/ratio_reporter.h"
 

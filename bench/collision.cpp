@@ -11,9 +11,9 @@
 
 #include "bench/bench_world.h"
 #include "bench/ratio_reporter.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/memory.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/data/data_image.h"
 #include "runtime/data/general_info.h"
 #include "runtime/world/instances/cobject.h"

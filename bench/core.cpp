@@ -16,7 +16,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "runtime/core/hash_map.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/value.h"
 

@@ -13,7 +13,7 @@
 #include "bench/ratio_reporter.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/files/buffers/buffer_builtins.h"
 #include "runtime/files/buffers/buffer_table.h"
 

@@ -17,8 +17,8 @@
 #include "runtime/code/code_call.h"
 #include "runtime/core/array.h"
 #include "runtime/core/convert.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/language/random.h"
 
 namespace {

@@ -22,7 +22,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "platform/system/system.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/mutex.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"

@@ -2,8 +2,8 @@
 // pools switched on as the program entry does, the product's hook tables, the collector on, and
 // the global object the tests make. Structs and arrays made afterwards are freed by GC_Collect.
 #pragma once
-#include "runtime/core/gc.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/shell/startup.h"
 #include "tests/support/global_object.h"
 

@@ -13,9 +13,9 @@
 
 #include "bench/ratio_reporter.h"
 #include "runtime/code/routine.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/memory.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/core/variable_ids.h"
 
 #ifdef SW_HAVE_LUA

@@ -9,7 +9,7 @@
 
 #include "bench/bench_world.h"
 #include "bench/ratio_reporter.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/data/general_info.h"
 #include "runtime/physics/physics_fixture.h"
 #include "runtime/physics/physics_world.h"

@@ -16,7 +16,7 @@
 
 #include "bench/gl_frames.h"
 #include "bench/ratio_reporter.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/extensions/video/video_convert.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/surfaces/texture_readback.h"

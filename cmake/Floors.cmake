@@ -24,8 +24,8 @@
 # - particles use sprites: a particle type may draw a sprite's frames.
 # - physics uses sprites: the solver's particles draw a sprite's frames. Physics is a server
 #   below the world: bodies, joints, fixtures, contacts and the particle solver, which see an
-#   instance only through its core header (runtime/core/object_classes.h). The instance side
-#   (the rooms' worlds, bodies made from objects, the frame update that moves instances and
+#   instance only through its core header (runtime/core/objects/object_classes.h). The instance
+#   side (the rooms' worlds, bodies made from objects, the frame update that moves instances and
 #   raises their Collision events, the builtins and variables) is the world's
 #   (runtime/world/physics/), which calls the server directly.
 # - sequences use audio, sprites and particles: playback starts and moves the voices of sound

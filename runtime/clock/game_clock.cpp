@@ -1,9 +1,9 @@
 #include "runtime/clock/game_clock.h"
 
 #include "runtime/core/console.h"
-#include "runtime/core/gc.h"
 #include "runtime/core/job_manager.h"
 #include "runtime/core/mutex.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/core/timing.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "runtime/code/callable.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/nursery.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/memory/nursery.h"
+#include "runtime/core/objects/object_services.h"
 
 namespace {
 inline const char* FnName() { return Function_GetName(g_CurrentBuiltin); }

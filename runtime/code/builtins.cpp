@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runtime/code/code_hooks.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 BuiltinFunctionEntry* g_BuiltinFunctions = nullptr;
 

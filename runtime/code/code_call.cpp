@@ -8,9 +8,9 @@
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/routine.h"
 #include "runtime/core/array.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/memory.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 
 StackTraceFrame* g_StackTraceTop = nullptr;
 

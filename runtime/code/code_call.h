@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/core/value.h"
 
 // One per active generated routine, on the native stack.

@@ -1,6 +1,6 @@
 #include "runtime/code/code_hooks.h"
 
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 
 CodeHooks& Code_Hooks() {
   static CodeHooks hooks;

@@ -7,8 +7,8 @@
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
 #include "runtime/code/profiler.h"
-#include "runtime/core/object_classes.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_classes.h"
+#include "runtime/core/objects/object_services.h"
 
 bool g_CompiledCode = true;
 bool g_OldExec = false;

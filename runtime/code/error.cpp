@@ -15,10 +15,10 @@
 #include "runtime/core/console.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/core_hooks.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/memory.h"
-#include "runtime/core/object_classes.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
+#include "runtime/core/objects/object_services.h"
 
 namespace {
 

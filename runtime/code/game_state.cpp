@@ -5,7 +5,7 @@
 
 #include "runtime/code/code_variables.h"
 #include "runtime/core/console.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 int32_t g_Score = 0;
 int32_t g_Lives = -1;

@@ -17,9 +17,9 @@
 #include "runtime/code/object_model.h"
 #include "runtime/core/console.h"
 #include "runtime/core/convert.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/core/variable_ids.h"
 
 namespace {

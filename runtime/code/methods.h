@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "runtime/code/builtins.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/core/value.h"
 
 struct CCode;

@@ -13,9 +13,9 @@
 #include "runtime/code/internal_builtins.h"
 #include "runtime/code/methods.h"
 #include "runtime/code/space_table.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/core/utf8.h"
 #include "runtime/core/variable_ids.h"
 

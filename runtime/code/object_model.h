@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 #include "runtime/core/value.h"
 
 // Hook signatures (stored type-erased in TdObjectBase).

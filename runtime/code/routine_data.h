@@ -7,7 +7,7 @@
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/methods.h"
 #include "runtime/code/routine_paths.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/core/routine_types.h"
 #include "runtime/core/value.h"
 

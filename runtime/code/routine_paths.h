@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "runtime/code/profiler.h"
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 #include "runtime/core/routine_types.h"
 #include "runtime/core/value.h"
 #include "runtime/core/value_ops.h"

@@ -2,7 +2,7 @@
 #include "runtime/code/with.h"
 
 #include "runtime/code/code_hooks.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 bool With_Next(WithIterator* it, CInstance** selfSlot) {
   if (!it->instances) return false;

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "runtime/core/error_report.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 
 bool g_ArrayCopyOnWrite = true;
 TdObjectBase* g_ArrayScope = nullptr;

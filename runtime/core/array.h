@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 
 class GCArrayThing;
 

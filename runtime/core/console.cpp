@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/core/debug_messages.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 namespace {
 // Workers, the collector's thread and the main thread all print; the lock keeps a message whole

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 // Integer keys index buckets directly (key AND mask): the keys (instance ids, asset indices) are
 // already dense. Nodes keep insertion order within a bucket; Insert does not check duplicates.

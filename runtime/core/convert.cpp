@@ -14,8 +14,8 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/memory.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/object_services.h"
 
 // ---- memory helpers --------------------------------------------------------------------------
 

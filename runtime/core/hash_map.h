@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "runtime/core/hash.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 // Key hashing and equality for a key type; specialise for other keys.
 template <class K, class Enable = void>

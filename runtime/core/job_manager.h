@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "runtime/core/hash_map.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/mutex.h"
 
 typedef void (*JobRoutine)(void* argument);

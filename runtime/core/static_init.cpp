@@ -2,7 +2,7 @@
 // thread, with exit routines that release them (run in reverse order of registration).
 #include <cstdlib>
 
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 
 namespace {
 void ExitObjectTable() { ObjectTable_Shutdown(); }

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 // Reference counts are atomics (SharedString::AddRef / DropRef): increments (copies) are relaxed;
 // the decrement that may free the record is acquire/release, so every write made through another

@@ -9,7 +9,7 @@
 #include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/int_arith.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 // Binary operators return values by copy of a local: RValue is a plain 16-byte record whose
 // implicit copy is the intended bitwise hand-over of ownership.

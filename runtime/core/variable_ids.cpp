@@ -7,8 +7,8 @@
 
 #include "runtime/core/error_report.h"
 #include "runtime/core/hash.h"
-#include "runtime/core/memory.h"
-#include "runtime/core/object.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/object.h"
 
 NameMap* g_BuiltinVariableNameMap = nullptr;
 NameMap* g_VariableNameMap = nullptr;

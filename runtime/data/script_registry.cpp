@@ -11,7 +11,7 @@
 #include "runtime/code/methods.h"
 #include "runtime/core/console.h"
 #include "runtime/core/hash_map.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"

@@ -14,7 +14,7 @@
 #include "runtime/code/profiler.h"
 #include "runtime/core/console.h"
 #include "runtime/core/debug_messages.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/timing.h"
 #include "runtime/debug/debug_internal.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/core/overlay_switches.h"
 #include "runtime/core/variable_ids.h"
 

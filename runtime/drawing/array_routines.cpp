@@ -1,6 +1,6 @@
 #include "runtime/drawing/array_routines.h"
 
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 
 void Array_AppendValueToRecord(ArrayRecord* record, const RValue& value) {
   if (!record) return;

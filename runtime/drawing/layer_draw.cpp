@@ -6,7 +6,7 @@
 #include "runtime/code/game_state.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/data/script_registry.h"
 #include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/drawing/frame_draw.h"

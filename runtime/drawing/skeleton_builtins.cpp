@@ -13,7 +13,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/drawing/array_routines.h"
 #include "runtime/drawing/drawing_builtins.h"
 #include "runtime/ds/ds.h"

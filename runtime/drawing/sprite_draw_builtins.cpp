@@ -10,7 +10,7 @@
 
 #include "runtime/code/arguments.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/drawing/drawing_builtins.h"
 #include "runtime/graphics/primitives.h"

@@ -8,7 +8,7 @@
 
 #include "runtime/code/arguments.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/drawing/array_routines.h"
 #include "runtime/drawing/drawing_builtins.h"
 #include "runtime/drawing/struct_results.h"

@@ -1,6 +1,6 @@
 #include "runtime/drawing/struct_results.h"
 
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 
 void StructResult_SetNumber(TdObjectBase* obj, const char* name, double v) {
   RValue value;

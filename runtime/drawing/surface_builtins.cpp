@@ -7,7 +7,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/drawing/array_routines.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/drawing/drawing_builtins.h"

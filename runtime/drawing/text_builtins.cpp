@@ -11,7 +11,7 @@
 #include "runtime/code/arguments.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/core/utf8.h"
 #include "runtime/drawing/array_routines.h"
 #include "runtime/drawing/drawing_builtins.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/value.h"
 
 class DS_GCProxy;

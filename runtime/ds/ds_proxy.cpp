@@ -1,8 +1,8 @@
 // DS_GCProxy and the storage rule.
 #include "runtime/ds/ds_proxy.h"
 
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_grid.h"
 #include "runtime/ds/ds_list.h"

@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 #include "runtime/ds/ds.h"
 
 class DS_GCProxy : public TdObjectBase {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/files/compression.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/system/system.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/json/json.h"
 #include "runtime/files/digest.h"

@@ -5,7 +5,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/data/script_registry.h"
 #include "runtime/extensions/dll_functions.h"
 #include "runtime/extensions/extension_packages.h"

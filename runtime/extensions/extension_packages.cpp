@@ -7,9 +7,9 @@
 
 #include "runtime/core/array.h"
 #include "runtime/core/convert.h"
-#include "runtime/core/object.h"
-#include "runtime/core/object_classes.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object.h"
+#include "runtime/core/objects/object_classes.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/data/data_image.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"

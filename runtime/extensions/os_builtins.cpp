@@ -8,7 +8,7 @@
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtin_result.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/timing.h"
 #include "runtime/data/general_info.h"
 #include "runtime/ds/builtins/ds_builtins.h"

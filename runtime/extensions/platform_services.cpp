@@ -5,7 +5,7 @@
 
 #include "platform/system/system.h"
 #include "runtime/core/console.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/ds/ds_map.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "runtime/extensions/sprite_async.h"
 
 #include "runtime/core/console.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/net/http_requests.h"
 #include "runtime/sprites/sprite.h"

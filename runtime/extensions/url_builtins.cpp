@@ -7,7 +7,7 @@
 #include "runtime/code/builtin_result.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/utf8.h"
 #include "runtime/extensions/platform_routines.h"
 #include "runtime/extensions/platform_services.h"

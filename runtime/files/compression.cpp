@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 uint8_t* Compression_Deflate(const void* data, int32_t length, int32_t* outLength) {
   if (outLength) *outLength = 0;

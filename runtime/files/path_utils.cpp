@@ -5,7 +5,7 @@
 
 #include "platform/fs/fs.h"
 #include "runtime/core/console.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 namespace {
 char* NewString(const char* text, size_t len) {

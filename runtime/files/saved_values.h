@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/value.h"
 #include "runtime/files/buffers/buffer.h"
 

@@ -3,8 +3,8 @@
 
 #include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/memory.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/files/buffers/buffer.h"
 
 void RValue_WriteToBuffer(const RValue* value, IBuffer* buffer) {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 #include "runtime/data/data_image.h"
 #include "runtime/data/general_info.h"
 #include "runtime/graphics/graphics_hooks.h"

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 namespace plat::gpu {
 class Texture2D;

@@ -12,7 +12,7 @@
 #include "runtime/data/data_image.h"
 #include <cstdint>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 struct GPUTexture;
 class CBitmap32;

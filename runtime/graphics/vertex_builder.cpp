@@ -5,7 +5,7 @@
 
 #include "platform/gpu/gpu_api.h"
 #include "runtime/core/console.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/matrix.h"

@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "platform/gpu/gpu_api.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/graphics/vertex_builder.h"
 
 namespace {

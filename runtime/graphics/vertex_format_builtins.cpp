@@ -5,7 +5,7 @@
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/graphics/vertex_format.h"
 
 namespace {

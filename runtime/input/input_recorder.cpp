@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runtime/core/console.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/input/saved_words.h"

@@ -1,13 +1,13 @@
-// The collector builtins over the collector's state (runtime/core/gc.h).
+// The collector builtins over the collector's state (runtime/core/objects/gc.h).
 #include "runtime/language/gc_builtins.h"
 
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtin_result.h"
 #include "runtime/code/builtins.h"
 #include "runtime/core/array.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object.h"
+#include "runtime/core/objects/object_services.h"
 
 namespace {
 using Args = RValue*;

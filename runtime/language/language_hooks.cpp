@@ -1,6 +1,6 @@
 #include "runtime/language/language_hooks.h"
 
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 
 namespace {
 LanguageHooks g_hooks;

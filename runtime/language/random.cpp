@@ -7,7 +7,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/timing.h"
 
 bool Random_SeedReadOnly = false;

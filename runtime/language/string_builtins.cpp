@@ -9,7 +9,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/core/utf8.h"
 #include "runtime/language/case_table.h"
 #include "runtime/language/code_points.h"

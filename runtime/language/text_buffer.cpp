@@ -1,7 +1,7 @@
 #include "runtime/language/text_buffer.h"
 
 #include "runtime/code/error.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/utf8.h"
 
 TextBuffer::TextBuffer(size_t reserve) : m_len(0), m_cap(reserve < 16 ? 16 : reserve + 1) {

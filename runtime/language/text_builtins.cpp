@@ -11,7 +11,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/debug_messages.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/core/utf8.h"
 #include "runtime/language/scoped_value.h"
 #include "runtime/language/text_buffer.h"

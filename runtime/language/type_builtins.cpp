@@ -12,10 +12,10 @@
 #include "runtime/code/object_model.h"
 #include "runtime/core/array.h"
 #include "runtime/core/convert.h"
-#include "runtime/core/gc.h"
 #include "runtime/core/hash_map.h"
-#include "runtime/core/object_classes.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/language/language_hooks.h"
 
 namespace {

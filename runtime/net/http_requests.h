@@ -14,7 +14,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 class Mutex;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runtime/core/console.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/data/data_image.h"
 #include "runtime/particles/particles.h"
 #include "runtime/particles/particles_hooks.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/data/general_info.h"
 #include "runtime/language/random.h"
 #include "runtime/particles/particles.h"

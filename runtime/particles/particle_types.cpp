@@ -2,7 +2,7 @@
 // drawing say what odd ones do.
 #include <cstring>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/particles/particles.h"
 #include "runtime/particles/particles_internal.h"
 

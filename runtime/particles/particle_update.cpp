@@ -8,7 +8,7 @@
 
 #include "runtime/clock/game_clock.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/graphics/colour.h"
 #include "runtime/language/random.h"
 #include "runtime/particles/particles.h"

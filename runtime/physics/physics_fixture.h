@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 
 enum PhysicsShapeKind : int32_t {

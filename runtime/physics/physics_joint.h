@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 class CPhysicsWorld;
 

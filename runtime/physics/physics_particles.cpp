@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"

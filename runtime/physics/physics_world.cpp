@@ -4,7 +4,7 @@
 // world's (runtime/world/physics/physics_world_instances.cpp).
 #include "runtime/physics/physics_world.h"
 
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/physics/physics_fixture.h"
 #include "runtime/physics/physics_joint.h"
 

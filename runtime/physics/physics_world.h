@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/physics/physics_contacts.h"
 #include "runtime/physics/physics_debug_draw.h"
 #include "runtime/physics/particle_system.h"

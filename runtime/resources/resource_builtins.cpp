@@ -5,7 +5,7 @@
 #include "runtime/code/builtin_result.h"
 #include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/data/general_info.h"
 #include "runtime/resources/resource_internal.h"
 #include "runtime/resources/resources.h"

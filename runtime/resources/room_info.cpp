@@ -5,7 +5,7 @@
 #include "runtime/code/arguments.h"
 #include "runtime/code/code_unit.h"
 #include "runtime/code/object_model.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/language/type_builtins.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/resources/resource_internal.h"

@@ -14,7 +14,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/rollback/rollback_report.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/rollback/rollback_bytes.h"
 #include "runtime/rollback/snapshot.h"

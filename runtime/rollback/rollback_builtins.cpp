@@ -9,7 +9,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/methods.h"
 #include "runtime/core/console.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/rollback/inputs.h"

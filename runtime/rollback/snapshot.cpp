@@ -5,8 +5,8 @@
 
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/language/random.h"
 #include "runtime/net/rollback_services.h"

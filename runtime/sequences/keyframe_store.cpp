@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/sequence_views.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/sequence.h"
 #include "runtime/sequences/sequence_views.h"

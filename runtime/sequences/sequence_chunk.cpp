@@ -7,7 +7,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/methods.h"
 #include "runtime/core/console.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/data/general_info.h"
 #include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/record_reader.h"

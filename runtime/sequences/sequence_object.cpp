@@ -1,6 +1,6 @@
 #include "runtime/sequences/sequence_object.h"
 
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 
 namespace {
 int32_t g_changeCounter = 1;

@@ -13,7 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 
 // Object kinds of the sequence runtime (TdObjectBase::objectKind).
 enum : int32_t {

@@ -10,9 +10,9 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/gc.h"
-#include "runtime/core/memory.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 
 template <class T>
 struct SequenceSlotTable {

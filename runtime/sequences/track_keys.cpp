@@ -1,6 +1,6 @@
 #include "runtime/sequences/track_keys.h"
 
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/sequence.h"
 #include "runtime/sequences/sequence_views.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/sequence.h"
 #include "runtime/sequences/sequence_views.h"

@@ -15,9 +15,9 @@
 
 #include "runtime/code/error.h"
 #include "runtime/code/game_state.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/core/mutex.h"
-#include "runtime/core/nursery.h"
+#include "runtime/core/memory/nursery.h"
 #include "runtime/core/timing.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/code/profiler.h"

@@ -5,7 +5,7 @@
 
 #include "platform/system/system.h"
 #include "runtime/core/console.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/shell/frame_timing.h"
 #include "runtime/files/file_system/support_folders.h"
 #include "runtime/shell/runner.h"

@@ -3,7 +3,7 @@
 #include "runtime/audio/core/audio_chunks.h"
 #include "runtime/audio/core/audio_groups.h"
 #include "runtime/audio/core/sound_tables.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/data/load_game.h"
 #include "runtime/data/script_registry.h"

@@ -12,7 +12,7 @@
 #include "runtime/code/game_state.h"
 #include "runtime/core/console.h"
 #include "runtime/core/debug_messages.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/timing.h"
 #include "runtime/data/general_info.h"

@@ -12,7 +12,7 @@
 #include "runtime/code/game_state.h"
 #include "runtime/code/variable_conventions.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/timing.h"
 #include "runtime/language/date_builtins.h"
 #include "runtime/files/file_system/support_folders.h"

@@ -1,7 +1,7 @@
 // The start-up splash image.
 #include "runtime/shell/splash.h"
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/shell/frame_timing.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/display.h"

@@ -22,7 +22,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 
 class CSprite;
 

@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/memory.h"
-#include "runtime/core/object.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/object.h"
 
 class CInstance;
 class CSprite;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "runtime/code/code_call.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/data/data_image.h"
 #include "runtime/data/general_info.h"

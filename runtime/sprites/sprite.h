@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/sprites/nine_slice.h"
 
 class CBitmap32;

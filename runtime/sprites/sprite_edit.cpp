@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/core/error_report.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/graphics/surfaces/texture_readback.h"

@@ -8,7 +8,7 @@
 #include <strings.h>
 
 #include "runtime/core/console.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/gpu_texture.h"

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/graphics/texture_page.h"
 
 class CSkeletonSprite;

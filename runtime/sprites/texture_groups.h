@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 class Mutex;
 struct DataChunk;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "runtime/core/console.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/mutex.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/gpu_texture.h"

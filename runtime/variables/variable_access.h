@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/variables/builtin_variables.h"

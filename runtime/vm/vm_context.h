@@ -21,7 +21,7 @@
 #include <cstring>
 
 #include "runtime/code/code_unit.h"
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 #include "runtime/core/value.h"
 #include "runtime/core/value_words.h"
 #include "runtime/vm/vm_format.h"

@@ -7,7 +7,7 @@
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
 #include "runtime/core/convert.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/vm/vm.h"
 #include "runtime/vm/vm_format.h"

@@ -9,9 +9,9 @@
 #include "runtime/code/game_state.h"
 #include "runtime/code/object_model.h"
 #include "runtime/core/convert.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/memory.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/vm/vm_context.h"
 
 bool g_VMExceptionPending = false;

@@ -9,7 +9,7 @@
 #include "runtime/code/game_state.h"
 #include "runtime/code/methods.h"
 #include "runtime/core/array.h"
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 #include "runtime/vm/vm_context.h"
 #include "runtime/vm/vm_exceptions.h"
 #include "runtime/vm/vm_hooks.h"

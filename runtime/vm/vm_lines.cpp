@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runtime/core/hash_map.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/utf8.h"
 #include "runtime/vm/vm.h"
 

@@ -5,7 +5,7 @@
 
 #include "runtime/code/methods.h"
 #include "runtime/core/hash_map.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/vm/vm_context.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "runtime/code/code_variables.h"
 #include "runtime/code/error.h"
 #include "runtime/code/game_state.h"
-#include "runtime/core/bucket.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/bucket.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/vm/vm_context.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/data/data_image.h"
 #include "runtime/data/load_game.h"
 

@@ -3,7 +3,7 @@
 // asset names.
 #include <cstdio>
 
-#include "runtime/audio/core/ogg_memory_source.h"
+#include "runtime/audio/core/ogg/ogg_memory_source.h"
 #include "runtime/audio/core/sound_decoders.h"
 #include "tests/audio/core_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <thread>
 
-#include "runtime/audio/core/ogg_channel.h"
+#include "runtime/audio/core/ogg/ogg_channel.h"
 #include "tests/audio/core_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <random>
 #include <thread>
 
-#include "runtime/audio/core/ogg_channel.h"
+#include "runtime/audio/core/ogg/ogg_channel.h"
 #include "runtime/audio/core/script_sounds.h"
 #include "tests/audio/core_fixture.h"
 

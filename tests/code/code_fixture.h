@@ -13,7 +13,7 @@
 #include "runtime/code/routine.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/core_hooks.h"
-#include "runtime/core/nursery.h"
+#include "runtime/core/memory/nursery.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/files/value_binary.h"
 #include "runtime/shell/startup.h"

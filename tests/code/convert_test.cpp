@@ -5,7 +5,7 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/callable.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "tests/code/code_fixture.h"
 #include "tests/support/value_buffers.h"
 

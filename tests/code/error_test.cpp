@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "runtime/core/console.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "tests/code/code_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/core/array.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/core/variable_ids.h"
 #include "tests/support/object_world.h"
 

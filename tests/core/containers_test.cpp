@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runtime/core/containers.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 namespace {
 

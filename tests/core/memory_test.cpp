@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/core/bucket.h"
 #include "runtime/core/console.h"
 #include "runtime/core/core_hooks.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/bucket.h"
+#include "runtime/core/memory/memory.h"
 
 namespace {
 

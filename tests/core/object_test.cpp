@@ -8,8 +8,8 @@
 
 #include "runtime/code/error.h"
 #include "runtime/code/routine.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/world/instances/instance.h"
 #include "tests/support/object_world.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/core/bucket.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/bucket.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/value.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/shell/startup.h"

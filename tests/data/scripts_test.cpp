@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/code/error.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/data/script_registry.h"
 #include "tests/data/game_fixture.h"
 

@@ -3,7 +3,7 @@
 
 #include "runtime/code/code_unit.h"
 #include "runtime/code/error.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/data/script_registry.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/dispatch/timelines.h"

@@ -8,7 +8,7 @@
 #include "platform/sockets/sockets.h"
 #include "runtime/code/profiler.h"
 #include "runtime/core/debug_messages.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/debug/debug_internal.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/debug_packet.h"

@@ -3,9 +3,9 @@
 // process's memory.
 #include <string>
 
-#include "runtime/core/gc.h"
-#include "runtime/core/memory.h"
-#include "runtime/core/object.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object.h"
 #include "runtime/vm/vm_context.h"
 #include "tests/support/game_driver.h"
 

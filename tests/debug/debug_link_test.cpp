@@ -16,7 +16,7 @@
 #include "platform/sockets/sockets.h"
 #include "runtime/code/builtins.h"
 #include "runtime/core/debug_messages.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/debug/debug_packet.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_grid.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/code/code_call.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/drawing_builtins.h"
 #include "runtime/fonts/font.h"

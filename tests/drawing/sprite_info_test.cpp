@@ -5,7 +5,7 @@
 #include <string>
 
 #include "drawing_fixture.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/sprites/sprites_hooks.h"

@@ -5,7 +5,7 @@
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
 #include "runtime/core/convert.h"
-#include "runtime/core/nursery.h"
+#include "runtime/core/memory/nursery.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/shell/startup.h"
 

@@ -4,7 +4,7 @@
 
 #include "runtime/core/array.h"
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 namespace {
 std::vector<uint32_t> g_script;

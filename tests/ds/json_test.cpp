@@ -11,8 +11,8 @@
 
 #include "runtime/code/error.h"
 #include "runtime/core/array.h"
-#include "runtime/core/memory.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/ds/json/json.h"
 #include "tests/ds/builtin_fixture.h"
 

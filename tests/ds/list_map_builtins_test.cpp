@@ -7,7 +7,7 @@
 
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/ds/ds_map.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/array.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/ds/ds_grid.h"
 #include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/ds_list.h"

@@ -10,7 +10,7 @@
 
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/ds/ds_grid.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/ds/ds_map.h"

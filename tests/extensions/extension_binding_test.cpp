@@ -5,8 +5,8 @@
 
 #include "runtime/code/code_hooks.h"
 #include "runtime/core/mutex.h"
-#include "runtime/core/object.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/net/http_requests.h"

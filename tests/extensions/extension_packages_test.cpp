@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/core/array.h"
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 #include "runtime/data/general_info.h"
 #include "tests/extensions/extensions_fixture.h"
 #include "tests/support/builtin_call.h"

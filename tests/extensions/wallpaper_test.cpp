@@ -12,7 +12,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 #include "runtime/data/load_game.h"
 #include "runtime/ds/json/json.h"
 #include "runtime/extensions/wallpaper/wallpaper.h"

@@ -1,6 +1,6 @@
 #include "runtime/files/path_utils.h"
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "tests/files/files_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "runtime/code/code_call.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
-#include "runtime/core/nursery.h"
+#include "runtime/core/memory/nursery.h"
 #include "runtime/files/buffers/buffer_builtins.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/file_system/file_builtins.h"

@@ -15,7 +15,7 @@
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/mixer/al.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/ini/ini_file.h"

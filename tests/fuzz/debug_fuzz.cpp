@@ -23,7 +23,7 @@
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/debug/debug_internal.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/vm/vm.h"

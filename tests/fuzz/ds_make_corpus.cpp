@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "runtime/core/array.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/ds/ds_grid.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/ds/ds_map.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/core/value.h"
 #include "runtime/ds/json/json.h"
 #include "runtime/shell/startup.h"

@@ -9,7 +9,7 @@
 
 #include "runtime/code/error.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/physics/physics_fixture.h"
 #include "runtime/physics/physics_world.h"
 #include "runtime/world/instances/cobject.h"

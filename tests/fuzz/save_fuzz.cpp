@@ -9,7 +9,7 @@
 #include <string>
 
 #include "runtime/code/error.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/ds/secure_map.h"
 #include "runtime/files/buffers/buffer.h"

@@ -9,7 +9,7 @@
 
 #include "runtime/code/methods.h"
 #include "runtime/core/array.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/layers/layer.h"

@@ -13,8 +13,8 @@
 #include "runtime/code/error.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/array.h"
-#include "runtime/core/object.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object.h"
+#include "runtime/core/objects/object_services.h"
 
 // One argument: a real unless made otherwise.
 struct Arg {

@@ -10,7 +10,7 @@
 #include "runtime/debug/overlay/debug_text.h"
 #include "runtime/debug/overlay/overlay_backend.h"
 #include "runtime/debug/overlay/overlay_frame.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "tools/datafile/writer_rooms.h"

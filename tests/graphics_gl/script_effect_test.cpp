@@ -6,9 +6,9 @@
 
 #include "game_frame_fixture.h"
 #include "runtime/code/code_call.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/layers/layer.h"

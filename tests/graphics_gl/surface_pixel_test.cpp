@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "gl_fixture.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/debug_packet.h"
 #include "runtime/graphics/surfaces/surface.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/files/save_area.h"
 #include "runtime/input/input_log.h"

@@ -10,7 +10,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/array.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/language/array_builtins.h"
 #include "runtime/language/random.h"
 #include "tests/language/lang_fixture.h"

@@ -2,8 +2,8 @@
 // step even while collection is off, the target frame time with its floor of 0, and the
 // statistics struct after a pass.
 #include "runtime/code/builtins.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object.h"
 #include "runtime/language/gc_builtins.h"
 #include "tests/language/lang_fixture.h"
 

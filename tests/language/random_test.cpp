@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "tests/language/lang_fixture.h"
 
 namespace {

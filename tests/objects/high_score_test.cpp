@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/files/save_area.h"
 #include "runtime/world/instances/high_score.h"
 

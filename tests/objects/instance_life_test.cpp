@@ -7,7 +7,7 @@
 
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/net/rollback_services.h"

@@ -1,7 +1,7 @@
 // The instance walk over the world's lists.
 #include <vector>
 
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "tests/objects/instance_world.h"
 #include "tests/support/object_world.h"

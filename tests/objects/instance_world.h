@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/rooms/running_room.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/physics/physics_world.h"
 #include "runtime/sprites/sprite.h"
 #include "tests/graphics/drawing_fixture.h"

@@ -9,7 +9,7 @@
 #include "runtime/audio/interface/audio_interface.h"
 #include "runtime/code/builtins.h"
 #include "runtime/core/array.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/data/general_info.h"
 #include "tests/rooms/room_game_fixture.h"

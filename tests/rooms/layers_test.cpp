@@ -3,8 +3,8 @@
 #include <map>
 
 #include "runtime/code/methods.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/world/layers/layer_internal.h"
 #include "tests/rooms/rooms_fixture.h"
 

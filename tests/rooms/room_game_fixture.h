@@ -11,7 +11,7 @@
 #include "runtime/code/error.h"
 #include "runtime/code/object_model.h"
 #include "runtime/core/console.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/dispatch/event.h"

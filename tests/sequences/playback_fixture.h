@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/audio/core/emitters.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/sequences/playback/eval_node.h"
 #include "runtime/sequences/playback/evaluation.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/code/builtins.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/collision/collision_events.h"
 #include "runtime/world/collision/collision_tree.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/file_system/file_ops.h"
 #include "runtime/core/overlay_switches.h"

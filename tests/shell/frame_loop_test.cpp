@@ -15,7 +15,7 @@
 #include "runtime/window/game_window.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/graphics_hooks.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/instances/instance.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/world/instances/instance_life.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/layers/layer.h"

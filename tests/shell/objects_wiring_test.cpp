@@ -8,7 +8,7 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/core/array.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/dispatch/event_dispatch.h"

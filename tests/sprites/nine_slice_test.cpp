@@ -7,7 +7,7 @@
 
 #include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/core/variable_ids.h"
 #include "tests/sprites/draw_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/data/load_game.h"
 #include "runtime/shell/game_data.h"

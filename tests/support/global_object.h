@@ -1,9 +1,9 @@
 // The global object of a world made outside the game's start-up (test fixtures, benchmarks, fuzz
 // targets): a struct of generation 4 named "global", with the global object container.
 #pragma once
-#include "runtime/core/gc.h"
-#include "runtime/core/object.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object.h"
+#include "runtime/core/objects/object_classes.h"
 
 inline TdObjectBase* World_CreateGlobalObject() {
   g_GCAllocGeneration = 4;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/core/gc.h"
 #include "runtime/core/mutex.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/shell/startup.h"
 
 int main(int argc, char** argv) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/core/array.h"
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 #include "runtime/core/value.h"
 #include "runtime/core/variable_ids.h"
 

@@ -9,8 +9,8 @@
 
 #include "runtime/audio/interface/audio_structs.h"
 #include "runtime/core/core_hooks.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/sequences/sequence.h"
 #include "tests/support/global_object.h"

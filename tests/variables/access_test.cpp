@@ -1,7 +1,7 @@
 // Variable access by target: every target kind for reads and writes, the messages of failed
 // accesses, member search through prototypes, globals and the managed-object guard.
 #include "runtime/code/routine.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 #include "tests/variables/variables_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "runtime/code/builtins.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/language/date_builtins.h"
 #include "runtime/shell/startup.h"
 #include "runtime/variables/variable_builtins.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/audio/mixer/mix_bus.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 struct AudioVoice;
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "runtime/audio/core/gain_ramp.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 constexpr int32_t kAudioIdsPerTable = 100000;
 constexpr int32_t kAudioBufferSoundIdBase = 100000;

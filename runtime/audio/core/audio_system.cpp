@@ -8,7 +8,7 @@
 #include "runtime/audio/core/audio_tick.h"
 #include "runtime/audio/core/emitters.h"
 #include "runtime/audio/core/listener.h"
-#include "runtime/audio/core/ogg_audio.h"
+#include "runtime/audio/core/ogg/ogg_audio.h"
 #include "runtime/audio/core/recording.h"
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/sound_tables.h"

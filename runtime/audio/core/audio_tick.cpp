@@ -5,7 +5,7 @@
 #include "runtime/audio/core/audio_groups.h"
 #include "runtime/audio/core/emitters.h"
 #include "runtime/audio/core/listener.h"
-#include "runtime/audio/core/ogg_audio.h"
+#include "runtime/audio/core/ogg/ogg_audio.h"
 #include "runtime/audio/core/queue_buffers.h"
 #include "runtime/audio/core/voices.h"
 #include "runtime/audio/mixer/al_mixer.h"

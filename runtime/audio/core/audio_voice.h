@@ -6,7 +6,7 @@
 
 #include "runtime/audio/core/gain_ramp.h"
 #include "runtime/audio/mixer/al.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 class AudioEmitter;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "runtime/audio/core/gain_ramp.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 struct AudioSound;
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "runtime/audio/mixer/al.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 struct AudioRecorder {
   SW_ENGINE_ALLOC

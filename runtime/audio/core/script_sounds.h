@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/audio/core/ogg_sync_group.h"
+#include "runtime/audio/core/ogg/ogg_sync_group.h"
 
 // ---- buffer sounds ------------------------------------------------------------------------------
 // A sound of `length` bytes from data + offset: sample format 1 8-bit unsigned, else 16-bit

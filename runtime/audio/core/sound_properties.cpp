@@ -5,7 +5,7 @@
 #include "runtime/audio/core/al_errors.h"
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/group_table.h"
-#include "runtime/audio/core/ogg_audio.h"
+#include "runtime/audio/core/ogg/ogg_audio.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/core/voices.h"
 #include "runtime/core/console.h"

@@ -6,7 +6,7 @@
 #include "runtime/audio/core/audio_emitter.h"
 #include "runtime/audio/core/group_table.h"
 #include "runtime/audio/core/listener.h"
-#include "runtime/audio/core/ogg_audio.h"
+#include "runtime/audio/core/ogg/ogg_audio.h"
 #include "runtime/audio/core/queue_buffers.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/mixer/mix_bus.h"

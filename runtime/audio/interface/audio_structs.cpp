@@ -11,10 +11,10 @@
 #include "runtime/code/object_model.h"
 #include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/gc.h"
 #include "runtime/core/mutex.h"
-#include "runtime/core/object_classes.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
+#include "runtime/core/objects/object_services.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 
 constexpr int32_t OBJECT_KIND_AUDIO_BUS = 26;
 constexpr int32_t OBJECT_KIND_AUDIO_EFFECT = 27;

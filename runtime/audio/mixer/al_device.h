@@ -13,7 +13,7 @@
 
 #include "runtime/audio/mixer/al.h"
 #include "runtime/audio/mixer/audio_effect.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 // Speakers.
 enum TdAL_Speaker : int32_t {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runtime/audio/mixer/al.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 struct ALbuffer {
   SW_ENGINE_ALLOC

@@ -18,7 +18,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 // The output format effects work at: the device's rate and channel count.
 struct AudioFormat {

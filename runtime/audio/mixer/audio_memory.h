@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 // A zero-filled block of `bytes` aligned to 16 bytes, or null for 0 bytes.
 inline void* AudioAlloc(uint64_t bytes) {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/fonts/font.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/vertex_builder.h"

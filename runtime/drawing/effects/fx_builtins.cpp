@@ -4,7 +4,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/data/general_info.h"
 #include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/world/layers/layer.h"

@@ -19,7 +19,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 #include "runtime/graphics/matrix.h"
 #include "runtime/world/layers/layer_elements.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "runtime/core/array.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/drawing/effects/effects_internal.h"
 #include "runtime/graphics/display.h"

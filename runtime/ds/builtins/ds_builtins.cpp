@@ -6,7 +6,7 @@
 #include "runtime/code/arguments.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/builtins/ds_builtins_internal.h"
 #include "runtime/ds/ds_list.h"

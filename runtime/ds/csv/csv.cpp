@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_grid.h"

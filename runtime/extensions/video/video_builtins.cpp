@@ -5,7 +5,7 @@
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtin_result.h"
 #include "runtime/core/array.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/extensions/video/video_player.h"
 #include "runtime/files/save_area.h"
 

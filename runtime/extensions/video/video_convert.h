@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 // Converts `height` rows of `width` pixels, rows `stride` bytes apart in the sample, into packed
 // pixels (width x 4 bytes a row) in `out`. Nothing is read past the sample's `sampleLength`

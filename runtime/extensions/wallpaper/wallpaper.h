@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "runtime/code/builtin_variable_table.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 class tdSocket;
 

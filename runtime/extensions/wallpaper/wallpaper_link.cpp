@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object.h"
-#include "runtime/core/object_classes.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object.h"
+#include "runtime/core/objects/object_classes.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/core/timing.h"
 #include "runtime/data/load_game.h"
 #include "runtime/ds/json/json.h"

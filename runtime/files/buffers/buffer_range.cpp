@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/console.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/files/compression.h"

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "runtime/code/error.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/mutex.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/code/arguments.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/console.h"
 #include "runtime/files/file_system/file_find.h"
 #include "runtime/files/file_system/file_ops.h"

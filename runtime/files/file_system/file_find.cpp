@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/files/save_area.h"
 
 namespace {

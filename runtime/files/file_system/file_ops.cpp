@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/console.h"
 #include "runtime/files/path_utils.h"
 #include "runtime/files/save_area.h"

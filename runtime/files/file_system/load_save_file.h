@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 class IBuffer;
 

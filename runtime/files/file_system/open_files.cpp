@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runtime/code/error.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/console.h"
 #include "runtime/files/file_system/file_ops.h"
 #include "runtime/files/file_system/load_save_file.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/fs/fs.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/console.h"
 #include "runtime/files/path_utils.h"
 #include "runtime/files/save_area.h"

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 struct IniEntry {
   SW_ENGINE_ALLOC

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/core/job_manager.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/graphics/images/image_decode.h"
 
 namespace {

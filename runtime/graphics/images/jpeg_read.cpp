@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "runtime/code/error.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/console.h"
 #include "runtime/graphics/images/image_decode.h"

@@ -10,7 +10,7 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/console.h"
 #include "runtime/graphics/images/image_decode.h"
 

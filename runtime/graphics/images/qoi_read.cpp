@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/graphics/images/image_decode.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 enum : int32_t {
   SURFACE_NONE = int32_t(0xFEEEDEAD),  // the application surface's id while there is none

@@ -1,6 +1,6 @@
 #include "runtime/graphics/surfaces/surface_buffer.h"
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/surfaces/surface.h"

@@ -14,7 +14,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/graphics/vertex_builder.h"
 
 struct VertexFormat;

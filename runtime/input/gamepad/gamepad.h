@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 struct GamepadMapping;
 namespace plat {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 // Standard control slots, in the order of kGamepadSlotKeys.
 enum : int32_t {

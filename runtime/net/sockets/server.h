@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/sockets/sockets.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 class tdSocket;
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/sockets/sockets.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/net/sockets/packet_framing.h"
 #include "runtime/net/websocket/websocket_frames.h"
 #include "runtime/net/websocket/websocket_url.h"

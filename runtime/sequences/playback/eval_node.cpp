@@ -1,6 +1,6 @@
 #include "runtime/sequences/playback/eval_node.h"
 
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/sequences/sequence.h"
 #include "runtime/sequences/sequence_views.h"
 

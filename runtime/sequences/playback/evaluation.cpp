@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "runtime/core/gc.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/sequences/playback/track_steps.h"
 #include "runtime/sequences/sequence.h"
 

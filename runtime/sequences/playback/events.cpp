@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/code/methods.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/core/value.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/sequences/playback/evaluation.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "runtime/core/console.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/sequences/playback/evaluation.h"
 #include "runtime/sequences/playback/sequence_hooks.h"
 #include "runtime/sequences/sequence.h"

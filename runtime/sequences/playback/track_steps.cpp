@@ -9,8 +9,8 @@
 
 #include "runtime/audio/interface/audio_interface.h"
 #include "runtime/clock/game_clock.h"
-#include "runtime/core/gc.h"
 #include "runtime/core/hash.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/particles/particles.h"
 #include "runtime/sequences/playback/instance_changes.h"
 #include "runtime/sequences/playback/sequence_hooks.h"

@@ -11,8 +11,8 @@
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 
 namespace {
 

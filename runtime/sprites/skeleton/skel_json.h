@@ -41,7 +41,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/sprites/skeleton/skel_data.h"
 
 namespace skel {

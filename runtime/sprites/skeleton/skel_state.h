@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/sprites/skeleton/skel_data.h"
 
 namespace skel {

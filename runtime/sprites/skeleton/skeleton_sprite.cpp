@@ -8,8 +8,8 @@
 #include <set>
 
 #include "runtime/core/console.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/ds/ds_map.h"

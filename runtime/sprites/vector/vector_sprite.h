@@ -34,7 +34,7 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 class CSprite;
 struct GPUTexture;

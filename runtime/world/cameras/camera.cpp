@@ -9,8 +9,8 @@
 
 #include "runtime/code/error.h"
 #include "runtime/core/core_hooks.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/data/script_registry.h"
 #include "runtime/graphics/surfaces/surface.h"
 #include "runtime/world/instances/cobject.h"

@@ -9,8 +9,8 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/memory.h"
-#include "runtime/core/object.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/object.h"
 #include "runtime/core/value.h"
 #include "runtime/graphics/matrix.h"
 

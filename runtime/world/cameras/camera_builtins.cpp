@@ -10,7 +10,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/array.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/rooms/room_variables.h"
 

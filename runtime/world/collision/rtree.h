@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "runtime/core/hash_map.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 class CInstance;
 

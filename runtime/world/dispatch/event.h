@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/data/data_image.h"
 
 class CCode;

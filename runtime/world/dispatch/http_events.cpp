@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "runtime/code/methods.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/core/mutex.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/ds/json/json.h"

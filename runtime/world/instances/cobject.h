@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "runtime/core/hash_map.h"
-#include "runtime/core/memory.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/data/data_image.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/instances/linked_list.h"

@@ -6,7 +6,7 @@
 #pragma once
 #include "runtime/code/builtin_result.h"
 #include "runtime/code/builtins.h"
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 
 // A boolean result: the real 0 or 1.
 inline void Game_ResultFlag(RValue& result, bool b) { Builtin_ResultReal(result, b ? 1.0 : 0.0); }

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "runtime/code/code_unit.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/data/load_game.h"
 #include "runtime/world/rooms/room_change.h"
 

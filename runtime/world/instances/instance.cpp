@@ -7,8 +7,8 @@
 #include <numbers>
 
 #include "runtime/core/core_hooks.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/world_hooks.h"
 #include "runtime/sprites/skeleton.h"

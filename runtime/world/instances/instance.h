@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 
 class CInstance;
 class CObject;

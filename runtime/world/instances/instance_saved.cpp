@@ -3,8 +3,8 @@
 // every variable by id with its value in the binary value form.
 #include <initializer_list>
 
-#include "runtime/core/gc.h"
-#include "runtime/core/object.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/files/saved_values.h"
 #include "runtime/files/value_binary.h"

@@ -10,7 +10,7 @@
 #include "runtime/code/arguments.h"
 #include "runtime/code/variable_conventions.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/instances/instance.h"

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "runtime/core/gc.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/rooms/running_room.h"
 

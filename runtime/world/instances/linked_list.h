@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 template <class T>
 struct SLinkedListNode {

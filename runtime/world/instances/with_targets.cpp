@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/core/error_report.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance_walk.h"
 

@@ -20,7 +20,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 #include "runtime/world/layers/layer_elements.h"
 
 struct CRoom;

@@ -14,7 +14,7 @@
 #include "runtime/code/error.h"
 #include "runtime/code/arguments.h"
 #include "runtime/core/console.h"
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/world/instances/instance.h"

@@ -2,7 +2,7 @@
 // id, instantiating, releasing and deleting them; layer effect descriptions.
 #include <cstring>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/particles/particles.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/layers/layer.h"

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 class CInstance;
 struct CLayer;

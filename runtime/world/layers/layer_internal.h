@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <new>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/room_layers.h"
 

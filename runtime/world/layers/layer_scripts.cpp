@@ -1,8 +1,8 @@
 // A layer's own values: its begin and end scripts and its effect, the collector proxy that keeps
 // them alive, the layer-script instance, and the release of a layer's owned parts.
 #include "runtime/code/error.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/layers/layer.h"

@@ -2,7 +2,7 @@
 // merging of dynamic layers, deletion; the pools and the room-wide teardown.
 #include <strings.h>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/world/layers/layer.h"

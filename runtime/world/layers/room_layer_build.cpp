@@ -10,7 +10,7 @@
 #include "runtime/data/data_image.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/layers/layer.h"

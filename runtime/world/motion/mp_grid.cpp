@@ -6,7 +6,7 @@
 
 #include "runtime/code/methods.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/value.h"
 #include "runtime/data/general_info.h"
 #include "runtime/ds/ds_grid.h"

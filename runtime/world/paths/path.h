@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/data/data_image.h"
 
 // A control point: position in room units and speed factor in percent (100 = unchanged).

@@ -8,7 +8,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/debug_messages.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/data/general_info.h"
 #include "runtime/particles/particles.h"
 #include "runtime/world/instances/cobject.h"

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "runtime/code/error.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/data/general_info.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/world/instances/cobject.h"

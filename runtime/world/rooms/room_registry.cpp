@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/code/code_unit.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/world/cameras/camera.h"

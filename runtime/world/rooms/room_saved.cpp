@@ -9,8 +9,8 @@
 
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"

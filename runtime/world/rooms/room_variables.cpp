@@ -11,7 +11,7 @@
 #include "runtime/code/variable_conventions.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/data/game_data_services.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/layers/layer.h"

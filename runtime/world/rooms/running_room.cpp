@@ -3,7 +3,7 @@
 #include "runtime/world/rooms/running_room.h"
 
 #include "runtime/clock/game_clock.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/data/general_info.h"
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/instances/instance.h"

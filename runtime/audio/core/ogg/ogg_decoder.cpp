@@ -5,7 +5,7 @@
 
 #include "runtime/audio/core/al_errors.h"
 #include "runtime/audio/core/audio_sound.h"
-#include "runtime/audio/core/ogg_memory_source.h"
+#include "runtime/audio/core/ogg/ogg_memory_source.h"
 #include "runtime/audio/core/sound_decoders.h"
 #include "runtime/audio/mixer/audio_memory.h"
 #include "runtime/core/console.h"

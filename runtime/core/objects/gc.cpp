@@ -6,7 +6,7 @@
 //
 // The native stack is never scanned (see gc.h): GC_Step runs from the frame loop between frames,
 // GC_Step(4) at game end and GC_Collect at shutdown, when no engine code keeps objects in locals.
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,7 +21,7 @@
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/mutex.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/core/timing.h"
 #include "runtime/core/variable_ids.h"
 

@@ -1,6 +1,6 @@
 // The engine's memory manager: small requests from the size-class pools, everything else as a
 // header block on the C runtime heap, recognised later by its guard words.
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/threads/threads.h"
-#include "runtime/core/bucket.h"
+#include "runtime/core/memory/bucket.h"
 #include "runtime/core/console.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/mutex.h"

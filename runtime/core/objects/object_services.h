@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 #include "runtime/core/value.h"
 
 struct ObjectServices {

@@ -16,7 +16,7 @@
 #include <mutex>
 #include <vector>
 
-#include "runtime/audio/core/ogg_channel.h"
+#include "runtime/audio/core/ogg/ogg_channel.h"
 
 struct AudioSound;
 struct AudioVoice;

@@ -1,4 +1,4 @@
-#include "runtime/audio/core/ogg_channel.h"
+#include "runtime/audio/core/ogg/ogg_channel.h"
 
 #include <algorithm>
 #include <atomic>

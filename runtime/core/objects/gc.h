@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "runtime/core/hash_map.h"
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 
 // ---- pointer-keyed set (remembered sets, object containers) -------------------------------------
 // A CHashMap object -> object with the remembered sets' pointer hash ((p >> 6) * 7 + 1), no

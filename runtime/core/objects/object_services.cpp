@@ -1,14 +1,14 @@
 // The object services over the runtime's object base, arrays and collector, and the core's
 // defaults of the object hooks.
-#include "runtime/core/object_services.h"
+#include "runtime/core/objects/object_services.h"
 
 #include <alloca.h>
 #include <climits>
 
 #include "runtime/core/array.h"
 #include "runtime/core/core_hooks.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/core/variable_ids.h"
 
 TdObjectBase* core_default::CreateStruct(RValue* out) {

@@ -1,10 +1,10 @@
 // The nursery: a bump allocator of frame-temporary blocks on the main thread.
-#include "runtime/core/nursery.h"
+#include "runtime/core/memory/nursery.h"
 
 #include <cstring>
 #include <vector>
 
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/mutex.h"
 
 namespace {

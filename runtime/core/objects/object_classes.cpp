@@ -1,6 +1,6 @@
 // Plain structs, Property objects, method values, weak references, object containers and the
 // shared prototype of instances.
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/object_classes.h"
 
 #include <climits>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/core/variable_ids.h"
 
 uint32_t g_InstanceVariableCount = 0;

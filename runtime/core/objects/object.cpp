@@ -1,5 +1,5 @@
 // Object base, member maps and the member-slot pool.
-#include "runtime/core/object.h"
+#include "runtime/core/objects/object.h"
 
 #include <atomic>
 #include <climits>
@@ -10,10 +10,10 @@
 #include "runtime/core/convert.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/gc.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/core/mutex.h"
-#include "runtime/core/nursery.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/memory/nursery.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/core/variable_ids.h"
 
 // ---- member-slot pool --------------------------------------------------------------------------

@@ -1,10 +1,10 @@
-#include "runtime/audio/core/ogg_audio.h"
+#include "runtime/audio/core/ogg/ogg_audio.h"
 
 #include "runtime/audio/core/al_reads.h"
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/audio_voice.h"
-#include "runtime/audio/core/ogg_channel_group.h"
-#include "runtime/audio/core/ogg_sync_group.h"
+#include "runtime/audio/core/ogg/ogg_channel_group.h"
+#include "runtime/audio/core/ogg/ogg_sync_group.h"
 #include "runtime/core/console.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/audio/core/ogg_sync_group.h"
+#include "runtime/audio/core/ogg/ogg_sync_group.h"
 
 #include <algorithm>
 #include <cstring>

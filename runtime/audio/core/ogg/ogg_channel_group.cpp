@@ -1,4 +1,4 @@
-#include "runtime/audio/core/ogg_channel_group.h"
+#include "runtime/audio/core/ogg/ogg_channel_group.h"
 
 
 #include "runtime/audio/core/al_reads.h"

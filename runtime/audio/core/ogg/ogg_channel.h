@@ -29,9 +29,9 @@
 
 #include "platform/clock/clock.h"
 #include "platform/threads/threads.h"
-#include "runtime/audio/core/ogg_memory_source.h"
+#include "runtime/audio/core/ogg/ogg_memory_source.h"
 #include "runtime/audio/mixer/al.h"
-#include "runtime/core/memory.h"
+#include "runtime/core/memory/memory.h"
 
 struct AudioSound;
 

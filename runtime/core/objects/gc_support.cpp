@@ -7,8 +7,8 @@
 #include "runtime/core/console.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/core/timing.h"
 #include "runtime/core/variable_ids.h"
 
