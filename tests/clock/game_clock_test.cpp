@@ -8,21 +8,11 @@
 
 #include "runtime/clock/game_clock.h"
 #include "runtime/core/console.h"
+#include "tests/clock/clock_fixture.h"
 
 namespace {
 
-class FrameTimingTest : public testing::Test {
- protected:
-  void SetUp() override {
-    Timing_SetSleepMargin(10);
-    FrameTimer().SetFPS(0);
-  }
-  void TearDown() override {
-    Runner_SetSchedulerResolution(0);
-    FrameTimer().SetFPS(0);
-    Timing_SetSleepMargin(10);
-  }
-};
+using clocktest::FrameTimingTest;
 
 TEST_F(FrameTimingTest, TheSchedulerPeriodLowersTheSleepMarginUntilItIsUnset) {
   DebugConsole().StartCapture();

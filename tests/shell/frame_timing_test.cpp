@@ -16,21 +16,11 @@
 #include "runtime/shell/startup.h"
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/world/rooms/running_room.h"
+#include "tests/clock/clock_fixture.h"
 
 namespace {
 
-class FrameTimingTest : public testing::Test {
- protected:
-  void SetUp() override {
-    Timing_SetSleepMargin(10);
-    FrameTimer().SetFPS(0);
-  }
-  void TearDown() override {
-    Runner_SetSchedulerResolution(0);
-    FrameTimer().SetFPS(0);
-    Timing_SetSleepMargin(10);
-  }
-};
+using clocktest::FrameTimingTest;
 
 TEST_F(FrameTimingTest, ASleepIsCappedAtThreeSeconds) {
   const int64_t start = Timing_Time();
