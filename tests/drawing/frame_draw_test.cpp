@@ -20,7 +20,7 @@
 #include "runtime/world/tilemaps/tilemap.h"
 #include "runtime/sprites/background.h"
 #include "runtime/variables/builtin_variables.h"
-#include "tests/rooms/room_game_fixture.h"
+#include "tests/world/room_game_fixture.h"
 #include "tests/support/builtin_call.h"
 #include "tools/datafile/writer_backgrounds.h"
 #include "tools/datafile/writer_sprites.h"

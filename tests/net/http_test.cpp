@@ -1,6 +1,6 @@
 // The HTTP client and builtins against a real server on 127.0.0.1 (tests/support), and the
 // request list's delivery walk. Events are "fired" into a record of their maps here; the
-// objects' pass (tests/objects) and the product wiring (tests/shell) run the same walk.
+// objects' pass (tests/world) and the product wiring (tests/shell) run the same walk.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>

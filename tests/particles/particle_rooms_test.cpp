@@ -9,7 +9,7 @@
 #include "runtime/particles/particles.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/shell/frame_loop.h"
-#include "tests/rooms/room_game_fixture.h"
+#include "tests/world/room_game_fixture.h"
 #include "tests/support/builtin_call.h"
 #include "tools/datafile/writer_particles.h"
 

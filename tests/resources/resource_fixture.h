@@ -12,7 +12,7 @@
 #include "runtime/core/objects/object_services.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/data/general_info.h"
-#include "tests/rooms/room_game_fixture.h"
+#include "tests/world/room_game_fixture.h"
 
 namespace restest {
 

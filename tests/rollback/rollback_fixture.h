@@ -15,7 +15,7 @@
 #include "runtime/rollback/sync.h"
 #include "runtime/world/motion/instance_motion.h"
 #include "runtime/world/rooms/room_change.h"
-#include "tests/objects/dispatch_fixture.h"
+#include "tests/world/dispatch_fixture.h"
 
 namespace rollbacktest {
 

@@ -24,7 +24,7 @@
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 #include "tests/data/game_fixture.h"
-#include "tests/objects/collision_fixture.h"
+#include "tests/world/collision_fixture.h"
 #include "tests/shell/objects_load_fixture.h"
 #include "tools/datafile/writer_backgrounds.h"
 #include "tools/datafile/writer_objects.h"

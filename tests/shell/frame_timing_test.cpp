@@ -1,5 +1,5 @@
-// Frame timing: the sleep's cap and precision, the scheduler resolution with the sleep margin,
-// and the game-speed clock, which game_set_speed, game_get_speed and room_speed share.
+// Frame timing: the sleep's cap and precision, and the game-speed builtins and room_speed, which
+// share the game clock's frame timer.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -8,7 +8,6 @@
 
 #include "runtime/clock/game_clock.h"
 #include "runtime/code/builtins.h"
-#include "runtime/core/console.h"
 #include "runtime/core/timing.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/core/array.h"
@@ -17,21 +16,11 @@
 #include "runtime/shell/startup.h"
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/world/rooms/running_room.h"
+#include "tests/clock/clock_fixture.h"
 
 namespace {
 
-class FrameTimingTest : public testing::Test {
- protected:
-  void SetUp() override {
-    Timing_SetSleepMargin(10);
-    FrameTimer().SetFPS(0);
-  }
-  void TearDown() override {
-    Runner_SetSchedulerResolution(0);
-    FrameTimer().SetFPS(0);
-    Timing_SetSleepMargin(10);
-  }
-};
+using clocktest::FrameTimingTest;
 
 TEST_F(FrameTimingTest, ASleepIsCappedAtThreeSeconds) {
   const int64_t start = Timing_Time();
@@ -74,52 +63,6 @@ TEST_F(FrameTimingTest, APreciseWaitSleepsAndSpinsOnlyItsWakeAllowance) {
     EXPECT_GE(slept, 50000) << "margin " << margin;
     EXPECT_LT(used, 4000) << "margin " << margin << ": the wait spun " << used << " us of " << slept;
   }
-}
-
-TEST_F(FrameTimingTest, TheSchedulerPeriodLowersTheSleepMarginUntilItIsUnset) {
-  DebugConsole().StartCapture();
-  Timing_SetSleepMargin(15);  // as -sleepmargin 15
-  EXPECT_EQ(Runner_GetSchedulerResolution(), -1);
-  Runner_SetSchedulerResolution(1);
-  EXPECT_EQ(Runner_GetSchedulerResolution(), 1);
-  EXPECT_EQ(Timing_SleepMargin(), 1);
-  Runner_SetSchedulerResolution(50);  // above the margin: the margin stays
-  EXPECT_EQ(Timing_SleepMargin(), 15);
-  Runner_SetSchedulerResolution(0);
-  EXPECT_EQ(Runner_GetSchedulerResolution(), -1);
-  EXPECT_EQ(Timing_SleepMargin(), 15);
-  Runner_SetSchedulerResolution(5000000);
-  EXPECT_EQ(Runner_GetSchedulerResolution(), kMaxSchedulerPeriod);
-  EXPECT_EQ(DebugConsole().TakeCapture(),
-            "Setting scheduler resolution to 1\nUnsetting previous scheduler resolution of 1\n"
-            "Setting scheduler resolution to 50\nUnsetting previous scheduler resolution of 50\n"
-            "Setting scheduler resolution to 1000000\n");
-}
-
-TEST_F(FrameTimingTest, TheFrameTimerTicksWholeFramePeriods) {
-  CFrameTimer& t = FrameTimer();
-  EXPECT_EQ(t.GetFPS(), 30);  // no target, no tick yet
-  t.SetFPS(60);
-  const int64_t first = t.LastTick();
-  for (int i = 0; i < 60; ++i) t.Tick();
-  EXPECT_EQ(t.Accumulated(), 60 * 16666);
-  EXPECT_EQ(t.LastTick() - first, 999960);
-  EXPECT_EQ(t.LastDelta(), 16666);
-  EXPECT_EQ(t.GetFPS(), 60);
-  // Paused, ticks move the clock but add nothing; a reset starts over.
-  t.SetPaused(true);
-  t.Tick();
-  EXPECT_EQ(t.Accumulated(), 60 * 16666);
-  t.Reset();
-  EXPECT_EQ(t.Accumulated(), 0);
-  // Free-running, the rate is measured from the real clock.
-  t.SetFPS(0);
-  EXPECT_EQ(t.LastTick(), 0);
-  t.Tick();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  t.Tick();
-  EXPECT_GE(t.LastDelta(), 20000);
-  EXPECT_LE(t.GetFPS(), 50.0);
 }
 
 // The product's wiring: game_set_speed, game_get_speed and room_speed read one clock.

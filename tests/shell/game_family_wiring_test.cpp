@@ -16,7 +16,7 @@
 #include "runtime/world/instances/high_score.h"
 #include "runtime/world/motion/mp_grid.h"
 #include "runtime/world/rooms/room_change.h"
-#include "tests/rooms/room_game_fixture.h"
+#include "tests/world/room_game_fixture.h"
 #include "tools/datafile/writer_rooms.h"
 
 namespace fs = std::filesystem;

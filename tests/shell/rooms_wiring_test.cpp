@@ -12,7 +12,7 @@
 #include "runtime/code/error.h"
 #include "runtime/world/instances/instance_life.h"
 #include "runtime/world/layers/layer.h"
-#include "tests/rooms/room_game_fixture.h"
+#include "tests/world/room_game_fixture.h"
 
 namespace {
 

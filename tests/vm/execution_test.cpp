@@ -3,7 +3,7 @@
 // debug_get_callstack.
 #include "runtime/variables/variable_access.h"
 #include "runtime/vm/vm_context.h"
-#include "tests/objects/instance_world.h"
+#include "tests/world/instance_world.h"
 #include "tests/vm/vm_fixture.h"
 #include "tests/support/vm_programs.h"
 
