@@ -175,7 +175,8 @@ void AudioIF_StopAll(bool hard) {
 void AudioIF_Shutdown() {
   for (PendingGroupFile& p : g_pendingGroups) MemoryManager_Free(p.bytes);
   g_pendingGroups.clear();
-  if (AudioIF_IsOff() || !g_started) return;
+  // What AudioIF_Init started is given back even if audio was switched off since.
+  if (!g_started) return;
   g_started = false;
   AudioBus_FreeMain();
   Audio_Shutdown();
@@ -183,10 +184,11 @@ void AudioIF_Shutdown() {
 }
 
 void AudioIF_Reset() {
+  // A start-up's device, sources and sounds are given back before they are forgotten, so the
+  // next AudioIF_Init does not leak them.
+  AudioIF_Shutdown();
   AudioStructs_Reset();
   g_started = false;
-  for (PendingGroupFile& p : g_pendingGroups) MemoryManager_Free(p.bytes);
-  g_pendingGroups.clear();
 }
 
 // ---- sounds and voices -----------------------------------------------------------------------

@@ -211,6 +211,6 @@ TdObjectBase* AudioIF_BusCreate();
 // or with audio off.
 TdObjectBase* AudioIF_EffectCreate(int32_t type, TdObjectBase* params);
 
-// Back to a fresh process (tests): also forgets the structs' prototypes, so call it whenever the
-// collector's world is reset.
+// Back to a fresh process (tests): shuts down what AudioIF_Init started and forgets the structs'
+// prototypes, so call it whenever the collector's world is reset.
 void AudioIF_Reset();
