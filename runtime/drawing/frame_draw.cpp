@@ -9,6 +9,7 @@
 #include "runtime/core/value_ops.h"
 #include "runtime/data/general_info.h"
 #include "runtime/graphics/display.h"
+#include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/primitives.h"
@@ -206,6 +207,7 @@ void FrameDraw_Reset() {
   const int32_t camera = g_frame.frameCamera;
   g_frame = FrameDrawState{};
   g_frame.frameCamera = camera;
+  Display_ModeState().guiInverse = Matrix44::Identity();
   for (auto& e : g_cameraCache) e = CameraCacheEntry{};
 }
 
@@ -367,7 +369,7 @@ void Graphics_ComputeGUITransform(Matrix44* view, Matrix44* inverse, float* scal
 void Display_ApplyGUISize() {
   Matrix44 view;
   float sx, sy, ox, oy;
-  Graphics_ComputeGUITransform(&view, &g_frame.guiInverse, &sx, &sy, &ox, &oy);
+  Graphics_ComputeGUITransform(&view, &Display_ModeState().guiInverse, &sx, &sy, &ox, &oy);
   Graphics_SetMatrix(MATRIX_VIEW, view);
   const float W = float(WindowW()), H = float(WindowH());
   SetVisible({float(int32_t(std::floor((-W / 2 - ox) / sx))), float(int32_t(std::floor((-H / 2 - oy) / sy))),
@@ -380,12 +382,6 @@ void Graphics_SetupGUIProjection() {
   Matrix_BuildOrtho(&proj, float(WindowW()), -float(WindowH()), 1.0f, 32000.0f);
   Graphics_SetMatrix(MATRIX_PROJECTION, proj);
   Display_ApplyGUISize();
-}
-
-void Display_WindowToGui(float wx, float wy, float* gx, float* gy) {
-  const Matrix44& m = g_frame.guiInverse;
-  *gx = wx * m.m[0] + wy * m.m[4] + m.m[12];
-  *gy = wx * m.m[1] + wy * m.m[5] + m.m[13];
 }
 
 void Camera_SetupView2D(float x, float y, float w, float h, float angle, CCamera* camera) {

@@ -49,7 +49,6 @@ struct FrameDrawState {
   bool inGuiPass = false;
   float portScaleX = 1, portScaleY = 1;
   VisibleArea visible{0, 0, 0, 0};
-  Matrix44 guiInverse = Matrix44::Identity();
   int32_t frameCamera = -1;
   int32_t viewCurrent = 0;
   int64_t renderFrame = 0;  // camera-cache stamps
@@ -83,8 +82,6 @@ void Graphics_SetupGUIProjection();
 // the game set, else the window's or the application surface's, over the GUI scale.
 double Display_GuiWidth();
 double Display_GuiHeight();
-// Window pixels to GUI coordinates through the GUI inverse transform.
-void Display_WindowToGui(float wx, float wy, float* gx, float* gy);
 int32_t Graphics_SetViewCamera(float x, float y, float w, float h, float angle);
 void Camera_SetupView2D(float x, float y, float w, float h, float angle, CCamera* camera);
 int32_t Graphics_CreateFrameCamera();

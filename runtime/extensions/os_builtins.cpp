@@ -17,6 +17,7 @@
 #include "runtime/extensions/platform_routines.h"
 #include "runtime/extensions/platform_services.h"
 #include "runtime/graphics/display.h"
+#include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/vertex_buffers/vertex_buffer_builtins.h"
 
 namespace {

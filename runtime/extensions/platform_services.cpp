@@ -50,10 +50,6 @@ bool OS_IsPaused() { return g_pausedThisFrame; }
 
 void OS_ResetPauseEvent() { g_pauseRequested = g_pausedThisFrame = false; }
 
-// The logical DPI a desktop reports for an unscaled screen.
-double Display_GetDpiX() { return 96.0; }
-double Display_GetDpiY() { return 96.0; }
-
 double OS_GetVersion() { return double(plat::System_Version()); }
 
 char* OS_GetMachineId() {

@@ -33,8 +33,6 @@ void OS_ResetPauseEvent();
 int32_t IO_DeviceMouseRawX(int32_t device);
 int32_t IO_DeviceMouseRawY(int32_t device);
 
-double Display_GetDpiX();
-double Display_GetDpiY();
 // The system version (major * 65536 + minor) as os_version shows it; -1 when unknown.
 double OS_GetVersion();
 // The machine identifier; "NOT SUPPORTED" when the system gives none. Memory-manager text the

@@ -24,7 +24,6 @@ void SleepThunk(int64_t us, bool precise) {
 }
 
 void Nothing() {}
-bool RefuseSaveFile(const char*, const void*, size_t) { return false; }
 bool No() { return false; }
 bool Yes() { return true; }
 bool NoGroup(int32_t) { return false; }

@@ -46,7 +46,6 @@ bool NoActiveCamera(SurfaceSavedView* out);
 void RestoreView2D(const SurfaceSavedView& saved);
 void SleepThunk(int64_t microseconds, bool precise);
 void Nothing();
-bool RefuseSaveFile(const char* name, const void* data, size_t length);
 bool No();
 bool Yes();
 bool NoGroup(int32_t group);
@@ -67,9 +66,6 @@ struct GraphicsHooks {
   // null here: Graphics_InitDisplay fails without a back end.
   plat::gpu::Backend* (*createBackend)(void* window, const char** why) = nullptr;
 
-  // Files: replaces a file of the save area with the bytes. Default: refuses (nothing written).
-  bool (*writeSaveFile)(const char* name, const void* data, size_t length) =
-      graphics_default::RefuseSaveFile;
   // Sprites: the texture id of the load manager's fallback sprite's first frame, -1 for none.
   int32_t (*fallbackSpritePage)() = graphics_default::NoPage;
 

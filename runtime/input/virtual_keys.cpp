@@ -3,7 +3,7 @@
 
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/input/saved_words.h"
-#include "runtime/input/input_hooks.h"
+#include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/input/io_state_internal.h"
 
 namespace {
@@ -17,13 +17,7 @@ bool Inside(const VirtualKey& k, float x, float y) {
   return float(k.x) <= x && x < float(k.right) && float(k.y) <= y && y < float(k.bottom);
 }
 
-
 }  // namespace
-
-InputHooks& Input_Hooks() {
-  static InputHooks hooks;
-  return hooks;
-}
 
 int32_t VirtualKey_Add(int32_t x, int32_t y, int32_t width, int32_t height, int32_t key) {
   for (int32_t i = 0; i < kVirtualKeyCount; ++i) {
@@ -67,7 +61,7 @@ void VirtualKey_Update() {
   for (int32_t t = 0; t < kTouchRecordCount; ++t) {
     if (!(touches[t].state & TOUCH_IN_CONTACT)) continue;
     float gx = float(touches[t].x), gy = float(touches[t].y);
-    if (Input_Hooks().windowToGui) Input_Hooks().windowToGui(gx, gy, &gx, &gy);
+    Display_WindowToGui(gx, gy, &gx, &gy);
     for (int32_t i = 0; i < kMaskBits; ++i)
       if ((g_keys[i].flags & VKEY_IN_USE) && Inside(g_keys[i], gx, gy)) hits |= 1u << i;
   }

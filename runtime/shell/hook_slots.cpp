@@ -11,7 +11,6 @@
 #include "runtime/extensions/platform_services.h"
 #include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/graphics_hooks.h"
-#include "runtime/input/input_hooks.h"
 #include "runtime/language/language_hooks.h"
 #include "runtime/particles/particles_hooks.h"
 #include "runtime/rollback/rollback_runtime.h"
@@ -110,7 +109,6 @@ const std::vector<HookSlot> kSlots = {
     SLOT(Graphics_Hooks, GraphicsHooks, sleepThunk),
     SLOT(Graphics_Hooks, GraphicsHooks, processMessages),
     SLOT(Graphics_Hooks, GraphicsHooks, createBackend),
-    SLOT(Graphics_Hooks, GraphicsHooks, writeSaveFile),
     SLOT(Graphics_Hooks, GraphicsHooks, fallbackSpritePage),
     SLOT(Graphics_Hooks, GraphicsHooks, implicitLoading),
     SLOT(Graphics_Hooks, GraphicsHooks, groupIsDynamic),
@@ -132,11 +130,6 @@ const std::vector<HookSlot> kSlots = {
     SLOT(World_Hooks, WorldHooks, drawTile),
     SLOT(World_Hooks, WorldHooks, drawTilemap),
     SLOT(World_Hooks, WorldHooks, effectLayerHook),
-    SLOT(World_Hooks, WorldHooks, windowToGui),
-    SLOT(World_Hooks, WorldHooks, displayDpiX),
-    SLOT(World_Hooks, WorldHooks, displayDpiY),
-    // InputHooks (Input_Hooks)
-    SLOT(Input_Hooks, InputHooks, windowToGui),
     // SpritesHooks (Sprites_Hooks)
     SLOT(Sprites_Hooks, SpritesHooks, skeletonEvent),
     SLOT(Sprites_Hooks, SpritesHooks, refreshInstanceBBoxes),
@@ -199,7 +192,6 @@ const std::vector<HookTable> kTables = {
     TABLE(GraphicsHooks),
     TABLE(FrameDrawHooks),
     TABLE(WorldHooks),
-    TABLE(InputHooks),
     TABLE(SpritesHooks),
     TABLE(BackgroundTextureServices),
     TABLE(PlatformHooks),

@@ -22,12 +22,8 @@
 #include "runtime/extensions/dll_functions.h"
 #include "runtime/extensions/extension_binding.h"
 #include "runtime/extensions/platform_services.h"
-#include "runtime/files/save_area.h"
 #include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/graphics_hooks.h"
-#include "runtime/graphics/texture_page.h"
-#include "runtime/graphics/textured_quads.h"
-#include "runtime/input/input_hooks.h"
 #include "runtime/input/io_state.h"
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/random.h"
@@ -41,7 +37,6 @@
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/transitions.h"
-#include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/sprites/sprites_hooks.h"
 #include "runtime/sprites/texture_groups.h"
@@ -114,10 +109,7 @@ void Startup_InstallHooks() {
   code.messageBox = Dialog_ErrorMessageBox;
   code.showDialog = ErrorDialog_Ask;
   code.clearInput = IO_Clear;
-  code.abortGame = [] {
-    Room_PendingRequest() = kRoomRequestAbort;
-    Window_PostQuit();
-  };
+  code.abortGame = Runner_AbortGame;
   code.builtinVariableGet = BuiltinVariable_GetById;
   code.builtinVariableSet = BuiltinVariable_SetById;
   code.builtinVariableAccess = BuiltinVariable_AccessById;
@@ -165,7 +157,6 @@ void Startup_InstallHooks() {
   // The graphics back end is chosen with the command line (Startup_InitRuntime).
   GraphicsHooks& graphics = Graphics_Hooks();
   graphics = GraphicsHooks{};
-  graphics.writeSaveFile = LoadSave_WriteWholeFile;
   graphics.sleepThunk = Timing_SleepThunk;
   graphics.processMessages = Runner_ProcessMessages;
   graphics.implicitLoading = TextureGroup_ImplicitLoading;
@@ -194,14 +185,6 @@ void Startup_InstallHooks() {
   world.drawTile = Graphics_DrawScriptTile;
   world.drawTilemap = Graphics_DrawScriptTilemap;
   world.effectLayerHook = FilterHost_CallRoomHooks;
-  world.windowToGui = Display_WindowToGui;
-  world.displayDpiX = Display_GetDpiX;
-  world.displayDpiY = Display_GetDpiY;
-
-  // The virtual keys are laid out in the GUI layer of the frame drawing.
-  InputHooks& input = Input_Hooks();
-  input = InputHooks{};
-  input.windowToGui = Display_WindowToGui;
 
   // Skeleton states perform their events on instances and time their frames by the game and the
   // room.
@@ -211,15 +194,6 @@ void Startup_InstallHooks() {
   sprites.skeletonEvent = Instance_PerformSkeletonEvent;
   sprites.instanceSprite = [](CInstance* i) { return i->spriteIndex; };
   sprites.instanceImageSpeed = [](CInstance* i) { return i->image_speed; };
-  // Backgrounds and tilesets make, fetch and free their textures and draw their parts (a trimmed
-  // tileset's cells among them) through the texture pages, as sprite frames do.
-  BackgroundTextureServices& backgrounds = Background_TextureServices();
-  backgrounds = BackgroundTextureServices{};
-  backgrounds.createFromBitmap = Texture_CreateFromBitmap;
-  backgrounds.freeTexture = Texture_Free;
-  backgrounds.prefetch = Texture_Prefetch;
-  backgrounds.drawEntryPart = Graphics_TPEDrawPart;
-  backgrounds.drawTexturePart = Graphics_TextureDrawPart;
 
   // HTTP requests run on the client's workers; the asynchronous pass reaps them, game end stops
   // them.

@@ -27,6 +27,8 @@ int Runner_Main(int argc, char** argv);
 // Pumps the window's pending messages; nothing on any thread but the main one. (There is no
 // window yet, so there is nothing to pump.)
 void Runner_ProcessMessages();
+// An error that aborts ends the game: the room request that ends it, and the quit message.
+void Runner_AbortGame();
 // Whether the calling thread entered the runner.
 bool Runner_IsMainThread();
 

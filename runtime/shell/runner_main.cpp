@@ -99,6 +99,11 @@ constexpr int kVersion[4] = {1, 0, 0, 1};
 
 RunnerState& Runner_State() { return g_state; }
 
+void Runner_AbortGame() {
+  Room_PendingRequest() = kRoomRequestAbort;
+  Window_PostQuit();
+}
+
 void Runner_ProcessMessages() {
   if (!Runner_IsMainThread()) return;
   Window_PumpMessages();

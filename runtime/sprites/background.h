@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "runtime/core/memory/memory.h"
+#include "runtime/graphics/texture_page.h"
+#include "runtime/graphics/textured_quads.h"
 
 struct DataChunk;
 struct TexturePageEntry;
@@ -83,19 +85,19 @@ class CBackground {
 };
 
 // The texture services a background uses: texture creation from a bitmap, release, prefetch,
-// and the textured-quad primitives for a page entry or a texture id (angles in radians).
-// Unset entries do nothing (drawing then reports false). The start-up installs the texture
-// area's (Startup_InstallHooks).
+// and the textured-quad primitives for a page entry or a texture id (angles in radians). They
+// are the texture area's; a test may put its own in their place. Unset entries do nothing
+// (drawing then reports false).
 struct BackgroundTextureServices {
-  int32_t (*createFromBitmap)(const CBitmap32* bitmap) = nullptr;
-  void (*freeTexture)(int32_t id) = nullptr;
-  void (*prefetch)(int32_t id) = nullptr;
+  int32_t (*createFromBitmap)(const CBitmap32* bitmap) = Texture_CreateFromBitmap;
+  void (*freeTexture)(int32_t id) = Texture_Free;
+  void (*prefetch)(int32_t id) = Texture_Prefetch;
   bool (*drawEntryPart)(TexturePageEntry* entry, float left, float top, float w, float h, float x,
                         float y, float xscale, float yscale, float angle, uint32_t colour,
-                        float alpha) = nullptr;
+                        float alpha) = Graphics_TPEDrawPart;
   bool (*drawTexturePart)(int32_t id, float left, float top, float w, float h, float x, float y,
                           float xscale, float yscale, float angle, uint32_t colour,
-                          float alpha) = nullptr;
+                          float alpha) = Graphics_TextureDrawPart;
 };
 BackgroundTextureServices& Background_TextureServices();
 

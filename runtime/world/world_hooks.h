@@ -39,12 +39,5 @@ struct WorldHooks {
   // The effect layers' hook named `hook` ("room_start", "room_end") on every effect layer of the
   // room (visible ones only when asked).
   void (*effectLayerHook)(const char* hook, CRoom* room, bool visibleOnly) = nullptr;
-
-  // ---- the GUI layer and the display (touch gestures) ----
-  // Window pixels to GUI coordinates (null: the same numbers), and the display's dots per inch
-  // across and down (null: 96).
-  void (*windowToGui)(float wx, float wy, float* gx, float* gy) = nullptr;
-  double (*displayDpiX)() = nullptr;
-  double (*displayDpiY)() = nullptr;
 };
 WorldHooks& World_Hooks();

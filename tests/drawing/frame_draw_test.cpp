@@ -8,6 +8,7 @@
 #include "runtime/core/console.h"
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/graphics/display.h"
+#include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/matrix.h"
@@ -273,7 +274,7 @@ TEST_F(FrameDrawTest, GuiSpaceAndLetterbox) {
     EXPECT_FLOAT_EQ(oy, c.offsetY) << c.what;
     // The inverse takes the window's top-left corner to GUI (0, 0) and its far corner to the GUI
     // size.
-    f.guiInverse = inverse;
+    Display_ModeState().guiInverse = inverse;
     float gx, gy;
     Display_WindowToGui(640, 480, &gx, &gy);
     EXPECT_FLOAT_EQ(gx, 640 / c.scaleX) << c.what;

@@ -1,11 +1,14 @@
 // Bitmaps: CBitmap32 construction and edits, the platform bitmap and loader, and PNG files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "runtime/graphics/graphics_hooks.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/files/save_area.h"
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/graphics/images/image_decode.h"
 
@@ -114,31 +117,31 @@ TEST(Bitmaps, PlatformBitmapRoundTrip) {
   EXPECT_EQ(frame->GetWidth() * 10 + frame->GetHeight(), 21);
 }
 
-std::string g_savedName;
-std::vector<uint8_t> g_savedBytes;
-
 TEST(Bitmaps, WritePngFileGoesToTheSaveArea) {
-  const GraphicsHooks saved = Graphics_Hooks();
-  Graphics_Hooks().writeSaveFile = [](const char* name, const void* data, size_t n) {
-    g_savedName = name;
-    g_savedBytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + n);
-    return true;
-  };
+  char folder[] = "/tmp/sw_png_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  LoadSave_Reset();
+  LoadSave_SetSaveDirectory(folder);
   const uint8_t rgba[8] = {255, 0, 0, 255, 0, 0, 255, 128};
   ASSERT_TRUE(write_png_file("shots/a.png", rgba, 2, 1));
-  Graphics_Hooks() = GraphicsHooks{};
-  EXPECT_EQ(g_savedName, "shots/a.png");
-  ASSERT_GT(g_savedBytes.size(), 33u);
-  EXPECT_EQ(g_savedBytes[24], 8) << "bit depth 8";
-  EXPECT_EQ(g_savedBytes[25], 6) << "colour type RGBA";
+  EXPECT_FALSE(write_png_file("../outside.png", rgba, 2, 1)) << "a name that leaves the save area";
+  EXPECT_FALSE(std::filesystem::exists(std::string(folder) + "/../outside.png"));
+  int32_t size = 0;
+  uint8_t* bytes = LoadSave_ReadSaveFile("shots/a.png", &size, 0);
+  LoadSave_Reset();
+  std::filesystem::remove_all(folder);
+  ASSERT_NE(bytes, nullptr);
+  const std::vector<uint8_t> saved(bytes, bytes + size);
+  MemoryManager_Free(bytes);
+  ASSERT_GT(saved.size(), 33u);
+  EXPECT_EQ(saved[24], 8) << "bit depth 8";
+  EXPECT_EQ(saved[25], 6) << "colour type RGBA";
   int w, h;
-  uint8_t* px = ReadPNG(g_savedBytes.data(), uint32_t(g_savedBytes.size()), &w, &h, false);
+  uint8_t* px = ReadPNG(saved.data(), uint32_t(saved.size()), &w, &h, false);
   ASSERT_NE(px, nullptr);
   EXPECT_EQ(w * 10 + h, 21);
   EXPECT_EQ(std::vector<uint8_t>(px, px + 8), std::vector<uint8_t>(rgba, rgba + 8));
   ReadPNG_Free(px);
-  EXPECT_FALSE(write_png_file("b.png", rgba, 2, 1)) << "the default hook writes nothing";
-  Graphics_Hooks() = saved;
 }
 
 }  // namespace

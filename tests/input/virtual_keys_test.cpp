@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/files/buffers/buffer.h"
-#include "runtime/input/input_hooks.h"
+#include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/input/io_state.h"
 #include "runtime/input/virtual_keys.h"
 
@@ -12,14 +12,14 @@ namespace {
 class VirtualKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Input_Hooks() = InputHooks{};
+    Display_ModeState().guiInverse = Matrix44::Identity();
     IO_SetWindowBackend(nullptr);
     IO_SetInputLog(nullptr, false, false);
     IO_Init();
     Step();
   }
   void TearDown() override {
-    Input_Hooks() = InputHooks{};
+    Display_ModeState().guiInverse = Matrix44::Identity();
     IO_Shutdown();
   }
   // One frame: the main loop copies the touch table, then the input step runs.
@@ -93,10 +93,9 @@ TEST_F(VirtualKeysTest, EdgesKindsOfKeyAndTheMouse) {
 
 TEST_F(VirtualKeysTest, KeysLieInTheGuiLayer) {
   // A GUI layer at half the window's scale: the window point (200, 200) is GUI (100, 100).
-  Input_Hooks().windowToGui = [](float wx, float wy, float* gx, float* gy) {
-    *gx = wx / 2;
-    *gy = wy / 2;
-  };
+  Matrix44 half = Matrix44::Identity();
+  half.m[0] = half.m[5] = 0.5f;
+  Display_ModeState().guiInverse = half;
   VirtualKey_Add(90, 90, 20, 20, 'G');
   IO_OnPointerDown(5, 200, 200);
   Step();

@@ -163,6 +163,15 @@ int32_t Display_GetHeight() { return g_Display.displayHeight; }
 int32_t Graphics_GetWindowWidth() { return g_RunnerWindow.clientWidth; }
 int32_t Graphics_GetWindowHeight() { return g_RunnerWindow.clientHeight; }
 
+void Display_WindowToGui(float wx, float wy, float* gx, float* gy) {
+  const Matrix44& m = Display_ModeState().guiInverse;
+  *gx = wx * m.m[0] + wy * m.m[4] + m.m[12];
+  *gy = wx * m.m[1] + wy * m.m[5] + m.m[13];
+}
+
+double Display_GetDpiX() { return 96.0; }
+double Display_GetDpiY() { return 96.0; }
+
 int32_t Display_GetMouseX() {
   int32_t x = 0, y = 0;
   WindowServices& w = Window_Services();

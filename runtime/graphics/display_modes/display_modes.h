@@ -11,6 +11,8 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/graphics/matrix.h"
+
 // What the display code needs of the window. The window area fills it at start-up; the
 // defaults stand for a run without a window (nothing to move; the monitor is the device's
 // output).
@@ -36,6 +38,8 @@ struct DisplayModeState {
   int32_t savedWidth = -1, savedHeight = -1;  // the client size to use when windowed
   int32_t startWidth = -1, startHeight = -1;  // windowed size asked at start-up (fullscreen start)
   bool keepPosition = false;                  // the next resize keeps the window's corner
+  // Window pixels to GUI coordinates: the inverse of the GUI transform the frame drawing last set.
+  Matrix44 guiInverse = Matrix44::Identity();
 };
 DisplayModeState& Display_ModeState();
 
@@ -60,6 +64,11 @@ int32_t Display_GetMouseY();
 // Moves the cursor only while the window is active.
 void Display_SetMouse(int32_t x, int32_t y);
 void Graphics_GetScreenSize(int32_t* width, int32_t* height);
+// Window pixels to GUI coordinates (through Display_ModeState().guiInverse).
+void Display_WindowToGui(float wx, float wy, float* gx, float* gy);
+// The display's dots per inch across and down: the logical DPI of an unscaled screen.
+double Display_GetDpiX();
+double Display_GetDpiY();
 // Clamped to the window's client size; nothing when unchanged; else viewport, scissor and the
 // 2-D view follow.
 void Graphics_SetScreenSize(int32_t width, int32_t height);

@@ -143,6 +143,6 @@ class CBitmap32 {
 // Encodes 8-bit RGBA pixels (rows of width x 4 bytes, top row first) as a PNG: bit depth 8,
 // colour type RGBA, no interlace. False, with a message on the debug console, when libpng fails.
 bool Image_EncodePNG(const uint8_t* rgba, int32_t width, int32_t height, std::vector<uint8_t>* out);
-// Encodes and writes the file into the save area (Graphics_Hooks().writeSaveFile); false when
-// the name is refused or writing fails.
+// Encodes and writes the file into the save area; false when the name is refused or writing
+// fails.
 bool write_png_file(const char* name, const uint8_t* rgba, int32_t width, int32_t height);

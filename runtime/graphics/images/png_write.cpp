@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/core/console.h"
-#include "runtime/graphics/graphics_hooks.h"
+#include "runtime/files/save_area.h"
 #include "runtime/graphics/images/bitmap.h"
 
 namespace {
@@ -86,5 +86,5 @@ bool write_png_file(const char* name, const uint8_t* rgba, int32_t width, int32_
   if (!name || !*name) return false;
   std::vector<uint8_t> bytes;
   if (!Image_EncodePNG(rgba, width, height, &bytes)) return false;
-  return Graphics_Hooks().writeSaveFile(name, bytes.data(), bytes.size());
+  return LoadSave_WriteWholeFile(name, bytes.data(), bytes.size());
 }

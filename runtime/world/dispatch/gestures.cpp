@@ -10,13 +10,13 @@
 #include "runtime/core/timing.h"
 #include "runtime/data/general_info.h"
 #include "runtime/ds/ds_map.h"
+#include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/input/gesture_settings.h"
 #include "runtime/input/io_state.h"
 #include "runtime/world/cameras/view_mapping.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/dispatch/event_pass.h"
 #include "runtime/world/instances/instance_walk.h"
-#include "runtime/world/world_hooks.h"
 
 namespace gesture_step {
 
@@ -34,10 +34,8 @@ int32_t g_nextTrackId = 0;
 
 // ---- measuring ----
 
-double DpiX() { return World_Hooks().displayDpiX ? World_Hooks().displayDpiX() : 96.0; }
-double DpiY() { return World_Hooks().displayDpiY ? World_Hooks().displayDpiY() : 96.0; }
-double InchesX(double px) { return px / (DpiX() > 0 ? DpiX() : 96.0); }
-double InchesY(double px) { return px / (DpiY() > 0 ? DpiY() : 96.0); }
+double InchesX(double px) { return px / (Display_GetDpiX() > 0 ? Display_GetDpiX() : 96.0); }
+double InchesY(double px) { return px / (Display_GetDpiY() > 0 ? Display_GetDpiY() : 96.0); }
 double LengthInches(double dx, double dy) { return std::hypot(InchesX(dx), InchesY(dy)); }
 
 bool Touching(int32_t device) { return IO_MouseButtonDown(1, device); }
@@ -106,7 +104,7 @@ Spaces At(float wx, float wy, int32_t view) {
   if (view < 0 || !View_WindowToRoom(view, int32_t(wx), int32_t(wy), &s.roomX, &s.roomY))
     Window_ToRoomCoords(int32_t(wx), int32_t(wy), &s.roomX, &s.roomY);
   s.guiX = wx, s.guiY = wy;
-  if (World_Hooks().windowToGui) World_Hooks().windowToGui(wx, wy, &s.guiX, &s.guiY);
+  Display_WindowToGui(wx, wy, &s.guiX, &s.guiY);
   return s;
 }
 
