@@ -10,6 +10,7 @@
 // common entry calls the direct one. Frames, lines, errors and call stacks are any script's.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 
@@ -34,8 +35,19 @@ template <int K>
 BDL_INLINE const RValue& Arg(int, const DirectArgs<K>& argv, int i) {
   return i < K ? argv.values[i] : g_UndefinedArgument;
 }
+// What a direct entry gives back: the payload, and the attributes with the kind as one word. Each
+// half then comes back in a register of its own and the caller reads the kind off with a shift;
+// with the two 32-bit fields sharing a register (ValueWords) the compiler parts them through the
+// stack, a store of eight bytes and a load of four, which stalls the caller on every call.
+struct DirectResult {
+  double payload;
+  uint64_t tail;
+};
+BDL_INLINE DirectResult ToDirectResult(ValueWords w) {
+  return {w.payload, uint64_t(w.flags) | (uint64_t(w.kind) << 32)};
+}
 template <int K>
-using DirectEntry = ValueWords (*)(CInstance* self, CInstance* other, int argc, DirectArgs<K> args);
+using DirectEntry = DirectResult (*)(CInstance* self, CInstance* other, int argc, DirectArgs<K> args);
 
 // A script with a direct entry, as routines name it; it converts to its common entry wherever a
 // TScriptRoutine is wanted.
@@ -84,9 +96,11 @@ BDL_INLINE void PassDirect(RValue& dst, A&& arg) {
   }
 }
 // result = the words a direct entry handed back, what result held released.
-BDL_INLINE RValue& TakeResult(RValue& result, ValueWords w) {
+BDL_INLINE RValue& TakeResult(RValue& result, DirectResult r) {
   if (result.IsOwning()) [[unlikely]] ReleaseWordsNoThrow(Words(result));
-  SetWords(result, w);
+  result.val = r.payload;
+  result.flags = uint32_t(r.tail);
+  result.kind = uint32_t(r.tail >> 32);
   return result;
 }
 
@@ -130,16 +144,16 @@ RValue& EnterDirect(DirectEntry<K> direct, CInstance* self, CInstance* other, RV
 // with self, other, result, argc and argv as in any script (argv holds `arity` values).
 #define BDL_DECLARE_DIRECT_SCRIPT(name, arity)                                                     \
   RValue& name##_common(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv); \
-  ::bdl::ValueWords name##_direct(CInstance* self, CInstance* other, int argc, ::bdl::DirectArgs<arity> args); \
+  ::bdl::DirectResult name##_direct(CInstance* self, CInstance* other, int argc, ::bdl::DirectArgs<arity> args); \
   inline constexpr ::bdl::DirectScript<arity, name##_common, name##_direct> name {}
 #define BDL_DIRECT_SCRIPT(name, arity)                                                             \
   [[gnu::always_inline]] static inline RValue& name##_body(CInstance* self, CInstance* other, RValue& result, \
                                                           int argc, const ::bdl::DirectArgs<arity>& argv); \
-  ::bdl::ValueWords name##_direct(CInstance* self, CInstance* other, int argc, ::bdl::DirectArgs<arity> args) { \
+  ::bdl::DirectResult name##_direct(CInstance* self, CInstance* other, int argc, ::bdl::DirectArgs<arity> args) { \
     const ::bdl::OwnedArgs<arity> owned(args);                                                     \
     ::bdl::Value result;                                                                           \
     name##_body(self, other, result, argc, args);                                                  \
-    return result.TakeWords();                                                                     \
+    return ::bdl::ToDirectResult(result.TakeWords());                                              \
   }                                                                                                \
   RValue& name##_common(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) { \
     return ::bdl::EnterDirect<arity>(name##_direct, self, other, result, argc, argv);              \
