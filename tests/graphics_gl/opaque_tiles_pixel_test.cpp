@@ -3,6 +3,7 @@
 // background in one frame and the same tiles as separate quads in the next, and compares the
 // two frames byte for byte; it also says whether the unblended path must have been taken. The
 // sprite batches of the vertex builder are checked the same way against its general fill.
+#include <cmath>
 #include <cstring>
 
 #include "gl_fixture.h"
@@ -60,15 +61,21 @@ class OpaqueTiles : public HeadlessGL {
     int64_t copied, unblended;  // batches drawn by each of the vertex builder's cheaper fills
   };
   // Forty sprites at fractional places, overlapping, of entry a (every other one of entry b),
-  // by the vertex builder's cheaper fills or by its general one.
-  Drawn Sprites(bool plainFills, TexturePageEntry* a, TexturePageEntry* b, uint32_t colour, float alpha) {
+  // by the vertex builder's cheaper fills or by its general one: at a scale of 4, or of 1 on
+  // pixel edges and on half pixels (where a pixel centre falls on a texel edge).
+  Drawn Sprites(bool plainFills, TexturePageEntry* a, TexturePageEntry* b, uint32_t colour, float alpha,
+                bool scaleOne = false) {
     VertexBuilder_SetPlainFills(plainFills);
     EXPECT_TRUE(Graphics_BeginFrame());
     Graphics_Clear(0xFF402060u);
     const VertexBuilderStats before = VertexBuilder_Stats();
     for (int i = 0; i < 40; ++i) {
       const float x = 3.37f + float(i % 8) * 2.6f, y = 1.71f + float(i / 8) * 3.1f;
-      Graphics_TPEDraw(i % 2 ? b : a, 0, 0, x * 4, y * 4, 4, 4, 0, colour, alpha);
+      if (scaleOne)
+        Graphics_TPEDraw(i % 2 ? b : a, 0, 0, floorf(x * 4) + float(i % 3) * 0.5f, floorf(y * 4) + float(i % 5 % 2) * 0.5f,
+                         1, 1, 0, colour, alpha);
+      else
+        Graphics_TPEDraw(i % 2 ? b : a, 0, 0, x * 4, y * 4, 4, 4, 0, colour, alpha);
     }
     VertexBuilder_Flush();
     const VertexBuilderStats& after = VertexBuilder_Stats();
@@ -169,14 +176,17 @@ TEST_F(OpaqueTiles, SpriteBatchesTakeTheCheaperFillsOnlyWhereTheyChangeNoPixel) 
       GPUTexture_WritePixels(reinterpret_cast<const uint8_t*>(&clear), Texture_GetGPUTexture(id_), 2, 2, 1, 1);
     }
     SetSamplingAndBlend(c.linear, c.src, c.dst);
-    const Drawn cheap = Sprites(true, &a, &b, c.colour, c.alpha);
-    const Drawn general = Sprites(false, &a, &b, c.colour, c.alpha);
-    EXPECT_EQ(cheap.copied > 0, c.copied);
-    EXPECT_EQ(cheap.unblended > 0, c.unblended);
-    EXPECT_EQ(general.copied + general.unblended, 0);
-    EXPECT_EQ(FirstDifference(cheap.frame, general.frame), "");
-    // The sprites were drawn at all: the background is covered at the first one's middle.
-    EXPECT_NE(At(cheap.frame, 21, 13), 0xFF602040u);
+    for (bool scaleOne : {false, true}) {
+      SCOPED_TRACE(scaleOne ? "at a scale of 1" : "at a scale of 4");
+      const Drawn cheap = Sprites(true, &a, &b, c.colour, c.alpha, scaleOne);
+      const Drawn general = Sprites(false, &a, &b, c.colour, c.alpha, scaleOne);
+      EXPECT_EQ(cheap.copied > 0, c.copied);
+      EXPECT_EQ(cheap.unblended > 0, c.unblended);
+      EXPECT_EQ(general.copied + general.unblended, 0);
+      EXPECT_EQ(FirstDifference(cheap.frame, general.frame), "");
+      // The sprites were drawn at all: the background is covered at the first one's middle.
+      EXPECT_NE(At(cheap.frame, scaleOne ? 15 : 21, scaleOne ? 8 : 13), 0xFF602040u);
+    }
     ResetSamplingAndBlend();
   }
 }
