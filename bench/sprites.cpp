@@ -303,8 +303,9 @@ void BM_Love(benchmark::State& state) {
   std::filesystem::remove(out);
 }
 
-// Up to well past twice the count the reference scene holds at 60 frames a second on this driver.
-const std::vector<int64_t> kCounts = {0, 250, 500, 1000, 1500, 2000, 2500, 3000, 4000, 5000, 6000, 8000};
+// Up to well past three times the count the reference scene holds at 60 frames a second on this
+// driver (the largest N is found only below the largest count: at it, it is that count).
+const std::vector<int64_t> kCounts = {0, 250, 500, 1000, 1500, 2000, 2500, 3000, 4000, 5000, 6000, 8000, 10000, 12000, 16000};
 
 // The largest N whose mean frame is within the target, interpolated towards the next count
 // measured (frame times on a shared machine are noisy: a count above a slower one can still be
