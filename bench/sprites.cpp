@@ -25,6 +25,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bench/gl_frames.h"
@@ -302,8 +303,9 @@ void BM_Love(benchmark::State& state) {
   std::filesystem::remove(out);
 }
 
-// Up to well past twice the count the reference scene holds at 60 frames a second on this driver.
-const std::vector<int64_t> kCounts = {0, 250, 500, 1000, 1500, 2000, 2500, 3000, 4000, 5000, 6000, 8000};
+// Up to well past three times the count the reference scene holds at 60 frames a second on this
+// driver (the largest N is found only below the largest count: at it, it is that count).
+const std::vector<int64_t> kCounts = {0, 250, 500, 1000, 1500, 2000, 2500, 3000, 4000, 5000, 6000, 8000, 10000, 12000, 16000};
 
 // The largest N whose mean frame is within the target, interpolated towards the next count
 // measured (frame times on a shared machine are noisy: a count above a slower one can still be
@@ -349,9 +351,18 @@ int main(int argc, char** argv) {
   if (g_window) {
     g_love = Bench_FindOnPath("love");
     const char* scene = getenv("LOVE_SPRITES");
-    g_loveScene = scene ? scene : (std::filesystem::path(__FILE__).parent_path() / "love-sprites").string();
-    if (g_love.empty()) printf("love is not installed: the LÖVE scene is not run\n");
-    else if (!std::filesystem::exists(std::filesystem::path(g_loveScene) / "main.lua")) g_love.clear();
+    // This source's path as the compiler was given it: relative to the build folder, which is
+    // where the executable is made.
+    std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
+    std::error_code ec;
+    if (here.is_relative()) here = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / here;
+    g_loveScene = scene ? scene : (here / "love-sprites").string();
+    if (g_love.empty()) {
+      printf("love is not installed: the LÖVE scene is not run\n");
+    } else if (!std::filesystem::exists(std::filesystem::path(g_loveScene) / "main.lua")) {
+      printf("no LÖVE scene at %s (set LOVE_SPRITES to its folder): it is not run\n", g_loveScene.c_str());
+      g_love.clear();
+    }
   }
   // Per N: ours, then the LÖVE scene (in a window, when it is installed), then the plain baseline.
   for (int64_t n : kCounts) {

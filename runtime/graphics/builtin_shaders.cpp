@@ -130,6 +130,15 @@ const char kTexturedPlainPS[] = SW_PS_PLAIN_HEADER
     "layout(location = 2) in vec2 v_uv;\n"
     "void main() { o_colour = v_colour * texture(simpleTexture, v_uv); }\n";
 
+// At a white vertex colour the textured one is the texel itself: a software rasteriser copies
+// such texels by its fastest path.
+const char kTexturedCopyPS[] =
+    "#version 450 core\n"
+    "layout(location = 0) out vec4 o_colour;\n"
+    "layout(binding = 0) uniform sampler2D simpleTexture;\n"
+    "layout(location = 2) in vec2 v_uv;\n"
+    "void main() { o_colour = texture(simpleTexture, v_uv); }\n";
+
 }  // namespace
 
 const char* BuiltinShader_VertexSource(int which) {
@@ -146,3 +155,4 @@ const char* BuiltinShader_PixelSource(int which) {
 const char* BuiltinShader_PlainPixelSource(int which) {
   return which == BUILTIN_COLOUR ? kColourPlainPS : kTexturedPlainPS;
 }
+const char* BuiltinShader_CopyPixelSource() { return kTexturedCopyPS; }

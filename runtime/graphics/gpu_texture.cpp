@@ -32,8 +32,10 @@ struct OpaqueRows {
   SW_ENGINE_ALLOC
   RunRows opaque, drawn;
   bool opaqueKnown = true, drawnKnown = true;
-  // Drawn bounds already found, by the rectangle asked (x, y, w, h in 16 bits each).
+  // Drawn bounds and opaque regions already found, by the rectangle asked (x, y, w, h in 16
+  // bits each).
   std::unordered_map<uint64_t, std::array<int32_t, 4>> bounds;
+  std::unordered_map<uint64_t, bool> opaqueRegions;
 };
 
 namespace {
@@ -455,16 +457,23 @@ bool GPUTexture_RegionOpaque(const GPUTexture* t, int32_t x, int32_t y, int32_t 
   if (!o || !o->opaque || !o->opaque->opaqueKnown || o->levels != 1 || o->msaaTexture || w <= 0 || h <= 0 ||
       x < 0 || y < 0 || int64_t(x) + w > int64_t(o->width) || int64_t(y) + h > int64_t(o->height))
     return false;
+  const bool cached = w <= 0xFFFF && h <= 0xFFFF;
+  const uint64_t key = uint64_t(x) << 48 | uint64_t(y) << 32 | uint64_t(w) << 16 | uint64_t(h);
+  auto& cache = o->opaque->opaqueRegions;
+  if (cached)
+    if (auto found = cache.find(key); found != cache.end()) return found->second;
   const RunRows& r = o->opaque->opaque;
   const uint32_t x1 = uint32_t(x + w);
-  for (int32_t row = y; row < y + h; ++row) {
+  bool opaque = true;
+  for (int32_t row = y; row < y + h && opaque; ++row) {
     const auto first = r.runs.begin() + r.rowFirst[size_t(row)], last = r.runs.begin() + r.rowFirst[size_t(row) + 1];
     // The last run starting at or before x must reach x1.
     auto it = std::upper_bound(first, last, uint32_t(x),
                                [](uint32_t v, const std::pair<uint16_t, uint16_t>& run) { return v < run.first; });
-    if (it == first || uint32_t((it - 1)->second) < x1) return false;
+    opaque = it != first && uint32_t((it - 1)->second) >= x1;
   }
-  return true;
+  if (cached && cache.size() < 4096) cache.emplace(key, opaque);
+  return opaque;
 }
 
 bool GPUTexture_DrawnBounds(const GPUTexture* t, int32_t x, int32_t y, int32_t w, int32_t h, int32_t out[4]) {

@@ -103,7 +103,11 @@ bool CutToView(float x[4], float y[4], float* u0, float* v0, float* u1, float* v
   return true;
 }
 
-// Six vertices: top-left, top-right, bottom-right, bottom-right, bottom-left, top-left.
+bool SampledTexelsOpaque(GPUTexture* t, float u0, float v0, float u1, float v1);
+
+// Six vertices: top-left, top-right, bottom-right, bottom-right, bottom-left, top-left. A quad
+// of opaque corners over opaque texels is vouched for to the vertex builder (its batch may then
+// draw unblended).
 bool Emit(GPUTexture* tex, const float cornerX[4], const float cornerY[4], float u0, float v0, float u1,
           float v1, const uint32_t c[4]) {
   if (((c[0] | c[1] | c[2] | c[3]) >> 24) == 0 && Graphics_ZeroAlphaChangesNothing()) return true;
@@ -119,6 +123,7 @@ bool Emit(GPUTexture* tex, const float cornerX[4], const float cornerY[4], float
   v[3] = v[2];
   v[4] = {u0, v1, c[3], x[3], y[3], z};
   v[5] = v[0];
+  if (((c[0] & c[1] & c[2] & c[3]) >> 24) == 0xFF && SampledTexelsOpaque(tex, u0, v0, u1, v1)) VertexBuilder_MarkOpaque(6);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/graphics/vertex_builder.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct Batch {
   int32_t stride = 1;
   bool strip = false;
   int count = 0;
+  int opaqueCount = 0;  // of the batch's vertices, those VertexBuilder_MarkOpaque vouched for
   uint8_t* staging = nullptr;
   size_t stagingSize = 0;
   int capacity = 0;
@@ -52,11 +54,13 @@ struct Batch {
 };
 Batch g_b;
 VertexBuilderStats g_stats;
+bool g_plainFills = true;  // batches of white vertices or opaque texels draw by the cheaper fills
 
 // Built-in shaders and layouts.
 plat::gpu::VertexShader* g_vs[4];
 plat::gpu::PixelShader* g_ps[4];
 plat::gpu::PixelShader* g_psPlain[4];  // the pairs' pixel shaders without fog and alpha test
+plat::gpu::PixelShader* g_psCopy;      // the textured pair's plain pixel shader at a white colour
 plat::gpu::InputLayout* g_layout16;
 plat::gpu::InputLayout* g_layout24;
 plat::gpu::InputLayout* g_layout36;
@@ -125,8 +129,117 @@ plat::gpu::InputLayout* CachedLayout(int which, VertexFormat* f) {
 
 void ResetBatch() {
   g_b.count = 0;
+  g_b.opaqueCount = 0;
   g_b.kind = -1;
   g_b.strip = true;
+}
+
+// True when every vertex colour of the n vertices of 24 bytes is opaque white.
+bool AllVerticesWhite(const uint8_t* vertices, int n) {
+  uint32_t all = ~0u;
+  for (int i = 0; i < n; ++i) {
+    uint32_t colour;
+    memcpy(&colour, vertices + size_t(i) * sizeof(Vertex24) + offsetof(Vertex24, colour), sizeof colour);
+    all &= colour;
+  }
+  return n > 0 && all == ~0u;
+}
+
+// True when the blend in force gives back a source of alpha 1 unchanged, so that drawing it
+// unblended writes the same pixels: colour weighted by the source alpha or by one and the target
+// by one minus the source alpha or by zero, alpha likewise, into 8-bit targets only (in a float
+// target an infinite pixel times zero is not zero).
+bool BlendGivesOpaqueSource(const StateBlock& s) {
+  if (!s.blendEnable) return false;
+  if ((s.srcBlend != 5 && s.srcBlend != 2) || (s.destBlend != 6 && s.destBlend != 1)) return false;
+  // Alpha factors: the source colour stands for the source alpha, one minus it for one minus.
+  const int32_t sa = s.srcBlendAlpha, da = s.destBlendAlpha;
+  if ((sa != 2 && sa != 3 && sa != 5) || (da != 1 && da != 4 && da != 6)) return false;
+  for (int i = 0; i < 4; ++i)
+    if (const GPUTexture* t = RenderTargetStack_GetTarget(i); t && t->format != 6) return false;
+  return true;
+}
+
+// Draws with the built-in pair for the format, or the game's shader. A batch whose every vertex
+// colour is white (`white`) draws the texture's texels as they are, through a pixel shader
+// without the multiply by the colour; one whose every texel sampled and vertex alpha is opaque
+// (`opaque`) draws unblended where the blend in force would give back the source whole. Both
+// write the same pixels as the general path, at a fraction of the fill cost on a software
+// rasteriser (an unblended copy of texels is its cheapest fill).
+void DrawBatchOrBuffer(int kind, int count, uint32_t offset, int32_t format, plat::gpu::Buffer* buf, bool white, bool opaque) {
+  if (!g_Display.device) return;
+  int32_t stride = VertexFormat_Stride(format);
+  plat::gpu::InputLayout* layout = g_layout36;
+  plat::gpu::VertexShader* vs = g_vs[BUILTIN_COLOUR];
+  plat::gpu::PixelShader* ps = g_ps[BUILTIN_COLOUR];
+  int builtin = BUILTIN_COLOUR;  // the built-in pair drawn with, -1 for a game shader's
+  bool builtinBuffers = true;
+  bool lighting = RenderStateManager::GetRenderState(RS_LIGHTING) != 0;
+  if (g_CurrentUserShader) {
+    builtinBuffers = false;
+    builtin = -1;
+    GPUShader* s = g_CurrentUserShader;
+    if (s->vs) {
+      vs = s->vs;
+      ps = s->ps;
+      if (s->UploadConstants) s->UploadConstants(s);
+      layout = s->LayoutForFormat ? s->LayoutForFormat(s, format) : nullptr;
+      StateManager_SetDirty(SM_DIRTY_TRANSFORMS | SM_DIRTY_PIXEL_MATERIAL |
+                            SM_DIRTY_VERTEX_MATERIAL | SM_DIRTY_LIGHTING);
+    }
+  } else if (format & VERTEX_FORMAT_ID_BIT) {
+    VertexFormat* f = VertexFormat_Find(format);
+    if (f) {
+      const uint32_t P = 1u << VF_USAGE_POSITION, C = 1u << VF_USAGE_COLOUR,
+                     N = 1u << VF_USAGE_NORMAL, T = 1u << VF_USAGE_TEXCOORD;
+      int which = -1;
+      if (f->usageSet == (P | C))
+        which = BUILTIN_COLOUR;
+      else if (f->usageSet == (P | C | T))
+        which = BUILTIN_TEXTURED;
+      else if (f->usageSet == (P | C | N | T))
+        which = lighting ? BUILTIN_LIT : BUILTIN_UNLIT;
+      if (which >= 0) {
+        vs = g_vs[which];
+        ps = g_ps[which];
+        layout = CachedLayout(which, f);
+        builtin = which;
+      }
+    }
+  } else if (format == 16) {
+    layout = g_layout16;
+  } else if (format == 24) {
+    layout = g_layout24;
+    vs = g_vs[BUILTIN_TEXTURED];
+    ps = g_ps[BUILTIN_TEXTURED];
+    builtin = BUILTIN_TEXTURED;
+  } else if (format == 36) {
+    int which = lighting ? BUILTIN_LIT : BUILTIN_UNLIT;
+    vs = g_vs[which];
+    ps = g_ps[which];
+    builtin = which;
+  }
+  const StateBlock& states = StateBlock_Get();
+  const bool plain = builtin >= 0 && !states.fogEnable && !states.alphaTestEnable && g_psPlain[builtin];
+  const bool copy = plain && white && builtin == BUILTIN_TEXTURED && g_psCopy;
+  if (plain) ps = copy ? g_psCopy : g_psPlain[builtin];
+  const bool unblended = plain && opaque && builtin == BUILTIN_TEXTURED && BlendGivesOpaqueSource(states);
+  g_stats.copiedBatches += copy ? 1 : 0;
+  g_stats.unblendedBatches += unblended ? 1 : 0;
+  if (!layout) {
+    DebugConsole().Output("Draw failed due to invalid input layout\n");
+    return;
+  }
+  plat::gpu::DeviceContext* ctx = g_Display.context;
+  ctx->IASetVertexBuffers(0, buf, uint32_t(stride), offset);
+  ctx->IASetPrimitiveTopology(TopologyFor(kind));
+  ctx->IASetInputLayout(layout);
+  ctx->VSSetShader(vs);
+  ctx->PSSetShader(ps);
+  if (unblended) StateBlock_SetRenderState(RS_BLENDENABLE, 0);
+  StateManager_Apply(builtinBuffers);
+  ctx->Draw(uint32_t(count), 0);
+  if (unblended) StateBlock_SetRenderState(RS_BLENDENABLE, 1);
 }
 
 void Submit() {
@@ -218,8 +331,9 @@ void Submit() {
   g_Display.context->Unmap(node->buffer);
 
   Graphics_SetTexture(g_BaseTextureStage, g_b.texture);
-  VertexBuilder_Draw(fan ? PR_TRIANGLELIST : g_b.kind, vertices, node->offset, g_b.format,
-                     node->buffer);
+  DrawBatchOrBuffer(fan ? PR_TRIANGLELIST : g_b.kind, vertices, node->offset, g_b.format, node->buffer,
+                    g_plainFills && g_b.format == 24 && AllVerticesWhite(g_b.staging, c),
+                    g_plainFills && g_b.opaqueCount >= c);
   node->offset += bytes;
   g_stats.verticesThisFrame += c;
   ++g_stats.batches;
@@ -289,6 +403,11 @@ void VertexBuilder_ForgetTexture(GPUTexture* texture) {
 void VertexBuilder_Unreserve(int n) {
   if (n <= 0) return;
   g_b.count = n > g_b.count ? 0 : g_b.count - n;
+  if (g_b.opaqueCount > g_b.count) g_b.opaqueCount = g_b.count;
+}
+
+void VertexBuilder_MarkOpaque(int n) {
+  if (n > 0) g_b.opaqueCount = g_b.opaqueCount + n > g_b.count ? g_b.count : g_b.opaqueCount + n;
 }
 
 void VertexBuilder_Flush() {
@@ -305,72 +424,7 @@ void VertexBuilder_FreeStaging() {
 }
 
 void VertexBuilder_Draw(int kind, int count, uint32_t offset, int32_t format, plat::gpu::Buffer* buf) {
-  if (!g_Display.device) return;
-  int32_t stride = VertexFormat_Stride(format);
-  plat::gpu::InputLayout* layout = g_layout36;
-  plat::gpu::VertexShader* vs = g_vs[BUILTIN_COLOUR];
-  plat::gpu::PixelShader* ps = g_ps[BUILTIN_COLOUR];
-  int builtin = BUILTIN_COLOUR;  // the built-in pair drawn with, -1 for a game shader's
-  bool builtinBuffers = true;
-  bool lighting = RenderStateManager::GetRenderState(RS_LIGHTING) != 0;
-  if (g_CurrentUserShader) {
-    builtinBuffers = false;
-    builtin = -1;
-    GPUShader* s = g_CurrentUserShader;
-    if (s->vs) {
-      vs = s->vs;
-      ps = s->ps;
-      if (s->UploadConstants) s->UploadConstants(s);
-      layout = s->LayoutForFormat ? s->LayoutForFormat(s, format) : nullptr;
-      StateManager_SetDirty(SM_DIRTY_TRANSFORMS | SM_DIRTY_PIXEL_MATERIAL |
-                            SM_DIRTY_VERTEX_MATERIAL | SM_DIRTY_LIGHTING);
-    }
-  } else if (format & VERTEX_FORMAT_ID_BIT) {
-    VertexFormat* f = VertexFormat_Find(format);
-    if (f) {
-      const uint32_t P = 1u << VF_USAGE_POSITION, C = 1u << VF_USAGE_COLOUR,
-                     N = 1u << VF_USAGE_NORMAL, T = 1u << VF_USAGE_TEXCOORD;
-      int which = -1;
-      if (f->usageSet == (P | C))
-        which = BUILTIN_COLOUR;
-      else if (f->usageSet == (P | C | T))
-        which = BUILTIN_TEXTURED;
-      else if (f->usageSet == (P | C | N | T))
-        which = lighting ? BUILTIN_LIT : BUILTIN_UNLIT;
-      if (which >= 0) {
-        vs = g_vs[which];
-        ps = g_ps[which];
-        layout = CachedLayout(which, f);
-        builtin = which;
-      }
-    }
-  } else if (format == 16) {
-    layout = g_layout16;
-  } else if (format == 24) {
-    layout = g_layout24;
-    vs = g_vs[BUILTIN_TEXTURED];
-    ps = g_ps[BUILTIN_TEXTURED];
-    builtin = BUILTIN_TEXTURED;
-  } else if (format == 36) {
-    int which = lighting ? BUILTIN_LIT : BUILTIN_UNLIT;
-    vs = g_vs[which];
-    ps = g_ps[which];
-    builtin = which;
-  }
-  const StateBlock& states = StateBlock_Get();
-  if (builtin >= 0 && !states.fogEnable && !states.alphaTestEnable && g_psPlain[builtin]) ps = g_psPlain[builtin];
-  if (!layout) {
-    DebugConsole().Output("Draw failed due to invalid input layout\n");
-    return;
-  }
-  plat::gpu::DeviceContext* ctx = g_Display.context;
-  ctx->IASetVertexBuffers(0, buf, uint32_t(stride), offset);
-  ctx->IASetPrimitiveTopology(TopologyFor(kind));
-  ctx->IASetInputLayout(layout);
-  ctx->VSSetShader(vs);
-  ctx->PSSetShader(ps);
-  StateManager_Apply(builtinBuffers);
-  ctx->Draw(uint32_t(count), 0);
+  DrawBatchOrBuffer(kind, count, offset, format, buf, false, false);
 }
 
 void VertexBuilder_EndFrame() {
@@ -397,6 +451,8 @@ void VertexBuilder_CreateDeviceObjects() {
     Graphics_CheckHResult(dev->CreatePixelShader(plain, strlen(plain), &g_psPlain[i]), "", __FILE__, __LINE__);
     g_vsCode[i] = vsrc;
   }
+  const char* copy = BuiltinShader_CopyPixelSource();
+  Graphics_CheckHResult(dev->CreatePixelShader(copy, strlen(copy), &g_psCopy), "", __FILE__, __LINE__);
   const char* unlit = g_vsCode[BUILTIN_UNLIT];
   const char* colour = g_vsCode[BUILTIN_COLOUR];
   const char* textured = g_vsCode[BUILTIN_TEXTURED];
@@ -420,6 +476,7 @@ void VertexBuilder_ReleaseDeviceObjects() {
   plat::gpu::SafeRelease(g_layout16);
   plat::gpu::SafeRelease(g_layout24);
   plat::gpu::SafeRelease(g_layout36);
+  plat::gpu::SafeRelease(g_psCopy);
   for (int i = 0; i < 4; ++i) {
     plat::gpu::SafeRelease(g_vs[i]);
     plat::gpu::SafeRelease(g_ps[i]);
@@ -433,6 +490,10 @@ void VertexBuilder_ReleaseDeviceObjects() {
 }
 
 const VertexBuilderStats& VertexBuilder_Stats() { return g_stats; }
+void VertexBuilder_SetPlainFills(bool on) {
+  VertexBuilder_Flush();
+  g_plainFills = on;
+}
 void VertexBuilder_ResetStats() {
   int64_t largestFrame = g_stats.largestFrame;
   g_stats = VertexBuilderStats{};

@@ -42,6 +42,9 @@ static_assert(sizeof(Vertex16) == 16 && sizeof(Vertex24) == 24 && sizeof(Vertex3
 // Room for n vertices of the batch; null only when the staging buffer cannot grow.
 void* VertexBuilder_Alloc(int kind, GPUTexture* texture, int32_t format, int n);
 void VertexBuilder_Unreserve(int n);
+// Vouches that the last n vertices reserved draw only opaque texels at a vertex alpha of 1; a
+// batch whose every vertex is vouched for draws unblended where that changes no pixel.
+void VertexBuilder_MarkOpaque(int n);
 // Draws what was reserved with the texture and forgets it as the batch texture (it is freed).
 void VertexBuilder_ForgetTexture(GPUTexture* texture);
 void VertexBuilder_Flush();
@@ -64,9 +67,14 @@ struct VertexBuilderStats {
   int64_t buffersCreated;
   int64_t longestRingSearch;
   int64_t clears;
+  int64_t copiedBatches;     // drawn through the texel-as-it-is pixel shader (all vertices white)
+  int64_t unblendedBatches;  // drawn unblended (every vertex vouched for as opaque)
 };
 const VertexBuilderStats& VertexBuilder_Stats();
 void VertexBuilder_ResetStats();
+// Off: every batch draws by the general fill, blended, through the shader that multiplies by the
+// vertex colour (the reference the cheaper fills are checked against). On by default.
+void VertexBuilder_SetPlainFills(bool on);
 // Staging buffer size in bytes and capacity in vertices of the current batch format.
 size_t VertexBuilder_StagingSize();
 int VertexBuilder_Capacity();
@@ -95,6 +103,8 @@ const char* BuiltinShader_VertexSource(int which);
 const char* BuiltinShader_PixelSource(int which);
 // The pixel shader of the pair for draws with fog and alpha test off.
 const char* BuiltinShader_PlainPixelSource(int which);
+// The textured pair's plain pixel shader at a white vertex colour: the texel as it is.
+const char* BuiltinShader_CopyPixelSource();
 
 // Device buffer of a user vertex buffer (the vertex-buffer objects embed one).
 struct VertexBufferDevice {

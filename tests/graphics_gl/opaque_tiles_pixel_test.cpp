@@ -1,7 +1,9 @@
 // Tiled draws of opaque texels are made with blending off; the pixels must be those of the same
 // tiles drawn one quad at a time with blending on. Each case draws a whole-screen tiling over a
 // background in one frame and the same tiles as separate quads in the next, and compares the
-// two frames byte for byte; it also says whether the unblended path must have been taken.
+// two frames byte for byte; it also says whether the unblended path must have been taken. The
+// sprite batches of the vertex builder are checked the same way against its general fill.
+#include <cmath>
 #include <cstring>
 
 #include "gl_fixture.h"
@@ -27,6 +29,7 @@ class OpaqueTiles : public HeadlessGL {
   }
   void TearDown() override {
     if (backend_) {
+      VertexBuilder_SetPlainFills(true);
       ResetSamplingAndBlend();
       Texture_Free(id_);
     }
@@ -43,11 +46,43 @@ class OpaqueTiles : public HeadlessGL {
     if (tiled) {
       EXPECT_TRUE(Graphics_TPEDrawTiled(e, 0, 0, 0, 0, xs, ys, true, true, 0, 0, 640, 480, 0xFFFFFF, alpha));
     } else {
-      // The cells the tiling lays: from one tile before the view's corner to past its far edge.
+      // The cells the tiling lays: from one tile before the view's corner to past its far edge,
+      // by the general fill (blended).
+      VertexBuilder_SetPlainFills(false);
       for (float y = -H; y < 480 + H; y += H)
         for (float x = -W; x < 640 + W; x += W) Graphics_TPEDraw(e, 0, 0, x, y, xs, ys, 0, 0xFFFFFF, alpha);
+      VertexBuilder_Flush();
+      VertexBuilder_SetPlainFills(true);
     }
     return Finish();
+  }
+  struct Drawn {
+    std::vector<uint8_t> frame;
+    int64_t copied, unblended;  // batches drawn by each of the vertex builder's cheaper fills
+  };
+  // Forty sprites at fractional places, overlapping, of entry a (every other one of entry b),
+  // by the vertex builder's cheaper fills or by its general one: at a scale of 4, or of 1 on
+  // pixel edges and on half pixels (where a pixel centre falls on a texel edge).
+  Drawn Sprites(bool plainFills, TexturePageEntry* a, TexturePageEntry* b, uint32_t colour, float alpha,
+                bool scaleOne = false) {
+    VertexBuilder_SetPlainFills(plainFills);
+    EXPECT_TRUE(Graphics_BeginFrame());
+    Graphics_Clear(0xFF402060u);
+    const VertexBuilderStats before = VertexBuilder_Stats();
+    for (int i = 0; i < 40; ++i) {
+      const float x = 3.37f + float(i % 8) * 2.6f, y = 1.71f + float(i / 8) * 3.1f;
+      if (scaleOne)
+        Graphics_TPEDraw(i % 2 ? b : a, 0, 0, floorf(x * 4) + float(i % 3) * 0.5f, floorf(y * 4) + float(i % 5 % 2) * 0.5f,
+                         1, 1, 0, colour, alpha);
+      else
+        Graphics_TPEDraw(i % 2 ? b : a, 0, 0, x * 4, y * 4, 4, 4, 0, colour, alpha);
+    }
+    VertexBuilder_Flush();
+    const VertexBuilderStats& after = VertexBuilder_Stats();
+    Drawn d{{}, after.copiedBatches - before.copiedBatches, after.unblendedBatches - before.unblendedBatches};
+    d.frame = Finish();
+    VertexBuilder_SetPlainFills(true);
+    return d;
   }
   int32_t id_ = -1;
 };
@@ -100,6 +135,57 @@ TEST_F(OpaqueTiles, UnblendedOnlyWhereBlendingChangesNothing) {
       }
     if (!c.linear) {
       EXPECT_EQ(differsFromOpaque, seeThrough);
+    }
+    ResetSamplingAndBlend();
+  }
+}
+
+// Sprite batches: at a white vertex colour drawn through the pixel shader that takes the texel as
+// it is, and with every quad vouched for as opaque, unblended. The same sprites drawn by the
+// general fill (blended, multiplied by the colour) must give the same frame byte for byte.
+TEST_F(OpaqueTiles, SpriteBatchesTakeTheCheaperFillsOnlyWhereTheyChangeNoPixel) {
+  struct Case {
+    const char* what;
+    int16_t sourceX, otherX;  // the two entries' 4 x 4 texels start at these columns of row 1
+    uint32_t colour;
+    float alpha;
+    int32_t src, dst;  // blend factors
+    bool linear;       // filtered sampling reaches a texel past the entry
+    bool writeTexel;   // a translucent texel written into the entry after the texture was made
+    bool copied, unblended;
+  };
+  const Case cases[] = {
+      {"opaque texels, white, the normal blend", 1, 1, 0xFFFFFF, 1.0f, 5, 6, false, false, true, true},
+      {"the source taken whole, the target by zero", 1, 1, 0xFFFFFF, 1.0f, 2, 1, false, false, true, true},
+      {"tinted opaque texels", 1, 1, 0x80C0FF, 1.0f, 5, 6, false, false, false, true},
+      {"white at alpha 0.5", 1, 1, 0xFFFFFF, 0.5f, 5, 6, false, false, false, false},
+      {"translucent columns in the entry", 3, 3, 0xFFFFFF, 1.0f, 5, 6, false, false, true, false},
+      {"one translucent sprite in two in the batch", 1, 3, 0xFFFFFF, 1.0f, 5, 6, false, false, true, false},
+      {"an additive blend keeps the target", 1, 1, 0xFFFFFF, 1.0f, 5, 2, false, false, true, false},
+      {"linear filtering samples the translucent neighbour", 1, 1, 0xFFFFFF, 1.0f, 5, 6, true, false, true, false},
+      {"a texel written translucent later", 1, 1, 0xFFFFFF, 1.0f, 5, 6, false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TexturePageEntry a{c.sourceX, 1, 4, 4, 0, 0, 4, 4, 4, 4, int16_t(id_)};
+    TexturePageEntry b{c.otherX, 1, 4, 4, 0, 0, 4, 4, 4, 4, int16_t(id_)};
+    // Made resident by a first frame, so that its texels are known.
+    Sprites(true, &a, &b, 0xFFFFFF, 1.0f);
+    if (c.writeTexel) {
+      const uint32_t clear = 0x10FFFFFFu;
+      GPUTexture_WritePixels(reinterpret_cast<const uint8_t*>(&clear), Texture_GetGPUTexture(id_), 2, 2, 1, 1);
+    }
+    SetSamplingAndBlend(c.linear, c.src, c.dst);
+    for (bool scaleOne : {false, true}) {
+      SCOPED_TRACE(scaleOne ? "at a scale of 1" : "at a scale of 4");
+      const Drawn cheap = Sprites(true, &a, &b, c.colour, c.alpha, scaleOne);
+      const Drawn general = Sprites(false, &a, &b, c.colour, c.alpha, scaleOne);
+      EXPECT_EQ(cheap.copied > 0, c.copied);
+      EXPECT_EQ(cheap.unblended > 0, c.unblended);
+      EXPECT_EQ(general.copied + general.unblended, 0);
+      EXPECT_EQ(FirstDifference(cheap.frame, general.frame), "");
+      // The sprites were drawn at all: the background is covered at the first one's middle.
+      EXPECT_NE(At(cheap.frame, scaleOne ? 15 : 21, scaleOne ? 8 : 13), 0xFF602040u);
     }
     ResetSamplingAndBlend();
   }
