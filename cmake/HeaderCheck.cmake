@@ -14,7 +14,11 @@
 # source's check.
 #
 #   sw_check_sources(<library>)
-# compiles every source of <library> that lies in the source tree as target check_sources_<library>.
+# compiles every source of <library> that lies in the source tree as target check_sources_<library>,
+# but for the sources the library itself compiles one by one (a build without unity units, or a
+# source kept out of them with SKIP_UNITY_BUILD_INCLUSION): their own compile is that check
+# already, with the same flags. Call it after every such property is set (the fuzz targets set
+# them for the sources they take).
 
 set(SW_SYNTAX_ONLY ${CMAKE_BINARY_DIR}/syntax-only)
 file(CONFIGURE OUTPUT ${SW_SYNTAX_ONLY} CONTENT [[#!/bin/sh
@@ -95,12 +99,17 @@ endfunction()
 function(sw_check_sources library)
   get_target_property(sources ${library} SOURCES)
   get_target_property(dir ${library} SOURCE_DIR)
+  get_target_property(unity ${library} UNITY_BUILD)
   set(srcs "")
   foreach(src ${sources})
     if(NOT src MATCHES "\\.cpp$")
       continue()
     endif()
     get_filename_component(src "${src}" ABSOLUTE BASE_DIR "${dir}")
+    get_source_file_property(alone "${src}" SKIP_UNITY_BUILD_INCLUSION)
+    if(NOT unity OR alone)
+      continue()
+    endif()
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
     file(RELATIVE_PATH built ${CMAKE_BINARY_DIR} ${src})
     if(NOT rel MATCHES "^\\.\\." AND built MATCHES "^\\.\\.")
