@@ -100,7 +100,12 @@ void NameMap::Destroy(NameMap* map) {
   MM_FREE(map);
 }
 
-int32_t NameMap::HashOf(const char* name) { return int32_t(Hash_String(name) & 0x7FFFFFFFu); }
+// 0 marks an empty slot, so a name whose cleared hash is 0 (the empty name's is) takes 1: every
+// name can be stored and found again.
+int32_t NameMap::HashOf(const char* name) {
+  const int32_t h = int32_t(Hash_String(name) & 0x7FFFFFFFu);
+  return h != 0 ? h : 1;
+}
 
 void NameMap::Insert(const char* name, int32_t id) {
   if (count > growThreshold) {
@@ -116,7 +121,6 @@ void NameMap::Insert(const char* name, int32_t id) {
     MM_FREE(old);
   }
   NameMapEntry placed{id, name, HashOf(name)};
-  if (placed.hash == 0) return;  // a name whose cleared hash is 0 cannot be stored
   ++count;
   int32_t slot = placed.hash & mask;
   int32_t distance = 0;
@@ -145,7 +149,6 @@ void NameMap::Insert(const char* name, int32_t id) {
 
 const NameMapEntry* NameMap::Find(const char* name) const {
   int32_t h = HashOf(name);
-  if (h == 0) return nullptr;
   int32_t slot = h & mask;
   for (int32_t steps = 0;; ++steps) {
     const NameMapEntry& e = entries[slot];
@@ -256,7 +259,6 @@ void Variable_AddName(const char* name, int32_t id) {
     NoteNameId(name, id);
     return;
   }
-  if (NameMap::HashOf(name) == 0) return;  // the map cannot key it: no copy to lose
   VariableMap()->Insert(String_Duplicate(name), id);
   NoteNameId(name, id);
 }

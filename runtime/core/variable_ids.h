@@ -11,7 +11,7 @@ constexpr int32_t kBuiltinVariableIdLimit = 10000;
 struct NameMapEntry {
   int32_t id;
   const char* name;  // the key; stored as given, never copied or freed by the map
-  int32_t hash;      // Hash_String with bit 31 cleared; 0 = empty slot
+  int32_t hash;      // HashOf(name), never 0; 0 = empty slot
 };
 
 // Robin Hood string-keyed map (8 slots at creation, doubling above 0.6 of the capacity).

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/core/hash.h"
 #include "tests/variables/variables_fixture.h"
 
 namespace {
@@ -36,6 +37,19 @@ TEST(NameMapTest, SharedHashIsNotAMatch) {
   m->Insert("v101645", 2);
   EXPECT_EQ(m->Find("v26295")->id, 1);
   EXPECT_EQ(m->Find("v101645")->id, 2);
+  NameMap::Destroy(m);
+}
+
+TEST(NameMapTest, TheEmptyNameIsStoredAndFound) {
+  // Its 31-bit hash is 0, the mark of an empty slot.
+  ASSERT_EQ(Hash_String("") & 0x7FFFFFFFu, 0u);
+  NameMap* m = NameMap::Create();
+  m->Insert("", 7);
+  ASSERT_NE(m->Find(""), nullptr);
+  EXPECT_EQ(m->Find("")->id, 7);
+  EXPECT_EQ(m->count, 1);
+  EXPECT_TRUE(m->Remove(""));
+  EXPECT_EQ(m->Find(""), nullptr);
   NameMap::Destroy(m);
 }
 
@@ -74,6 +88,15 @@ TEST_F(NamesTest, NewNamesTakeConsecutiveIds) {
   EXPECT_STREQ(Variable_GetName(kVariableIdBase + g_VariableNames.count), "<unknown variable>");
   EXPECT_EQ(Variable_FindIdByKind("hp", 3), -1);
   EXPECT_EQ(Variable_FindIdByKind("hp", 1), a);
+}
+
+TEST_F(NamesTest, TheEmptyNameKeepsOneId) {
+  // A JSON key or a struct member may be named "": each lookup must give the same member.
+  const int32_t id = Variable_GetOrAddId("");
+  const int32_t count = g_VariableNames.count;
+  EXPECT_EQ(Variable_GetOrAddId(""), id);
+  EXPECT_EQ(Variable_FindId(""), id);
+  EXPECT_EQ(g_VariableNames.count, count);
 }
 
 TEST_F(NamesTest, GlobalNamesAndRunTimeNamesShareOneSequence) {
