@@ -290,11 +290,15 @@ std::unique_ptr<IniFile> g_optionsIni;
 // The game's folder as first loaded, printed once per process.
 std::string g_workingDirectory;
 
+// The start-up's own exit (no game, a damaged one, a fatal load error): the run's temporary
+// folder goes first, since the shutdown that would delete it never runs.
 void ExitProcess(int code) {
-  if (g_wiring.exitProcess)
+  if (g_wiring.exitProcess) {
     g_wiring.exitProcess(code);
-  else
-    std::exit(code);
+    return;
+  }
+  Support_DeleteTempDirectory();
+  std::exit(code);
 }
 
 // Only regular files count: a folder opens for reading, and a FIFO would block the reader.

@@ -275,12 +275,29 @@ TEST_F(StonewakeProcess, HelpPrintsTheOptionsAndUnknownOptionsAreNamed) {
 
 TEST_F(StonewakeProcess, ARunLeavesNothingInTheTemporaryFolder) {
   // The run's temporary folder is made there at start-up and deleted with what it holds at
-  // shutdown (tests/shell/files_wiring_test.cpp shows both steps in one process).
+  // shutdown (tests/shell/files_wiring_test.cpp shows both steps in one process), and also when
+  // the start-up ends the process for want of a usable game.
   std::filesystem::create_directories(dir / "tmp");
   datafile::DataFileWriter w;
-  ProcessResult r = Start({"-headless", "-game", Write(w)}, {"TMPDIR=" + (dir / "tmp").string()});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+  const std::string game = Write(w);
+  datafile::DataFileWriter damaged;
+  damaged.AddRawChunk("SPRT", {0x10, 0, 0, 0, 0, 0, 0, 0});
+  const std::string damagedGame = (dir / "damaged.win").string();
+  ASSERT_TRUE(damaged.WriteFile(damagedGame));
+  const struct {
+    const char* what;
+    std::string game;
+    int exitCode;
+  } kCases[] = {
+      {"a whole run", game, 0},
+      {"no game file", (dir / "absent.win").string(), 1},
+      {"a damaged game file", damagedGame, 1},
+  };
+  for (const auto& c : kCases) {
+    ProcessResult r = Start({"-headless", "-game", c.game}, {"TMPDIR=" + (dir / "tmp").string()});
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp")) << c.what;
+  }
 }
 
 }  // namespace
