@@ -121,8 +121,9 @@ std::vector<std::string> Snapshot(GameDriver& game) {
   std::vector<std::string> out;
   for (int v = 0; v < int(game::V::kCount); ++v) {
     const char* name = game::g_Variables[v].name;
-    // The clock's builtin variables (current_hour, ...) read the wall clock, not the game.
-    if (std::string_view(name).starts_with("current_")) continue;
+    // The clock's builtin variables (current_hour, ...) read the wall clock, not the game, and so
+    // does fps: the frames counted in each whole second of real time.
+    if (std::string_view(name).starts_with("current_") || std::string_view(name) == "fps") continue;
     GameValue value = game.Global(name);
     std::string text = std::to_string(value.Kind()) + ":" + value.AsText() + ":";
     if (value.Kind() == VALUE_ARRAY) text += "array" + std::to_string(value.v.pArray->length);
