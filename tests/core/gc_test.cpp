@@ -1,9 +1,13 @@
 // The collector: young and full passes, remembered sets, budgeted marking, dispose, promotion and
 // compaction, both freeing modes, and a randomized stress run checked against the heap invariants.
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -362,6 +366,26 @@ TEST_F(GCThreadedTest, MultithreadSwitchTakesEffectAtTheEndOfMarking) {
   EXPECT_FALSE(g_GCMultithreadActive);
   // Freed during the sweep on the main thread: already on the free list.
   EXPECT_EQ(g_FreeLists[OBJECT_KIND_STRUCT], lost);
+  ExpectHeapOk();
+}
+
+// With nothing handed over, the collector's thread sleeps its paced sleep whole: a thread that
+// woke every half millisecond to look for work took a core's time slices from the frame's own
+// threads about two thousand times a second. A batch handed over is still taken and freed.
+TEST_F(GCThreadedTest, TheThreadSleepsUntilItIsHandedWork) {
+  auto switches = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_nvcsw;
+  };
+  const long before = switches();
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  EXPECT_LT(switches() - before, 150) << "the idle collector's thread woke to look for work";
+  TdObjectBase* lost = NewStruct();
+  GC_Step(0);
+  GC_WaitForThread();
+  GC_ProcessDecrefList();
+  EXPECT_EQ(Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT), lost);
   ExpectHeapOk();
 }
 

@@ -10,9 +10,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -124,6 +127,24 @@ bool Multithreaded() { return g_GCMultithreadActive && g_threadRunning.load(std:
 
 bool ThreadBusy() {
   return g_freesDone.load(std::memory_order_acquire) < g_freesRequested.load(std::memory_order_acquire);
+}
+
+// The collector's thread sleeps on this between batches, and the main thread wakes it when it
+// hands a batch over or asks it to stop: a thread that woke on a timer to look would take the
+// core from the frame's own threads thousands of times a second.
+std::mutex g_wakeMutex;
+std::condition_variable g_wake;
+
+void WakeThread() {
+  { std::lock_guard<std::mutex> hold(g_wakeMutex); }  // a sleeper between its look and its wait gets the signal
+  g_wake.notify_one();
+}
+
+// Sleeps up to `us` microseconds, ending early when a batch is handed over or the stop is asked.
+void SleepUntilWork(int64_t us) {
+  std::unique_lock<std::mutex> hold(g_wakeMutex);
+  g_wake.wait_for(hold, std::chrono::microseconds(us),
+                  [] { return g_threadStop.load(std::memory_order_acquire) || ThreadBusy(); });
 }
 
 // Dead objects of a main-thread sweep, freed after the walk.
@@ -282,14 +303,7 @@ static int GC_ThreadProc(ThreadRecord* rec) {
       else
         sleepUs = sleepUs + int64_t(double(remaining - sleepUs) * 0.02);
       if (sleepUs < 0) sleepUs = 0;
-      // Sleep in short slices so that a new batch or the stop request is picked up promptly.
-      int64_t end = Timing_Time() + sleepUs;
-      while (!g_threadStop.load(std::memory_order_acquire) && !ThreadBusy()) {
-        int64_t left = end - Timing_Time();
-        if (left <= 0) break;
-        Thread_SleepUs(std::min<int64_t>(left, 500));
-      }
-      if (sleepUs == 0 && !ThreadBusy()) Thread_SleepUs(200);
+      SleepUntilWork(sleepUs > 0 ? sleepUs : 200);
     }
     first = false;
   }
@@ -324,6 +338,7 @@ void GC_StopThread() {
   FinishPendingPassEnd();  // a sweep handing its dead to the thread ends with the thread there
   GC_WaitForThread();
   g_threadStop.store(true, std::memory_order_release);
+  WakeThread();
   Thread_Join(&g_threadRecord);
   g_threadStarted = false;
   g_threadRunning.store(false);
@@ -712,6 +727,7 @@ static bool SweepStage(Budget& budget) {
     if (g_threadQueueCount > 0) {
       g_handedOver = g_threadQueueCount;
       g_freesRequested.fetch_add(1, std::memory_order_release);
+      WakeThread();
     } else {
       g_GCCollectionTime = 0;
     }
