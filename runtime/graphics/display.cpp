@@ -439,6 +439,11 @@ bool Graphics_Present() {
     g_RunnerFrame.firstFrame = false;
   }
   Graphics_DrawFrameToBackBuffer();
+  // The frame goes to the device before the wait for the blank, so that the device renders it
+  // while the loop waits rather than in the present after the wait, where its time would be
+  // added to the frame's. (A software rasteriser begins a batch of drawing only when it is
+  // flushed.)
+  if (g_Display.context) g_Display.context->Flush();
   int64_t wait = 0;
   if (g_RunnerFrame.displayChangeCountdown != 1 && g_Display.swapChain) {
     uint32_t interval;

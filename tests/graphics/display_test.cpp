@@ -136,6 +136,30 @@ TEST_F(DisplayTest, PendingDisplayResetSkipsThePresentButNotTheCopy) {
   g_Display.drift = 0;
 }
 
+// The frame is handed to the device before the present waits for the blank, so that a device
+// which renders only what it is flushed (a software rasteriser) works on it during the wait.
+TEST_F(DisplayTest, TheFrameIsFlushedBeforeTheWaitForTheBlank) {
+  g_Display.timingMethod = 1;
+  g_RunnerFrame.vblanksPerFrame = 1;
+  g_RunnerFrame.targetFrameRate = 1;  // a one-second frame: the present always waits
+  g_Display.lastTime = Timing_Time();
+  rec.Clear();
+  rec.vblankWaits = 0;
+  ASSERT_TRUE(Graphics_BeginFrame());
+  ASSERT_TRUE(Graphics_EndFrame(true));
+  const int flushesBeforeTheFrame = rec.flushes;
+  ASSERT_EQ(rec.vblankWaits, 1);
+  EXPECT_GT(rec.flushesBeforeVBlank, 0) << "the frame was not flushed before the wait";
+  EXPECT_EQ(rec.Count(Rec::Present), 1u);
+  // Each present flushes once.
+  g_Display.lastTime = Timing_Time();
+  ASSERT_TRUE(Graphics_BeginFrame());
+  ASSERT_TRUE(Graphics_EndFrame(true));
+  EXPECT_EQ(rec.flushesBeforeVBlank, flushesBeforeTheFrame + 1);
+  g_Display.lastTime = -1;
+  g_Display.drift = 0;
+}
+
 TEST_F(DisplayTest, SystemTimingLeavesThePacingStateAlone) {
   g_Display.timingMethod = 2;
   g_Display.lastTime = 1234;

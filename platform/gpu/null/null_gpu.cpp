@@ -373,7 +373,7 @@ class RecContext : public DeviceContext {
     e.rgba[0] = depth;
     Push(std::move(e));
   }
-  void Flush() override {}
+  void Flush() override { ++m_owner->flushes; }
 
  private:
   RecordingBackend* m_owner;
@@ -390,6 +390,7 @@ class RecOutput : public Output {
   explicit RecOutput(RecordingBackend* owner) : m_owner(owner) {}
   HRESULT WaitForVBlank() override {
     ++m_owner->vblankWaits;
+    m_owner->flushesBeforeVBlank = m_owner->flushes;
     if (m_owner->vblankWaitMicroseconds > 0)
       std::this_thread::sleep_for(std::chrono::microseconds(m_owner->vblankWaitMicroseconds));
     return kOk;

@@ -90,6 +90,8 @@ class RecordingBackend : public Backend {
   int windowShows = 0;
   int vblankWaits = 0;
   int vblankWaitMicroseconds = 0;  // how long the output's vertical-blank wait takes
+  int flushes = 0;                 // the device context's flushes
+  int flushesBeforeVBlank = -1;    // flushes when the output's last vertical-blank wait began
   bool recordDrawBytes = true;
   HRESULT removedReason = kErrDeviceRemoved;
 
