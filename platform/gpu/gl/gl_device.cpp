@@ -7,6 +7,8 @@
 #include <epoxy/gl.h>
 
 #include <SDL.h>
+#include <dirent.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -1240,6 +1242,38 @@ class GLSwapChain : public SwapChain {
   int m_interval = -1;
 };
 
+// Mesa's software rasteriser draws a batch with one thread per processor the process may run
+// on ("llvmpipe-0", "llvmpipe-1", ...), and the frame waits for the slowest of them. The
+// scheduler wakes them together and can queue two on one processor while another stands idle,
+// which doubles that batch's time; each is kept to a processor of its own instead.
+void SpreadRasterThreads() {
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!renderer || !strstr(renderer, "llvmpipe")) return;
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &allowed)) cpus.push_back(c);
+  if (cpus.size() < 2) return;
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return;
+  while (const dirent* e = readdir(tasks)) {
+    char path[300], name[32] = {};
+    snprintf(path, sizeof path, "/proc/self/task/%s/comm", e->d_name);
+    FILE* f = fopen(path, "r");
+    if (!f) continue;
+    const bool named = fgets(name, sizeof name, f) != nullptr;
+    fclose(f);
+    unsigned index = 0;
+    if (!named || sscanf(name, "llvmpipe-%u", &index) != 1) continue;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpus[index % cpus.size()], &one);
+    sched_setaffinity(pid_t(atoi(e->d_name)), sizeof one, &one);
+  }
+  closedir(tasks);
+}
+
 class GLBackend : public Backend {
  public:
   ~GLBackend() override {
@@ -1315,6 +1349,7 @@ class GLBackend : public Backend {
       *why = "the OpenGL context is older than 4.5";
       return false;
     }
+    SpreadRasterThreads();
     return true;
   }
 
