@@ -105,8 +105,9 @@ int RunArena(const std::filesystem::path& runner, const std::filesystem::path& d
            "STONEWAKE_MAX_FRAMES=" + std::to_string(kArenaFirstFrame + kArenaFrames), "STONEWAKE_FRAME_LOG=" + log,
            "SDL_AUDIODRIVER=dummy", "HOME=" + dir.string()},
           dir, &out, &cpu);
+  const std::vector<LoggedFrame> logged = ReadFrameLog(log);
   std::vector<LoggedFrame> frames;
-  for (const LoggedFrame& l : ReadFrameLog(log))
+  for (const LoggedFrame& l : logged)
     if (l.frame > kArenaFirstFrame && l.frame <= kArenaFirstFrame + kArenaFrames) frames.push_back(l);
   std::filesystem::remove_all(dir);
   if (!ran || frames.size() != size_t(kArenaFrames)) {
@@ -127,14 +128,19 @@ int RunArena(const std::filesystem::path& runner, const std::filesystem::path& d
   printf("the runner's CPU time, all its threads: %.2f s for %d frames\n", cpu, kArenaFirstFrame + kArenaFrames);
   if (!phases) return 0;  // a runner whose log has no phases
   printf("main thread's CPU while waiting: %.2f%% of the frame time\n", 100.0 * double(waitCpu) / double(total));
+  // A line's time since the previous start is the previous frame's: its work, then the wait
+  // before this one. The slowest are shown with that frame's phases.
   std::vector<LoggedFrame> slowest = frames;
   std::sort(slowest.begin(), slowest.end(),
             [](const LoggedFrame& a, const LoggedFrame& b) { return a.sincePrevious > b.sincePrevious; });
-  printf("slowest frames (us): frame since-previous work | step collision draw present wait wait-cpu\n");
+  printf("slowest frames (us): frame length work | step collision draw present | wait after it, its CPU\n");
   for (size_t i = 0; i < std::min<size_t>(8, slowest.size()); ++i) {
-    const LoggedFrame& l = slowest[i];
-    printf("  %lld %lld %lld | %lld %lld %lld %lld %lld %lld\n", l.frame, l.sincePrevious, l.work, l.phase[0], l.phase[1],
-           l.phase[2], l.phase[3], l.phase[4], l.phase[5]);
+    const LoggedFrame& next = slowest[i];
+    const auto frame = std::find_if(logged.begin(), logged.end(),
+                                    [&](const LoggedFrame& l) { return l.frame == next.frame - 1; });
+    if (frame == logged.end()) continue;
+    printf("  %lld %lld %lld | %lld %lld %lld %lld | %lld %lld\n", frame->frame, next.sincePrevious, frame->work,
+           frame->phase[0], frame->phase[1], frame->phase[2], frame->phase[3], next.phase[4], next.phase[5]);
   }
   return 0;
 }
