@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
 #include "runtime/code/builtins.h"
@@ -329,7 +330,9 @@ TEST_F(DispatchTest, NestedEventPerformBeyondTheLimitEndsTheGame) {
   CInstance* in = New(0);
   On(0, kOther, 10, [](CInstance* self) { Perform_Event(self, self, kOther, 10); });
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  auto run = [in] {
+  auto run = [this, in] {
+    // The child ends inside the event without reaching the tear-down: it leaves no folder behind.
+    std::filesystem::remove_all(dir);
     OutputConsole().SetEnabled(true);
     OutputConsole().SetFile(stderr);
     Error_Settings().headless = true;
