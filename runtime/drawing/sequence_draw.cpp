@@ -97,7 +97,7 @@ int32_t GraphicFrame(const TrackEvalNode* n, const CSprite* sprite, const IKeyfr
     const CSequenceBaseTrack* first = own->tracks;
     if (!first || first->type != TRACK_SPRITE_FRAMES || !first->keyframeStore) return 0;
     const int32_t i = KeyframeStore_FindKeyAt(first->keyframeStore, p, own->length);
-    const auto* key = i >= 0 ? static_cast<const CSpriteFramesTrackKey*>(first->keyframeStore->keyframes[i]->GetFirstKey()) : nullptr;
+    const auto* key = i >= 0 ? KeyAs<CSpriteFramesTrackKey>(first->keyframeStore->keyframes[i]->GetFirstKey()) : nullptr;
     return key ? key->imageIndex : -1;
   }
   int32_t f = int32_t(p);
@@ -114,7 +114,7 @@ void DrawGraphic(DrawContext& c, TrackEvalNode* n, CSequenceBaseTrack* t, float 
   IKeyframeStore* store = t->GetEffectiveKeyframeStore();
   const int32_t k = KeyframeStore_FindKeyAt(store, head, s->length);
   if (k < 0) return;
-  const auto* key = static_cast<const CGraphicTrackKey*>(store->keyframes[k]->GetFirstKey());
+  const auto* key = KeyAs<CGraphicTrackKey>(store->keyframes[k]->GetFirstKey());
   CSprite* sprite = key && Sprite_Exists(key->spriteIndex) ? Sprite_Get(key->spriteIndex) : nullptr;
   if (!sprite) return;
   const int32_t f = GraphicFrame(n, sprite, store, k, head, lastHead, s);
@@ -174,7 +174,7 @@ void DrawInstances(DrawContext& c, CSequenceBaseTrack* t, float head, CSequence*
 void DrawParticles(DrawContext& c, TrackEvalNode* n, CSequenceBaseTrack* t, float head, CSequence* s) {
   IKeyframeStore* store = t->GetEffectiveKeyframeStore();
   const int32_t k = KeyframeStore_FindKeyAt(store, head, s->length);
-  auto* key = k >= 0 ? static_cast<CParticleTrackKey*>(store->keyframes[k]->GetFirstKey()) : nullptr;
+  auto* key = k >= 0 ? KeyAs<CParticleTrackKey>(store->keyframes[k]->GetFirstKey()) : nullptr;
   CSequenceInstance* inst = c.instance;
   const int32_t id = t->trackId;
   auto* known = inst->particleKeys.Find(id);
@@ -214,7 +214,7 @@ void DrawNested(DrawContext& c, TrackEvalNode* n, CSequenceBaseTrack* t, float h
   const int32_t k = KeyframeStore_FindKeyAt(store, head, s->length);
   if (k < 0) return;
   KeyframeBase* kf = store->keyframes[k];
-  auto* key = static_cast<CSequenceTrackKey*>(kf->GetFirstKey());
+  auto* key = KeyAs<CSequenceTrackKey>(kf->GetFirstKey());
   CSequence* nested = key ? CSequenceManager::GetSequence(key->sequence) : nullptr;
   // A sequence already being drawn is not drawn inside itself; nesting stops at the limit.
   if (!nested || SequenceEval_Holds(nested) || SequenceEval_SequenceDepth() >= kMaxSequenceNesting) return;
@@ -360,7 +360,7 @@ void DrawText(DrawContext& c, TrackEvalNode* n, CSequenceBaseTrack* t, float hea
   IKeyframeStore* store = t->GetEffectiveKeyframeStore();
   const int32_t k = KeyframeStore_FindKeyAt(store, head, s->length);
   if (k < 0) return;
-  const auto* key = static_cast<const CTextTrackKey*>(store->keyframes[k]->GetFirstKey());
+  const auto* key = KeyAs<CTextTrackKey>(store->keyframes[k]->GetFirstKey());
   if (!key || !key->text) return;
   const int32_t font = Text_GetFont();
   const uint32_t savedColour = Graphics_GetColour();

@@ -178,7 +178,7 @@ void SetSequence(TdObjectBase* info, const CSprite* sprite) {
     std::vector<Message> all;
     for (int32_t k = 0; k < messages->keyframeCount; ++k) {
       const KeyframeBase* kf = messages->keyframes[k];
-      const auto* key = kf ? static_cast<const CMessageEventKey*>(kf->GetFirstKey()) : nullptr;
+      const auto* key = kf ? KeyAs<CMessageEventKey>(kf->GetFirstKey()) : nullptr;
       for (int32_t m = 0; key && m < key->eventCount; ++m) all.push_back({kf->frame, key->events[m]});
     }
     SetArray(info, "messages", int32_t(all.size()), [&](int32_t i, RValue& v) {
@@ -197,7 +197,7 @@ void SetSequence(TdObjectBase* info, const CSprite* sprite) {
   } else {
     SetArray(info, "frame_info", store->keyframeCount, [&](int32_t i, RValue& v) {
       const KeyframeBase* kf = store->keyframes[i];
-      const auto* key = static_cast<const CSpriteFramesTrackKey*>(kf->GetFirstKey());
+      const auto* key = KeyAs<CSpriteFramesTrackKey>(kf->GetFirstKey());
       MakeStruct(v, [&](TdObjectBase* s) {
         StructResult_SetNumber(s, "frame", kf->frame);
         StructResult_SetNumber(s, "duration", kf->length);

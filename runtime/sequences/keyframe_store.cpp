@@ -31,7 +31,7 @@ void KeyframeBase::Refresh() {
     // A real keyframe changes when a table curve its keys follow changes; the keys themselves
     // and their own curves are not looked at.
     channels->ForEach([&](KeyChannelMap::Entry& e) {
-      const auto* key = static_cast<const CRealTrackKey*>(e.value);
+      const auto* key = KeyAs<CRealTrackKey>(e.value);
       CAnimCurve* curve = key ? CAnimCurveManager::GetCurve(key->curveIndex) : nullptr;
       if (curve && curve->IsModifiedSince(since)) newest = std::max(newest, curve->modifiedStamp);
     });

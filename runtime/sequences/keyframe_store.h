@@ -51,8 +51,9 @@ template <class T>
 class Keyframe final : public KeyframeBase {
  public:
   Keyframe() : KeyframeBase(T::kType) {}
-  T* Key(int32_t channel) const { return static_cast<T*>(KeyOf(channel)); }
-  T* FirstKey() const { return static_cast<T*>(GetFirstKey()); }
+  // Null as well for a key of another type than T (a script may install any).
+  T* Key(int32_t channel) const { return KeyAs<T>(KeyOf(channel)); }
+  T* FirstKey() const { return KeyAs<T>(GetFirstKey()); }
 };
 
 // A new keyframe of a key type (its view installed); null for a type without keys.

@@ -32,6 +32,13 @@ float ColourComponent(uint32_t colour, int32_t row) {
   return float((colour >> kShift[row]) & 0xFFu) / 255.0f;
 }
 
+// The key as a key of the track's own class (colour keys in a colour track, real keys in a real
+// one); a key of any other type counts as no key.
+CCurveTrackKey* OwnKey(CTrackKeyBase* key, bool colour) {
+  CCurveTrackKey* k = KeyAs<CCurveTrackKey>(key);
+  return k && (k->keyType == KEY_COLOUR) == colour ? k : nullptr;
+}
+
 }  // namespace
 
 CSequenceRealTrack::CSequenceRealTrack() {
@@ -119,15 +126,15 @@ void CSequenceParameterTrack::BuildRow(int32_t row, float sequenceLength, bool c
   for (int32_t i = 0; i < n; ++i) {
     const KeyframeBase* kf = store->keyframes[i];
     const KeyframeBase* next = i + 1 < n ? store->keyframes[i + 1] : nullptr;
-    auto* key = static_cast<CCurveTrackKey*>(kf->KeyOf(row));
+    CCurveTrackKey* key = OwnKey(kf->KeyOf(row), colour);
     if (!key) {
-      auto* first = static_cast<CCurveTrackKey*>(kf->GetFirstKey());
+      CCurveTrackKey* first = OwnKey(kf->GetFirstKey(), colour);
       if (first && (colour || first->HasCurve())) key = first;
     }
     if (!key) continue;
     if (!key->HasCurve()) {
-      const float v = colour ? ColourComponent(static_cast<CColorTrackKey*>(key)->colour, row)
-                             : static_cast<CRealTrackKey*>(key)->value;
+      const float v = colour ? ColourComponent(KeyAs<CColorTrackKey>(key)->colour, row)
+                             : KeyAs<CRealTrackKey>(key)->value;
       *AppendPoint(row) = {kf->frame, v};
       if (!kf->stretch) {
         if (kf->length > 1) *AppendPoint(row) = {kf->frame + kf->length - holdBack, v};

@@ -27,14 +27,15 @@ void CollectFrom(const CSequenceBaseTrack* tracks, std::vector<int32_t>& objects
     if (store && (t->type == TRACK_INSTANCE || t->type == TRACK_SEQUENCE)) {
       for (int32_t i = 0; i < store->keyframeCount; ++i) {
         store->keyframes[i]->channels->ForEach([&](KeyChannelMap::Entry& e) {
-          if (!e.value) return;
           if (t->type == TRACK_INSTANCE) {
-            const int32_t object = static_cast<CInstanceTrackKey*>(e.value)->objectIndex;
+            const auto* key = KeyAs<CInstanceTrackKey>(e.value);
+            const int32_t object = key ? key->objectIndex : -1;
             if (object != -1 && std::find(objects.begin(), objects.end(), object) == objects.end())
               objects.push_back(object);
             return;
           }
-          const CSequence* nested = CSequenceManager::GetSequence(static_cast<CSequenceTrackKey*>(e.value)->sequence);
+          const auto* key = KeyAs<CSequenceTrackKey>(e.value);
+          const CSequence* nested = key ? CSequenceManager::GetSequence(key->sequence) : nullptr;
           // A sequence is walked once: sequences that name each other still end.
           if (!nested || depth + 1 >= kMaxCollectNesting ||
               std::find(visited.begin(), visited.end(), nested) != visited.end())

@@ -192,43 +192,57 @@ SEQ_FN(F_TrackGetKeyframe) {
     DSMap_AddKeyed(map, key, v);
     RValue::FreeIfOwning(v);
   };
-  // A keyframe without keys keeps only its timing.
-  if (const CTrackKeyBase* key = kf->GetFirstKey()) {
-    switch (t->type) {
-      case TRACK_GRAPHIC: real("sprite_index", static_cast<const CGraphicTrackKey*>(key)->spriteIndex); break;
-      case TRACK_AUDIO: {
-        const auto* k = static_cast<const CAudioTrackKey*>(key);
+  // A keyframe without keys keeps only its timing; so does one whose key is of another type than
+  // the track's.
+  const CTrackKeyBase* key = kf->GetFirstKey();
+  switch (t->type) {
+    case TRACK_GRAPHIC:
+      if (const auto* k = KeyAs<CGraphicTrackKey>(key)) real("sprite_index", k->spriteIndex);
+      break;
+    case TRACK_AUDIO:
+      if (const auto* k = KeyAs<CAudioTrackKey>(key)) {
         real("sound_index", k->soundIndex);
         real("emitter_index", k->emitterIndex);
         real("mode", k->playbackMode);
-        break;
       }
-      case TRACK_REAL: {
-        const auto* k = static_cast<const CRealTrackKey*>(key);
+      break;
+    case TRACK_REAL:
+      if (const auto* k = KeyAs<CRealTrackKey>(key)) {
         real("value", k->value);
         const CAnimCurve* curve = nullptr;
         if (k->curveIndex != -1)
           curve = k->curveEmbedded ? final->FindOwnCurve(k->curveIndex) : CAnimCurveManager::GetCurve(k->curveIndex);
         real("curve_index", curve ? curve->index : -1);
-        break;
       }
-      case TRACK_COLOUR: real("value", static_cast<const CColorTrackKey*>(key)->colour); break;
-      case TRACK_BOOL: real("value", static_cast<const CBoolTrackKey*>(key)->value ? 1 : 0); break;
-      case TRACK_STRING: text("value", static_cast<const CStringTrackKey*>(key)->value); break;
-      case TRACK_SEQUENCE: real("sequence_index", static_cast<const CSequenceTrackKey*>(key)->sequence); break;
-      case TRACK_INSTANCE: real("object_index", static_cast<const CInstanceTrackKey*>(key)->objectIndex); break;
-      case TRACK_TEXT: {
-        const auto* k = static_cast<const CTextTrackKey*>(key);
+      break;
+    case TRACK_COLOUR:
+      if (const auto* k = KeyAs<CColorTrackKey>(key)) real("value", k->colour);
+      break;
+    case TRACK_BOOL:
+      if (const auto* k = KeyAs<CBoolTrackKey>(key)) real("value", k->value ? 1 : 0);
+      break;
+    case TRACK_STRING:
+      if (const auto* k = KeyAs<CStringTrackKey>(key)) text("value", k->value);
+      break;
+    case TRACK_SEQUENCE:
+      if (const auto* k = KeyAs<CSequenceTrackKey>(key)) real("sequence_index", k->sequence);
+      break;
+    case TRACK_INSTANCE:
+      if (const auto* k = KeyAs<CInstanceTrackKey>(key)) real("object_index", k->objectIndex);
+      break;
+    case TRACK_TEXT:
+      if (const auto* k = KeyAs<CTextTrackKey>(key)) {
         text("text", k->text);
         real("wrap", k->wrap ? 1 : 0);
         real("alignmentV", (k->alignment >> 8) & 0xFF);
         real("alignmentH", k->alignment & 0xFF);
         real("font_index", k->fontIndex);
-        break;
       }
-      case TRACK_PARTICLE: real("particle_index", static_cast<const CParticleTrackKey*>(key)->particleSystemIndex); break;
-      default: break;
-    }
+      break;
+    case TRACK_PARTICLE:
+      if (const auto* k = KeyAs<CParticleTrackKey>(key)) real("particle_index", k->particleSystemIndex);
+      break;
+    default: break;
   }
   Real(result, map);
 }

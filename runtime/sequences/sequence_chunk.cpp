@@ -126,8 +126,9 @@ void ReadKeyframes(RecordReader& r, IKeyframeStore* store, bool eventKeys, float
     }
     if (store->keyType == KEY_REAL)
       map->ForEach([store](KeyChannelMap::Entry& e) {
-        const auto* key = static_cast<const CRealTrackKey*>(e.value);
-        if (CAnimCurve* curve = CAnimCurveManager::GetCurve(key->curveIndex)) GC_WriteBarrier(store, curve);
+        const auto* key = KeyAs<CRealTrackKey>(e.value);
+        if (CAnimCurve* curve = key ? CAnimCurveManager::GetCurve(key->curveIndex) : nullptr)
+          GC_WriteBarrier(store, curve);
       });
   }
 }
@@ -304,7 +305,7 @@ bool Sequence_Prepare() {
     });
     IKeyframeStore* moments = s->momentKeyframes;
     for (int32_t k = 0; k < moments->keyframeCount; ++k) {
-      auto* key = static_cast<CMomentEventKey*>(moments->keyframes[k]->GetFirstKey());
+      auto* key = KeyAs<CMomentEventKey>(moments->keyframes[k]->GetFirstKey());
       if (!key) continue;
       int index = -1;
       if (key->eventName && BuiltinFunction_Find(key->eventName, &index) && index >= 0) {

@@ -4,6 +4,7 @@
 // the type number the builtins use for it (sequence_keyframedata_new and kin).
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 #include "runtime/sequences/sequence_object.h"
 
@@ -162,3 +163,24 @@ class CTextTrackKey final : public CTrackKeyBase {
   int32_t alignment = 0;  // low byte horizontal, the bits above vertical
   int32_t fontIndex = -1;
 };
+
+// Does a key of type `keyType` belong to class T? A curve key is a real or a colour key.
+template <class T>
+constexpr bool TrackKey_IsOfType(int32_t keyType) {
+  if constexpr (std::is_same_v<std::remove_const_t<T>, CCurveTrackKey>)
+    return keyType == KEY_REAL || keyType == KEY_COLOUR;
+  else
+    return keyType == T::kType;
+}
+
+// The key as a T, or null when there is no key or it is of another type. A script may put a key
+// of any type into any track, so every reader asks through this and treats a key of the wrong
+// type as no key.
+template <class T>
+T* KeyAs(CTrackKeyBase* key) {
+  return key && TrackKey_IsOfType<T>(key->keyType) ? static_cast<T*>(key) : nullptr;
+}
+template <class T>
+const T* KeyAs(const CTrackKeyBase* key) {
+  return key && TrackKey_IsOfType<T>(key->keyType) ? static_cast<const T*>(key) : nullptr;
+}

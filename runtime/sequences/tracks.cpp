@@ -405,8 +405,8 @@ float CSequenceSpriteFramesTrack::EvaluateFrame(float time) {
   if (!covers(mid)) return -1;
   const KeyframeBase* current = k[mid];
   const KeyframeBase* following = mid + 1 < n ? k[mid + 1] : nullptr;
-  const auto* a = static_cast<const CSpriteFramesTrackKey*>(current->GetFirstKey());
-  const auto* b = following ? static_cast<const CSpriteFramesTrackKey*>(following->GetFirstKey()) : nullptr;
+  const auto* a = KeyAs<CSpriteFramesTrackKey>(current->GetFirstKey());
+  const auto* b = following ? KeyAs<CSpriteFramesTrackKey>(following->GetFirstKey()) : nullptr;
   if (a && b)
     return (time - current->frame) / (following->frame - current->frame) * float(b->imageIndex - a->imageIndex) +
            float(a->imageIndex);

@@ -1,6 +1,7 @@
 // Drawing of sequence elements on the recording display: the sprite frame a graphic key shows,
 // the tracks that draw nothing (invisible, outside their key), and clip masks that leave the
 // render states as they found them.
+#include "runtime/core/memory/memory.h"
 #include "runtime/drawing/sequence_draw.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/sequences/playback/evaluation.h"
@@ -105,6 +106,39 @@ TEST_F(SequenceDrawTest, AnInvisibleTrackDrawsNothingButTheNextTrackKeepsItsNode
   Drawn();
   Graphics_DrawSequenceElement(&layer, &element);
   EXPECT_EQ(DrawnFrame(), 2);
+}
+
+TEST_F(SequenceDrawTest, KeysOfAnotherTypeThanTheirTracksDrawNothing) {
+  const int32_t sprite = TableSprite();
+  CSequence* nested = CSequenceManager::CreateSequence();
+  nested->length = 60;
+  SpriteKey(Track(nested, nullptr, TRACK_GRAPHIC), 0, 60, sprite);
+  CSequence* s = CSequenceManager::CreateSequence();
+  s->length = 60;
+  // Each key's first field names something its track would draw if it read the key as its own.
+  const auto put = [](CSequenceBaseTrack* t, CTrackKeyBase* key) {
+    key->channel = 0;
+    auto* map = new KeyChannelMap(1);
+    map->Insert(0, key);
+    ASSERT_TRUE(t->keyframeStore->AddKeyframe(0, 60, false, false, map));
+  };
+  auto* seqKey = new CSequenceTrackKey();
+  seqKey->sequence = sprite;
+  put(Track(s, nullptr, TRACK_GRAPHIC), seqKey);
+  auto* spriteKey = new CGraphicTrackKey();
+  spriteKey->spriteIndex = nested->index;
+  put(Track(s, nullptr, TRACK_SEQUENCE), spriteKey);
+  auto* stringKey = new CStringTrackKey();
+  stringKey->value = String_Duplicate("text");
+  put(Track(s, nullptr, TRACK_TEXT), stringKey);
+  auto* objectKey = new CInstanceTrackKey();
+  objectKey->objectIndex = 0;
+  put(Track(s, nullptr, TRACK_PARTICLE), objectKey);
+  Play(s, 1);
+  Drawn();
+  Graphics_DrawSequenceElement(&layer, &element);
+  EXPECT_TRUE(Drawn().empty());
+  EXPECT_EQ(SequenceEval_Depth(), 0);
 }
 
 // Game instances made for an instance track: real instances of a plain object (no Draw event),

@@ -79,7 +79,7 @@ void Dispatch(std::vector<MessageEntry>& queue, const char* type) {
   for (size_t q = 0; q < queue.size(); ++q) {
     const MessageEntry entry = queue[q];
     if (!entry.keyframe) continue;
-    auto* key = static_cast<CMessageEventKey*>(entry.keyframe->GetFirstKey());
+    auto* key = KeyAs<CMessageEventKey>(entry.keyframe->GetFirstKey());
     if (!key) continue;
     for (int32_t t = 0; t < key->eventCount; ++t) {
       const char* text = key->events[t] ? key->events[t] : "";

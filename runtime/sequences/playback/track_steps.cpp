@@ -79,7 +79,7 @@ bool SequenceTrack_SpriteFrameIndex(int32_t sprite, float frames, float playback
   if (!q->tracks || q->tracks->type != TRACK_SPRITE_FRAMES || !q->tracks->keyframeStore) return false;
   IKeyframeStore* qs = q->tracks->keyframeStore;
   const int32_t qi = KeyframeStore_FindKeyAt(qs, p, q->length);
-  auto* fk = qi >= 0 ? static_cast<CSpriteFramesTrackKey*>(qs->keyframes[qi]->GetFirstKey()) : nullptr;
+  auto* fk = qi >= 0 ? KeyAs<CSpriteFramesTrackKey>(qs->keyframes[qi]->GetFirstKey()) : nullptr;
   *index = fk ? float(fk->imageIndex) : -1.0f;
   return true;
 }
@@ -126,7 +126,7 @@ void SequenceEval_GraphicTrack(StepContext& c) {
   IKeyframeStore* store = StoreOf(c.track);
   const int32_t i = KeyframeStore_FindKeyAt(store, c.head, c.sequence->length);
   if (i < 0) return;
-  auto* key = static_cast<CGraphicTrackKey*>(store->keyframes[i]->GetFirstKey());
+  auto* key = KeyAs<CGraphicTrackKey>(store->keyframes[i]->GetFirstKey());
   const CSprite* sprite = key ? Sprite_Get(key->spriteIndex) : nullptr;
   if (!sprite) return;
   n->spriteIndex = key->spriteIndex;
@@ -172,7 +172,7 @@ void SequenceEval_SequenceTrack(StepContext& c, const Matrix44* world) {
     const int32_t step = lasts[seg] >= firsts[seg] ? 1 : -1;
     for (int32_t k = firsts[seg];; k += step) {
       KeyframeBase* kf = store->At(k);
-      auto* key = kf ? static_cast<CSequenceTrackKey*>(kf->GetFirstKey()) : nullptr;
+      auto* key = kf ? KeyAs<CSequenceTrackKey>(kf->GetFirstKey()) : nullptr;
       CSequence* nested = key ? CSequenceManager::GetSequence(key->sequence) : nullptr;
       if (MayEnter(nested)) {
         SequenceEval_PushTrack(kf);
@@ -228,7 +228,7 @@ void SequenceEval_AudioTrack(StepContext& c) {
     KeyframeBase* kf = store->keyframes[k];
     SequenceEval_PushTrack(kf);
     kf->channels->ForEach([&](KeyChannelMap::Entry& e) {
-      auto* key = static_cast<CAudioTrackKey*>(e.value);
+      auto* key = KeyAs<CAudioTrackKey>(e.value);
       if (!key) return;
       SequenceEval_PushTrack(key);
       SequencePath path = SequenceEval_CurrentPath();
@@ -425,7 +425,8 @@ void WalkKeys(CSequenceBaseTrack* tracks, int32_t type, Visit&& visit) {
         kf->channels->ForEach([&](KeyChannelMap::Entry& e) {
           if (!e.value) return;
           if (t->type == TRACK_SEQUENCE) {
-            CSequence* nested = CSequenceManager::GetSequence(static_cast<CSequenceTrackKey*>(e.value)->sequence);
+            const auto* key = KeyAs<CSequenceTrackKey>(e.value);
+            CSequence* nested = key ? CSequenceManager::GetSequence(key->sequence) : nullptr;
             if (!MayEnter(nested)) return;
             SequenceEval_PushTrack(e.value);
             SequenceEval_PushTrack(nested);
@@ -450,8 +451,8 @@ void WalkKeys(CSequenceBaseTrack* tracks, int32_t type, Visit&& visit) {
 
 void SequenceInstance_SpawnAudioEmitters(CSequenceInstance* inst, CSequenceBaseTrack* tracks) {
   WalkKeys(tracks, TRACK_AUDIO, [&](CTrackKeyBase* base) {
-    auto* key = static_cast<CAudioTrackKey*>(base);
-    if (key->soundIndex == -1) return;
+    auto* key = KeyAs<CAudioTrackKey>(base);
+    if (!key || key->soundIndex == -1) return;
     SequencePath path = SequenceEval_CurrentPath();
     const bool known = inst->audioVoices.Find(&path) != nullptr;
     if (known) return;
@@ -473,8 +474,8 @@ void SequenceInstance_SpawnTrackInstances(CSequenceInstance* inst, CSequenceBase
     c.path = SequencePath::Copy(path);
   };
   WalkKeys(tracks, TRACK_INSTANCE, [&](CTrackKeyBase* base) {
-    auto* key = static_cast<CInstanceTrackKey*>(base);
-    if (key->objectIndex == -1) return;
+    auto* key = KeyAs<CInstanceTrackKey>(base);
+    if (!key || key->objectIndex == -1) return;
     SequencePath path = SequenceEval_CurrentPath();
     TrackInstanceMap::Entry* e = inst->trackInstances.Find(&path);
     if (objectFilter == -3 || objectFilter == key->objectIndex) {
