@@ -1,12 +1,16 @@
 // Game routines through the helper layer against baselines measured in the same run:
 //  - recursive fib(27) as game routines vs the same function in Lua 5.4 and in LuaJIT
-//    (in-process; LuaJIT when its library is installed);
+//    (in-process; LuaJIT when its library is installed), and against Lua once more with the
+//    two calls alternated;
 //  - a builtin called by registry index vs a direct C++ call of the same routine.
 // The ratios are printed after the runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/ratio_reporter.h"
 #include "runtime/code/arguments.h"
@@ -41,7 +45,51 @@ BENCHMARK(BM_FibRoutines)->Unit(benchmark::kMillisecond);
 #ifdef SW_HAVE_LUA
 void BM_FibLua(benchmark::State& state) { LuaFib27(state, &g_sink); }
 BENCHMARK(BM_FibLua)->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+// The two side by side: each iteration times one fib(27) of each, the order swapped every
+// iteration, so that both see the same machine. On a shared host a core's speed drifts over
+// seconds (what shares its physical core is not visible from here), and two benchmarks run one
+// after the other can each meet another speed. Reports the median time of each and the median
+// of the pairs' ratios.
+void BM_FibAlternated(benchmark::State& state) {
+  LuaFib lua;
+  bdl::Value n(27.0), r;
+  std::vector<double> luaMs, routineMs, ratios;
+  bool right = true;
+  for (auto _ : state) {
+    double ms[2];
+    for (int k = 0; k < 2; ++k) {
+      const bool luaTurn = (k == 0) == (ratios.size() % 2 == 0);
+      const auto t0 = std::chrono::steady_clock::now();
+      double v;
+      if (luaTurn) {
+        v = lua(27);
+      } else {
+        bdl::CallScript(bdl_Script_fib, nullptr, nullptr, r, n);
+        v = r.val;
+      }
+      ms[luaTurn ? 0 : 1] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      g_sink = v;
+      right = right && v == 196418.0;
+    }
+    luaMs.push_back(ms[0]);
+    routineMs.push_back(ms[1]);
+    ratios.push_back(ms[0] / ms[1]);
+  }
+  if (!right) state.SkipWithError("wrong fib result");
+  state.counters["lua_ms"] = Median(luaMs);
+  state.counters["routines_ms"] = Median(routineMs);
+  state.counters["lua_over_routines"] = Median(ratios);
+}
+BENCHMARK(BM_FibAlternated)->Unit(benchmark::kMillisecond);
 #endif
+
 #ifdef SW_LUAJIT_LIBRARY
 void BM_FibLuaJit(benchmark::State& state) { LuaJitFib27(state, &g_sink); }
 BENCHMARK(BM_FibLuaJit)->Unit(benchmark::kMillisecond);
@@ -85,6 +133,10 @@ int main(int argc, char** argv) {
   Startup_InstallHooks();
   return RatioReporter_Main(argc, argv, [](RatioReporter& reporter) {
     reporter.Ratio("fib(27): Lua time / routine time", "BM_FibLua", "BM_FibRoutines", "target >= 5");
+    const auto alternated = reporter.counters.find("BM_FibAlternated");
+    if (alternated != reporter.counters.end())
+      printf("fib(27), the two alternated: Lua time / routine time: %.2fx, the median of the pairs (target >= 5)\n",
+             alternated->second["lua_over_routines"]);
     reporter.Ratio("fib(27): routine time / LuaJIT time", "BM_FibRoutines", "BM_FibLuaJit", "target <= 1.5");
     reporter.Ratio("builtin: by-index time / direct time", "BM_BuiltinByIndex", "BM_BuiltinDirectCall",
                    "target < 2");

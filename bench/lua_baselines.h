@@ -5,25 +5,42 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
-// fib(27) by Lua's interpreter; the result goes to *sink. fib is a local function (its recursive
-// calls read an upvalue), the form a Lua programmer writes; a global one pays a table lookup per call.
+// Lua's fib as the benchmarks call it: fib is a local function (its recursive calls read an
+// upvalue), the form a Lua programmer writes; a global one pays a table lookup per call.
+class LuaFib {
+ public:
+  LuaFib() : L(luaL_newstate()) {
+    luaL_openlibs(L);
+    luaL_dostring(L, "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
+                     "return fib");
+    fib = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
+  ~LuaFib() { lua_close(L); }
+  LuaFib(const LuaFib&) = delete;
+  LuaFib& operator=(const LuaFib&) = delete;
+  double operator()(double n) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, fib);
+    lua_pushnumber(L, n);
+    lua_pcall(L, 1, 1, 0);
+    const double r = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    return r;
+  }
+
+ private:
+  lua_State* L;
+  int fib;
+};
+
+// fib(27) by Lua's interpreter; the result goes to *sink.
 inline void LuaFib27(benchmark::State& state, volatile double* sink) {
-  lua_State* L = luaL_newstate();
-  luaL_openlibs(L);
-  luaL_dostring(L, "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
-                   "return fib");
-  int fib = luaL_ref(L, LUA_REGISTRYINDEX);
+  LuaFib fib;
   double r = 0;
   for (auto _ : state) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, fib);
-    lua_pushnumber(L, 27);
-    lua_pcall(L, 1, 1, 0);
-    r = lua_tonumber(L, -1);
-    lua_pop(L, 1);
+    r = fib(27);
     *sink = r;
   }
   if (r != 196418.0) state.SkipWithError("wrong fib result");
-  lua_close(L);
 }
 #endif
 
