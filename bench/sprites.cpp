@@ -374,6 +374,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::error_code gone;
+  std::filesystem::remove(TempPath("bunnies.win"), gone);  // the game's data file, written at its start
   const double target = 16.7;  // ms, the unit the benchmarks report in
   const double engine = CountAtFrame(reporter, "BM_Engine", target);
   const double plain = CountAtFrame(reporter, "BM_Plain", target);
