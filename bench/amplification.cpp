@@ -7,13 +7,13 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/samples.h"
 #include "runtime/data/load_game.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/shell/game_data.h"
@@ -48,11 +48,6 @@ bool LoadFile(const std::string& path) {
   return ok;
 }
 
-double Median(std::vector<double> t) {
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
-
 void BM_LoadAmplificationFile(benchmark::State& state) {
   InstallReaders();
   const datafile::AmplificationFile& f = datafile::AmplificationFiles()[size_t(state.range(0))];
@@ -84,7 +79,7 @@ void BM_LoadAmplificationFile(benchmark::State& state) {
   state.counters["heap_peak"] = double(heap.peak);
   state.counters["heap_peak_x_file"] = double(heap.peak) / double(bytes.size());
   state.counters["heap_total_x_file"] = double(heap.allocated) / double(bytes.size());
-  state.counters["x_copy"] = total / double(state.iterations()) / Median(copies);
+  state.counters["x_copy"] = total / double(state.iterations()) / Bench_Median(copies);
   state.counters["refused"] = refused ? 1 : 0;
 }
 BENCHMARK(BM_LoadAmplificationFile)
@@ -126,7 +121,7 @@ void BM_ObjectLookup(benchmark::State& state) {
   LoadGame_Free();
   state.SetItemsProcessed(int64_t(state.iterations()) * n);
   state.counters["ns_per_lookup"] = total / double(state.iterations()) / n * 1e9;
-  state.counters["x_vector"] = total / double(state.iterations()) / Median(baseline);
+  state.counters["x_vector"] = total / double(state.iterations()) / Bench_Median(baseline);
 }
 BENCHMARK(BM_ObjectLookup)->Arg(512)->Arg(65536)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -6,13 +6,13 @@
 // The ratios are printed after the runs.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "bench/samples.h"
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/routine_direct.h"
@@ -46,12 +46,6 @@ BENCHMARK(BM_FibRoutines)->Unit(benchmark::kMillisecond);
 void BM_FibLua(benchmark::State& state) { LuaFib27(state, &g_sink); }
 BENCHMARK(BM_FibLua)->Unit(benchmark::kMillisecond);
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-  return v[v.size() / 2];
-}
-
 // The two side by side: each iteration times one fib(27) of each, the order swapped every
 // iteration, so that both see the same machine. On a shared host a core's speed drifts over
 // seconds (what shares its physical core is not visible from here), and two benchmarks run one
@@ -60,32 +54,39 @@ double Median(std::vector<double> v) {
 void BM_FibAlternated(benchmark::State& state) {
   LuaFib lua;
   bdl::Value n(27.0), r;
-  std::vector<double> luaMs, routineMs, ratios;
   bool right = true;
+  // One call's wall time in ms; its result must be fib(27).
+  auto timed = [&](auto&& call) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const double v = call();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    g_sink = v;
+    right = right && v == 196418.0;
+    return ms;
+  };
+  auto luaCall = [&] { return lua(27); };
+  auto routineCall = [&] {
+    bdl::CallScript(bdl_Script_fib, nullptr, nullptr, r, n);
+    return r.val;
+  };
+  std::vector<double> luaMs, routineMs, ratios;
   for (auto _ : state) {
-    double ms[2];
-    for (int k = 0; k < 2; ++k) {
-      const bool luaTurn = (k == 0) == (ratios.size() % 2 == 0);
-      const auto t0 = std::chrono::steady_clock::now();
-      double v;
-      if (luaTurn) {
-        v = lua(27);
-      } else {
-        bdl::CallScript(bdl_Script_fib, nullptr, nullptr, r, n);
-        v = r.val;
-      }
-      ms[luaTurn ? 0 : 1] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      g_sink = v;
-      right = right && v == 196418.0;
+    double l, t;
+    if (ratios.size() % 2 == 0) {
+      l = timed(luaCall);
+      t = timed(routineCall);
+    } else {
+      t = timed(routineCall);
+      l = timed(luaCall);
     }
-    luaMs.push_back(ms[0]);
-    routineMs.push_back(ms[1]);
-    ratios.push_back(ms[0] / ms[1]);
+    luaMs.push_back(l);
+    routineMs.push_back(t);
+    ratios.push_back(l / t);
   }
   if (!right) state.SkipWithError("wrong fib result");
-  state.counters["lua_ms"] = Median(luaMs);
-  state.counters["routines_ms"] = Median(routineMs);
-  state.counters["lua_over_routines"] = Median(ratios);
+  state.counters["lua_ms"] = Bench_Median(luaMs);
+  state.counters["routines_ms"] = Bench_Median(routineMs);
+  state.counters["lua_over_routines"] = Bench_Median(ratios);
 }
 BENCHMARK(BM_FibAlternated)->Unit(benchmark::kMillisecond);
 #endif
