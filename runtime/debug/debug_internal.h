@@ -38,13 +38,14 @@ struct DebugSession {
   bool reading = false;
   std::vector<uint8_t> later;
 };
-// Sends one reply to the client; false when it could not be sent.
+// Hands one whole reply to the client's connection (which may send it later); false when the
+// client is to be dropped (its socket failed, or it has left too much unread).
 using DebugSend = std::function<bool(const uint8_t* data, size_t size)>;
 // Takes bytes the client sent and runs each packet they complete: the handshake first (command
 // 0 with the token), then commands. False, with a console line saying why, when the client is
 // to be dropped: a first packet that is not a handshake with the token, a packet without the
 // link's header, one larger than the link takes (a few kilobytes before the handshake), or a
-// reply that could not be sent. A refused packet is not run.
+// reply the send refused. A refused packet is not run.
 bool Debug_ReadClientBytes(DebugSession& session, const std::string& token, const uint8_t* bytes, size_t size,
                            const DebugSend& send);
 // Ends a session: a connected client's breakpoints go, the game is no longer paused and the

@@ -24,7 +24,8 @@
 #include <vector>
 
 #include "runtime/debug/debug_packet.h"
-#include "runtime/net/sockets/packet_framing.h"
+#include "tests/fuzz/debug_fuzz.h"
+#include "tests/support/loopback_port.h"
 #include "tests/support/spawn_process.h"
 
 namespace {
@@ -38,22 +39,6 @@ std::string ReadFile(const std::filesystem::path& p) {
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
-}
-
-std::vector<uint8_t> Packet(uint32_t command, const DebugWriter& payload) {
-  DebugWriter p;
-  p.U32(kDebugPacketMagic);
-  p.U32(uint32_t(kDebugPacketHeaderSize));
-  p.U32(uint32_t(16 + payload.Size()));
-  p.U32(command);
-  p.Raw(payload.Data(), payload.Size());
-  return p.Bytes();
-}
-
-std::vector<uint8_t> HandshakePacket(const std::string& token) {
-  DebugWriter w;
-  w.String(token.c_str());
-  return Packet(0, w);
 }
 
 // A loopback connection to the server: blocking, every wait bounded.
@@ -141,7 +126,7 @@ class StonewakeDebugServer : public testing::Test {
   // Starts the game with its debugger server and waits for its main loop; false (the test is
   // to skip) when there is no off-screen graphics device.
   bool Start() {
-    m_port = FreePort();
+    m_port = uint16_t(Loopback_FreePort());
     const std::string log = (m_dir / "frames.txt").string();
     m_pid = Test_SpawnProcess({SW_STONEWAKE, "-noaudio", "-debugserver", std::to_string(m_port), "-game",
                                SW_GAME_DATA_FILE},
@@ -183,7 +168,7 @@ class StonewakeDebugServer : public testing::Test {
   std::unique_ptr<Connection> Debugger(int receiveBuffer = 0) {
     auto c = std::make_unique<Connection>(m_port, receiveBuffer);
     EXPECT_TRUE(c->Connected());
-    EXPECT_TRUE(c->Send(HandshakePacket(m_token)));
+    EXPECT_TRUE(c->Send(DebugFuzz_Handshake(m_token.c_str())));
     EXPECT_EQ(c->Reply(10).size(), 16u);
     return c;
   }
@@ -191,7 +176,7 @@ class StonewakeDebugServer : public testing::Test {
   int32_t SomeInstance(Connection& c) {
     DebugWriter w;
     w.S32(0x01);  // the instance list
-    EXPECT_TRUE(c.Send(Packet(11, w)));
+    EXPECT_TRUE(c.Send(DebugFuzz_Packet(11, w)));
     const std::vector<uint8_t> reply = c.Reply(10);
     DebugReader r(reply.data(), reply.size());
     r.Take(12);
@@ -207,17 +192,6 @@ class StonewakeDebugServer : public testing::Test {
   std::string m_token;
 
  private:
-  static uint16_t FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    close(fd);
-    return ntohs(a.sin_port);
-  }
   std::string Out() const { return (m_dir / "out.txt").string(); }
   std::vector<double> Frames() const {
     std::vector<double> ms;
@@ -241,7 +215,7 @@ TEST_F(StonewakeDebugServer, ConnectionsWithoutTheTokenDoNotKeepTheDebuggerOut) 
   if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
   Connection silent(m_port), trickle(m_port);
   ASSERT_TRUE(silent.Connected() && trickle.Connected());
-  const std::vector<uint8_t> slowHandshake = HandshakePacket(std::string(64, '0'));
+  const std::vector<uint8_t> slowHandshake = DebugFuzz_Handshake(std::string(64, '0').c_str());
   const Clock::time_point start = Clock::now();
   ASSERT_TRUE(trickle.Send({slowHandshake[0]}));
   size_t trickled = 1;
@@ -249,7 +223,7 @@ TEST_F(StonewakeDebugServer, ConnectionsWithoutTheTokenDoNotKeepTheDebuggerOut) 
   Connection debugger(m_port);
   ASSERT_TRUE(debugger.Connected());
   const Clock::time_point asked = Clock::now();
-  ASSERT_TRUE(debugger.Send(HandshakePacket(m_token)));
+  ASSERT_TRUE(debugger.Send(DebugFuzz_Handshake(m_token.c_str())));
   std::vector<uint8_t> reply;
   while (reply.empty() && SecondsSince(asked) < 20) {
     reply = debugger.Reply(0.25);
@@ -264,7 +238,7 @@ TEST_F(StonewakeDebugServer, ConnectionsWithoutTheTokenDoNotKeepTheDebuggerOut) 
   EXPECT_TRUE(trickle.ClosedWithin(10));
   // The link works: a query is answered.
   DebugWriter none;
-  EXPECT_TRUE(debugger.Send(Packet(15, none)));
+  EXPECT_TRUE(debugger.Send(DebugFuzz_Packet(15, none)));
   EXPECT_EQ(debugger.Reply(10).size(), 16u);
 }
 
@@ -277,7 +251,7 @@ TEST_F(StonewakeDebugServer, ADebuggerThatReadsNothingDoesNotStallTheGame) {
   DebugWriter ids;
   ids.U32(1000);
   for (int i = 0; i < 1000; ++i) ids.S32(id);
-  const std::vector<uint8_t> request = Packet(7, ids);  // a reply of some hundreds of kilobytes
+  const std::vector<uint8_t> request = DebugFuzz_Packet(7, ids);  // a reply of some hundreds of kilobytes
   const Clock::time_point start = Clock::now();
   int sent = 0;
   for (; sent < 200 && SecondsSince(start) < 4; ++sent)
@@ -302,7 +276,7 @@ TEST_F(StonewakeDebugServer, OneSmallRequestCannotAskForAHugeReply) {
   DebugWriter ids;
   ids.U32(kAsked);
   for (uint32_t i = 0; i < kAsked; ++i) ids.S32(id);
-  const std::vector<uint8_t> request = Packet(7, ids);
+  const std::vector<uint8_t> request = DebugFuzz_Packet(7, ids);
   ASSERT_LT(request.size(), size_t(1) << 20);
   ASSERT_TRUE(debugger->Send(request, 10));
   const std::vector<uint8_t> reply = debugger->Reply(60);
@@ -322,7 +296,7 @@ TEST_F(StonewakeDebugServer, OneSmallRequestCannotAskForAHugeReply) {
   DebugWriter status;
   status.U32(0);
   status.S32(0);
-  EXPECT_TRUE(debugger->Send(Packet(1, status)));
+  EXPECT_TRUE(debugger->Send(DebugFuzz_Packet(1, status)));
   const std::vector<uint8_t> next = debugger->Reply(10);
   EXPECT_NE(std::string(next.begin(), next.end()).find("answered in part"), std::string::npos);
   const double longest = LongestFrameMs();
