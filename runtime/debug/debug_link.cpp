@@ -531,6 +531,7 @@ void ProcessDebugPacket(const uint8_t* packet, size_t size, DebugWriter& reply) 
   switch (command) {
     case 2:
       Debug_WriteGameData(reply);
+      FinishReply(command, reply);  // a game too large for one reply is refused, never sent cut
       return;
     case 3:
       Debug_SetPaused(true);

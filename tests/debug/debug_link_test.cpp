@@ -177,6 +177,27 @@ TEST_F(DebugLinkTest, AHandshakeHasADeadline) {
   ConnectWithToken();
 }
 
+// A reply whose fixed part alone passes the bound (here a paused state whose pending error is
+// larger than a reply) is refused whole: nothing of it is sent, the link says so, and goes on.
+TEST_F(DebugLinkTest, AReplyPastItsBoundOutsideAnyListIsRefused) {
+  ASSERT_TRUE(StartServer());
+  ConnectWithToken();
+  Debug_SetDataFileSwitches(true, false);
+  Debug_ClearMessages();
+  Debug_SetPendingError(std::string(size_t(5) << 20, 'e').c_str());
+  Debug_SetPaused(true);
+  DebugWriter flags;
+  flags.S32(0);
+  Send(11, flags);
+  EXPECT_TRUE(Reply().empty());
+  Debug_SetPaused(false);
+  Debug_ClearPendingError();
+  ASSERT_EQ(Debug_MessageQueue().count, 1);
+  EXPECT_NE(strstr(Debug_MessageQueue().items[0].text, "refused"), nullptr);
+  DebugWriter none;
+  EXPECT_EQ(Query(15, none).U32(), uint32_t(-1));
+}
+
 // After the handshake a packet whose header lies (a size past the link's bound, or smaller than
 // the header itself) drops the client; a second handshake is ignored and the link goes on.
 TEST_F(DebugLinkTest, ABadHeaderAfterTheHandshakeDropsTheClient) {
