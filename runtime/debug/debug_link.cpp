@@ -198,9 +198,13 @@ DebugClient* Debugger(DebugServer& s) {
   return nullptr;
 }
 
+// Takes the connections waiting to be accepted, a bounded number per service (the rest wait in
+// the listener's backlog for the next).
 void Accept(DebugServer& s, int64_t now) {
   plat::SocketAddress peer;
-  for (plat::SocketHandle incoming; (incoming = plat::Socket_Accept(s.listener, &peer)) != plat::kNoSocket;) {
+  for (int taken = 0; taken < 2 * kClientSlots; ++taken) {
+    const plat::SocketHandle incoming = plat::Socket_Accept(s.listener, &peer);
+    if (incoming == plat::kNoSocket) break;
     if (Debugger(s)) {
       plat::Socket_Close(incoming);  // one debugger at a time
       continue;
