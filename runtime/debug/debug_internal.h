@@ -38,18 +38,39 @@ struct DebugSession {
   bool reading = false;
   std::vector<uint8_t> later;
 };
-// Sends one reply to the client; false when it could not be sent.
+// Hands one whole reply to the client's connection (which may send it later); false when the
+// client is to be dropped (its socket failed, or it has left too much unread).
 using DebugSend = std::function<bool(const uint8_t* data, size_t size)>;
 // Takes bytes the client sent and runs each packet they complete: the handshake first (command
 // 0 with the token), then commands. False, with a console line saying why, when the client is
 // to be dropped: a first packet that is not a handshake with the token, a packet without the
 // link's header, one larger than the link takes (a few kilobytes before the handshake), or a
-// reply that could not be sent. A refused packet is not run.
+// reply the send refused. A refused packet is not run.
 bool Debug_ReadClientBytes(DebugSession& session, const std::string& token, const uint8_t* bytes, size_t size,
                            const DebugSend& send);
 // Ends a session: a connected client's breakpoints go, the game is no longer paused and the
 // link is disconnected. The session is left as new.
 void Debug_EndSession(DebugSession& session);
+
+// ---- reply bounds ----
+// Every reply is bounded, in size and in the time it takes to build, whatever the request asks:
+// at most kDebugMaxReply bytes (so its 32-bit size word cannot wrap either); its lists stop
+// kDebugReplyReserve short of that, so that what follows a list still fits; and past its first
+// kDebugEntriesAlwaysAnswered list entries a reply adds no entry once kDebugReplyBuildUs have
+// passed since it was begun. A list that stops early is written with the count of the entries
+// it holds (the counts the debugger reads are always those of what follows), and the reply is
+// marked cut: the link then says so on the console and in the debugger's message queue.
+constexpr size_t kDebugMaxReply = size_t(4) << 20;
+constexpr size_t kDebugReplyReserve = size_t(256) << 10;
+constexpr uint32_t kDebugEntriesAlwaysAnswered = 256;
+constexpr int64_t kDebugReplyBuildUs = 4000;
+// Empties the reply, sets its bound and starts its clock and entry count.
+void Debug_BeginReply(DebugWriter& reply);
+// Around one list entry: Debug_EntryStarts gives the mark to come back to, or false (the reply
+// marked cut) when no entry may start; Debug_EntryEnds takes back an entry that passed the
+// reply's bound (false: the reply is marked cut and the list stops there).
+bool Debug_EntryStarts(DebugWriter& out, size_t* mark);
+bool Debug_EntryEnds(DebugWriter& out, size_t mark);
 
 // ---- values and queries ----
 void Debug_WriteValue(DebugWriter& out, const RValue& v);

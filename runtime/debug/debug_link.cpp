@@ -37,17 +37,33 @@ constexpr size_t kMaxPacketSize = size_t(1) << 20;
 constexpr size_t kMaxHandshakeSize = 4096;
 constexpr int64_t kPingInterval = 500000;
 constexpr size_t kFpsHistory = 128;
+// Connections in their handshake share the slots with the one debugger: a connection that has
+// not sent this run's token within kHandshakeUs is closed, and when every slot holds one that
+// has not, the oldest gives its slot to a newcomer. So no connection can keep the debugger out
+// for longer than the deadline, whatever it sends or does not send.
+constexpr int kClientSlots = 8;
+constexpr int64_t kHandshakeUs = 1500000;
+// Replies wait in a client's queue for its socket to take them, and go on later services
+// without waiting; a client that leaves more than this unread is dropped.
+constexpr size_t kMaxUnsent = size_t(8) << 20;
+// What one service reads from a client before the rest waits for the next service.
+constexpr size_t kMaxReadPerService = kMaxPacketSize + 4096;
+constexpr int64_t kReadTimePerServiceUs = 4000;
 
 struct DebugClient {
   plat::SocketHandle socket = plat::kNoSocket;
   DebugSession session;
+  int64_t connectedAt = 0;
+  std::vector<uint8_t> unsent;
+  size_t unsentAt = 0;  // what of `unsent` the socket has taken
 };
 
 struct DebugServer {
   plat::SocketHandle listener = plat::kNoSocket;
   uint16_t port = 0;
   std::string token;
-  DebugClient client;
+  // Slots are fixed: a packet's code may serve the link again while one of them is being read.
+  DebugClient clients[kClientSlots];
   plat::SocketHandle pingSocket = plat::kNoSocket;
   uint16_t pingPort = 0;
   int64_t lastPing = 0;
@@ -81,21 +97,41 @@ bool TokenMatches(const std::string& token, const uint8_t* text, uint32_t size) 
   return diff == 0;
 }
 
-bool SendAll(plat::SocketHandle s, const uint8_t* data, size_t size) {
-  size_t sent = 0;
-  int waits = 0;
-  while (sent < size) {
-    const int64_t n = plat::Socket_Send(s, data + sent, size - sent);
+// Gives the socket what it takes of the client's queue without waiting; false when the socket
+// failed.
+bool Flush(DebugClient& c) {
+  while (c.unsentAt < c.unsent.size()) {
+    const int64_t n = plat::Socket_Send(c.socket, c.unsent.data() + c.unsentAt, c.unsent.size() - c.unsentAt);
     if (n > 0) {
-      sent += size_t(n);
+      c.unsentAt += size_t(n);
       continue;
     }
-    if (n < 0 && plat::Socket_LastError().kind != plat::SocketError::WouldBlock) return false;
-    plat::PollEntry e{s, plat::kPollWrite, 0};
-    if (++waits > 50 || plat::Socket_Poll(&e, 1, 100) < 0) return false;
+    if (n < 0 && plat::Socket_LastError().kind == plat::SocketError::WouldBlock) break;
+    return false;
+  }
+  if (c.unsentAt == c.unsent.size()) {
+    c.unsent.clear();
+    c.unsentAt = 0;
+    if (c.unsent.capacity() > kDebugMaxReply) std::vector<uint8_t>().swap(c.unsent);
+  } else if (c.unsentAt > c.unsent.size() / 2) {
+    c.unsent.erase(c.unsent.begin(), c.unsent.begin() + ptrdiff_t(c.unsentAt));
+    c.unsentAt = 0;
   }
   return true;
 }
+
+// Queues one reply and sends what the socket takes now; false (the client is to be dropped)
+// when the socket failed or the client has left more than kMaxUnsent unread.
+bool Queue(DebugClient& c, const uint8_t* data, size_t size) {
+  if (c.unsent.size() - c.unsentAt + size > kMaxUnsent) {
+    OutputConsole().Output("Debugger dropped: it left more than %u bytes of replies unread\n", unsigned(kMaxUnsent));
+    return false;
+  }
+  c.unsent.insert(c.unsent.end(), data, data + size);
+  return Flush(c);
+}
+
+size_t Unsent(const DebugClient& c) { return c.unsent.size() - c.unsentAt; }
 
 void SetConnected(bool on) {
   g_link.connected = on;
@@ -141,14 +177,6 @@ bool RunPacket(DebugSession& session, const std::string& token, const uint8_t* p
   return g_reply.Size() == 0 || send(g_reply.Data(), g_reply.Size());
 }
 
-void DropClient(DebugServer& s) {
-  DebugClient& c = s.client;
-  if (c.socket == plat::kNoSocket) return;
-  plat::Socket_Close(c.socket);
-  Debug_EndSession(c.session);
-  c = DebugClient{};
-}
-
 void StopPing(DebugServer& s) {
   if (s.pingSocket == plat::kNoSocket) return;
   OutputConsole().Output("DebuggerDestroyIPSocket %d\n", int(s.pingSocket));
@@ -156,38 +184,92 @@ void StopPing(DebugServer& s) {
   s.pingSocket = plat::kNoSocket;
 }
 
-// Accepts, reads and runs whatever is pending; drops a client that breaks the protocol.
-void ServeOnce(DebugServer& s) {
+void DropClient(DebugClient& c) {
+  if (c.socket == plat::kNoSocket) return;
+  plat::Socket_Close(c.socket);
+  Debug_EndSession(c.session);
+  c = DebugClient{};
+}
+
+// The client that completed its handshake, or null.
+DebugClient* Debugger(DebugServer& s) {
+  for (DebugClient& c : s.clients)
+    if (c.socket != plat::kNoSocket && c.session.authenticated) return &c;
+  return nullptr;
+}
+
+// Takes the connections waiting to be accepted, a bounded number per service (the rest wait in
+// the listener's backlog for the next).
+void Accept(DebugServer& s, int64_t now) {
   plat::SocketAddress peer;
-  for (plat::SocketHandle incoming; (incoming = plat::Socket_Accept(s.listener, &peer)) != plat::kNoSocket;) {
-    if (s.client.socket != plat::kNoSocket) {
+  for (int taken = 0; taken < 2 * kClientSlots; ++taken) {
+    const plat::SocketHandle incoming = plat::Socket_Accept(s.listener, &peer);
+    if (incoming == plat::kNoSocket) break;
+    if (Debugger(s)) {
       plat::Socket_Close(incoming);  // one debugger at a time
       continue;
     }
-    s.client.socket = incoming;
+    DebugClient* slot = nullptr;
+    for (DebugClient& c : s.clients)
+      if (c.socket == plat::kNoSocket) {
+        slot = &c;
+        break;
+      }
+    if (!slot) {
+      // Every slot holds a connection still in its handshake: the oldest gives way.
+      slot = &s.clients[0];
+      for (DebugClient& c : s.clients)
+        if (c.connectedAt < slot->connectedAt) slot = &c;
+      OutputConsole().Output("Debugger refused: a connection still without the token gave its place to a newer one\n");
+      DropClient(*slot);
+    }
+    slot->socket = incoming;
+    slot->connectedAt = now;
     plat::Socket_SetNoDelay(incoming, true);  // replies are whole packets: send them at once
   }
-  DebugClient& c = s.client;
-  // Code a packet runs (a watch, a condition) may tick the link or break: the link is served
-  // again once that packet has run.
-  if (c.socket == plat::kNoSocket || c.session.reading) return;
-  const plat::SocketHandle socket = c.socket;
-  const auto send = [socket](const uint8_t* data, size_t size) { return SendAll(socket, data, size); };
+}
+
+// Reads and runs what the client sent, within this service's share; false when it is to be
+// dropped (it broke the protocol, closed, or its socket failed).
+bool ServeClient(DebugServer& s, DebugClient& c, int64_t now) {
+  if (!Flush(c)) return false;
+  const auto send = [&c](const uint8_t* data, size_t size) { return Queue(c, data, size); };
   uint8_t chunk[4096];
-  for (;;) {
+  size_t read = 0;
+  while (read < kMaxReadPerService && (read == 0 || Timing_Time() - now < kReadTimePerServiceUs)) {
     const int64_t n = plat::Socket_Receive(c.socket, chunk, sizeof chunk);
     if (n > 0) {
+      read += size_t(n);
       const bool wasConnected = c.session.authenticated;
-      if (!Debug_ReadClientBytes(c.session, s.token, chunk, size_t(n), send)) {
-        DropClient(s);
-        return;
+      if (!Debug_ReadClientBytes(c.session, s.token, chunk, size_t(n), send)) return false;
+      if (!wasConnected && c.session.authenticated) {
+        StopPing(s);
+        for (DebugClient& other : s.clients)
+          if (&other != &c) DropClient(other);  // the slot is the debugger's now
       }
-      if (!wasConnected && c.session.authenticated) StopPing(s);
       continue;
     }
     if (n < 0 && plat::Socket_LastError().kind == plat::SocketError::WouldBlock) break;
-    DropClient(s);  // closed or failed
-    return;
+    return false;  // closed or failed
+  }
+  // What it sent in time has been read first: a late service does not make a client late.
+  if (!c.session.authenticated && now - c.connectedAt > kHandshakeUs) {
+    OutputConsole().Output("Debugger refused: no handshake with the token within %d ms\n", int(kHandshakeUs / 1000));
+    return false;
+  }
+  return true;
+}
+
+// Accepts, sends what waits, reads and runs whatever is pending, without waiting on any
+// socket; drops a client that breaks the protocol, is late with its handshake or reads nothing.
+void ServeOnce(DebugServer& s) {
+  const int64_t now = Timing_Time();
+  Accept(s, now);
+  for (DebugClient& c : s.clients) {
+    // Code a packet runs (a watch, a condition) may tick the link or break: that client is
+    // served again once its packet has run.
+    if (c.socket == plat::kNoSocket || c.session.reading) continue;
+    if (!ServeClient(s, c, now)) DropClient(c);
   }
 }
 
@@ -206,6 +288,29 @@ void SendPing(DebugServer& s, int64_t now) {
 }
 
 double FpsReal() { return FrameTimer_FPS(); }
+
+// Writes the reply's size. A reply whose lists were cut to its bounds goes out as it is and
+// says so on the console and in the debugger's message queue; one that passed its bound outside
+// any list (a fixed part too large) is refused: nothing is sent for it.
+void FinishReply(uint32_t command, DebugWriter& reply) {
+  if (reply.Full()) {
+    OutputConsole().Output("Debugger command %u refused: its reply would pass %u bytes\n", command,
+                           unsigned(kDebugMaxReply));
+    if (Debug_NotificationsEnabled())
+      Debug_QueueMessage(1, "Debugger command %u refused: its reply would pass %u bytes", command,
+                         unsigned(kDebugMaxReply));
+    reply.Clear();
+    return;
+  }
+  reply.PatchU32(4, uint32_t(reply.Size()));
+  if (reply.Cut()) {
+    OutputConsole().Output("Debugger command %u answered in part: the reply was cut at %u bytes\n", command,
+                           unsigned(reply.Size()));
+    if (Debug_NotificationsEnabled())
+      Debug_QueueMessage(1, "Debugger command %u answered in part: the reply was cut at %u bytes", command,
+                         unsigned(reply.Size()));
+  }
+}
 
 // Serves the debugger every 16 ms until asked to stop. The main thread is blocked in its dialog
 // meanwhile, so the link's state is this thread's alone.
@@ -281,7 +386,7 @@ bool Debug_InitRemoteInterface(const DebugLinkOptions& options) {
   s->listener = plat::Socket_Open(plat::SocketKind::Stream);
   bool ok = s->listener != plat::kNoSocket && plat::Address_FromText("127.0.0.1", options.port, 0, &loopback) &&
             plat::Socket_SetReuseAddress(s->listener, true) == 0 && plat::Socket_Bind(s->listener, loopback) == 0 &&
-            plat::Socket_Listen(s->listener, 1) == 0 && plat::Socket_SetNonBlocking(s->listener, true) == 0;
+            plat::Socket_Listen(s->listener, kClientSlots) == 0 && plat::Socket_SetNonBlocking(s->listener, true) == 0;
   plat::SocketAddress bound;
   if (ok && plat::Socket_LocalAddress(s->listener, &bound) == 0) s->port = plat::Address_Port(bound);
   if (!ok) {
@@ -305,7 +410,7 @@ void Debug_ShutdownRemoteInterface() {
   Debug_StopModalThread();
   if (!g_server) return;
   OutputConsole().Output("Killing debug server\n");
-  DropClient(*g_server);
+  for (DebugClient& c : g_server->clients) DropClient(c);
   StopPing(*g_server);
   plat::Socket_Close(g_server->listener);
   delete g_server;
@@ -398,7 +503,8 @@ void Debug_Tick() {
 int Debug_PauseLoop() {
   // A break inside code that a debugger packet runs goes on: the debugger waits for that
   // packet's reply, not for a pause.
-  if (!g_server || g_server->client.session.reading) return 0;
+  if (!g_server) return 0;
+  if (const DebugClient* c = Debugger(*g_server); c && c->session.reading) return 0;
   // A break ends any step in progress: the loop waits for the debugger's next step or resume.
   VM_StepState().pauseRequested = false;
   VM_StepState().mode = -1;
@@ -409,15 +515,18 @@ int Debug_PauseLoop() {
     ServeOnce(*g_server);
     if (!g_server) return 0;
     if (VM_StepState().mode >= 0) return 1;
-    if (!g_link.paused || !g_server->client.session.authenticated) return 0;
-    // Waits for the debugger's next packet instead of spinning.
-    plat::PollEntry e{g_server->client.socket, plat::kPollRead, 0};
+    const DebugClient* c = Debugger(*g_server);
+    if (!g_link.paused || !c) return 0;
+    // Waits for the debugger's next packet (or for its socket to take more of its replies)
+    // instead of spinning, but never past a short poll: connections in their handshake and
+    // their deadlines are served too.
+    plat::PollEntry e{c->socket, uint8_t(plat::kPollRead | (Unsent(*c) ? plat::kPollWrite : 0)), 0};
     plat::Socket_Poll(&e, 1, 10);
   }
 }
 
 void ProcessDebugPacket(const uint8_t* packet, size_t size, DebugWriter& reply) {
-  reply.Clear();
+  Debug_BeginReply(reply);
   DebugReader in(packet, size);
   in.U32();
   in.U32();
@@ -426,6 +535,7 @@ void ProcessDebugPacket(const uint8_t* packet, size_t size, DebugWriter& reply) 
   switch (command) {
     case 2:
       Debug_WriteGameData(reply);
+      FinishReply(command, reply);  // a game too large for one reply is refused, never sent cut
       return;
     case 3:
       Debug_SetPaused(true);
@@ -477,18 +587,27 @@ void ProcessDebugPacket(const uint8_t* packet, size_t size, DebugWriter& reply) 
   reply.U32(0);
   reply.U32(command);
   if (command == 19) {
+    // Sub-commands are answered whole, in order, while the reply's bounds allow; the count sent
+    // is of those answered.
     const int32_t count = in.S32();
-    reply.U32(uint32_t(count));
-    for (int32_t i = 0; i < count && !in.Failed(); ++i) {
+    const size_t countAt = reply.Placeholder();
+    uint32_t answered = 0;
+    for (size_t mark; int64_t(answered) < count && Debug_EntryStarts(reply, &mark); ++answered) {
       const int32_t sub = in.S32();
+      if (in.Failed()) {
+        reply.Truncate(mark);
+        break;
+      }
       reply.U32(uint32_t(sub));
       if (!Debug_WriteQuery(uint32_t(sub), reply, in))
         DebugConsole().Output("Debug_ReadCommand: unknown command %d\n", int(sub));
+      if (!Debug_EntryEnds(reply, mark)) break;
     }
+    reply.PatchU32(countAt, answered);
   } else if (!Debug_WriteQuery(command, reply, in)) {
     DebugConsole().Output("Debug_ReadCommand: unknown command %d\n", int(command));
   }
-  reply.PatchU32(4, uint32_t(reply.Size()));
+  FinishReply(command, reply);
 }
 
 void Debug_RearmAfterRestart() {
@@ -503,7 +622,8 @@ void Debug_WriteMemoryFigures(DebugWriter& out) {
   MemoryManager_GetUsage(&used, &pooledFree, nullptr);
   // What the link itself holds is not the game's.
   uint64_t linkBytes = g_reply.Bytes().capacity() + uint64_t(Debug_ConsoleCapture().capacity);
-  if (g_server) linkBytes += g_server->client.session.pending.capacity();
+  if (g_server)
+    for (const DebugClient& c : g_server->clients) linkBytes += c.session.pending.capacity() + c.unsent.capacity();
   used = used > linkBytes ? used - linkBytes : 0;
   out.U32(uint32_t(std::min<uint64_t>(used, UINT32_MAX)));
   out.U64(pooledFree);

@@ -5,7 +5,14 @@
 //
 // Safety: the server exists only when the command line asks for it (-debugserver <port>); it
 // binds 127.0.0.1 only; a client must first send a handshake packet carrying the per-run random
-// token printed when the server starts, and is dropped otherwise; one client at a time.
+// token printed when the server starts, and is dropped otherwise; one debugger at a time.
+// Connections still in their handshake hold none of the debugger's place: each must complete it
+// within 1.5 s, and when all of the server's slots hold such connections the oldest gives way to
+// a newcomer, so a debugger with the token is answered at once whatever other connections do.
+// Nothing waits on a socket: replies queue per client and go as its socket takes them, on later
+// services too, and a client that leaves more than 8 MiB unread is dropped. Every reply is
+// bounded (4 MiB, and a few milliseconds of building; debug_internal.h): a query that asks for
+// more is answered in part, with the counts of what it holds, and the link says it was cut.
 // Addresses a client names (structs, arrays, code positions) are handles resolved through the
 // collector's table of live objects or the loaded code units, never used as pointers. The
 // announcement goes to 127.0.0.1 only, and only with -debugping <port>.

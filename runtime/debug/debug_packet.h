@@ -2,16 +2,22 @@
 // alignment 1, counted strings) and a request being read. A request comes from outside the
 // process: every read is bounds-checked, and a read past the end gives zeros and marks the
 // reader failed, so a short or lying packet can never read outside its bytes.
+//
+// A writer may be given a bound: a write that would take it past the bound is dropped whole and
+// marks the writer full, and so is every write after it until Truncate takes the writer back to
+// a size it had (the start of what did not fit). So a reply never holds more than its bound and
+// never costs a copy of what it could not hold.
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 constexpr uint32_t kDebugMissing = 0xFFFFFFFFu;
 
 class DebugWriter {
  public:
-  void U8(uint8_t v) { m_bytes.push_back(v); }
+  void U8(uint8_t v) { Raw(&v, 1); }
   void U16(uint16_t v) { Raw(&v, 2); }
   void U32(uint32_t v) { Raw(&v, 4); }
   void S32(int32_t v) { Raw(&v, 4); }
@@ -19,6 +25,10 @@ class DebugWriter {
   void F32(float v) { Raw(&v, 4); }
   void F64(double v) { Raw(&v, 8); }
   void Raw(const void* p, size_t n) {
+    if (m_full || n > m_limit - m_bytes.size()) {
+      m_full = true;
+      return;
+    }
     const auto* b = static_cast<const uint8_t*>(p);
     m_bytes.insert(m_bytes.end(), b, b + n);
   }
@@ -35,14 +45,36 @@ class DebugWriter {
     U32(0);
     return at;
   }
-  void PatchU32(size_t at, uint32_t v) { memcpy(m_bytes.data() + at, &v, 4); }
-  void Clear() { m_bytes.clear(); }
+  void PatchU32(size_t at, uint32_t v) {
+    if (at + 4 <= m_bytes.size()) memcpy(m_bytes.data() + at, &v, 4);
+  }
+  // Empties the writer (and clears its full and cut marks); the bound stays.
+  void Clear() {
+    m_bytes.clear();
+    m_full = false;
+    m_cut = false;
+  }
+  void SetLimit(size_t limit) { m_limit = limit; }
+  size_t Limit() const { return m_limit; }
+  // A write was dropped since the last Clear or Truncate.
+  bool Full() const { return m_full; }
+  // Back to an earlier size, taking back what was written since; the writer takes writes again.
+  void Truncate(size_t size) {
+    if (size < m_bytes.size()) m_bytes.resize(size);
+    m_full = false;
+  }
+  // Some list of what is being written was cut short to keep it within its bounds.
+  void MarkCut() { m_cut = true; }
+  bool Cut() const { return m_cut; }
   size_t Size() const { return m_bytes.size(); }
   const uint8_t* Data() const { return m_bytes.data(); }
   const std::vector<uint8_t>& Bytes() const { return m_bytes; }
 
  private:
   std::vector<uint8_t> m_bytes;
+  size_t m_limit = std::numeric_limits<size_t>::max();
+  bool m_full = false;
+  bool m_cut = false;
 };
 
 class DebugReader {

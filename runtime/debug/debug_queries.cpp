@@ -1,7 +1,8 @@
 // The bodies of the debugger's state queries: values, instances with their built-in properties
 // and variables, structs, arrays, globals, data-structure contents and edits, buffers, textures
 // read back whole, and the debug state of a paused or running game. Every id, index and handle
-// the request names is looked up; anything missing gets the missing marker.
+// the request names is looked up; anything missing gets the missing marker. Every list of a
+// reply is written entry by entry within the reply's bounds (debug_internal.h).
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object.h"
 #include "runtime/core/objects/object_classes.h"
+#include "runtime/core/timing.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/debug/debug_internal.h"
 #include "runtime/ds/ds.h"
@@ -47,35 +49,69 @@ namespace {
 constexpr uint64_t kArrayHandleBit = uint64_t(1) << 63;
 constexpr int32_t kMaxRange = 50;
 
-// Every set member of an object: the fixed slots by slot number, then the member map.
+// The reply being built: when it was begun and how many list entries it holds.
+int64_t g_replyStart = 0;
+uint32_t g_replyEntries = 0;
+
+// Every set member of an object: the fixed slots by slot number, then the member map; `f`
+// returns false to stop the walk.
 template <typename F>
 void ForEachMember(const TdObjectBase* o, F&& f) {
   if (o->slots)
     for (uint32_t i = 0; i < o->slotCount; ++i)
-      if (o->slots[i].Kind() != VALUE_UNSET) f(int32_t(i), o->slots[i]);
+      if (o->slots[i].Kind() != VALUE_UNSET && !f(int32_t(i), o->slots[i])) return;
   if (const MemberMap* m = o->Members())
     for (int32_t i = 0; i < m->capacity; ++i)
-      if (m->entries[i].hash != 0 && m->entries[i].slot && m->entries[i].slot->Kind() != VALUE_UNSET)
-        f(m->entries[i].key, *m->entries[i].slot);
+      if (m->entries[i].hash != 0 && m->entries[i].slot && m->entries[i].slot->Kind() != VALUE_UNSET &&
+          !f(m->entries[i].key, *m->entries[i].slot))
+        return;
 }
 
-void WriteMembers(DebugWriter& out, const TdObjectBase* o) {
+// A counted list: its count placeholder, then entries written by `entry` (which writes one and
+// returns false when there is none left) while the reply's bounds allow; the count is of the
+// entries written whole.
+template <typename F>
+void WriteList(DebugWriter& out, F&& entry) {
+  const size_t at = out.Placeholder();
+  uint32_t n = 0;
+  for (size_t mark; Debug_EntryStarts(out, &mark);) {
+    if (!entry()) {
+      out.Truncate(mark);
+      break;
+    }
+    if (!Debug_EntryEnds(out, mark)) break;
+    ++n;
+  }
+  out.PatchU32(at, n);
+}
+
+// A counted list of an object's members, each written by `write`.
+template <typename F>
+void WriteMemberList(DebugWriter& out, const TdObjectBase* o, F&& write) {
   const size_t at = out.Placeholder();
   uint32_t n = 0;
   if (o)
     ForEachMember(o, [&](int32_t id, const RValue& v) {
-      out.S32(id);
-      Debug_WriteValue(out, v);
+      size_t mark;
+      if (!Debug_EntryStarts(out, &mark)) return false;
+      write(id, v);
+      if (!Debug_EntryEnds(out, mark)) return false;
       ++n;
+      return true;
     });
   out.PatchU32(at, n);
 }
 
+void WriteMembers(DebugWriter& out, const TdObjectBase* o) {
+  WriteMemberList(out, o, [&](int32_t id, const RValue& v) {
+    out.S32(id);
+    Debug_WriteValue(out, v);
+  });
+}
+
 void WriteInstanceVariables(DebugWriter& out, const CInstance* inst) {
-  const size_t at = out.Placeholder();
-  uint32_t n = 0;
   const int32_t limit = Debug_LinkState().variableLimit;
-  ForEachMember(inst, [&](int32_t id, const RValue& v) {
+  WriteMemberList(out, inst, [&](int32_t id, const RValue& v) {
     if (id < limit) {
       out.S32(id);
     } else {
@@ -83,9 +119,7 @@ void WriteInstanceVariables(DebugWriter& out, const CInstance* inst) {
       out.String(Variable_GetName(id));
     }
     Debug_WriteValue(out, v);
-    ++n;
   });
-  out.PatchU32(at, n);
 }
 
 // A built-in variable of the instance by name, as a number (0 when the runtime has none).
@@ -190,14 +224,14 @@ void WriteInstance(DebugWriter& out, CInstance* inst) {
 }
 
 void WriteInstanceList(DebugWriter& out) {
-  const size_t at = out.Placeholder();
-  uint32_t n = 0;
-  for (CInstance* i = Room_FirstActive(); i; i = i->nextActive) {
+  CInstance* i = Room_FirstActive();
+  WriteList(out, [&] {
+    if (!i) return false;
     out.U32(uint32_t(i->id));
     out.U32(uint32_t(i->objectIndex));
-    ++n;
-  }
-  out.PatchU32(at, n);
+    i = i->nextActive;
+    return true;
+  });
 }
 
 void WriteGlobals(DebugWriter& out) {
@@ -205,13 +239,17 @@ void WriteGlobals(DebugWriter& out) {
   uint32_t n = 0;
   if (TdObjectBase* g = GC_GlobalObject())
     ForEachMember(g, [&](int32_t id, const RValue& v) {
-      if (id < 100000) return;
+      if (id < 100000) return true;
       if (v.Kind() == VALUE_OBJECT &&
           (!v.pObj || v.pObj->objectKind == OBJECT_KIND_METHOD || v.pObj->objectKind == OBJECT_KIND_CONTAINER))
-        return;
+        return true;
+      size_t mark;
+      if (!Debug_EntryStarts(out, &mark)) return false;
       out.S32(id - 100000);
       Debug_WriteValue(out, v);
+      if (!Debug_EntryEnds(out, mark)) return false;
       ++n;
+      return true;
     });
   out.PatchU32(at, n);
 }
@@ -219,12 +257,19 @@ void WriteGlobals(DebugWriter& out) {
 void WriteStruct(DebugWriter& out, const TdObjectBase* o) {
   const size_t at = out.Placeholder();
   uint32_t n = 0;
-  for (const TdObjectBase* p = o; p; p = p->prototype) {
+  bool more = true;
+  for (const TdObjectBase* p = o; p && more; p = p->prototype) {
     if (p == Instance_SharedPrototype() || (p->className && strcmp(p->className, "[[Method]]") == 0)) continue;
     ForEachMember(p, [&](int32_t id, const RValue& v) {
+      size_t mark;
+      more = Debug_EntryStarts(out, &mark);
+      if (!more) return false;
       out.String(Variable_GetName(id));
       Debug_WriteValue(out, v);
+      more = Debug_EntryEnds(out, mark);
+      if (!more) return false;
       ++n;
+      return true;
     });
   }
   out.PatchU32(at, n);
@@ -238,8 +283,8 @@ void WriteDataStructureCounts(DebugWriter& out) {
 }
 
 // u32 size, then u32 n: the items to send from start (cut to 50; all of a small structure when
-// start is negative, none of a large one).
-int32_t WriteRange(DebugWriter& out, int32_t size, int32_t& start) {
+// start is negative, none of a large one). *countAt is where n is, for a range cut shorter.
+int32_t WriteRange(DebugWriter& out, int32_t size, int32_t& start, size_t* countAt) {
   out.U32(uint32_t(size));
   int32_t n;
   if (start < 0) {
@@ -248,8 +293,21 @@ int32_t WriteRange(DebugWriter& out, int32_t size, int32_t& start) {
   } else {
     n = start >= size ? 0 : std::min(size - start, kMaxRange);
   }
+  *countAt = out.Size();
   out.U32(uint32_t(n));
   return n;
+}
+
+// Items 0 to n - 1 of a range, each written by `item`; a range cut short has its count (at
+// countAt) made that of the items written whole.
+template <typename F>
+void WriteRangeItems(DebugWriter& out, size_t countAt, int32_t n, F&& item) {
+  int32_t written = 0;
+  for (size_t mark; written < n && Debug_EntryStarts(out, &mark); ++written) {
+    item(written);
+    if (!Debug_EntryEnds(out, mark)) break;
+  }
+  if (written < n) out.PatchU32(countAt, uint32_t(written));
 }
 
 // The query's kinds (0 list, 1 map, 2 stack, 3 queue, 4 priority queue, 5 grid) as table kinds.
@@ -266,53 +324,61 @@ void WriteDataStructure(DebugWriter& out, uint32_t kind, int32_t index, int32_t 
     out.U32(kDebugMissing);
     return;
   }
+  size_t countAt = 0;
   switch (tableKind) {
     case DS_KIND_LIST: {
       auto* l = static_cast<CDS_List*>(ds);
-      const int32_t n = WriteRange(out, l->Size(), start);
-      for (int32_t i = 0; i < n; ++i) Debug_WriteValue(out, *l->GetItem(start + i));
+      const int32_t n = WriteRange(out, l->Size(), start, &countAt);
+      WriteRangeItems(out, countAt, n, [&](int32_t i) { Debug_WriteValue(out, *l->GetItem(start + i)); });
       break;
     }
     case DS_KIND_MAP: {
       DsLockScope lock;
       auto* m = static_cast<CDS_Map*>(ds);
       const int32_t size = m->Size();
-      const int32_t n = WriteRange(out, size, start);
+      const int32_t n = WriteRange(out, size, start, &countAt);
       DSMapEntry* e = m->FindFirst();
       for (int32_t i = 0; i < start && e; ++i) e = m->FindNext(e->key);
+      int32_t written = 0;
       for (int32_t i = 0; i < n; ++i) {
         if (!e) {
           DebugConsole().Output("GetDSMap ERROR: mapSize=%d startIndex=%d count=%d\n", size, start, n);
           continue;
         }
+        size_t mark;
+        if (!Debug_EntryStarts(out, &mark)) break;
         Debug_WriteValue(out, e->key);
         RValue value = e->value;
         value.kind &= ~DS_MARKS;
         Debug_WriteValue(out, value);
+        if (!Debug_EntryEnds(out, mark)) break;
+        ++written;
         e = m->FindNext(e->key);
       }
+      if (out.Cut()) out.PatchU32(countAt, uint32_t(written));
       break;
     }
     case DS_KIND_STACK: {
       auto* s = static_cast<CDS_Stack*>(ds);
-      const int32_t n = WriteRange(out, s->Size(), start);
-      for (int32_t i = 0; i < n; ++i) Debug_WriteValue(out, s->items[s->count - 1 - (start + i)]);
+      const int32_t n = WriteRange(out, s->Size(), start, &countAt);
+      WriteRangeItems(out, countAt, n,
+                      [&](int32_t i) { Debug_WriteValue(out, s->items[s->count - 1 - (start + i)]); });
       break;
     }
     case DS_KIND_QUEUE: {
       auto* q = static_cast<CDS_Queue*>(ds);
-      const int32_t n = WriteRange(out, q->Size(), start);
-      for (int32_t i = 0; i < n; ++i) Debug_WriteValue(out, q->items[q->head + start + i]);
+      const int32_t n = WriteRange(out, q->Size(), start, &countAt);
+      WriteRangeItems(out, countAt, n, [&](int32_t i) { Debug_WriteValue(out, q->items[q->head + start + i]); });
       break;
     }
     case DS_KIND_PRIORITY: {
       auto* p = static_cast<CDS_Priority*>(ds);
-      const int32_t n = WriteRange(out, p->Size(), start);
-      for (int32_t i = 0; i < n; ++i) {
+      const int32_t n = WriteRange(out, p->Size(), start, &countAt);
+      WriteRangeItems(out, countAt, n, [&](int32_t i) {
         Debug_WriteValue(out, p->values[start + i]);
         const RValue& pr = p->priorities[start + i];
         out.F64(pr.Kind() == VALUE_REAL ? pr.val : 0.0);
-      }
+      });
       break;
     }
     case DS_KIND_GRID: {
@@ -326,9 +392,12 @@ void WriteDataStructure(DebugWriter& out, uint32_t kind, int32_t index, int32_t 
         first = start;
         columns = 1;
       }
+      countAt = out.Size();
       out.U32(uint32_t(columns));
-      for (int32_t x = first; x < first + columns; ++x)
-        for (int32_t y = 0; y < h; ++y) Debug_WriteValue(out, *g->Cell(x, y));
+      // A column is sent whole or not at all.
+      WriteRangeItems(out, countAt, columns, [&](int32_t i) {
+        for (int32_t y = 0; y < h && !out.Full(); ++y) Debug_WriteValue(out, *g->Cell(first + i, y));
+      });
       break;
     }
   }
@@ -400,15 +469,17 @@ void WriteSetValue(DebugWriter& out, DebugReader& in) {
 
 void WriteBuffers(DebugWriter& out, DebugReader& in) {
   const int32_t count = in.S32();
-  out.U32(uint32_t(count));
-  for (int32_t i = 0; i < count && !in.Failed(); ++i) {
+  int32_t i = 0;
+  WriteList(out, [&] {
+    if (i++ >= count) return false;
     const int32_t index = in.S32();
     const uint32_t block = in.U32();
+    if (in.Failed()) return false;
     out.U32(uint32_t(index));
     IBuffer* b = Buffer_Get(index);
     if (!b) {
       out.U32(kDebugMissing);
-      continue;
+      return true;
     }
     const int32_t size = b->Size();
     int64_t blockStart = int64_t(block) * 1024;
@@ -421,7 +492,8 @@ void WriteBuffers(DebugWriter& out, DebugReader& in) {
     out.U32(uint32_t(blockStart));
     out.U32(uint32_t(bytes));
     if (bytes > 0 && b->Data()) out.Raw(b->Data() + blockStart, size_t(bytes));
-  }
+    return true;
+  });
 }
 
 void WriteSelfOrOther(DebugWriter& out, CInstance* inst) {
@@ -439,26 +511,31 @@ void WriteSelfOrOther(DebugWriter& out, CInstance* inst) {
 }
 
 void WriteArguments(DebugWriter& out, int32_t argc, const RValue* args) {
-  const uint32_t n = args && argc > 0 ? uint32_t(argc) : 0;
-  out.U32(n);
-  for (uint32_t i = 0; i < n; ++i) Debug_WriteValue(out, args[i]);
+  const int32_t n = args && argc > 0 ? argc : 0;
+  int32_t i = 0;
+  WriteList(out, [&] {
+    if (i >= n) return false;
+    Debug_WriteValue(out, args[i++]);
+    return true;
+  });
 }
 
 // The running function's arguments, then a counted list of its callers, innermost first.
 void WriteCallStack(DebugWriter& out, const VMDebugFrame& running) {
   WriteArguments(out, running.argc, running.args);
-  const size_t at = out.Placeholder();
-  uint32_t n = 0;
-  for (const VMDebugFrame& f : VM_DebugCallers()) {
+  const std::vector<VMDebugFrame> callers = VM_DebugCallers();
+  size_t next = 0;
+  WriteList(out, [&] {
+    if (next >= callers.size()) return false;
+    const VMDebugFrame& f = callers[next++];
     out.U64(Debug_CodeAddress(f.code ? f.code->index : -1, 0));
     out.U32(uint32_t(f.pc));
     WriteSelfOrOther(out, f.self);
     WriteSelfOrOther(out, f.other);
     WriteArguments(out, f.argc, f.args);
     WriteMembers(out, f.locals);
-    ++n;
-  }
-  out.PatchU32(at, n);
+    return true;
+  });
 }
 
 // The 35 current render states, the draw colour, the draw alpha (0-255) and a zero word.
@@ -490,7 +567,8 @@ void WriteSurfaceList(DebugWriter& out) {
 // One texture read back whole: s32 texture id, s32 surface id (-1 for a texture page), u32
 // width, u32 height, u32 byte count, the RGBA bytes; s32 -1 alone when there is no device, no
 // such page or surface, the texture is not 8-bit RGBA or the read fails. The device belongs to
-// the main thread: the debugger thread that serves a modal dialog gets -1 too.
+// the main thread: the debugger thread that serves a modal dialog gets -1 too. A texture larger
+// than what is left of the reply's bound is not read back: it is -1 and the reply is cut.
 void WriteTextureReadBack(DebugWriter& out, int32_t id, bool isTexturePage) {
   int32_t textureId = id;
   if (!isTexturePage) textureId = Surface_Exists(id) ? Surface_GetTexture(id) : -1;
@@ -501,13 +579,19 @@ void WriteTextureReadBack(DebugWriter& out, int32_t id, bool isTexturePage) {
     out.S32(-1);
     return;
   }
+  const size_t bytes = size_t(texture->width) * size_t(texture->height) * 4;
+  const size_t room = kDebugMaxReply - kDebugReplyReserve;
+  if (out.Size() > room || bytes + 20 > room - out.Size()) {
+    out.S32(-1);
+    out.MarkCut();
+    return;
+  }
   VertexBuilder_Flush();
   uint8_t* pixels = GPUTexture_ReadPixels(texture, 0, 0, texture->width, texture->height);
   if (!pixels) {
     out.S32(-1);
     return;
   }
-  const size_t bytes = size_t(texture->width) * size_t(texture->height) * 4;
   out.S32(textureId);
   out.S32(isTexturePage ? -1 : id);
   out.U32(uint32_t(texture->width));
@@ -623,86 +707,110 @@ ArrayRecord* Debug_ResolveArray(uint64_t handle) {
   return static_cast<GCArrayThing*>(o)->record;
 }
 
+void Debug_BeginReply(DebugWriter& reply) {
+  reply.Clear();
+  reply.SetLimit(kDebugMaxReply);
+  g_replyStart = Timing_Time();
+  g_replyEntries = 0;
+}
+
+bool Debug_EntryStarts(DebugWriter& out, size_t* mark) {
+  *mark = out.Size();
+  const size_t room = out.Limit() > kDebugReplyReserve ? out.Limit() - kDebugReplyReserve : 0;
+  const bool inTime =
+      g_replyEntries < kDebugEntriesAlwaysAnswered || Timing_Time() - g_replyStart < kDebugReplyBuildUs;
+  if (out.Cut() || out.Full() || out.Size() > room || !inTime) {
+    out.MarkCut();
+    return false;
+  }
+  ++g_replyEntries;
+  return true;
+}
+
+bool Debug_EntryEnds(DebugWriter& out, size_t mark) {
+  const size_t room = out.Limit() > kDebugReplyReserve ? out.Limit() - kDebugReplyReserve : 0;
+  if (!out.Full() && out.Size() <= room) return true;
+  out.Truncate(mark);
+  out.MarkCut();
+  return false;
+}
+
 bool Debug_WriteQuery(uint32_t command, DebugWriter& out, DebugReader& in) {
+  // The list queries answer the entries of the request in order, as many as the reply's bounds
+  // allow; the count they send is of the entries answered.
+  const auto eachEntry = [&](auto&& answer) {
+    const uint32_t count = in.U32();
+    uint32_t i = 0;
+    WriteList(out, [&] { return i++ < count && answer(); });
+  };
   switch (command) {
     case 1: Debug_WriteStatus(out, in); return true;
-    case 7: {
-      const uint32_t count = in.U32();
-      out.U32(count);
-      for (uint32_t i = 0; i < count && !in.Failed(); ++i) {
+    case 7:
+      eachEntry([&] {
         const int32_t id = in.S32();
+        if (in.Failed()) return false;
         CInstance* inst = id >= 0 ? CInstance_FindById(id) : nullptr;
         out.U32(uint32_t(id));
-        if (!inst) {
-          out.U32(0);
-          continue;
-        }
-        out.U32(1);
-        WriteInstance(out, inst);
-      }
+        out.U32(inst ? 1 : 0);
+        if (inst) WriteInstance(out, inst);
+        return true;
+      });
       return true;
-    }
-    case 8: {
-      const uint32_t count = in.U32();
-      out.U32(count);
-      for (uint32_t i = 0; i < count && !in.Failed(); ++i) {
+    case 8:
+      eachEntry([&] {
         const uint64_t handle = in.U64();
+        if (in.Failed()) return false;
         out.U64(handle);
         TdObjectBase* o = Debug_ResolveObject(handle);
-        if (!o) {
-          out.U32(0);
-          continue;
-        }
-        out.U32(1);
-        WriteStruct(out, o);
-      }
+        out.U32(o ? 1 : 0);
+        if (o) WriteStruct(out, o);
+        return true;
+      });
       return true;
-    }
     case 10: Debug_WriteWatches(out, in); return true;
     case 11: WriteDebugState(out, in); return true;
-    case 12: {
-      const uint32_t count = in.U32();
-      out.U32(count);
-      for (uint32_t i = 0; i < count && !in.Failed(); ++i) {
+    case 12:
+      eachEntry([&] {
         const uint64_t handle = in.U64();
         in.S32();
+        if (in.Failed()) return false;
         out.U64(handle);
         const ArrayRecord* a = Debug_ResolveArray(handle);
         const int32_t n = a && a->items ? a->length : 0;
         out.U32(uint32_t(n));
         out.U32(0);
+        // The length stays the array's; the count is of the values sent.
+        const size_t countAt = out.Size();
         out.U32(uint32_t(n));
-        for (int32_t k = 0; k < n; ++k) Debug_WriteValue(out, a->items[k]);
-      }
+        WriteRangeItems(out, countAt, n, [&](int32_t k) { Debug_WriteValue(out, a->items[k]); });
+        return true;
+      });
       return true;
-    }
-    case 13: {
-      const uint32_t count = in.U32();
-      out.U32(count);
-      for (uint32_t i = 0; i < count && !in.Failed(); ++i) {
+    case 13:
+      eachEntry([&] {
         const uint32_t kind = in.U32();
         const int32_t index = in.S32();
         const int32_t start = in.S32();
+        if (in.Failed()) return false;
         out.U32(kind);
         out.U32(uint32_t(index));
         out.U32(uint32_t(start < 0 ? 0 : start));
         WriteDataStructure(out, kind, index, start);
-      }
+        return true;
+      });
       return true;
-    }
     case 15: out.U32(uint32_t(Debug_LinkState().instanceUnderMouse)); return true;
     case 16: WriteBuffers(out, in); return true;
     case 17: WriteSetValue(out, in); return true;
-    case 18: {
-      const int32_t count = in.S32();
-      out.U32(uint32_t(count));
-      for (int32_t i = 0; i < count && !in.Failed(); ++i) {
+    case 18:
+      eachEntry([&] {
         const int32_t id = in.S32();
         const bool isTexture = in.U32() != 0;
+        if (in.Failed()) return false;
         WriteTextureReadBack(out, id, isTexture);
-      }
+        return true;
+      });
       return true;
-    }
   }
   return false;
 }

@@ -150,32 +150,26 @@ void Debug_WriteWatches(DebugWriter& out, DebugReader& in) {
   constexpr size_t kLeastWatchBytes = 28;
   const uint32_t asked = in.U32();
   const uint32_t count = uint32_t(std::min<size_t>(asked, in.Remaining() / kLeastWatchBytes));
-  out.U32(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t id = in.U32();
-    Watch w;
-    const bool ok = DecodeWatch(in, w);
+  const size_t at = out.Placeholder();
+  uint32_t n = 0;
+  bool readable = true;  // a cut-short request: the watches after it are answered as failed
+  for (size_t mark; n < count && Debug_EntryStarts(out, &mark); ++n) {
+    uint32_t id = kDebugMissing;
     RValue result;
     result.ConstructUnset();
-    if (ok)
-      EvaluateWatch(w, result);
-    else
-      SetUnable(result);
+    if (readable) {
+      id = in.U32();
+      Watch w;
+      readable = DecodeWatch(in, w);
+      if (readable) EvaluateWatch(w, result);
+    }
+    if (!readable) SetUnable(result);
     out.U32(id);
     Debug_WriteValue(out, result);
     RValue::FreeIfOwningNoThrow(result);
-    if (!ok) {
-      // A cut-short request: the remaining watches are answered as failed.
-      for (++i; i < count; ++i) {
-        out.U32(kDebugMissing);
-        RValue unable;
-        unable.ConstructUnset();
-        SetUnable(unable);
-        Debug_WriteValue(out, unable);
-        RValue::FreeIfOwningNoThrow(unable);
-      }
-    }
+    if (!Debug_EntryEnds(out, mark)) break;
   }
+  out.PatchU32(at, n);
 }
 
 bool Debug_EvaluateCondition(const void* data, int32_t length, double* result) {

@@ -1,6 +1,7 @@
 // Breakpoints and watches over the link: a breakpoint stops a running bytecode routine, which
 // then steps or resumes at the debugger's word; one entry per address; the table's bound; the
 // loaded words back when the debugger leaves; watches evaluated on the interpreter.
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "runtime/debug/debug_internal.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/debug_packet.h"
+#include "runtime/ds/ds.h"
+#include "runtime/ds/ds_list.h"
 #include "runtime/net/sockets/packet_framing.h"
 #include "runtime/vm/vm.h"
 #include "runtime/vm/vm_format.h"
@@ -283,6 +286,37 @@ TEST_F(BreakpointsTest, WatchesOutsideAFrameOutliveACollection) {
     EXPECT_EQ(r.F64(), 4.0) << round;
     GC_Collect();
   }
+}
+
+
+// Stopped at a breakpoint, the pause loop serves a debugger that sent queries with large replies
+// and reads none of them: no reply waits on its socket; the replies queue until their bound, the
+// debugger is dropped and the routine goes on at once.
+TEST_F(BreakpointsTest, ThePauseLoopDoesNotWaitOnADebuggerThatReadsNothing) {
+  auto* list = new CDS_List();
+  const std::string big(100000, 'x');
+  for (int i = 0; i < 50; ++i) {
+    RValue v;
+    RValue::SetString(v, big.c_str());
+    list->Add(v);
+    RValue::FreeIfOwningNoThrow(v);
+  }
+  const int32_t index = DS_AddToTable(DS_KIND_LIST, list);
+  CCode* code = TableUnit("push.d 5\nconv.d.v\nret.v", "gml_Script_five");
+  SetBreakpoints({{Debug_CodeAddress(code->index, 0), 1}});
+  DebugWriter contents;
+  contents.U32(1);
+  contents.U32(0);
+  contents.S32(index);
+  contents.S32(0);
+  for (int i = 0; i < 8; ++i) Send(13, contents);  // each reply some megabytes
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Run(code).val, 5.0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_FALSE(Debug_IsConnected());
+  EXPECT_FALSE(Debug_IsPaused());
+  EXPECT_LT(seconds, 3.0) << "the pause loop waited on the debugger's socket";
+  DS_FreeAll();
 }
 
 }  // namespace

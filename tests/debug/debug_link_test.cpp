@@ -141,6 +141,63 @@ TEST_F(DebugLinkTest, AClientWithoutThisRunsTokenIsRefused) {
   ConnectWithToken();
 }
 
+// More connections than the server has slots, none of which sends its handshake: each newcomer
+// takes the place of the oldest, so the debugger with the token is answered at once, long
+// before the handshake deadline would have cleared them; once it is in, the rest are closed.
+TEST_F(DebugLinkTest, SilentConnectionsGiveWayToTheDebugger) {
+  ASSERT_TRUE(StartServer());
+  std::vector<plat::SocketHandle> silent;
+  for (int i = 0; i < 12; ++i) {
+    Connect();
+    silent.push_back(m_client);
+    m_client = plat::kNoSocket;
+    Serve();
+  }
+  ConnectWithToken();
+  Serve();
+  for (plat::SocketHandle s : silent) {
+    uint8_t byte;
+    EXPECT_EQ(plat::Socket_Receive(s, &byte, 1), 0);  // closed by the server
+    plat::Socket_Close(s);
+  }
+  DebugWriter none;
+  EXPECT_EQ(Query(15, none).U32(), uint32_t(-1));
+}
+
+// A connection alone that never completes its handshake is closed once its deadline passes.
+TEST_F(DebugLinkTest, AHandshakeHasADeadline) {
+  ASSERT_TRUE(StartServer());
+  Connect();
+  const std::vector<uint8_t> handshake = Packet(kDebugHandshakeCommand, DebugWriter());
+  ASSERT_EQ(plat::Socket_Send(m_client, handshake.data(), 5), 5);  // the start of one, no more
+  bool closed = false;
+  for (int i = 0; i < 10 && !closed; ++i) Reply(&closed);  // up to about ten seconds
+  EXPECT_TRUE(closed);
+  CloseClient();
+  ConnectWithToken();
+}
+
+// A reply whose fixed part alone passes the bound (here a paused state whose pending error is
+// larger than a reply) is refused whole: nothing of it is sent, the link says so, and goes on.
+TEST_F(DebugLinkTest, AReplyPastItsBoundOutsideAnyListIsRefused) {
+  ASSERT_TRUE(StartServer());
+  ConnectWithToken();
+  Debug_SetDataFileSwitches(true, false);
+  Debug_ClearMessages();
+  Debug_SetPendingError(std::string(size_t(5) << 20, 'e').c_str());
+  Debug_SetPaused(true);
+  DebugWriter flags;
+  flags.S32(0);
+  Send(11, flags);
+  EXPECT_TRUE(Reply().empty());
+  Debug_SetPaused(false);
+  Debug_ClearPendingError();
+  ASSERT_EQ(Debug_MessageQueue().count, 1);
+  EXPECT_NE(strstr(Debug_MessageQueue().items[0].text, "refused"), nullptr);
+  DebugWriter none;
+  EXPECT_EQ(Query(15, none).U32(), uint32_t(-1));
+}
+
 // After the handshake a packet whose header lies (a size past the link's bound, or smaller than
 // the header itself) drops the client; a second handshake is ignored and the link goes on.
 TEST_F(DebugLinkTest, ABadHeaderAfterTheHandshakeDropsTheClient) {

@@ -1,11 +1,13 @@
 // The game-data packet and the instance record over the real packed game: every section walks
 // to the packet's end, and names, objects, rooms and scripts are the loaded game's.
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_unit.h"
+#include "runtime/core/debug_messages.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/script_registry.h"
 #include "runtime/debug/debug_internal.h"
@@ -16,6 +18,7 @@
 #include "runtime/graphics/surfaces/surface.h"
 #include "runtime/net/sockets/packet_framing.h"
 #include "runtime/world/instances/cobject.h"
+#include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/rooms/room.h"
 #include "tests/support/game_driver.h"
 
@@ -247,6 +250,94 @@ TEST(GameData, ThePausedStateCarriesTheRenderStateAndTheSurfaces) {
     EXPECT_EQ(r.Remaining(), 0u);
   }
   Debug_LinkState().paused = false;
+}
+
+// Every list query answers what fits in one reply, whatever a request of under a megabyte asks
+// for: the instances, structs, arrays and data structures of the game named again and again,
+// each far larger than a reply once multiplied. The reply stays within its bound, its first
+// count is of the entries it holds (fewer than asked), and the debugger's message queue says it
+// was cut.
+TEST(GameData, EveryListQueryStaysWithinTheReplyBound) {
+  GameDriver game;
+  ASSERT_TRUE(game.Boot()) << game.Error();
+  Debug_SetDataFileSwitches(true, false);
+  const int32_t id = game.Create("obj_cursor", 40, 72);
+  const GameValue text = game.Call("string_repeat", {GameValue::Text("x"), GameValue(200000.0)});
+  game.SetInstanceVar(id, "debug_text", text);
+  const GameValue array = game.Call("array_create", {GameValue(200000.0), GameValue(1.5)});
+  game.SetInstanceVar(id, "debug_array", array);
+  const int32_t list = int32_t(game.Call("ds_list_create").AsReal());
+  for (int i = 0; i < 50; ++i) game.Call("ds_list_add", {GameValue(double(list)), text});
+  const uint64_t structHandle = Debug_ObjectHandle(CInstance_FindById(id));
+  const uint64_t arrayHandle = Debug_ArrayHandle(array.v.pArray);
+  ASSERT_NE(structHandle, 0u);
+  ASSERT_NE(arrayHandle, 0u);
+
+  struct Case {
+    uint32_t command, asked;
+    std::function<void(DebugWriter&)> entry;
+  };
+  const Case cases[] = {
+      {7, 262000, [&](DebugWriter& w) { w.S32(id); }},
+      {8, 100000, [&](DebugWriter& w) { w.U64(structHandle); }},
+      {12, 80000, [&](DebugWriter& w) {
+         w.U64(arrayHandle);
+         w.S32(0);
+       }},
+      {13, 60000, [&](DebugWriter& w) {
+         w.U32(0);
+         w.S32(list);
+         w.S32(0);
+       }},
+      {19, 50000, [&](DebugWriter& w) {
+         w.S32(13);
+         w.U32(1);
+         w.U32(0);
+         w.S32(list);
+         w.S32(0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    DebugWriter request;
+    request.U32(c.asked);
+    for (uint32_t i = 0; i < c.asked; ++i) c.entry(request);
+    ASSERT_LT(request.Size() + 16, size_t(1) << 20);
+    Debug_ClearMessages();
+    const DebugWriter reply = Answer(c.command, request);
+    ASSERT_GE(reply.Size(), 16u);
+    EXPECT_LE(reply.Size(), size_t(4) << 20);
+    DebugReader r(reply.Data(), reply.Size());
+    r.Take(4);
+    EXPECT_EQ(r.U32(), uint32_t(reply.Size()));
+    EXPECT_EQ(r.U32(), c.command);
+    const uint32_t answered = r.U32();
+    EXPECT_GT(answered, 0u);
+    EXPECT_LT(answered, c.asked);
+    const DebugMessageQueue& q = Debug_MessageQueue();
+    ASSERT_EQ(q.count, 1);
+    EXPECT_NE(strstr(q.items[0].text, "answered in part"), nullptr) << q.items[0].text;
+  }
+  // One array is longer than what fits: its length stays the array's and its count is of the
+  // values sent.
+  DebugWriter one;
+  one.U32(1);
+  one.U64(arrayHandle);
+  one.S32(0);
+  const DebugWriter reply = Answer(12, one);
+  DebugReader r(reply.Data(), reply.Size());
+  r.Take(16);
+  EXPECT_EQ(r.U64(), arrayHandle);
+  EXPECT_EQ(r.U32(), 200000u);
+  EXPECT_EQ(r.U32(), 0u);
+  const uint32_t values = r.U32();
+  EXPECT_GT(values, 0u);
+  EXPECT_LT(values, 200000u);
+  r.Take(size_t(values) * 12);
+  EXPECT_FALSE(r.Failed());
+  EXPECT_EQ(r.Remaining(), 0u);
+  Debug_ClearMessages();
+  Debug_SetDataFileSwitches(false, false);
 }
 
 }  // namespace

@@ -1,0 +1,308 @@
+// The runner's debugger server as a debugger meets it: stonewake started on the game with
+// -debugserver, and test clients on loopback that are slow, silent, hostile or do not read.
+// Every figure here is of the real process: replies as the socket delivers them, frame
+// intervals from its frame log (STONEWAKE_FRAME_LOG).
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/debug/debug_packet.h"
+#include "tests/fuzz/debug_fuzz.h"
+#include "tests/support/loopback_port.h"
+#include "tests/support/spawn_process.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// A loopback connection to the server: blocking, every wait bounded.
+class Connection {
+ public:
+  explicit Connection(uint16_t port, int receiveBuffer = 0) {
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer) setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    m_connected = connect(m_fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    const int on = 1;
+    setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
+  ~Connection() { close(m_fd); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  bool Connected() const { return m_connected; }
+
+  // Sends without waiting past `seconds`; false when not all of it went.
+  bool Send(const std::vector<uint8_t>& bytes, double seconds = 5) {
+    const Clock::time_point start = Clock::now();
+    size_t at = 0;
+    while (at < bytes.size() && SecondsSince(start) < seconds) {
+      pollfd p{m_fd, POLLOUT, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      const ssize_t n = send(m_fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && errno != EAGAIN) return false;
+      if (n > 0) at += size_t(n);
+    }
+    return at == bytes.size();
+  }
+  // One whole reply (empty when none came within `seconds` or the server closed); `closed` tells
+  // which.
+  std::vector<uint8_t> Reply(double seconds, bool* closed = nullptr) {
+    const Clock::time_point start = Clock::now();
+    std::vector<uint8_t> got;
+    uint32_t size = 0;
+    while (SecondsSince(start) < seconds) {
+      pollfd p{m_fd, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      uint8_t chunk[65536];
+      const ssize_t n = recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+      if (n == 0 || (n < 0 && errno != EAGAIN)) {
+        if (closed) *closed = true;
+        return {};
+      }
+      if (n > 0) got.insert(got.end(), chunk, chunk + n);
+      if (got.size() >= 8) memcpy(&size, got.data() + 4, 4);
+      if (size && got.size() >= size) return got;
+    }
+    return {};
+  }
+  // Whether the server closed the connection within `seconds` (what it sent meanwhile is read
+  // and dropped).
+  bool ClosedWithin(double seconds) {
+    bool closed = false;
+    const Clock::time_point start = Clock::now();
+    while (!closed && SecondsSince(start) < seconds) Reply(seconds - SecondsSince(start), &closed);
+    return closed;
+  }
+
+ private:
+  int m_fd = -1;
+  bool m_connected = false;
+};
+
+class StonewakeDebugServer : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = std::filesystem::temp_directory_path() /
+            ("sw_debugserver_" + std::to_string(getpid()) + "_" +
+             testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directories(m_dir);
+  }
+  void TearDown() override {
+    Stop();
+    std::error_code ec;
+    std::filesystem::remove_all(m_dir, ec);
+  }
+
+  // Starts the game with its debugger server and waits for its main loop; false (the test is
+  // to skip) when there is no off-screen graphics device.
+  bool Start() {
+    m_port = uint16_t(Loopback_FreePort());
+    const std::string log = (m_dir / "frames.txt").string();
+    m_pid = Test_SpawnProcess({SW_STONEWAKE, "-noaudio", "-debugserver", std::to_string(m_port), "-game",
+                               SW_GAME_DATA_FILE},
+                              {"DISPLAY=", "WAYLAND_DISPLAY=", "LSAN_OPTIONS=detect_leaks=0",
+                               "STONEWAKE_FRAME_LOG=" + log, "STONEWAKE_MAX_FRAMES=100000"},
+                              Out(), (m_dir / "err.txt").string());
+    EXPECT_NE(m_pid, 0);
+    // The main loop, then a second of frames (the frame log is written every 60 frames).
+    for (int i = 0; i < 600 && m_pid; ++i) {
+      const std::string out = ReadFile(Out());
+      if (out.find("Entering main loop") != std::string::npos && ReadFile(log).size() > 0) {
+        const size_t at = out.find(", token ");
+        if (at != std::string::npos) m_token = out.substr(at + 8, 64);
+        m_framesBefore = Frames().size();
+        return m_token.size() == 64;
+      }
+      usleep(100 * 1000);
+    }
+    return false;
+  }
+  void Stop() {
+    if (!m_pid) return;
+    kill(m_pid, SIGTERM);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = 0;
+  }
+  // The longest frame interval (ms) since the main loop had run a second, once the game ended.
+  double LongestFrameMs() {
+    Stop();
+    const std::vector<double> ms = Frames();
+    double longest = 0;
+    for (size_t i = m_framesBefore; i < ms.size(); ++i) longest = std::max(longest, ms[i]);
+    return longest;
+  }
+  std::string Console() { return ReadFile(Out()); }
+
+  // A connection that completed its handshake with the run's token.
+  std::unique_ptr<Connection> Debugger(int receiveBuffer = 0) {
+    auto c = std::make_unique<Connection>(m_port, receiveBuffer);
+    EXPECT_TRUE(c->Connected());
+    EXPECT_TRUE(c->Send(DebugFuzz_Handshake(m_token.c_str())));
+    EXPECT_EQ(c->Reply(10).size(), 16u);
+    return c;
+  }
+  // The id of an instance of the running room, through the debug-state query.
+  int32_t SomeInstance(Connection& c) {
+    DebugWriter w;
+    w.S32(0x01);  // the instance list
+    EXPECT_TRUE(c.Send(DebugFuzz_Packet(11, w)));
+    const std::vector<uint8_t> reply = c.Reply(10);
+    DebugReader r(reply.data(), reply.size());
+    r.Take(12);
+    EXPECT_EQ(r.U32(), 0u);  // running
+    EXPECT_EQ(r.U32(), 0u);  // no globals asked
+    r.Take(24);              // data-structure counts
+    const uint32_t instances = r.U32();
+    EXPECT_GT(instances, 0u);
+    return instances ? r.S32() : -1;
+  }
+
+  uint16_t m_port = 0;
+  std::string m_token;
+
+ private:
+  std::string Out() const { return (m_dir / "out.txt").string(); }
+  std::vector<double> Frames() const {
+    std::vector<double> ms;
+    std::istringstream in(ReadFile(m_dir / "frames.txt"));
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream row(line);
+      long long frame = 0, since = 0;
+      if (row >> frame >> since) ms.push_back(double(since) / 1000.0);
+    }
+    return ms;
+  }
+
+  std::filesystem::path m_dir;
+  pid_t m_pid = 0;
+  size_t m_framesBefore = 0;
+};
+
+// One connection that sends nothing and one that sends a handshake a byte a second hold no slot
+// the debugger needs: the debugger with the token is answered at once, and the two are closed.
+TEST_F(StonewakeDebugServer, ConnectionsWithoutTheTokenDoNotKeepTheDebuggerOut) {
+  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  Connection silent(m_port), trickle(m_port);
+  ASSERT_TRUE(silent.Connected() && trickle.Connected());
+  const std::vector<uint8_t> slowHandshake = DebugFuzz_Handshake(std::string(64, '0').c_str());
+  const Clock::time_point start = Clock::now();
+  ASSERT_TRUE(trickle.Send({slowHandshake[0]}));
+  size_t trickled = 1;
+  usleep(500 * 1000);  // the two alone first, so that both are in the server's hands
+  Connection debugger(m_port);
+  ASSERT_TRUE(debugger.Connected());
+  const Clock::time_point asked = Clock::now();
+  ASSERT_TRUE(debugger.Send(DebugFuzz_Handshake(m_token.c_str())));
+  std::vector<uint8_t> reply;
+  while (reply.empty() && SecondsSince(asked) < 20) {
+    reply = debugger.Reply(0.25);
+    if (SecondsSince(start) > double(trickled) && trickled < slowHandshake.size())
+      trickle.Send({slowHandshake[trickled++]});
+  }
+  const double answeredIn = SecondsSince(asked);
+  RecordProperty("handshake_answered_ms", int(answeredIn * 1000));
+  ASSERT_EQ(reply.size(), 16u) << "the debugger with the token was not answered";
+  EXPECT_LT(answeredIn, 10.0);
+  EXPECT_TRUE(silent.ClosedWithin(10));
+  EXPECT_TRUE(trickle.ClosedWithin(10));
+  // The link works: a query is answered.
+  DebugWriter none;
+  EXPECT_TRUE(debugger.Send(DebugFuzz_Packet(15, none)));
+  EXPECT_EQ(debugger.Reply(10).size(), 16u);
+}
+
+// A debugger that sends requests and reads none of the replies never holds a frame: its replies
+// wait for it, and past their bound the client is dropped.
+TEST_F(StonewakeDebugServer, ADebuggerThatReadsNothingDoesNotStallTheGame) {
+  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  std::unique_ptr<Connection> deaf = Debugger(4096);
+  const int32_t id = SomeInstance(*deaf);  // the last reply it reads
+  DebugWriter ids;
+  ids.U32(1000);
+  for (int i = 0; i < 1000; ++i) ids.S32(id);
+  const std::vector<uint8_t> request = DebugFuzz_Packet(7, ids);  // a reply of some hundreds of kilobytes
+  const Clock::time_point start = Clock::now();
+  int sent = 0;
+  for (; sent < 200 && SecondsSince(start) < 4; ++sent)
+    if (!deaf->Send(request, 0.2)) break;
+  // The server gives up on it (at once here; after a frame of seconds where it waits on sends).
+  for (int i = 0; i < 200 && Console().find("Debugger disconnected") == std::string::npos; ++i) usleep(100 * 1000);
+  usleep(300 * 1000);
+  const double longest = LongestFrameMs();
+  RecordProperty("longest_frame_ms", int(longest));
+  RecordProperty("requests_sent", sent);
+  EXPECT_LT(longest, 2000.0) << "a frame waited on the client's socket";
+  EXPECT_NE(Console().find("Debugger dropped: it left more than"), std::string::npos) << Console();
+}
+
+// One request of under a megabyte (one live instance asked for 262,000 times) is answered within
+// the reply bound, cut short and saying so, without a long frame.
+TEST_F(StonewakeDebugServer, OneSmallRequestCannotAskForAHugeReply) {
+  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  std::unique_ptr<Connection> debugger = Debugger();
+  const int32_t id = SomeInstance(*debugger);
+  constexpr uint32_t kAsked = 262000;
+  DebugWriter ids;
+  ids.U32(kAsked);
+  for (uint32_t i = 0; i < kAsked; ++i) ids.S32(id);
+  const std::vector<uint8_t> request = DebugFuzz_Packet(7, ids);
+  ASSERT_LT(request.size(), size_t(1) << 20);
+  ASSERT_TRUE(debugger->Send(request, 10));
+  const std::vector<uint8_t> reply = debugger->Reply(60);
+  ASSERT_GE(reply.size(), 16u);
+  RecordProperty("reply_bytes", int(reply.size()));
+  EXPECT_LE(reply.size(), size_t(4) << 20);
+  DebugReader r(reply.data(), reply.size());
+  EXPECT_EQ(r.U32(), kDebugPacketMagic);
+  EXPECT_EQ(r.U32(), uint32_t(reply.size()));
+  EXPECT_EQ(r.U32(), 7u);
+  const uint32_t answered = r.U32();
+  EXPECT_GT(answered, 0u);
+  EXPECT_LT(answered, kAsked);  // the count says how many of the ids the reply holds
+  EXPECT_EQ(r.U32(), uint32_t(id));
+  EXPECT_EQ(r.U32(), 1u);
+  // The link goes on, and the status's message queue tells the debugger its reply was cut.
+  DebugWriter status;
+  status.U32(0);
+  status.S32(0);
+  EXPECT_TRUE(debugger->Send(DebugFuzz_Packet(1, status)));
+  const std::vector<uint8_t> next = debugger->Reply(10);
+  EXPECT_NE(std::string(next.begin(), next.end()).find("answered in part"), std::string::npos);
+  const double longest = LongestFrameMs();
+  RecordProperty("longest_frame_ms", int(longest));
+  EXPECT_LT(longest, 1000.0);
+  EXPECT_NE(Console().find("Debugger command 7 answered in part"), std::string::npos);
+}
+
+}  // namespace
