@@ -176,6 +176,8 @@ int32_t Enemies(GameDriver& game) {
 // True once the round has spawned at least the screen's cap of 960: a burst spawns until 960
 // are on screen, and some of them do not outlive the step, so fewer can be left after it.
 bool BurstEnded(GameDriver& game) { return game.Global("spawned").AsReal() >= 960; }
+// What the last timed burst step spawned, and how many of those were alive at its end.
+int32_t g_burstSpawned = 0, g_burstAlive = 0;
 // Fills the arena with its first burst (the spawner's cooldown run out).
 bool Burst(GameDriver& game) {
   game.SetInstanceVar(game.Instances("obj_enemy_spawner_better")[0], "cooldown", 1.0);
@@ -205,7 +207,11 @@ void BM_Spawner_BurstTo960(benchmark::State& state) {
     game->Step(1);
   }
   if (!BurstEnded(*game)) state.SkipWithError("the burst did not spawn up to the cap");
-  state.counters["enemies"] = Enemies(*game);
+  // The step spawns up to the cap, but some of its enemies do not outlive it: both are reported.
+  g_burstSpawned = int32_t(game->Global("spawned").AsReal());
+  g_burstAlive = Enemies(*game);
+  state.counters["spawned"] = g_burstSpawned;
+  state.counters["alive_after"] = g_burstAlive;
 }
 BENCHMARK(BM_Spawner_BurstTo960)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -425,7 +431,9 @@ int main(int argc, char** argv) {
             "BM_Boot_ToProfileRoom/iterations:20/real_time", "BM_Boot_EmptyGame/iterations:20/real_time");
     r.Ratio("exec to the first profile-room frame / exec of an empty game to its first frame",
             "BM_Exec_ToProfileRoom/iterations:10/real_time", "BM_Exec_EmptyGame/iterations:10/real_time");
-    r.Ratio("the burst step filling the arena to 960 / a frame of the arena holding 960",
+    printf("the burst step: %d enemies spawned into the empty arena, %d of them alive at the step's end\n",
+           g_burstSpawned, g_burstAlive);
+    r.Ratio("the burst step spawning to the cap of 960 / a frame of the arena holding 960",
             "BM_Spawner_BurstTo960/iterations:5/real_time", "BM_Frame_ArenaWith960/iterations:200/real_time");
     r.Ratio("the spawner's Step with 960 live enemies / a frame of the arena holding 960",
             "BM_Spawner_StepWith960/iterations:2000/real_time", "BM_Frame_ArenaWith960/iterations:200/real_time");

@@ -156,8 +156,11 @@ void RoundFrames(benchmark::State& state, bool shooting, bool drawn) {
       id = game.Create("obj_enemy", x, y);
     }
   }
-  if (shooting)
+  // The mix of one run (the logic-only one): the drawn run meets the same table.
+  if (shooting && !drawn) {
+    g_mix.clear();
     for (int32_t id : units) ++g_mix[game.ObjectName(id)];
+  }
   Surround(game, units, players);
   // The players' panels are drawn in the default font, made on its first use; the runner makes it
   // on its first screen, long before a round, but the driver has drawn nothing yet: it is made

@@ -13,7 +13,8 @@
 // it, all chasing the player, whom STONEWAKE_HOLD keeps alive, paced as a player runs it (the
 // frame wait, not back to back), for 3,600 frames after the first two seconds. Reports the frames
 // per second, the frames over 20 ms, the share of the frame time the main thread spent on its CPU
-// while waiting, and the phases of the slowest frames (from the frame log, where the runner writes
+// while waiting (the wait before each frame and the present's wait for the blank, where a window
+// paces the frames: a spinning wait shows there), and the phases of the slowest frames (from the frame log, where the runner writes
 // them). Naming another build's runner measures that build with the same scene.
 //
 //   taskset -c 4,5 env DISPLAY=:77 build/rel/bench_window_frames --arena
@@ -58,17 +59,19 @@ bool Run(const std::vector<std::string>& args, const std::vector<std::string>& e
 
 // One line of the runner's frame log: the frame, the time since the previous frame started, the
 // frame's work and, where the runner writes them, its phases (step, collision, draw, present,
-// the wait and the main thread's CPU time in it).
+// the wait before the frame and the main thread's CPU time in it, the present's wait for the
+// blank and the CPU time in that).
 struct LoggedFrame {
-  long long frame = 0, sincePrevious = 0, work = 0, phase[6] = {-1, -1, -1, -1, -1, -1};
+  long long frame = 0, sincePrevious = 0, work = 0, phase[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 std::vector<LoggedFrame> ReadFrameLog(const std::string& path) {
   std::ifstream f(path);
   std::vector<LoggedFrame> frames;
   for (std::string line; std::getline(f, line);) {
     LoggedFrame l;
-    if (sscanf(line.c_str(), "%lld %lld %lld %lld %lld %lld %lld %lld %lld", &l.frame, &l.sincePrevious, &l.work,
-               &l.phase[0], &l.phase[1], &l.phase[2], &l.phase[3], &l.phase[4], &l.phase[5]) >= 3)
+    if (sscanf(line.c_str(), "%lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld", &l.frame, &l.sincePrevious,
+               &l.work, &l.phase[0], &l.phase[1], &l.phase[2], &l.phase[3], &l.phase[4], &l.phase[5], &l.phase[6],
+               &l.phase[7]) >= 3)
       frames.push_back(l);
   }
   return frames;
@@ -118,29 +121,32 @@ int RunArena(const std::filesystem::path& runner, const std::filesystem::path& d
   bool phases = true;
   for (const LoggedFrame& l : frames) {
     total += l.sincePrevious;
-    waitCpu += std::max(l.phase[5], 0LL);
+    waitCpu += std::max(l.phase[5], 0LL) + std::max(l.phase[7], 0LL);
     over20 += l.sincePrevious > 20000;
-    phases = phases && l.phase[5] >= 0;
+    phases = phases && l.phase[7] >= 0;
   }
   printf("arena, %d chasing enemies, paced, in a window: %.3f fps over %d frames, %lld frames over 20 ms\n",
          kArenaEnemies, 1e6 * double(frames.size()) / double(total), kArenaFrames, over20);
   // The whole run's, start-up and the first frames included: for comparing builds.
   printf("the runner's CPU time, all its threads: %.2f s for %d frames\n", cpu, kArenaFirstFrame + kArenaFrames);
   if (!phases) return 0;  // a runner whose log has no phases
-  printf("main thread's CPU while waiting: %.2f%% of the frame time\n", 100.0 * double(waitCpu) / double(total));
+  printf("main thread's CPU while waiting (before the frame and for the blank): %.2f%% of the frame time\n",
+         100.0 * double(waitCpu) / double(total));
   // A line's time since the previous start is the previous frame's: its work, then the wait
   // before this one. The slowest are shown with that frame's phases.
   std::vector<LoggedFrame> slowest = frames;
   std::sort(slowest.begin(), slowest.end(),
             [](const LoggedFrame& a, const LoggedFrame& b) { return a.sincePrevious > b.sincePrevious; });
-  printf("slowest frames (us): frame length work | step collision draw present | wait after it, its CPU\n");
+  printf("slowest frames (us): frame length work | step collision draw present | its blank wait, its CPU | "
+         "wait after it, its CPU\n");
   for (size_t i = 0; i < std::min<size_t>(8, slowest.size()); ++i) {
     const LoggedFrame& next = slowest[i];
     const auto frame = std::find_if(logged.begin(), logged.end(),
                                     [&](const LoggedFrame& l) { return l.frame == next.frame - 1; });
     if (frame == logged.end()) continue;
-    printf("  %lld %lld %lld | %lld %lld %lld %lld | %lld %lld\n", frame->frame, next.sincePrevious, frame->work,
-           frame->phase[0], frame->phase[1], frame->phase[2], frame->phase[3], next.phase[4], next.phase[5]);
+    printf("  %lld %lld %lld | %lld %lld %lld %lld | %lld %lld | %lld %lld\n", frame->frame, next.sincePrevious,
+           frame->work, frame->phase[0], frame->phase[1], frame->phase[2], frame->phase[3], frame->phase[6],
+           frame->phase[7], next.phase[4], next.phase[5]);
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/clock/clock.h"
 #include "runtime/code/code_unit.h"
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
@@ -374,13 +375,27 @@ bool Graphics_BeginFrame() {
   return g_Display.device != nullptr;
 }
 
+namespace {
+// The wait for the blank, its wall time (and the main thread's CPU time, when wanted) kept in
+// g_Display for the frame log.
+bool TimedWaitForVBlank() {
+  const int64_t t0 = Timing_Time();
+  const int64_t cpu0 = g_Display.blankWaitCpuWanted ? plat::ThreadCpuMicroseconds() : 0;
+  const bool noWait = Graphics_WaitForVBlank();
+  g_Display.blankWait = Timing_Time() - t0;
+  if (g_Display.blankWaitCpuWanted) g_Display.blankWaitCpu = plat::ThreadCpuMicroseconds() - cpu0;
+  return noWait;
+}
+}  // namespace
+
 bool Graphics_EndFrame(bool present) {
   Graphics_DeviceEndFrame();
+  g_Display.blankWait = g_Display.blankWaitCpu = 0;
   if (g_Display.device) {
     if (present) {
       Graphics_Present();
     } else {
-      Graphics_WaitForVBlank();
+      TimedWaitForVBlank();
       g_Display.presentTime = 0;
     }
   }
@@ -450,9 +465,8 @@ bool Graphics_Present() {
     if (g_RunnerFrame.unpaced) {
       interval = 0;  // neither the blank count nor vertical sync holds the frame back
     } else if (g_Display.timingMethod == 1 && !g_Display.sleepFallback) {
-      int64_t t0 = Timing_Time();
-      bool noWait = Graphics_WaitForVBlank();
-      wait = Timing_Time() - t0;
+      bool noWait = TimedWaitForVBlank();
+      wait = g_Display.blankWait;
       interval = !noWait ? 1 : (g_RunnerFrame.vblanksPerFrame > 0 ? 1 : 0);
     } else {
       interval = g_Display.vsync ? 1 : 0;

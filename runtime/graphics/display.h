@@ -38,6 +38,10 @@ struct DisplayState {
   int32_t monitor;
   int64_t presentCounter;
   int64_t presentTime;
+  // The last present's wait for the blank (the pacing in a window), in microseconds of wall time
+  // and, when blankWaitCpuWanted is set (the frame log), of the main thread's CPU time.
+  int64_t blankWait, blankWaitCpu;
+  bool blankWaitCpuWanted;
   bool inFrame, presented;
   int64_t frameCount;
   int32_t bufferIndex;

@@ -76,7 +76,7 @@ FrameTestAids g_aids;
 // collision phase apart from the rest of its step), the wait before the frame and the main
 // thread's CPU time during that wait.
 struct LoggedPhases {
-  int64_t step = 0, collision = 0, draw = 0, present = 0, wait = 0, waitCpu = 0;
+  int64_t step = 0, collision = 0, draw = 0, present = 0, wait = 0, waitCpu = 0, blankWait = 0, blankWaitCpu = 0;
 };
 LoggedPhases g_phases;
 
@@ -116,9 +116,10 @@ struct FrameLog {
       }
       path = g_aids.frameLog;
     }
-    fprintf(file, "%lld %lld %lld %lld %lld %lld %lld %lld %lld\n", (long long)frame, (long long)sincePrevious,
-            (long long)work, (long long)(p.step - p.collision), (long long)p.collision, (long long)p.draw,
-            (long long)p.present, (long long)p.wait, (long long)p.waitCpu);
+    fprintf(file, "%lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld\n", (long long)frame,
+            (long long)sincePrevious, (long long)work, (long long)(p.step - p.collision), (long long)p.collision,
+            (long long)p.draw, (long long)p.present, (long long)p.wait, (long long)p.waitCpu, (long long)p.blankWait,
+            (long long)p.blankWaitCpu);
     if (frame % 60 == 0) fflush(file);
   }
 } g_frameLog;
@@ -398,8 +399,16 @@ bool RunLockedFrame(int64_t previousFrameStart) {
   if (device) {
     // draw_enable_drawevent(false) stops drawing and presenting until it is switched back on.
     ProfilerScope phase(kProfilePhase, kPhaseEndFrame);
-    PhaseTimer timer(&g_phases.present);
-    Graphics_EndFrame(Room_PendingRequest() < 0 && run.drawEnabled && World_DrawEventsEnabled());
+    g_Display.blankWaitCpuWanted = !g_aids.frameLog.empty();
+    {
+      PhaseTimer timer(&g_phases.present);
+      Graphics_EndFrame(Room_PendingRequest() < 0 && run.drawEnabled && World_DrawEventsEnabled());
+    }
+    // In a window the frame is paced inside the present, by its wait for the blank: the log
+    // keeps that wait apart from presenting.
+    g_phases.present -= g_Display.blankWait;
+    g_phases.blankWait = g_Display.blankWait;
+    g_phases.blankWaitCpu = g_Display.blankWaitCpu;
     for (const auto& shot : g_aids.screenshots)
       if (shot.first == g_loop.framesRun) SaveScreenshot(shot.second);
   }

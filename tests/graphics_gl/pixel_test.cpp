@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -371,14 +373,42 @@ TEST_F(HeadlessGL, TexturedQuadInTheTwoDimensionalView) {
 
 }  // namespace
 
-// The window path: an SDL window on the offscreen video driver (OpenGL through EGL, no
-// display server), vertical sync through the swap interval.
+// The window path a player's frames take: an SDL window on an X display (the one scripts/test
+// gives in SW_TEST_DISPLAY, or DISPLAY), OpenGL through GLX, vertical sync through the swap
+// interval. With no display at all it tries SDL's offscreen video driver (OpenGL through EGL).
 #include <SDL.h>
 
 namespace {
 
+// Sets an environment variable for the test's time, and puts back what was there after it (the
+// sanitizer builds run other tests in the same process, which must still draw off screen).
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value, bool overwrite) : m_name(name) {
+    if (const char* old = getenv(name)) m_old = old, m_had = true;
+    setenv(name, value, overwrite);
+  }
+  ~ScopedEnv() { m_had ? setenv(m_name, m_old.c_str(), 1) : unsetenv(m_name); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* m_name;
+  std::string m_old;
+  bool m_had = false;
+};
+
 TEST(SdlWindowGL, ClearPresentAndReadBack) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const char* given = getenv("SW_TEST_DISPLAY");
+  if (!given || !*given) given = getenv("DISPLAY");
+  const std::string display = given ? given : "";
+  std::optional<ScopedEnv> displayEnv, driverEnv;
+  if (!display.empty()) {
+    displayEnv.emplace("DISPLAY", display.c_str(), true);
+    driverEnv.emplace("SDL_VIDEODRIVER", "x11", true);
+  } else {
+    driverEnv.emplace("SDL_VIDEODRIVER", "offscreen", false);
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     printf("No SDL video: %s\n", SDL_GetError());
     GTEST_SKIP() << "SDL video could not start: " << SDL_GetError();
@@ -393,13 +423,19 @@ TEST(SdlWindowGL, ClearPresentAndReadBack) {
   g_RunnerWindow.clientWidth = 320;
   g_RunnerWindow.clientHeight = 200;
   g_RunnerFrame = {};
-  plat::gpu::SetBackend(nullptr);  // Graphics_Init makes the OpenGL back end for the window
-  ASSERT_TRUE(Graphics_Init(window, 320, 200, DISPLAY_VSYNC | DISPLAY_SHOW_ONCE));
+  // Graphics_Init makes the OpenGL back end for the window, as the runner's start-up has it do.
+  plat::gpu::SetBackend(nullptr);
+  const auto createBackend = Graphics_Hooks().createBackend;
+  Graphics_Hooks().createBackend = plat::gpu::CreateGLBackend;
+  const bool initialised = Graphics_Init(window, 320, 200, DISPLAY_VSYNC | DISPLAY_SHOW_ONCE);
+  Graphics_Hooks().createBackend = createBackend;
+  ASSERT_TRUE(initialised);
   if (!g_Display.device) {
     Graphics_Shutdown();
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    GTEST_SKIP() << "no OpenGL 4.5 context for the SDL window";
+    GTEST_SKIP() << "no OpenGL 4.5 context for the SDL window"
+                 << (display.empty() ? " (no display: SW_TEST_DISPLAY and DISPLAY are unset)" : "");
   }
   g_Display.timingMethod = 2;
   for (int frame = 0; frame < 2; ++frame) {

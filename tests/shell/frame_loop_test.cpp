@@ -500,13 +500,13 @@ TEST_F(FrameLoopTest, TheFrameLogAidWritesALineAFrame) {
   Run_TestAids().frameLog.clear();
   FILE* f = fopen(path.c_str(), "r");
   ASSERT_NE(f, nullptr);
-  long long frame = 0, since = -1, work = -1, phase[6];
+  long long frame = 0, since = -1, work = -1, phase[8];
   std::vector<long long> frames;
   char line[256];
   while (fgets(line, sizeof line, f)) {
-    ASSERT_EQ(sscanf(line, "%lld %lld %lld %lld %lld %lld %lld %lld %lld", &frame, &since, &work, &phase[0],
-                     &phase[1], &phase[2], &phase[3], &phase[4], &phase[5]),
-              9)
+    ASSERT_EQ(sscanf(line, "%lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld", &frame, &since, &work, &phase[0],
+                     &phase[1], &phase[2], &phase[3], &phase[4], &phase[5], &phase[6], &phase[7]),
+              11)
         << line;
     frames.push_back(frame);
     EXPECT_GE(since, 0);
