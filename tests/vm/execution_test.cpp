@@ -164,28 +164,8 @@ TEST_F(Frames, DeepRecursionGrowsTheStackAndKeepsEveryFrame) {
   EXPECT_EQ(r.val, 3000.0 * 3001.0 / 2.0);
 }
 
-// sum(n) of the test above, without a locals object: each call keeps its argument, the frame
-// header and the pending addend on the stack.
-constexpr const char* kSumScript = R"(
-      push.v argscope.#0
-      push.d 0
-      set.d.v eq
-      bf more
-      push.d 0
-      conv.d.v
-      ret.v
-    more:
-      push.v argscope.#0
-      push.d 1
-      sub.d.v
-      call.i @sum 1
-      push.v argscope.#0
-      add.v.v
-      ret.v
-  )";
-
 TEST_F(Frames, TheStackGrowsToItsLimitAndNoFurther) {
-  Script("sum", kSumScript, 1);
+  Script("sum", VM_SUM_PROGRAM("@sum"), 1);
   const auto sumTo = [&](int32_t n) {
     return Unit("push.d " + std::to_string(n) + "\nconv.d.v\ncall.i @sum 1\nret.v");
   };
