@@ -1,12 +1,9 @@
 // The runner: everything happens in the shell's composition root; the game's routines are
 // handed to it here, the one place that sees both.
-#include <cstdio>
-
 #include "game/game.h"
 #include "runtime/shell/startup.h"
 
 int main(int argc, char** argv) {
-  printf("Stonewake runner\n");
   GameCode code;
   int32_t count = 0;
   const game::Routine* routines = game::Routines(&count);

@@ -1,6 +1,8 @@
 // The bytecode interpreter against Lua 5.4's interpreter, measured in the same run:
 //  - recursive fib(27), a bytecode function calling itself through the script table;
-//  - a loop of 1,000,000 updates of a field of self (o.x = o.x + i with a local counter).
+//  - a loop of 1,000,000 updates of a field of self (o.x = o.x + i with a local counter);
+//  - sum(160000) = n + sum(n - 1), recursion 160,000 calls deep: the interpreter's stack grows
+//    from its first block to near its 16 MiB limit in every run.
 // The ratios are printed after the runs.
 #include <benchmark/benchmark.h>
 
@@ -35,11 +37,15 @@ namespace {
 volatile double g_sink;
 constexpr int kLoopCount = 1000000;
 
+constexpr int kSumDepth = 160000;
+
 CCode* g_fib = nullptr;
+CCode* g_sum = nullptr;
 
 bool ScriptByIndex(int32_t index, ScriptRecordView* out) {
-  if (index != 0) return false;
-  *out = ScriptRecordView{"fib", 0, nullptr, g_fib, nullptr};
+  if (index == 0) *out = ScriptRecordView{"fib", 0, nullptr, g_fib, nullptr};
+  else if (index == 1) *out = ScriptRecordView{"sum", 0, nullptr, g_sum, nullptr};
+  else return false;
   return true;
 }
 
@@ -60,6 +66,8 @@ void SetUpWorld() {
   VMWorld_Start(ScriptByIndex);
   // fib(n): reads its argument, calls itself as script 0 (function 100000); no locals object.
   g_fib = MakeUnit(VM_FIB_PROGRAM("100000"), 1, 0, 4);
+  // sum(n), calling itself as script 1 (function 100001).
+  g_sum = MakeUnit(VM_SUM_PROGRAM("100001"), 1, 0, 4);
 }
 
 void BM_FibInterpreter(benchmark::State& state) {
@@ -113,7 +121,42 @@ void BM_FieldLoopInterpreter(benchmark::State& state) {
 }
 BENCHMARK(BM_FieldLoopInterpreter)->Unit(benchmark::kMillisecond);
 
+void BM_DeepRecursionInterpreter(benchmark::State& state) {
+  SetUpWorld();
+  CCode* main = MakeUnit(("push.d " + std::to_string(kSumDepth) + "\nconv.d.v\ncall.i 100001 1\nret.v").c_str(), 0, 0, 4);
+  RValue r;
+  r.ConstructUndefined();
+  for (auto _ : state) {
+    VM_Execute(main, nullptr, nullptr, &r, nullptr, 0, nullptr);
+    g_sink = r.val;
+  }
+  if (r.val != double(kSumDepth) * (kSumDepth + 1) / 2) state.SkipWithError("wrong sum (the stack overflowed?)");
+  delete main;
+}
+BENCHMARK(BM_DeepRecursionInterpreter)->Unit(benchmark::kMillisecond);
+
 #ifdef SW_HAVE_LUA
+void BM_DeepRecursionLua(benchmark::State& state) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  luaL_dostring(L, "function sum(n) if n == 0 then return 0 end return n + sum(n - 1) end");
+  double x = 0;
+  for (auto _ : state) {
+    lua_getglobal(L, "sum");
+    lua_pushnumber(L, kSumDepth);
+    if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
+      state.SkipWithError(lua_tostring(L, -1));
+      break;
+    }
+    x = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    g_sink = x;
+  }
+  if (x != double(kSumDepth) * (kSumDepth + 1) / 2) state.SkipWithError("wrong sum");
+  lua_close(L);
+}
+BENCHMARK(BM_DeepRecursionLua)->Unit(benchmark::kMillisecond);
+
 void BM_FibLua(benchmark::State& state) { LuaFib27(state, &g_sink); }
 BENCHMARK(BM_FibLua)->Unit(benchmark::kMillisecond);
 
@@ -153,6 +196,8 @@ int main(int argc, char** argv) {
   reporter.Ratio("fib(27): interpreter time / Lua time", "BM_FibInterpreter", "BM_FibLua", "target <= 0.9");
   reporter.Ratio("field loop: interpreter time / Lua time", "BM_FieldLoopInterpreter", "BM_FieldLoopLua",
                  "target <= 0.9");
+  reporter.Ratio("sum(160000) recursion: interpreter time / Lua time", "BM_DeepRecursionInterpreter",
+                 "BM_DeepRecursionLua");
   benchmark::Shutdown();
   return 0;
 }

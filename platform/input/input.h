@@ -1,8 +1,11 @@
 // Platform layer for game controllers: raw joystick devices (axes, buttons, hats), found and read
 // by polling once per frame. The engine's gamepad table maps the raw controls itself; nothing
-// here knows about standard layouts. Back ends: platform/input/sdl (SDL2's joystick API only,
-// never its game-controller layer), platform/input/test (a scripted fake for tests: plug,
-// unplug, set axes, buttons and hats). Without a back end the engine sees no device.
+// here knows about standard layouts, but a back end may offer the mapping its own controller
+// database has for a device, as text, for the engine's database to take where it knows none.
+// Back ends: platform/input/sdl (SDL2's joystick API, and its controller database for that
+// text; its game-controller objects are never opened), platform/input/test (a scripted fake for
+// tests: plug, unplug, set axes, buttons, hats and the offered mapping). Without a back end the
+// engine sees no device.
 //
 // Threads: every call runs on the engine's main thread.
 #pragma once
@@ -40,6 +43,13 @@ class JoystickBackend {
   virtual bool SetLed(int32_t instanceId, uint8_t red, uint8_t green, uint8_t blue) {
     (void)instanceId, (void)red, (void)green, (void)blue;
     return false;
+  }
+  // The back end's own mapping for an attached device as one line of the mapping database's
+  // text format ("<guid>,<name>,a:b0,leftx:a0,...", its GUID in the back end's own form, not
+  // necessarily the normalised one), or empty when it has none (the default: no database).
+  virtual std::string ControllerMapping(int32_t instanceId) const {
+    (void)instanceId;
+    return {};
   }
 };
 

@@ -1,4 +1,5 @@
 // The tagged VM stack: taking and pushing entries, releasing abandoned ones, growing the block.
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/code/code_variables.h"
@@ -10,6 +11,8 @@
 
 namespace {
 
+// A grown stack is a whole number of 16 KiB steps, and at least twice its old size: each growth
+// copies the whole stack, so doubling keeps a run that reaches the limit to a handful of copies.
 constexpr int32_t kGrowStep = 0x4000;
 constexpr int32_t kGrowMargin = 0x400;
 // The largest stack a run may use; deeper recursion is an execution error, not a memory crash.
@@ -182,11 +185,12 @@ uint8_t* VM_EnsureRoom(uint8_t* sp, VMExecContext& ctx, int64_t bytes) {
   if (sp - ctx.stackBase >= bytes + kGrowMargin) return sp;
   int64_t need = bytes + kGrowMargin - (sp - ctx.stackBase);
   int64_t grow = ((need + kGrowStep - 1) / kGrowStep) * kGrowStep;
-  int64_t newSize = int64_t(ctx.stackSize) + grow;
-  if (newSize > kMaxStackSize) {
-    VM_FatalError(ctx, "VM stack overflow :: the stack would need %lld bytes", (long long)newSize);
+  const int64_t needed = int64_t(ctx.stackSize) + grow;
+  if (needed > kMaxStackSize) {
+    VM_FatalError(ctx, "VM stack overflow :: the stack would need %lld bytes", (long long)needed);
     return sp;
   }
+  const int64_t newSize = std::min(std::max(needed, 2 * int64_t(ctx.stackSize)), kMaxStackSize);
   uint8_t* oldBase = ctx.stackBase;
   uint8_t* oldTags = ctx.tags;
   int32_t oldSize = ctx.stackSize;

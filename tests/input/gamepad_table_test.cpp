@@ -64,6 +64,50 @@ TEST_F(GamepadTest, ArrivalsAndDeparturesTakeTheLowestFreeSlotWithEvents) {
                                   "discovered 4", "discovered 5"}));
 }
 
+TEST_F(GamepadTest, APadOnlyTheJoystickLayerMapsTakesItsMappingAndTheStoredOnesComeFirst) {
+  // The joystick layer's lines carry its raw GUID forms (checksum, version and driver bytes).
+  const int32_t other = fake.Plug(kUnknownGuid, "raw name", 6, 15, 0);
+  fake.SetMapping(other, "0300abcd341200007856000001006800,Other Pad,a:b0,b:b1,back:b4,start:b6,dpup:b11,"
+                         "leftx:a0,lefty:a1,rightx:a2,righty:a3,lefttrigger:a4,crc:abcd,platform:Linux,");
+  const int32_t stored = fake.Plug(kMappedGuid, "xpad", 6, 11, 1);
+  fake.SetMapping(stored, "030000005e0400008e02000014016800,Not The Stored One,a:b9,platform:Linux,");
+  constexpr const char* kNobodysGuid = "03000000aaaa0000bbbb000000000000";
+  fake.Plug(kNobodysGuid, "Nobody's Pad", 2, 4, 0);
+  Gamepad_Update();
+  EXPECT_EQ(TakeEvents(), (Events{"discovered 0", "discovered 1", "discovered 4"}));
+  const std::string console = DebugConsole().TakeCapture();
+  EXPECT_NE(console.find(std::string("No gamepad mapping found for GUID ") + kNobodysGuid), std::string::npos);
+  EXPECT_EQ(console.find(std::string("No gamepad mapping found for GUID ") + kUnknownGuid), std::string::npos);
+
+  CGamepad* pad = Gamepad_Get(0);
+  EXPECT_EQ(pad->Description(), "Other Pad");
+  EXPECT_EQ(pad->Guid(), kUnknownGuid);
+  EXPECT_EQ(pad->ButtonCount(), 16);  // the standard layout
+  EXPECT_EQ(Gamepad_Get(1)->Description(), "Xbox 360 Controller");
+  EXPECT_EQ(Gamepad_Get(4)->ButtonCount(), 4);  // raw
+
+  // Its controls play through the mapping: face button 1, pad up, the left stick pushed up.
+  fake.Button(other, 0, 1.0f);
+  fake.Button(other, 11, 1.0f);
+  fake.Axis(other, 1, -1.0f);
+  fake.Axis(other, 0, 0.5f);
+  Gamepad_Update();
+  EXPECT_TRUE(pad->ButtonCheck(Gamepad_MapButtonCode(0, 0x8001)));
+  EXPECT_FALSE(pad->ButtonCheck(Gamepad_MapButtonCode(0, 0x8002)));
+  EXPECT_TRUE(pad->ButtonCheck(Gamepad_MapButtonCode(0, 0x800D)));
+  EXPECT_FLOAT_EQ(pad->GetAxisValue(Gamepad_MapAxisCode(0, 0x8012)), -1.0f);
+  EXPECT_FLOAT_EQ(pad->GetAxisValue(Gamepad_MapAxisCode(0, 0x8011)), 0.5f);
+
+  // The mapping joined the database under the normalised GUID: another pad of the model finds
+  // it there, whatever its own back end offers.
+  fake.Plug(kUnknownGuid, "raw name", 6, 15, 0);
+  Gamepad_Update();
+  EXPECT_EQ(TakeEvents(), Events{"discovered 2"});
+  EXPECT_EQ(Gamepad_Get(2)->Description(), "Other Pad");
+  EXPECT_NE(GamepadMapping_ToText(Gamepad_Get(2)->Mapping()).find(std::string(kUnknownGuid) + ",Other Pad,platform:linux,"),
+            std::string::npos);
+}
+
 TEST_F(GamepadTest, TheFirstFourSlotsNegateVerticalSticks) {
   const int32_t pad = fake.Plug(kMappedGuid, "xpad", 6, 11, 1);
   fake.Axis(pad, 1, -1.0f);   // left stick pushed up (raw axes read negative upwards)

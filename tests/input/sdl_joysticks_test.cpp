@@ -1,6 +1,7 @@
 // The SDL joystick back end against SDL's own virtual joysticks: a device attached is found by
 // the next poll with a normalised GUID and its counts, its axes, buttons and hats are read, a
-// detached one is dropped; and the GUID normaliser on its own.
+// detached one is dropped; a virtual game controller, which only SDL's database maps, plays in
+// a standard slot of the gamepad table; and the GUID normaliser on its own.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "platform/input/input.h"
 #include "runtime/input/gamepad/gamepad_mapping.h"
+#include "tests/input/gamepad_fixture.h"
 
 namespace {
 
@@ -65,6 +67,77 @@ TEST(SdlJoysticks, VirtualDeviceArrivesIsReadAndLeaves) {
   ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
   backend->Poll();
   EXPECT_EQ(Named(*backend, "Stonewake Test Pad"), nullptr);
+}
+
+// The gamepad table over the SDL back end.
+class SdlGamepadTable : public gamepadtest::GamepadTest {
+ protected:
+  void SetUp() override {
+    GamepadTest::SetUp();
+    std::string why;
+    backend.reset(plat::CreateSdlJoystickBackend(&why));
+    ASSERT_NE(backend, nullptr) << why;
+    Gamepad_SetBackend(backend.get());
+  }
+  void TearDown() override {
+    for (SDL_JoystickID id : attached)
+      for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    GamepadTest::TearDown();
+    backend.reset();
+  }
+  // Attaches a virtual device; its device index, or -1.
+  int Attach(SDL_JoystickType type, int axes, int buttons, uint16_t vendor, uint16_t product, const char* name) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = Uint16(type);
+    desc.naxes = Uint16(axes);
+    desc.nbuttons = Uint16(buttons);
+    desc.vendor_id = vendor;
+    desc.product_id = product;
+    desc.name = name;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    EXPECT_GE(index, 0) << SDL_GetError();
+    if (index >= 0) attached.push_back(SDL_JoystickGetDeviceInstanceID(index));
+    return index;
+  }
+  std::unique_ptr<plat::JoystickBackend> backend;
+  std::vector<SDL_JoystickID> attached;  // detached at teardown
+};
+
+TEST_F(SdlGamepadTable, AVirtualGameControllerPlaysInAStandardSlotAndAnUnknownDeviceIsReported) {
+  // The stored mappings know neither GUID; SDL maps its virtual game controllers itself (15
+  // buttons, 6 axes: a, b, x, y, back, guide, start, the stick presses, the shoulders, the pad
+  // cross; the sticks and the triggers) and nothing else.
+  const int pad = Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0x1234, 0x5678, "Stonewake Virtual Pad");
+  const int other = Attach(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0x4321, 0x8765, "Stonewake Virtual Stick");
+  ASSERT_GE(pad, 0);
+  ASSERT_GE(other, 0);
+  SDL_Joystick* j = SDL_JoystickOpen(pad);
+  ASSERT_NE(j, nullptr) << SDL_GetError();
+  Gamepad_Update();
+  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"discovered 0", "discovered 4"}));
+  CGamepad* slot = Gamepad_Get(0);
+  EXPECT_EQ(slot->Description(), "Stonewake Virtual Pad");
+  EXPECT_EQ(slot->Guid(), "ff000000341200007856000000000000");
+  EXPECT_EQ(slot->ButtonCount(), 16);
+  EXPECT_EQ(Gamepad_Get(4)->ButtonCount(), 4);
+  EXPECT_NE(DebugConsole().TakeCapture().find("No gamepad mapping found for GUID ff000000214300006587000000000000"),
+            std::string::npos);
+
+  SDL_JoystickSetVirtualButton(j, 0, SDL_PRESSED);   // a
+  SDL_JoystickSetVirtualButton(j, 11, SDL_PRESSED);  // pad up
+  SDL_JoystickSetVirtualAxis(j, 1, -32768);          // left stick up
+  SDL_JoystickSetVirtualAxis(j, 2, 32767);           // right stick right
+  Gamepad_Update();
+  EXPECT_TRUE(slot->ButtonCheck(Gamepad_MapButtonCode(0, 0x8001)));
+  EXPECT_FALSE(slot->ButtonCheck(Gamepad_MapButtonCode(0, 0x8002)));
+  EXPECT_TRUE(slot->ButtonCheck(Gamepad_MapButtonCode(0, 0x800D)));
+  EXPECT_FALSE(slot->ButtonCheck(Gamepad_MapButtonCode(0, 0x800E)));
+  EXPECT_FLOAT_EQ(slot->GetAxisValue(Gamepad_MapAxisCode(0, 0x8012)), -1.0f);
+  EXPECT_FLOAT_EQ(slot->GetAxisValue(Gamepad_MapAxisCode(0, 0x8013)), 1.0f);
+  EXPECT_NEAR(slot->GetAxisValue(Gamepad_MapAxisCode(0, 0x8011)), 0.0f, 1e-4);
+  SDL_JoystickClose(j);
 }
 
 TEST(SdlJoysticks, GuidNormalisation) {

@@ -322,6 +322,42 @@ TEST_F(StonewakeProcess, TheGameReachesTheProfileRoomThroughTheStartUpRooms) {
   EXPECT_EQ(file.find("Room switch from rm_profilemaker"), std::string::npos) << "the profile room stays";
 }
 
+// The game's start-up lines go to the progress console: a plain start prints none of them (only
+// the output, debug and audio lines), and -debugoutput prints them all, on standard output and
+// in its file.
+TEST_F(StonewakeProcess, TheGamesStartUpLinesPrintOnlyWithDebugOutput) {
+  const std::vector<std::string> env = {"STONEWAKE_MAX_FRAMES=5", "STONEWAKE_NO_PACING=1", "SDL_AUDIODRIVER=dummy",
+                                        "LSAN_OPTIONS=detect_leaks=0"};
+  ProcessResult plain = Start({"-game", SW_GAME_DATA_FILE}, env);
+  if (plain.out.find("Entering main loop") == std::string::npos)
+    GTEST_SKIP() << "no off-screen graphics device here: " << plain.out << plain.err;
+  EXPECT_EQ(plain.exitCode, 0) << plain.err;
+  const std::string debugOut = (dir / "o.txt").string();
+  ProcessResult loud = Start({"-debugoutput", debugOut, "-game", SW_GAME_DATA_FILE}, env);
+  EXPECT_EQ(loud.exitCode, 0) << loud.err;
+  const std::string file = ReadAll(debugOut);
+  const char* const progress[] = {
+      "Create Error Form\n", "Tandem Games Runner v", "RunnerLoadGame: ", "Reading File ", "Get Resolution\n",
+      "HighScore..Game..", "Multiplayer..Fini\n", "Create Window\n", "Init Graphics\n", "GR_D3D_Init()\n",
+      "IO Init\n", "Splash!\n", "VM Init\n", "Do The Work\n", "Process Chunk: ROOM", "CreateColPairs took ",
+      "Preparing ", "Finished PrepareGame() \n"};
+  for (const char* line : progress) {
+    EXPECT_EQ(plain.out.find(line), std::string::npos) << "a plain start printed \"" << line << "\":\n" << plain.out;
+    EXPECT_NE(loud.out.find(line), std::string::npos) << line;
+    EXPECT_NE(file.find(line), std::string::npos) << line;
+  }
+  // The lines the output and debug consoles and the audio layer print stay, in both.
+  for (const char* line : {"Collision Event time(microsecs)=", "Variable_Global_Init()\n", "PrepareGame()\n",
+                           "Run_Start\n", "Done ObjectLists\n", "Entering main loop.\n", "Decoding ogg "}) {
+    EXPECT_NE(plain.out.find(line), std::string::npos) << line << " in:\n" << plain.out;
+    EXPECT_NE(loud.out.find(line), std::string::npos) << line;
+  }
+  // The first line a plain start prints is the debug console's or the output console's, not a
+  // banner of its own.
+  EXPECT_EQ(plain.out.find("Stonewake runner"), std::string::npos);
+  EXPECT_EQ(loud.out.find("Stonewake runner"), std::string::npos);
+}
+
 // Under the address sanitizer: the game, started headless and run 300 frames off screen, frees
 // at its shutdown what its start-up and its frames made. Allocations the system's GL driver keeps
 // are suppressed by module (lsan_gl_driver.supp beside this file); nothing of the project's is.

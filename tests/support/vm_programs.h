@@ -22,6 +22,25 @@
   "  add.v.v\n"                 \
   "  ret.v\n"
 
+// sum(n) = n == 0 ? 0 : n + sum(n - 1), calling itself as SELF: each call keeps its argument,
+// its frame header and the pending addend on the stack (no locals object).
+#define VM_SUM_PROGRAM(SELF)   \
+  "  push.v argscope.#0\n"     \
+  "  push.d 0\n"               \
+  "  set.d.v eq\n"             \
+  "  bf more\n"                \
+  "  push.d 0\n"               \
+  "  conv.d.v\n"               \
+  "  ret.v\n"                  \
+  "more:\n"                    \
+  "  push.v argscope.#0\n"     \
+  "  push.d 1\n"               \
+  "  sub.d.v\n"                \
+  "  call.i " SELF " 1\n"      \
+  "  push.v argscope.#0\n"     \
+  "  add.v.v\n"                \
+  "  ret.v\n"
+
 // Opens a try whose catch block starts at LABEL (no finally block): the exception value is on
 // the stack there.
 #define VM_TRY_CATCH_AT(LABEL)  \

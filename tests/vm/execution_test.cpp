@@ -164,6 +164,33 @@ TEST_F(Frames, DeepRecursionGrowsTheStackAndKeepsEveryFrame) {
   EXPECT_EQ(r.val, 3000.0 * 3001.0 / 2.0);
 }
 
+TEST_F(Frames, TheStackGrowsToItsLimitAndNoFurther) {
+  Script("sum", VM_SUM_PROGRAM("@sum"), 1);
+  const auto sumTo = [&](int32_t n) {
+    return Unit("push.d " + std::to_string(n) + "\nconv.d.v\ncall.i @sum 1\nret.v");
+  };
+  // The deepest run that fits (found by halving: each probe grows the stack up to the limit).
+  int32_t fits = 1000, fails = 1 << 20;
+  while (fails - fits > 1) {
+    const int32_t n = fits + (fails - fits) / 2;
+    const std::string text = Reported([&] { Value r = Run(sumTo(n)); });
+    (text.empty() ? fits : fails) = n;
+  }
+  // Every call holds at least its argument and its 80-byte frame header: the deepest run used
+  // more than 15 of the 16 MiB, and its frames all came back.
+  EXPECT_GT(int64_t(fits) * (16 + kFrameSize), int64_t(15) << 20);
+  Value r = Run(sumTo(fits));
+  EXPECT_EQ(r.val, double(fits) * double(fits + 1) / 2.0);
+  // One call more needs a step past the limit: an error naming the size, as endless recursion
+  // gives when no instruction budget stops it first.
+  const std::string overflow = "VM stack overflow :: the stack would need 16793600 bytes";
+  EXPECT_NE(Error(sumTo(fits + 1)).find(overflow), std::string::npos);
+  Script("forever", "call.i @forever 0\nret.v", 0);
+  EXPECT_NE(Error("call.i @forever 0\nret.v").find(overflow), std::string::npos);
+  // The stack is released after the error: a shallow run works again.
+  EXPECT_EQ(Run(sumTo(10)).val, 55.0);
+}
+
 TEST_F(Frames, ArgumentWritesAreSeenByTheNativeCaller) {
   CCode* code = Unit(R"(
     push.d 42

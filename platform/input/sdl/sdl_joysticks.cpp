@@ -2,11 +2,14 @@
 // (SDL_JoystickUpdate), opens the devices that appeared, closes the ones that left (by instance
 // id) and copies every open device's axes, buttons and hats. Joystick events are switched off,
 // so nothing piles up in SDL's event queue when no window pumps it; only the joystick
-// subsystem is initialised (the game-controller layer is never used: the engine maps controls
-// with its own database).
+// subsystem is initialised. The engine maps controls with its own database: of SDL's
+// game-controller layer only the mapping database is read (the mapping text for a device's raw
+// GUID, or the one SDL makes for a device it knows by other means, such as its virtual
+// game controllers), once when the device arrives; no game controller is ever opened.
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/input/input.h"
 
@@ -16,7 +19,18 @@ namespace {
 struct Open {
   SDL_Joystick* joystick;
   int32_t instanceId;
+  std::string mapping;  // SDL's mapping line for the device, empty when it has none
 };
+
+// SDL's mapping line for the device at `index` (raw GUID `guid`), or empty.
+std::string SdlMapping(int index, SDL_JoystickGUID guid) {
+  char* text = SDL_GameControllerMappingForGUID(guid);
+  if (!text) text = SDL_GameControllerMappingForDeviceIndex(index);
+  if (!text) return {};
+  std::string line(text);
+  SDL_free(text);
+  return line;
+}
 
 class SdlJoysticks final : public JoystickBackend {
  public:
@@ -49,10 +63,10 @@ class SdlJoysticks final : public JoystickBackend {
       if (id < 0 || Known(id)) continue;
       SDL_Joystick* j = SDL_JoystickOpen(index);
       if (!j) continue;
-      open_.push_back(Open{j, int32_t(id)});
+      const SDL_JoystickGUID g = SDL_JoystickGetGUID(j);
+      open_.push_back(Open{j, int32_t(id), SdlMapping(index, g)});
       JoystickDevice d;
       d.instanceId = int32_t(id);
-      const SDL_JoystickGUID g = SDL_JoystickGetGUID(j);
       static_assert(sizeof(g.data) == 16);
       std::copy(g.data, g.data + 16, d.guid);
       NormaliseJoystickGuid(d.guid);
@@ -94,6 +108,12 @@ class SdlJoysticks final : public JoystickBackend {
     for (Open& o : open_)
       if (o.instanceId == instanceId) return SDL_JoystickSetLED(o.joystick, red, green, blue) == 0;
     return false;
+  }
+
+  std::string ControllerMapping(int32_t instanceId) const override {
+    for (const Open& o : open_)
+      if (o.instanceId == instanceId) return o.mapping;
+    return {};
   }
 
  private:

@@ -1,11 +1,12 @@
 // A scripted joystick back end for tests: devices are plugged and unplugged by the test, and
-// their controls set directly. What the test sets is seen by the engine at its next Poll, as a
+// their controls (and the mapping the back end offers for them) set directly. What the test sets is seen by the engine at its next Poll, as a
 // real device's changes would be.
 #pragma once
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/input/input.h"
@@ -32,6 +33,14 @@ class FakeJoysticks final : public JoystickBackend {
     leds.push_back({instanceId, red, green, blue});
     return true;
   }
+
+  // What SetMapping gave the device (none: empty, as a back end without a database answers).
+  std::string ControllerMapping(int32_t instanceId) const override {
+    for (const auto& m : mappings_)
+      if (m.first == instanceId) return m.second;
+    return {};
+  }
+  void SetMapping(int32_t id, std::string line) { mappings_.emplace_back(id, std::move(line)); }
 
   // Plugs a device (GUID as 32 hex digits, taken as given); returns its instance id.
   int32_t Plug(const char* guidHex, const char* name, int axes, int buttons, int hats) {
@@ -77,6 +86,7 @@ class FakeJoysticks final : public JoystickBackend {
   }
   std::vector<JoystickDevice> live_;  // as the test left them
   std::vector<JoystickDevice> seen_;  // as of the last Poll
+  std::vector<std::pair<int32_t, std::string>> mappings_;
   int32_t nextId_ = 100;
 };
 

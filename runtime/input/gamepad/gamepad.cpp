@@ -49,10 +49,27 @@ const plat::JoystickDevice* DeviceById(int32_t id) {
 
 bool StandardSlotsEnabled() { return (GeneralInfo_Get().featureMask & 4) != 0; }
 
-// The lowest free slot for the device, or -1.
+// The database's mapping for the device, or null. Where neither the stored mappings nor the
+// mapping files know its GUID, the joystick layer's own mapping for it (SDL's controller
+// database) joins the database, filed under the device's normalised GUID and the running
+// platform, so that the slot binding it and every later lookup find it there.
+GamepadMapping* MappingFor(const plat::JoystickDevice& d) {
+  if (GamepadMapping* m = GamepadDB_Find(d.guid)) return m;
+  const std::string line = g_backend->ControllerMapping(d.instanceId);
+  GamepadMapping* m = line.empty() ? nullptr : GamepadMapping_Parse(line.c_str());
+  if (!m) return nullptr;
+  m->guid = Gamepad_GuidText(d.guid);
+  m->platform = kGamepadRunningPlatform;
+  GamepadDB_AddFront(m);
+  return m;
+}
+
+// The lowest free slot for the device, or -1. (The mapping is looked up, and taken from the
+// joystick layer, whichever slots are enabled: the other slots present a mapped layout too.)
 int32_t FreeSlotFor(const plat::JoystickDevice& d) {
   const int32_t n = int32_t(g_table.size());
-  if (StandardSlotsEnabled() && GamepadDB_Find(d.guid)) {
+  const bool mapped = MappingFor(d) != nullptr;
+  if (StandardSlotsEnabled() && mapped) {
     for (int32_t i = 0; i < std::min<int32_t>(n, kGamepadXInputSlots); ++i)
       if (g_table[size_t(i)]->deviceId < 0) return i;
   }

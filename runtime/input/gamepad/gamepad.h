@@ -5,7 +5,9 @@
 // button code table below, triggers analogue at 10 and 11, four axes with the sticks' vertical
 // axes positive upwards); slots 4-11 ("DirectInput slots", absent with -nodirectinput) present
 // a device's mapped layout (17 buttons, 4 axes, then the raw controls no binding uses) or, with
-// no mapping, its raw controls. A device whose GUID has a mapping takes the lowest free slot of
+// no mapping, its raw controls. A device's mapping is the database's for its GUID or, where the
+// database has none, the one the joystick layer offers (SDL's controller database), which then
+// joins the database. A device with a mapping takes the lowest free slot of
 // 0-3 (when the game's feature mask has bit 2), otherwise the lowest free slot of 4-11; a device
 // that finds no free slot waits for one. Arrivals and departures post an Async System event
 // (subtype 75) with "event_type" "gamepad discovered" or "gamepad lost" and "pad_index".

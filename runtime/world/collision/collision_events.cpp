@@ -297,7 +297,8 @@ void CreateColPairs() {
   }
   g_eventMatrix.FillPartners();
   const int64_t us = Timing_Time() - start;
-  OutputConsole().Output(
+  // A start-up progress line: printed only with -debugoutput.
+  ProgressConsole().Output(
       "CreateColPairs took %lfs %lld usecs for %d object types obj_col_numb=%d physobjcount=%d resizes %d final "
       "size %d\n",
       double(us / 1000) / 1000.0, static_cast<long long>(us), n, 0, counted, 0, int32_t(Pairs().order.size()));
