@@ -19,6 +19,7 @@
 #include "tests/support/spawn_process.h"
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_objects.h"
+#include "tools/datafile/writer_rooms.h"
 
 namespace {
 
@@ -339,6 +340,45 @@ TEST_F(StonewakeProcess, DebuggerPortsOutsideTheRangeAreNamedAndStartNothing) {
   EXPECT_EQ(good.err, "");
   EXPECT_NE(good.out.find("Debug server listening on 127.0.0.1:" + std::to_string(port) + ","), std::string::npos)
       << good.out;
+}
+
+// View ports from a damaged file, at the ends of what their 32-bit fields hold, run their frames
+// in both view models: edges summed past 32 bits, scales and positions past what converts back.
+TEST_F(StonewakeProcess, ViewPortsAtTheEndsOfTheirRangeRunTheirFrames) {
+  datafile::RoomViewSpec far;  // the far edge lies past 2^31
+  far.portX = 0x7fffff00;
+  far.portWidth = 0x1000;
+  far.portY = 0x7ffffff0;
+  far.portHeight = 0x7fffffff;
+  datafile::RoomViewSpec least = far;  // the least corner, and a port one pixel wide beside it
+  least.portX = least.portY = INT32_MIN;
+  least.portWidth = 1;
+  least.portHeight = -1;
+  datafile::RoomViewSpec spread;  // the ports together span more than 2^32
+  spread.portX = INT32_MIN;
+  spread.portWidth = INT32_MIN;
+  spread.x = spread.y = INT32_MAX;
+  spread.width = spread.height = INT32_MIN;
+  const std::vector<datafile::RoomViewSpec> kPorts[] = {{datafile::RoomViewSpec{}}, {far}, {least, far},
+                                                         {spread, far, least}};
+  for (int32_t behaviour : {1, 2})
+    for (const auto& ports : kPorts) {
+      datafile::DataFileWriter w;
+      w.GeneralInfo().behaviour = behaviour;
+      datafile::RoomSpec room;
+      room.name = "rm_ports";
+      room.flags = 1;  // views enabled
+      room.views = ports;
+      datafile::AddRooms(w, {room});
+      ProcessResult r = Start({"-game", Write(w)}, {"STONEWAKE_MAX_FRAMES=30", "STONEWAKE_NO_PACING=1",
+                                                    "LSAN_OPTIONS=detect_leaks=0"});
+      // The first case, a plain port, tells whether frames can run here at all.
+      if (&ports == &kPorts[0] && r.out.find("Entering main loop") == std::string::npos)
+        GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+      EXPECT_NE(r.out.find("Entering main loop"), std::string::npos) << r.out;
+    }
 }
 
 TEST_F(StonewakeProcess, ARunLeavesNothingInTheTemporaryFolder) {
