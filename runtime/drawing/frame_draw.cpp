@@ -375,8 +375,10 @@ void Display_ApplyGUISize() {
   Graphics_ComputeGUITransform(&view, &Display_ModeState().guiInverse, &sx, &sy, &ox, &oy);
   Graphics_SetMatrix(MATRIX_VIEW, view);
   const float W = float(WindowW()), H = float(WindowH());
-  SetVisible({float(int32_t(std::floor((-W / 2 - ox) / sx))), float(int32_t(std::floor((-H / 2 - oy) / sy))),
-              float(int32_t(std::ceil((W / 2 - ox) / sx))), float(int32_t(std::ceil((H / 2 - oy) / sy)))});
+  // The scales are a script's (display_set_gui_maximise), 0 and tiny ones included.
+  SetVisible({float(Real_ClampInt32(std::floor((-W / 2 - ox) / sx))),
+              float(Real_ClampInt32(std::floor((-H / 2 - oy) / sy))),
+              float(Real_ClampInt32(std::ceil((W / 2 - ox) / sx))), float(Real_ClampInt32(std::ceil((H / 2 - oy) / sy)))});
 }
 
 void Graphics_SetupGUIProjection() {
