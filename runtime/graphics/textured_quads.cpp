@@ -588,7 +588,10 @@ bool Graphics_TPEDrawTiled(TexturePageEntry* e, float ox, float oy, float x, flo
   VisibleArea view;
   const bool cut = ViewToCutTo(c, &view);
   DrawMaybeUnblended(p->texture, uv[0], uv[1], uv[2], uv[3], c, [&] {
-    int64_t left = int64_t(rows) * cols * 6;
+    // The vertices still to come, which only size the batches: held below the int64 end for an
+    // area as large as 32-bit counts reach.
+    const int64_t cells = int64_t(rows) * cols;
+    int64_t left = cells > INT64_MAX / 6 ? INT64_MAX : cells * 6;
     Vertex24* v = nullptr;
     int64_t room = 0;
     for (int32_t r = 0; r < rows; ++r) {
