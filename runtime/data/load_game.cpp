@@ -81,8 +81,6 @@ namespace {
 
 // ---- Chunk walking ---------------------------------------------------------------------------
 
-// The FORM container holds when the image is exactly its length + 8 bytes.
-
 // The chunk whose header lies at `at` (< size); false, with the load error naming the chunk,
 // when its header or payload does not fit in the image.
 bool ChunkAt(uint8_t* image, uint32_t size, uint32_t at, DataChunk* c) {
@@ -607,7 +605,8 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
   const std::string bad = LoadGame_ContainerError(image, size, size);
   if (!bad.empty() || size <= 8) {
     // A container that does not hold would start an empty game: the load fails instead.
-    if (g_lastError.empty()) SetError(bad.empty() ? LoadGame_ContainerError(image, 0, size) : bad);
+    // (An empty container, 8 bytes, is named with its length word of 0.)
+    if (g_lastError.empty()) SetError(bad.empty() ? LoadGame_ContainerError(nullptr, 0, size) : bad);
     return false;
   }
   bool result = true;

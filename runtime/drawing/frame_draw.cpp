@@ -378,7 +378,8 @@ void Display_ApplyGUISize() {
   // The scales are a script's (display_set_gui_maximise), 0 and tiny ones included.
   SetVisible({float(Real_ClampInt32(std::floor((-W / 2 - ox) / sx))),
               float(Real_ClampInt32(std::floor((-H / 2 - oy) / sy))),
-              float(Real_ClampInt32(std::ceil((W / 2 - ox) / sx))), float(Real_ClampInt32(std::ceil((H / 2 - oy) / sy)))});
+              float(Real_ClampInt32(std::ceil((W / 2 - ox) / sx))),
+              float(Real_ClampInt32(std::ceil((H / 2 - oy) / sy)))});
 }
 
 void Graphics_SetupGUIProjection() {

@@ -365,8 +365,9 @@ uint8_t* ReadFile(const std::string& path, size_t* outSize, size_t maxSize) {
 
 // A container file (the game, its debug information): its header, the FORM tag and the length
 // word, is read and checked against the file's length before the rest, so a file that is no
-// container is refused after eight bytes whatever its size. *refused holds the loader's message
-// then; both are empty when the file is no regular file or cannot be read.
+// container is refused after eight bytes whatever its size. Null when the file is no regular
+// file or cannot be read (*refused empty), or when its header rules it out (*refused holds the
+// loader's message).
 uint8_t* ReadContainerFile(const std::string& path, size_t* outSize, std::string* refused) {
   *outSize = 0;
   refused->clear();
