@@ -350,7 +350,14 @@ TEST_F(StonewakeProcess, ViewPortsAtTheEndsOfTheirRangeRunTheirFrames) {
   far.portWidth = 0x1000;
   far.portY = 0x7ffffff0;
   far.portHeight = 0x7fffffff;
-  datafile::RoomViewSpec least = far;  // the least corner, and a port one pixel wide beside it
+  // Ports one pixel across scale the surface's whole size onto a pixel; a negative size beside
+  // them, so scaled, lies far below -2^31.
+  datafile::RoomViewSpec thin, negative;
+  thin.portX = thin.portY = -1000000;
+  thin.portWidth = thin.portHeight = 1;
+  negative.portX = negative.portY = -999999;
+  negative.portWidth = negative.portHeight = INT32_MIN;
+  datafile::RoomViewSpec least;  // the least corner
   least.portX = least.portY = INT32_MIN;
   least.portWidth = 1;
   least.portHeight = -1;
@@ -359,10 +366,11 @@ TEST_F(StonewakeProcess, ViewPortsAtTheEndsOfTheirRangeRunTheirFrames) {
   spread.portWidth = INT32_MIN;
   spread.x = spread.y = INT32_MAX;
   spread.width = spread.height = INT32_MIN;
-  const std::vector<datafile::RoomViewSpec> kPorts[] = {{datafile::RoomViewSpec{}}, {far}, {least, far},
-                                                         {spread, far, least}};
+  const std::vector<datafile::RoomViewSpec> kPorts[] = {
+      {datafile::RoomViewSpec{}}, {far}, {thin, negative}, {spread, far, least}};
   for (int32_t behaviour : {1, 2})
     for (const auto& ports : kPorts) {
+      SCOPED_TRACE(testing::Message() << "behaviour " << behaviour << ", ports " << &ports - kPorts);
       datafile::DataFileWriter w;
       w.GeneralInfo().behaviour = behaviour;
       datafile::RoomSpec room;
