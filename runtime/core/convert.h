@@ -20,6 +20,14 @@ inline int32_t Real_TruncInt32(double d) {
   if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
   return int32_t(d);
 }
+// A real to int32 for geometry (pixel positions, sizes, cell indices): truncated toward zero,
+// held at the nearer end of the int32 range past it, NaN 0. A position past the range's end so
+// stays past every drawn pixel on its side.
+inline int32_t Real_ClampInt32(double d) {
+  if (!(d > -2147483648.0)) return d == d ? INT32_MIN : 0;
+  if (!(d < 2147483647.0)) return INT32_MAX;
+  return int32_t(d);
+}
 void* RValue_ToPointer(const RValue* v);
 const char* RValue_KindName(const RValue* v);
 

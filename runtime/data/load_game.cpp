@@ -81,14 +81,6 @@ namespace {
 
 // ---- Chunk walking ---------------------------------------------------------------------------
 
-// The FORM container holds when the image is exactly its length + 8 bytes.
-bool FormSizeMatches(const uint8_t* image, size_t size, uint32_t* formLength) {
-  *formLength = 0;
-  if (size < 8) return false;
-  memcpy(formLength, image + 4, 4);
-  return memcmp(image, "FORM", 4) == 0 && size - 8 == *formLength;
-}
-
 // The chunk whose header lies at `at` (< size); false, with the load error naming the chunk,
 // when its header or payload does not fit in the image.
 bool ChunkAt(uint8_t* image, uint32_t size, uint32_t at, DataChunk* c) {
@@ -535,6 +527,23 @@ void LoadGame_SetImage(uint8_t* image, size_t size, bool owns) {
   g_state.image = image;
   g_state.size = uint32_t(size);
   g_state.ownsImage = owns;
+  g_state.refusedContainer.clear();
+}
+
+void LoadGame_RefuseImage(const std::string& message) {
+  LoadGame_SetImage(nullptr, 0, false);
+  g_state.refusedContainer = message;
+}
+
+std::string LoadGame_ContainerError(const uint8_t* head, size_t headBytes, uint64_t fileSize) {
+  uint32_t form = 0;
+  if (head && headBytes >= 8) {
+    memcpy(&form, head + 4, 4);
+    // The pre-pass and the chunk walk take the image's size in 32 bits.
+    if (memcmp(head, "FORM", 4) == 0 && fileSize <= 0xFFFFFFFFu && fileSize - 8 == form) return std::string();
+  }
+  return Format("Error attempting to load wad file with unexpected size %llu szFORM %u\n",
+                static_cast<unsigned long long>(fileSize), form);
 }
 
 PrepassResult LoadGame_StartPrepass(uint8_t* image, size_t size) {
@@ -547,10 +556,9 @@ PrepassResult LoadGame_StartPrepass(uint8_t* image, size_t size) {
   g_codeStart = g_codeLength = 0;
   g_referenceBudget.Reset(0);
   g_budgetSpent = false;
-  uint32_t form = 0;
-  if (!image || size > 0xFFFFFFFFu || !FormSizeMatches(image, size, &form)) {
-    std::string msg = Format("Error attempting to load wad file with unexpected size %d szFORM %d\n", int(size),
-                             int(form));
+  const std::string msg = !image && !g_state.refusedContainer.empty() ? g_state.refusedContainer
+                                                                      : LoadGame_ContainerError(image, size, size);
+  if (!msg.empty()) {
     SetError(msg);
     Error_Report("%s", msg.c_str());
     return PrepassResult::Failed;
@@ -594,12 +602,11 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
     if (g_lastError.empty()) SetError("Data file: the general information was not read\n");
     return false;
   }
-  uint32_t form = 0;
-  if (!image || size > 0xFFFFFFFFu || !FormSizeMatches(image, size, &form) || size <= 8) {
+  const std::string bad = LoadGame_ContainerError(image, size, size);
+  if (!bad.empty() || size <= 8) {
     // A container that does not hold would start an empty game: the load fails instead.
-    if (g_lastError.empty())
-      SetError(Format("Error attempting to load wad file with unexpected size %d szFORM %d\n", int(size),
-                      int(form)));
+    // (An empty container, 8 bytes, is named with its length word of 0.)
+    if (g_lastError.empty()) SetError(bad.empty() ? LoadGame_ContainerError(nullptr, 0, size) : bad);
     return false;
   }
   bool result = true;
@@ -693,8 +700,7 @@ void LoadGame_ReadDebugFile(const uint8_t* data, size_t size) {
   g_state.debugSources.clear();
   g_state.debugScriptTexts.clear();
   g_state.debugInstances.clear();
-  uint32_t form = 0;
-  if (!data || size > 0xFFFFFFFFu || !FormSizeMatches(data, size, &form)) return;
+  if (!LoadGame_ContainerError(data, size, size).empty()) return;
   g_state.debugFile.assign(data, data + size);
   bool good = true;
   // A u32 count and that many u32 offsets at a payload position.

@@ -89,6 +89,9 @@ struct LoadGameState {
   uint8_t* image = nullptr;
   uint32_t size = 0;
   bool ownsImage = false;
+  // No image, because the start-up's check of the file's header refused it: the loader's message,
+  // which the pre-pass reports as it reports a container it was given.
+  std::string refusedContainer;
   uint32_t gen8 = 0;        // payload offset of the general information
   uint32_t gen8Length = 0;
   uint32_t tpag = 0;        // TPAG payload offset, 0 none
@@ -132,6 +135,9 @@ int LoadGame_FatalExitCode();
 void LoadGame_Begin(const GameInfo& info);
 // Takes an image the caller allocated with malloc (owns) or that outlives the load.
 void LoadGame_SetImage(uint8_t* image, size_t size, bool owns);
+// No image: the file's header was refused (message from LoadGame_ContainerError); the pre-pass
+// reports that message for its null image.
+void LoadGame_RefuseImage(const std::string& message);
 
 // The pre-pass: checks the container and reads what the window and the builtins need before the
 // rest (the general information, strings, code, variables, the pre-pass readers). It stops
@@ -140,6 +146,11 @@ void LoadGame_SetImage(uint8_t* image, size_t size, bool owns);
 // or chunk records why and raises it (Error_Report), unless the failure ends the process
 // (LoadGame_FatalExitCode), which is not raised.
 enum class PrepassResult { Failed, Finished, GeneralInfoRead };
+// Whether a container's first headBytes bytes (its FORM tag and length word, 8 bytes, are all
+// that is read) declare a file of fileSize bytes that the passes can take (32-bit sizes): empty
+// when they do, else the loader's "unexpected size" message. The start-up checks a game file's
+// header with it before reading the rest.
+std::string LoadGame_ContainerError(const uint8_t* head, size_t headBytes, uint64_t fileSize);
 PrepassResult LoadGame_StartPrepass(uint8_t* image, size_t size);
 PrepassResult LoadGame_ContinuePrepass();
 // The whole pre-pass without stopping (tools and tests that register what they need first).

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "runtime/code/game_state.h"
+#include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/data/general_info.h"
@@ -139,9 +140,10 @@ void DrawViews(CRoom* room, bool cameras) {
       surface = Surface_SetTarget(0, v.surfaceId);
       if (surface) Graphics_SetViewport(0, 0, Surface_GetWidth(v.surfaceId), Surface_GetHeight(v.surfaceId));
     }
+    // Ports from a file or a script may scale past what 32 bits hold: held at the range's ends.
     if (!surface)
-      Graphics_SetViewport(int32_t(float(v.xport) * sx), int32_t(float(v.yport) * sy), int32_t(float(v.wport) * sx),
-                           int32_t(float(v.hport) * sy));
+      Graphics_SetViewport(Real_ClampInt32(float(v.xport) * sx), Real_ClampInt32(float(v.yport) * sy),
+                           Real_ClampInt32(float(v.wport) * sx), Real_ClampInt32(float(v.hport) * sy));
     if (cameras) {
       CCameraManager::SetActive(v.camera);
       if (CCamera* c = CCameraManager::GetActive()) {
@@ -273,8 +275,9 @@ void View_UpdateCameras() {
     View_SetPortRecord(i, r);
     minX = std::min(minX, float(v.xport));
     minY = std::min(minY, float(v.yport));
-    maxX = std::max(maxX, float(v.xport + v.wport));
-    maxY = std::max(maxY, float(v.yport + v.hport));
+    // A port's far edge may lie past 32 bits (see View_FitWindowToRoom).
+    maxX = std::max(maxX, float(int64_t(v.xport) + v.wport));
+    maxY = std::max(maxY, float(int64_t(v.yport) + v.hport));
   }
   if (maxX > minX) g_frame.portScaleX = float(g_frame.appSurfaceWidth) / (maxX - minX);
   if (maxY > minY) g_frame.portScaleY = float(g_frame.appSurfaceHeight) / (maxY - minY);
@@ -372,8 +375,11 @@ void Display_ApplyGUISize() {
   Graphics_ComputeGUITransform(&view, &Display_ModeState().guiInverse, &sx, &sy, &ox, &oy);
   Graphics_SetMatrix(MATRIX_VIEW, view);
   const float W = float(WindowW()), H = float(WindowH());
-  SetVisible({float(int32_t(std::floor((-W / 2 - ox) / sx))), float(int32_t(std::floor((-H / 2 - oy) / sy))),
-              float(int32_t(std::ceil((W / 2 - ox) / sx))), float(int32_t(std::ceil((H / 2 - oy) / sy)))});
+  // The scales are a script's (display_set_gui_maximise), 0 and tiny ones included.
+  SetVisible({float(Real_ClampInt32(std::floor((-W / 2 - ox) / sx))),
+              float(Real_ClampInt32(std::floor((-H / 2 - oy) / sy))),
+              float(Real_ClampInt32(std::ceil((W / 2 - ox) / sx))),
+              float(Real_ClampInt32(std::ceil((H / 2 - oy) / sy)))});
 }
 
 void Graphics_SetupGUIProjection() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/code/game_state.h"
+#include "runtime/core/convert.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/objects/object_classes.h"
@@ -477,11 +478,13 @@ void Graphics_DrawTilemap(CLayer* layer, CTilemapElement* el, float x, float y, 
     return;
   }
   const VisibleArea& vis = g_VisibleArea;
-  const int32_t x0 = int32_t(x), y0 = int32_t(y);
-  const int32_t c0 = std::max(0, int32_t((vis.left - float(x0)) / tw));
-  const int32_t c1 = std::min(el->width, int32_t((vis.right - float(x0) + tw) / tw));
-  const int32_t r0 = std::max(0, int32_t((vis.top - float(y0)) / th));
-  const int32_t r1 = std::min(el->height, int32_t((vis.bottom - float(y0) + th) / th));
+  // The visible area follows views (any real a file or a script sets) and the map's position:
+  // cells are counted in reals and held to the int32 range before the map's bounds cut them.
+  const int32_t x0 = Real_ClampInt32(x), y0 = Real_ClampInt32(y);
+  const int32_t c0 = std::max(0, Real_ClampInt32((vis.left - float(x0)) / tw));
+  const int32_t c1 = std::min(el->width, Real_ClampInt32((vis.right - float(x0) + tw) / tw));
+  const int32_t r0 = std::max(0, Real_ClampInt32((vis.top - float(y0)) / th));
+  const int32_t r1 = std::min(el->height, Real_ClampInt32((vis.bottom - float(y0) + th) / th));
   if (c1 <= c0 || r1 <= r0) return;
   int64_t cellsLeft = int64_t(c1 - c0) * int64_t(r1 - r0);
   const int32_t chunkMax = VertexBuilder_MaxBatchVertices() / 6;

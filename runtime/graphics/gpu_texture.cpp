@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -802,7 +803,11 @@ int32_t GPUTexture_MaxSize() { return g_maxSize; }
 void Graphics_SetViewportAndScissor(int32_t x, int32_t y, int32_t w, int32_t h) {
   if (!g_Display.device) return;
   plat::gpu::Viewport vp{float(x), float(y), float(w), float(h), 0.0f, 1.0f};
-  plat::gpu::Rect r{x, y, x + w, y + h};
+  // The far edges of a port from a file or a script may lie past 32 bits: held at the range's end.
+  auto edge = [](int32_t at, int32_t size) {
+    return int32_t(std::clamp<int64_t>(int64_t(at) + size, INT32_MIN, INT32_MAX));
+  };
+  plat::gpu::Rect r{x, y, edge(x, w), edge(y, h)};
   g_Display.context->RSSetViewports(1, &vp);
   g_Display.context->RSSetScissorRects(1, &r);
   g_lastViewport[0] = x, g_lastViewport[1] = y, g_lastViewport[2] = w, g_lastViewport[3] = h;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "runtime/core/convert.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/matrix.h"
@@ -186,13 +187,19 @@ void FixTargetSize(TexturePageEntry* e) {
   if (e->targetHeight == 0) e->targetHeight = 1;
 }
 
-// First cell position along one axis of an area (the texture-id tiled routine).
-int32_t FirstCell(float pos, int32_t tile, bool tiling, float areaStart) {
-  int32_t p = int32_t(lrintf(pos));
+// First cell position along one axis of an area (the texture-id tiled routine): the cell
+// through pos, moved by whole cells to the first whose far edge reaches the area's start. The
+// area follows the view, which may lie anywhere a real reaches: the cells before it are
+// counted at once rather than stepped over, in 64 bits.
+int64_t FirstCell(float pos, int32_t tile, bool tiling, float areaStart) {
+  int64_t p = Real_ClampInt32(std::rint(pos));
   if (!tiling) return p;
   p %= tile;
   if (p > 0) p -= tile;
-  while (areaStart > float(p + tile)) p += tile;
+  if (areaStart > float(p + tile)) {
+    const double cells = std::ceil((double(areaStart) - double(p + tile)) / tile);
+    p += int64_t(std::min(cells, 4294967296.0)) * tile;
+  }
   return p;
 }
 
@@ -529,14 +536,14 @@ bool Graphics_TextureDrawTiled(int32_t id, float ox, float oy, float x, float y,
   const uint32_t c = (colour & 0xFFFFFF) | AlphaRounded(alpha) << 24;
   const float L = -ox * xs, R = (p->width - ox) * xs, T = -oy * ys, B = (p->height - oy) * ys;
   const float uR = p->width * p->texelWidth, vB = p->height * p->texelHeight;
-  const int32_t x0 = FirstCell(x, tw, tileH, areaLeft), y0 = FirstCell(y, th, tileV, areaTop);
+  const int64_t x0 = FirstCell(x, tw, tileH, areaLeft), y0 = FirstCell(y, th, tileV, areaTop);
   const float right = areaLeft + areaW, bottom = areaTop + areaH;
   if (right <= float(x0)) return true;
   const float z = g_GraphicsDepth;
   const uint32_t cs[4] = {c, c, c, c};
   DrawMaybeUnblended(p->texture, 0, 0, uR, vB, cs, [&] {
-    for (int32_t X = x0;; X += tw) {
-      for (int32_t Y = y0;; Y += th) {
+    for (int64_t X = x0;; X += tw) {
+      for (int64_t Y = y0;; Y += th) {
         auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLEFAN, p->texture, 24, 4));
         if (v) {
           v[0] = {0, 0, c, X + L, Y + T, z};
@@ -566,11 +573,11 @@ bool Graphics_TPEDrawTiled(TexturePageEntry* e, float ox, float oy, float x, flo
   const float W = e->frameWidth * fabsf(xs), H = e->frameHeight * fabsf(ys);
   int32_t cols = 1, rows = 1;
   if (tileH) {
-    cols = int32_t(((va.right - va.left) + W - 1) / W + 2);
+    cols = Real_ClampInt32(((va.right - va.left) + W - 1) / W + 2);
     x = fmodf(x - va.left, W) + va.left - W;
   }
   if (tileV) {
-    rows = int32_t(((va.bottom - va.top) + H - 1) / H + 2);
+    rows = Real_ClampInt32(((va.bottom - va.top) + H - 1) / H + 2);
     y = fmodf(y - va.top, H) + va.top - H;
   }
   uint32_t c[4];
@@ -581,7 +588,10 @@ bool Graphics_TPEDrawTiled(TexturePageEntry* e, float ox, float oy, float x, flo
   VisibleArea view;
   const bool cut = ViewToCutTo(c, &view);
   DrawMaybeUnblended(p->texture, uv[0], uv[1], uv[2], uv[3], c, [&] {
-    int64_t left = int64_t(rows) * cols * 6;
+    // The vertices still to come, which only size the batches: held below the int64 end for an
+    // area as large as 32-bit counts reach.
+    const int64_t cells = int64_t(rows) * cols;
+    int64_t left = cells > INT64_MAX / 6 ? INT64_MAX : cells * 6;
     Vertex24* v = nullptr;
     int64_t room = 0;
     for (int32_t r = 0; r < rows; ++r) {

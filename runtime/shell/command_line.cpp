@@ -46,6 +46,23 @@ class TokenReader {
 
 int32_t Number(const std::string& s) { return int32_t(strtol(s.c_str(), nullptr, 10)); }
 
+// A port word: decimal digits only, 1 to 65535; 0 for anything else, which is named on stderr
+// with what the option then does not do (it would otherwise do nothing without a word).
+int32_t PortNumber(const char* option, const std::string& word, const char* consequence) {
+  int32_t port = 0;
+  bool digits = !word.empty() && word.size() <= 5;
+  for (char c : word) digits = digits && c >= '0' && c <= '9';
+  if (digits) port = int32_t(strtol(word.c_str(), nullptr, 10));
+  if (port >= 1 && port <= 65535) return port;
+  if (word.empty())
+    fprintf(stderr, "stonewake: %s needs a port number from 1 to 65535 and none was given; %s\n", option,
+            consequence);
+  else
+    fprintf(stderr, "stonewake: %s port \"%s\" is not a number from 1 to 65535; %s\n", option, word.c_str(),
+            consequence);
+  return 0;
+}
+
 // Switches kept for the command lines other runners are started with; they change nothing here.
 bool IsAcceptedWithoutEffect(const std::string& t) {
   static const char* const kWords[] = {"-vmtrace", "-software", "-intel", "-vanillaGFX", "-compresstextures",
@@ -215,10 +232,10 @@ void Runner_ParseCommandLine(const std::vector<std::string>& words) {
       o.profileDumpFile = in.Next();
       o.profileDumpCount = Number(in.Next());
     } else if (t == "-debugserver") {
-      o.debugServer = true;
-      o.debugServerPort = Number(in.Next());
+      o.debugServerPort = PortNumber("-debugserver", in.Next(), "no debugger server is started");
+      o.debugServer = o.debugServerPort != 0;
     } else if (t == "-debugping") {
-      o.debugPingPort = Number(in.Next());
+      o.debugPingPort = PortNumber("-debugping", in.Next(), "no announcements are sent");
     } else if (t == "-sleepmargin") {
       f.sleepMargin = Number(in.Next());
       f.sleepMarginOption = true;

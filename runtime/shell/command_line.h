@@ -42,7 +42,8 @@ struct RunnerOptions {
   std::string profileDumpFile;
   int32_t profileDumpCount = 0;
   // -debugserver <port>: the remote debugger's server on 127.0.0.1 (never without the option);
-  // -debugping <port>: its announcement datagrams to 127.0.0.1:<port>.
+  // -debugping <port>: its announcement datagrams to 127.0.0.1:<port>. A port word that is not a
+  // number from 1 to 65535 is named on stderr and leaves the option off (port 0).
   bool debugServer = false;
   int32_t debugServerPort = 0;
   int32_t debugPingPort = 0;

@@ -363,6 +363,36 @@ uint8_t* ReadFile(const std::string& path, size_t* outSize, size_t maxSize) {
   return buf;
 }
 
+// A container file (the game, its debug information): its header, the FORM tag and the length
+// word, is read and checked against the file's length before the rest, so a file that is no
+// container is refused after eight bytes whatever its size. Null when the file is no regular
+// file or cannot be read (*refused empty), or when its header rules it out (*refused holds the
+// loader's message).
+uint8_t* ReadContainerFile(const std::string& path, size_t* outSize, std::string* refused) {
+  *outSize = 0;
+  refused->clear();
+  uint64_t length = 0;
+  if (!plat::Fs_FileSize(path.c_str(), &length)) return nullptr;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return nullptr;
+  uint8_t head[8];
+  const size_t got = fread(head, 1, sizeof head, f);
+  fclose(f);
+  *refused = LoadGame_ContainerError(head, got, length);
+  if (!refused->empty()) return nullptr;
+  // No more than the length the header declared is read: a file that grew since is refused.
+  return ReadFile(path, outSize, size_t(length));
+}
+
+// Why a game file gave no image, after "Unable to find game!!: <path>".
+const char* UnreadableReason(const std::string& path) {
+  switch (plat::Fs_Kind(path.c_str())) {
+    case plat::FsKind::None: return " does not exist";
+    case plat::FsKind::File: return " could not be read";
+    default: return " is not a regular file";
+  }
+}
+
 // options.ini beside the game file: parsed into the runner's INI object and applied.
 void LoadOptionsIni(const std::string& gameFile) {
   size_t sep = gameFile.find_last_of('/');
@@ -391,7 +421,8 @@ void LoadDebugFile(const std::string& gameFile) {
     dbg.replace(dot, std::string::npos, ".tddebug");
   if (!FileExists(dbg)) return;
   size_t size = 0;
-  uint8_t* data = ReadFile(dbg, &size, 0xFFFFFFFFu);
+  std::string refused;
+  uint8_t* data = ReadContainerFile(dbg, &size, &refused);
   if (!data) return;
   LoadGame_ReadDebugFile(data, size);
   free(data);
@@ -448,18 +479,21 @@ bool RunnerLoadGame() {
     LoadGame_SetImage(info.embeddedImage, info.embeddedImageSize, false);
   } else {
     size_t size = 0;
-    uint8_t* data = ReadFile(path, &size, size_t(0xFFFFFFFFu) + 8);
+    std::string refused;
+    uint8_t* data = ReadContainerFile(path, &size, &refused);
     if (data) {
-      ProgressConsole().Output("Loaded File %s(%d)\n", path.c_str(), int(size));
+      ProgressConsole().Output("Loaded File %s(%llu)\n", path.c_str(), static_cast<unsigned long long>(size));
       LoadGame_SetImage(data, size, true);
     } else {
       ProgressConsole().Output("FAILED to load File %s\n", path.c_str());
       LoadGame_SetImage(nullptr, 0, false);
     }
+    // A file whose header rules it out is not read past it: the pre-pass reports the loader's
+    // message as for any container that does not hold.
+    if (!refused.empty()) LoadGame_RefuseImage(refused);
   }
-  if (!LoadGame_State().image) {
-    return GameNotFound("Unable to find game!!: " + path +
-                        (FileExists(path) ? " could not be read" : " does not exist") +
+  if (!LoadGame_State().image && LoadGame_State().refusedContainer.empty()) {
+    return GameNotFound("Unable to find game!!: " + path + UnreadableReason(path) +
                         " (name the data file with -game <file>)");
   }
   return true;

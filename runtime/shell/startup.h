@@ -104,9 +104,11 @@ StartupLoadWiring& Startup_LoadWiring();
 // Finds and reads the game named by Runner_StartupFlags().gamePath (or the one embedded in the
 // game's record): starts the loader with the game's record, reads options.ini beside the file
 // (applied with Runner_ApplyStartupOptions) and the debug-information file ("<name>.tddebug"),
-// then the file itself. Without a game path the process ends with code 1; a file that cannot be
-// read shows "Unable to find game!!: <path>" and ends it with code 1. False then (when the
-// process goes on: tests).
+// then the file itself, once its first eight bytes declare the file's length (else nothing more
+// of it is read and the pre-pass reports the size it found). Without a game path the process
+// ends with code 1; a file that is missing, no regular file or cannot be read shows "Unable to
+// find game!!: <path>" and why, and ends it with code 1. False then (when the process goes on:
+// tests).
 bool RunnerLoadGame();
 // The runner's INI object parsed from options.ini; null when there was none.
 IniFile* Runner_OptionsIni();

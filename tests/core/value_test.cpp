@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "runtime/core/memory/bucket.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/convert.h"
 #include "runtime/core/value.h"
 
 namespace {
@@ -288,6 +290,23 @@ TEST(LocalsArray, FreeReleasesEveryValueAndTheArray) {
   EXPECT_EQ(keep.pString->refCount, 1);
   EXPECT_EQ(locals.values, nullptr);
   RValue::Free(keep);
+}
+
+// Geometry's real to int32: truncated toward zero between the ends, held at the end past which
+// it lies, NaN 0 (the x86 conversion gives the lowest value for all three).
+TEST(RealConversions, ClampInt32HoldsTheEndsAndTruncatesBetween) {
+  const double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double in;
+    int32_t out;
+  } kCases[] = {
+      {0.0, 0},          {-0.0, 0},         {2.9, 2},           {-2.9, -2},
+      {2147483646.9, 2147483646},           {2147483647.0, INT32_MAX},   {2147483648.0, INT32_MAX},
+      {1e300, INT32_MAX},                   {kInf, INT32_MAX},            {-2147483648.0, INT32_MIN},
+      {-2147483648.9, INT32_MIN},           {-2147483647.5, -2147483647}, {-1e300, INT32_MIN},
+      {-kInf, INT32_MIN},                   {std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Real_ClampInt32(c.in), c.out) << c.in;
 }
 
 }  // namespace

@@ -217,6 +217,29 @@ TEST_F(SurfaceBuiltins, TheGuiLayerIsTheSizeSetOrTheWindowOverItsScale) {
   g_Display.backBufferWidth = savedW, g_Display.backBufferHeight = savedH;
 }
 
+// A script's GUI scale of 0 or next to it puts the GUI area's edges past what 32 bits hold: they
+// are held at the int32 ends (an edge of 0 / 0 at 0), sane scales give whole-pixel edges.
+TEST_F(SurfaceBuiltins, GuiScalesOfZeroHoldTheGuiAreaAtTheInt32Ends) {
+  const int32_t savedW = g_Display.backBufferWidth, savedH = g_Display.backBufferHeight;
+  g_Display.backBufferWidth = 1280, g_Display.backBufferHeight = 720;
+  FrameDrawState& f = FrameDraw_State();
+  f.inGuiPass = true;
+  const struct {
+    double scale;
+    float left, right;
+  } kCases[] = {{2, 0, 640}, {0, 0, float(INT32_MAX)}, {1e-30, 0, float(INT32_MAX)}, {-1e-30, 0, float(INT32_MIN)}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.scale);
+    ASSERT_EQ(Call("display_set_gui_maximise", {c.scale, c.scale}), "");
+    EXPECT_EQ(f.visible.left, c.left);
+    EXPECT_EQ(f.visible.top, c.left);
+    EXPECT_EQ(f.visible.right, c.right);
+  }
+  f.inGuiPass = false;
+  Call("display_set_gui_size", {-1, -1});
+  g_Display.backBufferWidth = savedW, g_Display.backBufferHeight = savedH;
+}
+
 TEST_F(SurfaceBuiltins, TheApplicationSurfaceSwitchesKeepTheSizeToRestore) {
   FrameDrawState& f = FrameDraw_State();
   f.appSurfaceWidth = 640, f.appSurfaceHeight = 360;

@@ -88,6 +88,23 @@ TEST_F(QuadsTest, TiledTextureColumnsStartLeftOfTheArea) {
   std::sort(xs.begin(), xs.end());
   xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
   EXPECT_EQ(xs, (std::vector<float>{-22, 10, 42, 74}));
+  // An area far along (a view from a damaged file or a script): its first column is found at
+  // once, also past what 32 bits hold, and only the columns over the area are laid.
+  for (float left : {1e9f, 3e9f}) {
+    SCOPED_TRACE(left);
+    ASSERT_TRUE(Graphics_TextureDrawTiled(tile, 0, 0, 10, 0, 1, 1, true, false, left, 0, 1000, 32, 0xFFFFFF, 1));
+    float least = INFINITY, most = -INFINITY;
+    size_t quads = 0;
+    for (const DrawnBatch& b : Drawn()) {
+      quads += b.v24.size() / 6;  // fans expand to two triangles
+      for (const Vertex24& v : b.v24) least = std::min(least, v.x), most = std::max(most, v.x);
+    }
+    EXPECT_LE(least, left);
+    EXPECT_GE(least, left - 512);  // a float's steps out there are 64 to 256 wide
+    EXPECT_GE(most, left + 1000 - 512);
+    EXPECT_LE(most, left + 1000 + 512);
+    EXPECT_LE(quads, 1000u / 32u + 4u);
+  }
   Texture_Free(tile);
 }
 

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/loopback_port.h"
 #include "tests/support/spawn_process.h"
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_objects.h"
+#include "tools/datafile/writer_rooms.h"
 
 namespace {
 
@@ -271,6 +274,119 @@ TEST_F(StonewakeProcess, HelpPrintsTheOptionsAndUnknownOptionsAreNamed) {
   EXPECT_EQ(r.err.find(named, at + 1), std::string::npos) << "named once: " << r.err;
   EXPECT_NE(r.err.find("absent.win does not exist (name the data file with -game <file>)"), std::string::npos)
       << r.err;
+}
+
+// A game file is refused by its kind or by its first eight bytes, before anything else of it is
+// read: sizes past 2 and 4 GiB (sparse files) print as they are.
+TEST_F(StonewakeProcess, AFileThatIsNoGameIsRefusedByItsKindOrHeader) {
+  auto sparse = [&](const char* name, const std::string& head, uintmax_t size) {
+    const std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary) << head;
+    std::filesystem::resize_file(path, size);
+    return path;
+  };
+  const std::string form16("FORM\x10\0\0\0", 8), formMost("FORM\xF8\xFF\xFF\xFF", 8);
+  const std::string fifo = (dir / "fifo.win").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directories(dir / "folder.win");
+  const std::string unexpected = "Error attempting to load wad file with unexpected size ";
+  const std::string notFound = "Unable to find game!!: ";
+  const struct {
+    std::string game, message;
+  } kCases[] = {
+      {sparse("zeros.win", "", 3ull << 30), unexpected + "3221225472 szFORM 0\n"},
+      {sparse("long.win", form16, 3ull << 30), unexpected + "3221225472 szFORM 16\n"},
+      // The length word matches, but the passes take 32-bit sizes.
+      {sparse("4g.win", formMost, 4ull << 30), unexpected + "4294967296 szFORM 4294967288\n"},
+      {sparse("short.win", "FOR", 3), unexpected + "3 szFORM 0\n"},
+      {(dir / "folder.win").string(), notFound + (dir / "folder.win").string() + " is not a regular file (name"},
+      {fifo, notFound + fifo + " is not a regular file (name"},
+      {"/dev/null", notFound + "/dev/null is not a regular file (name"},
+  };
+  for (const auto& c : kCases) {
+    ProcessResult r = Start({"-headless", "-game", c.game});
+    EXPECT_EQ(r.exitCode, 1) << c.game;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+// A debugger port word outside 1..65535 is named and starts nothing; the game runs on.
+TEST_F(StonewakeProcess, DebuggerPortsOutsideTheRangeAreNamedAndStartNothing) {
+  datafile::DataFileWriter w;
+  const std::string game = Write(w);
+  const struct {
+    std::vector<std::string> args;
+    std::string named;
+  } kCases[] = {
+      {{"-debugserver", "0"},
+       "stonewake: -debugserver port \"0\" is not a number from 1 to 65535; no debugger server is started"},
+      {{"-debugserver", "70000"}, "-debugserver port \"70000\" is not"},
+      {{"-debugserver", "-1"}, "-debugserver port \"-1\" is not"},
+      {{"-debugserver", "4294967297"}, "-debugserver port \"4294967297\" is not"},
+      {{"-debugserver", "80x"}, "-debugserver port \"80x\" is not"},
+      {{"-debugserver"}, "stonewake: -debugserver needs a port number from 1 to 65535 and none was given"},
+      {{"-debugping", "0"}, "-debugping port \"0\" is not a number from 1 to 65535; no announcements are sent"},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> args{"-headless", "-game", game};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProcessResult r = Start(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Debug server listening"), std::string::npos) << r.out;
+  }
+  const int port = Loopback_FreePort();
+  ProcessResult good = Start({"-headless", "-game", game, "-debugserver", std::to_string(port)});
+  EXPECT_EQ(good.err, "");
+  EXPECT_NE(good.out.find("Debug server listening on 127.0.0.1:" + std::to_string(port) + ","), std::string::npos)
+      << good.out;
+}
+
+// View ports from a damaged file, at the ends of what their 32-bit fields hold, run their frames
+// in both view models: edges summed past 32 bits, scales and positions past what converts back.
+TEST_F(StonewakeProcess, ViewPortsAtTheEndsOfTheirRangeRunTheirFrames) {
+  datafile::RoomViewSpec far;  // the far edge lies past 2^31
+  far.portX = 0x7fffff00;
+  far.portWidth = 0x1000;
+  far.portY = 0x7ffffff0;
+  far.portHeight = 0x7fffffff;
+  // Ports one pixel across scale the surface's whole size onto a pixel; a negative size beside
+  // them, so scaled, lies far below -2^31.
+  datafile::RoomViewSpec thin, negative;
+  thin.portX = thin.portY = -1000000;
+  thin.portWidth = thin.portHeight = 1;
+  negative.portX = negative.portY = -999999;
+  negative.portWidth = negative.portHeight = INT32_MIN;
+  datafile::RoomViewSpec least;  // the least corner
+  least.portX = least.portY = INT32_MIN;
+  least.portWidth = 1;
+  least.portHeight = -1;
+  datafile::RoomViewSpec spread;  // the ports together span more than 2^32
+  spread.portX = INT32_MIN;
+  spread.portWidth = INT32_MIN;
+  spread.x = spread.y = INT32_MAX;
+  spread.width = spread.height = INT32_MIN;
+  const std::vector<datafile::RoomViewSpec> kPorts[] = {
+      {datafile::RoomViewSpec{}}, {far}, {thin, negative}, {spread, far, least}};
+  for (int32_t behaviour : {1, 2})
+    for (const auto& ports : kPorts) {
+      SCOPED_TRACE(testing::Message() << "behaviour " << behaviour << ", ports " << &ports - kPorts);
+      datafile::DataFileWriter w;
+      w.GeneralInfo().behaviour = behaviour;
+      datafile::RoomSpec room;
+      room.name = "rm_ports";
+      room.flags = 1;  // views enabled
+      room.views = ports;
+      datafile::AddRooms(w, {room});
+      ProcessResult r = Start({"-game", Write(w)}, {"STONEWAKE_MAX_FRAMES=30", "STONEWAKE_NO_PACING=1",
+                                                    "LSAN_OPTIONS=detect_leaks=0"});
+      // The first case, a plain port, tells whether frames can run here at all.
+      if (&ports == &kPorts[0] && r.out.find("Entering main loop") == std::string::npos)
+        GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+      EXPECT_NE(r.out.find("Entering main loop"), std::string::npos) << r.out;
+    }
 }
 
 TEST_F(StonewakeProcess, ARunLeavesNothingInTheTemporaryFolder) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -731,7 +732,11 @@ class GLContext : public DeviceContext {
   }
   void RSSetScissorRects(uint32_t count, const Rect* r) override {
     if (!count) return;
-    glScissorIndexed(0, r->left, r->top, r->right - r->left, r->bottom - r->top);
+    // Edges at the ends of the int32 range differ by more than it holds.
+    auto size = [](int32_t from, int32_t to) {
+      return GLsizei(std::clamp<int64_t>(int64_t(to) - from, INT32_MIN, INT32_MAX));
+    };
+    glScissorIndexed(0, r->left, r->top, size(r->left, r->right), size(r->top, r->bottom));
   }
 
   HRESULT Map(Object* res, MapType type, MappedSubresource* out) override {

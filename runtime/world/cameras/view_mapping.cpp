@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "runtime/core/convert.h"
 #include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/input/io_state.h"
 #include "runtime/world/cameras/camera.h"
@@ -152,8 +153,10 @@ bool View_WindowToRoom(int32_t view, int32_t wx, int32_t wy, float* rx, float* r
 }
 
 bool View_RoomToWindow(int32_t view, float rx, float ry, int32_t* wx, int32_t* wy) {
-  *wx = int32_t(std::round(rx));
-  *wy = int32_t(std::round(ry));
+  // Room positions and ports are any real and any int32: window positions past the int32 range
+  // are held at its ends.
+  *wx = Real_ClampInt32(std::round(rx));
+  *wy = Real_ClampInt32(std::round(ry));
   if (view < 0 || view >= kViewPortRecords) return false;
   const ViewPortRecord& r = g_records[view];
   if (!r.active || r.viewW == 0 || r.viewH == 0) return false;
@@ -178,8 +181,8 @@ bool View_RoomToWindow(int32_t view, float rx, float ry, int32_t* wx, int32_t* w
       y = cy + std::sin(t) * dx + std::cos(t) * dy;
     }
   }
-  *wx = int32_t(std::round(x + r.portX));
-  *wy = int32_t(std::round(y + r.portY));
+  *wx = Real_ClampInt32(std::round(x + r.portX));
+  *wy = Real_ClampInt32(std::round(y + r.portY));
   return true;
 }
 

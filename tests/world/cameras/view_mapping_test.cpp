@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <limits>
 
 #include "platform/window/null/null_window.h"
 #include "runtime/graphics/display.h"
@@ -196,6 +197,58 @@ TEST_F(ViewMappingTest, FittingTheWindowToHostilePortsNeitherWrapsNorOverflows) 
     EXPECT_EQ(h, c.height);
   }
   g_Display = saved;
+}
+
+// Room positions and ports are any real a script or a file gives: the window position holds at
+// the int32 range's ends (NaN at 0) and sane positions map as ever.
+TEST_F(ViewMappingTest, RoomToWindowHoldsPositionsPastTheInt32RangeAtItsEnds) {
+  constexpr float kHuge = 1e30f, kInf = std::numeric_limits<float>::infinity();
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    float viewX, viewW, portX, portW;  // y as x
+    float rx;
+    bool mapped;
+    int32_t wx;
+  };
+  const Case kCases[] = {
+      {"sane", 0, 640, 0, 1280, 320, true, 640},
+      {"sane, offset port", 100, 640, 10, 1280, 420, true, 650},
+      {"far room position", 0, 640, 0, 1280, kHuge, true, INT32_MAX},
+      {"far room position below", 0, 640, 0, 1280, -kHuge, true, INT32_MIN},
+      {"infinite room position", 0, 640, 0, 1280, kInf, true, INT32_MAX},
+      {"NaN room position", 0, 640, 0, 1280, kNaN, true, 0},
+      {"port at the far end", 0, 640, 2147483520.0f, 1280, 640, true, INT32_MAX},
+      {"port far below", 0, 640, -4e9f, 1280, 0, true, INT32_MIN},
+      {"view thinner than any scale", 0, 1e-30f, 0, 1280, 1, true, INT32_MAX},
+      {"huge port, huge view", -kHuge, kHuge, kHuge, kHuge, 0, true, INT32_MAX},
+      {"no port: the position itself", 0, 0, 0, 0, 3e9f, false, INT32_MAX},
+      {"no port, NaN", 0, 0, 0, 0, kNaN, false, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    View_ClearPortRecord(0);
+    if (c.mapped) ShowView(0, c.viewX, c.viewX, c.viewW, c.viewW, c.portX, c.portX, c.portW, c.portW);
+    int32_t wx = -7, wy = -7;
+    EXPECT_EQ(View_RoomToWindow(0, c.rx, c.rx, &wx, &wy), c.mapped);
+    EXPECT_EQ(wx, c.wx);
+    EXPECT_EQ(wy, c.wx);
+  }
+  // Rotated and through a camera the same holds (rotated by 45 degrees, (huge, -huge) lies far
+  // along x; its y is near 0 give or take the rounding of sine and cosine).
+  ShowView(0, 0, 0, 640, 360, 0, 0, 1280, 720, 45);
+  int32_t wx = 0, wy = 0;
+  ASSERT_TRUE(View_RoomToWindow(0, kHuge, -kHuge, &wx, &wy));
+  EXPECT_EQ(wx, INT32_MAX);
+  CCamera* cam = CCameraManager::Create();
+  ASSERT_NE(cam, nullptr);
+  cam->viewWidth = 640;
+  cam->viewHeight = 360;
+  cam->BuildAround(320, 180);
+  ShowView(0, 0, 0, 640, 360, 0, 0, 1280, 720, 0, cam->id);
+  ASSERT_TRUE(View_RoomToWindow(0, kHuge, kHuge, &wx, &wy));
+  EXPECT_EQ(wx, INT32_MAX);
+  EXPECT_EQ(wy, INT32_MAX);
 }
 
 }  // namespace
