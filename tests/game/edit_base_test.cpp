@@ -58,12 +58,13 @@ class EditBaseTest : public ShopTest {
     const auto [wx, wy] = OnScreen(Var(id, "x"), Var(id, "y"));
     PressAt(wx, wy);
   }
-  // Shop -> "Buy Defenses" -> "Edit Base", each button pressed where it shows.
-  void OpenTheBase() {
+  // Shop -> "Buy Defenses" -> "Edit Base", each button pressed where it shows, into the arena
+  // of the current base.
+  void OpenTheBase(const char* arena = "rm_survival") {
     PressOnScreen(First("obj_turretshop"));
     ASSERT_TRUE(game.StepUntilRoom("rm_turretshop", 2));
     PressOnScreen(First("obj_editbase"));
-    ASSERT_TRUE(game.StepUntilRoom("rm_survival", 2)) << game.RoomName();
+    ASSERT_TRUE(game.StepUntilRoom(arena, 2)) << game.RoomName();
     Step(2);
   }
   // The left button goes down over the room position `from`, the mouse carries it to `to` over
@@ -83,44 +84,53 @@ class EditBaseTest : public ShopTest {
   }
 };
 
+// In every base's arena.
 TEST_F(EditBaseTest, TheEditViewHoldsTheWholeBaseAndTheWaysOut) {
-  OpenTheBase();
-  ASSERT_TRUE(Global("edit"));
-  EXPECT_EQ(Var(First("Camera"), "cam_mode"), 0);  // it holds still
-  const Rect view = View();
-  struct Piece {
-    const char* object;
-    size_t atLeast;
-  } const kPieces[] = {{"obj_wallwood", 60}, {"obj_tower", 2}, {"obj_playerdummy", 1},
-                       {"obj_exitshop", 1},  {"obj_shop", 1},  {"obj_cursor", 1}};
-  for (const Piece& p : kPieces) {
-    SCOPED_TRACE(p.object);
-    const std::vector<int32_t> ids = game.Instances(p.object);
-    EXPECT_GE(ids.size(), p.atLeast);
-    std::string outside;
-    for (int32_t id : ids)
-      if (!view.Holds(Var(id, "x"), Var(id, "y")))
-        outside += " " + std::to_string(int(Var(id, "x"))) + "," + std::to_string(int(Var(id, "y")));
-    EXPECT_EQ(outside, "") << "the view: " << view.x << "," << view.y << " " << view.w << "x" << view.h;
+  const char* const kArenas[] = {"rm_survival",  "rm_survival2", "rm_survival3",
+                                 "rm_survival4", "rm_survival5", "rm_survival6"};
+  for (int base = 1; base <= 6; ++base) {
+    const char* arena = kArenas[base - 1];
+    SCOPED_TRACE(arena);
+    game.SetGlobal("base", double(base));
+    OpenTheBase(arena);
+    ASSERT_TRUE(Global("edit"));
+    EXPECT_EQ(Var(First("Camera"), "cam_mode"), 0);  // it holds still
+    const Rect view = View();
+    struct Piece {
+      const char* object;
+      size_t atLeast;
+    } const kPieces[] = {{"obj_wallwood", 60}, {"obj_tower", 2}, {"obj_playerdummy", 1},
+                         {"obj_exitshop", 1},  {"obj_shop", 1},  {"obj_cursor", 1}};
+    for (const Piece& p : kPieces) {
+      SCOPED_TRACE(p.object);
+      const std::vector<int32_t> ids = game.Instances(p.object);
+      EXPECT_GE(ids.size(), p.atLeast);
+      std::string outside;
+      for (int32_t id : ids)
+        if (!view.Holds(Var(id, "x"), Var(id, "y")))
+          outside += " " + std::to_string(int(Var(id, "x"))) + "," + std::to_string(int(Var(id, "y")));
+      EXPECT_EQ(outside, "") << "the view: " << view.x << "," << view.y << " " << view.w << "x" << view.h;
+    }
+    // The walls are drawn, although no player or enemy is about: a body 10 pixels above its place.
+    {
+      BuiltinSpy sprites("draw_sprite");
+      game.DrawEvents();
+      const int32_t wall = First("obj_wallwood");
+      ASSERT_GE(wall, 0);
+      EXPECT_TRUE(std::any_of(sprites.calls.begin(), sprites.calls.end(), [&](const BuiltinSpy::Call& call) {
+        return call.args.at(0) == Var(wall, "sprite_index") && call.args.at(2) == Var(wall, "x") &&
+               call.args.at(3) == Var(wall, "y") - 10;
+      }));
+    }
+    // Hovered, the exit button says what it does; "Return To The Shop" leads back.
+    const int32_t exit = First("obj_exitshop");
+    const auto [ex, ey] = OnScreen(Var(exit, "x"), Var(exit, "y"));
+    PointAt(ex, ey);
+    PointAt(ex, ey);
+    EXPECT_TRUE(Shows(Texts(), "Go On To Fight \r\nThe Next Round!")) << All(Texts());
+    PressOnScreen(First("obj_shop"));
+    ASSERT_TRUE(game.StepUntilRoom("rm_shop", 2)) << game.RoomName();
   }
-  // The walls are drawn, although no player or enemy is about: each body 10 pixels above its place.
-  {
-    BuiltinSpy sprites("draw_sprite");
-    game.DrawEvents();
-    const int32_t wall = At("obj_wallwood", 704, 768);
-    ASSERT_GE(wall, 0);
-    EXPECT_TRUE(std::any_of(sprites.calls.begin(), sprites.calls.end(), [&](const BuiltinSpy::Call& call) {
-      return call.args.at(0) == Var(wall, "sprite_index") && call.args.at(2) == 704 && call.args.at(3) == 758;
-    }));
-  }
-  // Hovered, the exit button says what it does; "Return To The Shop" leads back.
-  const int32_t exit = First("obj_exitshop");
-  const auto [ex, ey] = OnScreen(Var(exit, "x"), Var(exit, "y"));
-  PointAt(ex, ey);
-  PointAt(ex, ey);
-  EXPECT_TRUE(Shows(Texts(), "Go On To Fight \r\nThe Next Round!")) << All(Texts());
-  PressOnScreen(First("obj_shop"));
-  EXPECT_TRUE(game.StepUntilRoom("rm_shop", 2)) << game.RoomName();
 }
 
 TEST_F(EditBaseTest, APieceCarriedInEditModeStandsThereWhenTheRoundStarts) {
