@@ -165,4 +165,21 @@ TEST_F(EditBaseTest, APieceCarriedInEditModeStandsThereWhenTheRoundStarts) {
   }
 }
 
+// Edit mode ends with the edit room: back in the shop, a boss contract leads to a fight with the
+// players themselves, not their start markers.
+TEST_F(EditBaseTest, BackInTheShopTheNextFightIsPlayedNotEdited) {
+  SetGlobals({{"bossprog", 1}, {"baselvl", 1}});
+  OpenTheBase();
+  PressOnScreen(First("obj_shop"));
+  ASSERT_TRUE(game.StepUntilRoom("rm_shop", 2)) << game.RoomName();
+  EXPECT_FALSE(Global("edit"));
+  PressOnScreen(First("obj_boss_shop"));
+  ASSERT_TRUE(game.StepUntilRoom("rm_bossshop", 2)) << game.RoomName();
+  PressOnScreen(First("obj_boss1"));
+  ASSERT_TRUE(game.StepUntilRoom("rm_zomboss", 2)) << game.RoomName();
+  Step();
+  EXPECT_FALSE(game.Instances("obj_player").empty());
+  EXPECT_TRUE(game.Instances("obj_playerdummy").empty());
+}
+
 }  // namespace
