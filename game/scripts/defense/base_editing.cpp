@@ -26,19 +26,19 @@ bool HasLayout(CInstance* self, CInstance* other) {
   return bdl::Truth(c.Call(F::variable_global_exists, kName));
 }
 
-// "<room>:<xstart>:<ystart>:" and the coordinate's letter: the key of one coordinate of a piece.
-bdl::Value PlaceKey(CInstance* self, CInstance* other, const char* axis) {
+// "<room>:<xstart>:<ystart>:x" or ":y": the key of one coordinate of a piece's place.
+bdl::Value PlaceKey(CInstance* self, CInstance* other, bool ofX) {
   const bdl::Ctx c{self, other};
   static const bdl::ConstString kColon(":"), kX("x"), kY("y");
   const bdl::Value start = c.Call(F::string, Own(self, V::room)) + kColon + c.Call(F::string, Own(self, V::xstart)) +
                            kColon + c.Call(F::string, Own(self, V::ystart)) + kColon;
-  return start + (axis[0] == 'x' ? bdl::Value(kX) : bdl::Value(kY));
+  return start + (ofX ? bdl::Value(kX) : bdl::Value(kY));
 }
 
 void MoveToRemembered(CInstance* self, CInstance* other, const RValue& layout) {
   const bdl::Ctx c{self, other};
-  const bdl::Value x = c.Call(F::ds_map_find_value, layout, PlaceKey(self, other, "x"));
-  const bdl::Value y = c.Call(F::ds_map_find_value, layout, PlaceKey(self, other, "y"));
+  const bdl::Value x = c.Call(F::ds_map_find_value, layout, PlaceKey(self, other, true));
+  const bdl::Value y = c.Call(F::ds_map_find_value, layout, PlaceKey(self, other, false));
   if (x.Kind() == VALUE_UNDEFINED || y.Kind() == VALUE_UNDEFINED) return;
   SetOwn(self, V::x, x);
   SetOwn(self, V::y, y);
@@ -55,8 +55,8 @@ void RememberPlace(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   if (!HasLayout(self, other)) SetGlobal(V::baselayout, c.Call(F::ds_map_create));
   const bdl::Value layout = GetGlobal(V::baselayout);
-  c.Call(F::ds_map_set, layout, PlaceKey(self, other, "x"), Own(self, V::x));
-  c.Call(F::ds_map_set, layout, PlaceKey(self, other, "y"), Own(self, V::y));
+  c.Call(F::ds_map_set, layout, PlaceKey(self, other, true), Own(self, V::x));
+  c.Call(F::ds_map_set, layout, PlaceKey(self, other, false), Own(self, V::y));
 }
 
 void RestorePlaces(CInstance* self, CInstance* other) {
