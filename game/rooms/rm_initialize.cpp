@@ -4,6 +4,7 @@
 // slots after p1keyboard, the statistics array after enemyAmount, maxrnd after rnd, the
 // difficulty table after the four multipliers, the teleporter cooldowns after its level).
 #include "game/names.h"
+#include "game/scripts/defense/base_editing.h"
 #include "game/scripts/scripts.h"
 
 using namespace game;
@@ -188,6 +189,7 @@ void bdl_Room_rm_initialize_Create(CInstance* self, CInstance* other) {
   SetGlobal(V::enemies_drop_items, false);
   SetGlobal(V::grenadegun, false);
   SetGlobal(V::edit, false);
+  defense::ForgetPlaces(self, other);
   SetGlobal(V::sandbox, false);
   SetGlobal(V::freeRoamMode, false);
   SetGlobal(V::ZiegeMode, false);

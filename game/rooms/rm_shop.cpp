@@ -1,6 +1,7 @@
 // rm_shop's creation code: the price factor of the shop buttons, from the difficulty; with
 // autosave on, the run is saved, or, on a new run's first visit, the notice line says that the
-// profile's saved run will be replaced.
+// profile's saved run will be replaced. Edit mode ends here: it belongs to the arena that Edit
+// Base opened, and a fight reached from the shop (a boss contract, the next round) is played.
 #include "game/rooms/room_code.h"
 #include "game/scripts/profile/profile_files.h"
 
@@ -10,6 +11,7 @@ void bdl_Room_rm_shop_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Room_rm_shop_Create");
   BDL_LINE(1);
   SetGlobal(V::shopmodifier, 0.4 * (1.0 * (GetGlobal(V::difficulty) / 2.0)));
+  SetGlobal(V::edit, false);
   BDL_LINE(2);
   profile::AutoSaveRun(self, other);
   profile::TellOfReplacedSave(self, other);

@@ -1,12 +1,14 @@
 // Creation code that several rooms share word for word.
 #pragma once
 #include "game/common/access.h"
+#include "game/scripts/defense/base_editing.h"
 #include "game/scripts/scripts.h"
 
 namespace game {
 
-// The survival arenas: the train state restarts, the arena music starts, and in mech mode
-// background slot 0 shows the mech arena.
+// The survival arenas: the train state restarts, the arena music starts, in mech mode
+// background slot 0 shows the mech arena, the base's pieces stand where the players last put
+// them, and in edit mode the view holds the base with the buttons out of it.
 inline void ArenaStart(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   constexpr int32_t kMechBackground = 2;
@@ -18,6 +20,10 @@ inline void ArenaStart(CInstance* self, CInstance* other) {
   BDL_LINE(3);
   if (GetGlobal(V::mechmode) == Bool(true))
     c.Run(bdl_Script___background_set, bdl::Value(2.0), bdl::Value(0.0), AssetRef(kMechBackground, REFTYPE_BACKGROUND));
+  BDL_LINE(4);
+  defense::RestorePlaces(self, other);
+  BDL_LINE(5);
+  if (bdl::Truth(GetGlobal(V::edit))) defense::OpenForEditing(self, other);
 }
 
 // The boss rooms: every sound stops and, unless muted, the boss music loops.

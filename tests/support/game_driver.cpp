@@ -16,11 +16,13 @@
 #include "runtime/core/memory/memory.h"
 #include "runtime/data/data_hooks.h"
 #include "runtime/data/load_game.h"
+#include "runtime/drawing/frame_draw.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/language/random.h"
+#include "runtime/world/cameras/view_mapping.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/instances/instance.h"
@@ -296,6 +298,7 @@ bool GameDriver::Step(int frames) {
     if (GameDriver_InputInjection().gamepads) GameDriver_InputInjection().gamepads(m_input);
     try {
       Run_Frame();
+      if (m_viewsMapMouse) View_UpdateCameras();
     } catch (GameExited& e) {
       m_error = "the game ended with code " + std::to_string(e.code) + ":\n" + Console();
       Runner_State().running = false;
@@ -450,6 +453,8 @@ void GameDriver::Shutdown() {
   Room_PendingRequest() = kRoomRequestNone;
   Startup_UnloadGame();
   ResetInjectedInput();
+  if (m_viewsMapMouse) Window_MapInit();  // the recorded views go with the game
+  m_viewsMapMouse = false;
   if (Gamepad_Backend() == &g_joysticks) Gamepad_SetBackend(nullptr);
   LoadGame_Free();
   Console();

@@ -98,6 +98,12 @@ class GameDriver {
   // The input of the frames that follow. False when a device with input in it cannot be
   // injected in this runtime (its seam in InputInjection() is empty).
   bool SetInput(const FrameInput& input);
+  // The driver's frames draw nothing, and it is the frame's drawing that records where the room's
+  // views stand, so by default a window position is a room position (as in a room without views,
+  // scaled to the room's size). With this on, every frame ends by recording the views as a drawn
+  // frame does, so the mouse reaches the room through the views a player sees, from the next
+  // frame on. Off again at shutdown.
+  void MapMouseThroughViews(bool on) { m_viewsMapMouse = on; }
 
   // Calls a runtime builtin by name (self and other: none); undefined when it is not registered.
   GameValue Call(const char* builtin, std::vector<GameValue> args = {});
@@ -140,6 +146,7 @@ class GameDriver {
  private:
   void Shutdown();
   bool m_booted = false;
+  bool m_viewsMapMouse = false;
   FrameInput m_input;
   std::string m_error;
   std::string m_saveArea, m_previousSaveArea;

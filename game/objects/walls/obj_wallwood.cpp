@@ -6,8 +6,9 @@
 // made). Enemy shots, bites, explosions and vehicles wear it down through its collision events;
 // the first Step that finds it spent destroys it, and it leaves one rubble piece of its level's
 // material. In edit mode it can be picked up with the mouse and set down clear of other walls
-// and towers. Drawn: the material's body and front, then the damage overlay four times, black and
-// at half size.
+// and towers, and keeps the place it was set down in for later rounds. Drawn: the material's
+// body and front, then the damage overlay four times, black and at half size.
+#include "game/scripts/defense/base_editing.h"
 #include "game/scripts/walls/walls.h"
 
 using namespace game;
@@ -70,7 +71,7 @@ void bdl_Object_obj_wallwood_Mouse_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_wallwood_Mouse_56(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_wallwood_Mouse_56");
-  defense::DragDrop(self, other, {kWallWood, wall_asset::kTower});
+  if (defense::DragDrop(self, other, {kWallWood, wall_asset::kTower})) defense::RememberPlace(self, other);
 }
 
 void bdl_Object_obj_wallwood_Collision_obj_explosion(CInstance* self, CInstance* other) {

@@ -132,12 +132,15 @@ inline void DragSelect(CInstance* self) {
 }
 // Left button released: dropped where it stands, unless it overlaps an instance of one of the
 // objects (itself excepted); a blocked instance stays selected and keeps following the mouse.
-inline void DragDrop(CInstance* self, CInstance* other, std::initializer_list<int32_t> blockers) {
+// True when what was dropped had been carried in edit mode, so it now stands somewhere new.
+inline bool DragDrop(CInstance* self, CInstance* other, std::initializer_list<int32_t> blockers) {
   const bdl::Ctx c{self, other};
   for (int32_t object : blockers)
-    if (bdl::Truth(c.Call(F::place_meeting, Own(self, V::x), Own(self, V::y), Object(object)))) return;
+    if (bdl::Truth(c.Call(F::place_meeting, Own(self, V::x), Own(self, V::y), Object(object)))) return false;
+  const bool carried = bdl::Truth(GetGlobal(V::edit)) && bdl::Truth(My(self, V::selected));
   SetMy(self, V::selected, false);
   SetGlobal(V::canselect, true);
+  return carried;
 }
 // Step: in edit mode a selected instance sits on the mouse and holds every other selection off.
 inline void DragFollow(CInstance* self) {
