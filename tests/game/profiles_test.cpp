@@ -73,18 +73,6 @@ class ProfilesTest : public RoundLoopTest {
   }
   void ClickOn(int32_t id, double dx = 0, double dy = 0) { ClickAt(Var(id, "x") + dx, Var(id, "y") + dy); }
   void ClickCard(int slot) { ClickOn(Card(slot), 100, 30); }
-  // Each key pressed in a frame of its own, with a frame of release after it.
-  void Press(std::initializer_list<int32_t> keys) {
-    for (int32_t key : keys) {
-      FrameInput input;
-      input.keysDown = {key};
-      for (bool down : {true, false}) {
-        if (!down) input.keysDown.clear();
-        ASSERT_TRUE(game.SetInput(input));
-        ASSERT_TRUE(game.Step(1)) << game.Error();
-      }
-    }
-  }
   // An instance that calls the profile scripts, with the variables the scripts read set on it.
   int32_t Caller(int slot) {
     const int32_t id = game.Create("obj_enemyCatPlayer", 0, 0);
