@@ -45,6 +45,15 @@ bool Drawable(const CInstance* i) {
 
 bool Deactivated(const CInstance* i) { return (i->instanceFlags & INSTANCE_FLAG_DEACTIVATED) != 0; }
 
+// The drawing depth of a layer's performers: the forced depth while layer_force_draw_depth has
+// forcing on, else the layer's own depth, clamped to [-16000, 16000]. The view's eye sits at
+// z -16000 with its near plane 1 in front of it, so a layer at -16000 (where every depth below it
+// is clamped) draws nothing: a game that forces depth 0 from its start relies on the forcing for
+// instances that put themselves at depth -1000000000 to be seen at all.
+void SetLayerDrawDepth(const CLayer* layer) {
+  Graphics_SetDepth(Layer_IsDrawDepthForced() ? Layer_GetForcedDepth() : float(layer->depth));
+}
+
 }  // namespace
 
 void LayerDraw_Instance(CInstance* inst) {
@@ -218,7 +227,7 @@ bool DrawEventCommon(const VisibleArea& area, int32_t type, int32_t subtype, boo
       if (pre) Layer_RunScript(layer->id, layer->beginScript, type, subtype);
       if (!Deactivated(single) && (single->instanceFlags & INSTANCE_FLAG_VISIBLE) && Instance_IsActive(single) &&
           single->object && single->object->HasEvent(type, subtype)) {
-        if (!pre) Graphics_SetDepth(float(layer->depth));
+        if (!pre) SetLayerDrawDepth(layer);
         beforeFirst();
         Perform_Event(single, single, type, subtype);
       }
@@ -234,7 +243,7 @@ bool DrawEventCommon(const VisibleArea& area, int32_t type, int32_t subtype, boo
     Layer_CallEffectHook(layer, "layer_begin", type, subtype);
     Layer_SetShader(layer->shader);
     if (scriptsOn || pre) Layer_RunScript(layer->id, layer->beginScript, type, subtype);
-    if (!pre) Graphics_SetDepth(float(layer->depth));
+    if (!pre) SetLayerDrawDepth(layer);
     PerformOnLayer(layer, type, subtype, beforeFirst);
     if (scriptsOn || pre) Layer_RunScript(layer->id, layer->endScript, type, subtype);
     ShaderReset(layer);
@@ -380,7 +389,7 @@ void Graphics_DrawLayers(const VisibleArea& area) {
   if (!room) return;
   for (CLayer* layer = Deepest(room); layer; layer = layer->previous) {
     if (!layer->visible) continue;
-    Graphics_SetDepth(float(layer->depth));
+    SetLayerDrawDepth(layer);
     Layer_CallEffectHook(layer, "layer_begin", DRAW_EVENT_TYPE, DRAW_EV_DRAW);
     Layer_SetShader(layer->shader);
     Layer_RunScript(layer->id, layer->beginScript, DRAW_EVENT_TYPE, DRAW_EV_DRAW);

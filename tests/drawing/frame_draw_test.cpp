@@ -151,6 +151,43 @@ TEST_P(FrameDrawOrderTest, DrawEventsRunInTheirOrder) {
 }
 INSTANTIATE_TEST_SUITE_P(OneAndTwoPerformers, FrameDrawOrderTest, testing::Values(1, 2));
 
+// The drawing depth each recorded event ran at.
+std::vector<float>& DepthsDrawnAt() {
+  static std::vector<float> depths;
+  return depths;
+}
+void RecordDepth(CInstance* self, CInstance* other) {
+  roomtest::RecordEvent(self, other);
+  DepthsDrawnAt().push_back(g_GraphicsDepth);
+}
+
+// Performers draw at their layer's depth, clamped, unless layer drawing depth is forced: then at
+// the forced depth, on the single performer's path and the layer walk's, in the room's Draw and
+// in the GUI pass alike (a layer at -16000 lies on the view's eye and would show nothing).
+TEST_F(FrameDrawTest, PerformersDrawAtTheForcedDepthWhileForcingIsOn) {
+  for (int performers : {1, 2}) {
+    datafile::RoomSpec room = Room(performers == 1 ? std::vector<int32_t>{100001} : std::vector<int32_t>{100001, 100002});
+    room.layers[0].depth = -1000000000;
+    LoadRoom(
+        [this](datafile::DataFileWriter& w) {
+          datafile::ObjectSpec o;
+          o.name = "obj_front";
+          const int record = Routine(w, "bdl_Object_obj_front_Record_0", reinterpret_cast<void*>(RecordDepth));
+          o.events = {{8, 0, record}, {8, 64, record}};
+          return std::vector<datafile::ObjectSpec>{o};
+        },
+        room);
+    for (bool forced : {false, true}) {
+      Layer_ForceDrawDepth(forced, 0);
+      DepthsDrawnAt().clear();
+      Graphics_DrawFrame();
+      ASSERT_EQ(DepthsDrawnAt().size(), size_t(2 * performers)) << performers;
+      for (float depth : DepthsDrawnAt()) EXPECT_EQ(depth, forced ? 0.0f : -16000.0f) << performers << " " << forced;
+    }
+    Layer_ForceDrawDepth(false, 0);
+  }
+}
+
 TEST_F(FrameDrawTest, AnUnbalancedSurfaceStackReportsAndSkipsTheGuiPasses) {
   LoadRoom(
       [this](datafile::DataFileWriter& w) {

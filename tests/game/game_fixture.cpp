@@ -5,6 +5,7 @@
 #include "runtime/sprites/sprite.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/rooms/room.h"
+#include "tools/pack/manifest.h"
 
 namespace {
 std::map<int, std::pair<TRoutine, BuiltinSpy*>>& Spies() {
@@ -79,3 +80,20 @@ std::vector<std::string> BuiltinSpy::Lines() const {
 int32_t RoundLoopTest::ObjectIndex(const char* object) { return Object_FindIndexByName(object); }
 int32_t RoundLoopTest::RoomIndex(const char* room) { return Room_FindByName(room); }
 int32_t RoundLoopTest::Sprite(const char* sprite) { return Sprite_FindByName(sprite); }
+
+const pack::Manifest& RoundLoopTest::Content() {
+  static const pack::Manifest manifest = [] {
+    pack::Manifest m;
+    std::string error;
+    EXPECT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
+    return m;
+  }();
+  return manifest;
+}
+
+std::string RoundLoopTest::FrameLabel(int32_t sprite, int32_t frame) {
+  for (const pack::SpriteEntry& s : Content().sprites)
+    if (s.index == sprite)
+      return size_t(frame) < s.frameLooks.size() ? s.frameLooks[size_t(frame)].label : s.look.label;
+  return "";
+}

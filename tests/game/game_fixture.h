@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ class BuiltinSpy {
   TRealForm m_realForm = nullptr;
 };
 
+namespace pack {
+struct Manifest;
+}
+
 class RoundLoopTest : public testing::Test {
  protected:
   // The rooms play music: the game runs with its sounds (on the silent output device).
@@ -59,10 +64,26 @@ class RoundLoopTest : public testing::Test {
     }
     Enter(blankRoom.c_str());
   }
+  // Each key pressed in a frame of its own, with a frame of release after it.
+  void Press(std::initializer_list<int32_t> keys) {
+    for (int32_t key : keys) {
+      FrameInput input;
+      input.keysDown = {key};
+      for (bool down : {true, false}) {
+        if (!down) input.keysDown.clear();
+        ASSERT_TRUE(game.SetInput(input));
+        ASSERT_TRUE(game.Step(1)) << game.Error();
+      }
+    }
+  }
   int32_t Count(const char* object) { return game.Call("instance_number", {double(ObjectIndex(object))}).v.AsInt32(); }
   static int32_t ObjectIndex(const char* object);
   static int32_t RoomIndex(const char* room);
   static int32_t Sprite(const char* sprite);  // a sprite's index by its name, -1 when none has it
+  // The manifest the data file was packed from (content/), and the label of the placeholder the
+  // packer draws a sprite's frame from: what the frame says to the player.
+  static const pack::Manifest& Content();
+  static std::string FrameLabel(int32_t sprite, int32_t frame);
   double Var(int32_t id, const char* name) { return game.InstanceVar(id, name).AsReal(); }
   double Global(const char* name) { return game.Global(name).AsReal(); }
   GameDriver game;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "tests/game/game_fixture.h"
+#include "tools/pack/manifest.h"
 
 namespace {
 
@@ -70,7 +71,58 @@ TEST_F(LevelUpTest, TheParadeShowsOneFigurePerLevelAndReturnsToTheShop) {
   EXPECT_EQ(played.back(), "35");
 }
 
-class GameOverTest : public RoundLoopTest {};
+class GameOverTest : public RoundLoopTest {
+ protected:
+  // A sprite's frame drawn at (x, y) scaled by s, as a rectangle of the space it is drawn in.
+  struct Box {
+    double left, top, right, bottom;
+    bool Inside(double l, double t, double r, double b) const { return left >= l && top >= t && right <= r && bottom <= b; }
+  };
+  Box Drawn(int32_t sprite, double x, double y, double s) {
+    auto get = [&](const char* what) { return game.Call(what, {double(sprite)}).AsReal(); };
+    const double ox = get("sprite_get_xoffset"), oy = get("sprite_get_yoffset");
+    return {x - ox * s, y - oy * s, x + (get("sprite_get_width") - ox) * s, y + (get("sprite_get_height") - oy) * s};
+  }
+  static bool Names(const std::string& text, const char* words) { return text.find(words) != std::string::npos; }
+};
+
+constexpr int32_t kGraveSprite = 23, kCardSprite = 22, kKeyEnter = 13, kKeyEscape = 27, kKeyUp = 38;
+
+// The game-over room shows the grave and, above it, its sign in the middle of the view, wholly
+// inside it and clear of each other; the sign says what happened and which keys lead on, and
+// those keys do: Escape opens the menu, whose "Exit To Title" starts the game again.
+TEST_F(GameOverTest, TheGameOverRoomShowsItsGraveAndSignInTheMiddleAndTheSignTellsTheWayOut) {
+  Enter("rm_gameover");
+  const std::vector<int32_t> graves = game.Instances("obj_gameOverGrave");
+  ASSERT_EQ(graves.size(), 1u);
+  const double x = Var(graves[0], "x"), y = Var(graves[0], "y"), size = Var(graves[0], "maxSize");
+  // The room is drawn through view 0 when it has a camera, else whole.
+  const GameValue cam = game.Call("view_get_camera", {0.0});
+  const bool viewed = cam.AsReal() >= 0;
+  const double vx = viewed ? game.Call("camera_get_view_x", {cam}).AsReal() : 0,
+               vy = viewed ? game.Call("camera_get_view_y", {cam}).AsReal() : 0;
+  const pack::RoomEntry& room = Content().rooms.at(size_t(RoomIndex("rm_gameover")));
+  ASSERT_EQ(room.name, "rm_gameover");
+  const double vw = viewed ? game.Call("camera_get_view_width", {cam}).AsReal() : room.width,
+               vh = viewed ? game.Call("camera_get_view_height", {cam}).AsReal() : room.height;
+  // The grave at its scale, the sign 120 pixels above it at the largest size of its pulse.
+  const Box grave = Drawn(kGraveSprite, x, y, size), sign = Drawn(kGraveSprite, x, y - 120, size + 0.2);
+  EXPECT_TRUE(grave.Inside(vx, vy, vx + vw, vy + vh));
+  EXPECT_TRUE(sign.Inside(vx, vy, vx + vw, vy + vh));
+  EXPECT_LT(sign.bottom, grave.top);
+  EXPECT_NEAR((grave.left + grave.right) / 2, vx + vw / 2, vw / 20);
+  EXPECT_NEAR((sign.top + grave.bottom) / 2, vy + vh / 2, vh / 10);
+
+  // The card that ends the run before this room says it too.
+  EXPECT_TRUE(Names(FrameLabel(kCardSprite, 0), "GAME OVER")) << FrameLabel(kCardSprite, 0);
+  const std::string said = FrameLabel(kGraveSprite, 1);
+  EXPECT_TRUE(Names(said, "GAME OVER")) << said;
+  EXPECT_TRUE(Names(said, "Esc") && Names(said, "Exit To Title")) << said;
+  Press({kKeyEscape});
+  ASSERT_TRUE(game.Global("pause").v.AsBool());
+  Press({kKeyUp, kKeyEnter});  // the selection wraps to the last entry, "Exit To Title"
+  EXPECT_TRUE(game.StepUntilRoom("rm_profilemaker", 10)) << game.RoomName();
+}
 
 TEST_F(GameOverTest, TheCardWaitsShrinksAndLeadsToTheGameOverRoom) {
   EnterBlankRoom();

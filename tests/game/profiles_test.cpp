@@ -73,18 +73,6 @@ class ProfilesTest : public RoundLoopTest {
   }
   void ClickOn(int32_t id, double dx = 0, double dy = 0) { ClickAt(Var(id, "x") + dx, Var(id, "y") + dy); }
   void ClickCard(int slot) { ClickOn(Card(slot), 100, 30); }
-  // Each key pressed in a frame of its own, with a frame of release after it.
-  void Press(std::initializer_list<int32_t> keys) {
-    for (int32_t key : keys) {
-      FrameInput input;
-      input.keysDown = {key};
-      for (bool down : {true, false}) {
-        if (!down) input.keysDown.clear();
-        ASSERT_TRUE(game.SetInput(input));
-        ASSERT_TRUE(game.Step(1)) << game.Error();
-      }
-    }
-  }
   // An instance that calls the profile scripts, with the variables the scripts read set on it.
   int32_t Caller(int slot) {
     const int32_t id = game.Create("obj_enemyCatPlayer", 0, 0);
@@ -419,8 +407,9 @@ TEST_F(RunSaveTest, AFileWithoutTheNewerKeysLoadsWithDefaults) {
   EXPECT_EQ(Global("money"), 5);
 }
 
-TEST_F(RunSaveTest, TheResetButtonAsksAndOnYesRewritesOnlyTheUnlocksFile) {
+TEST_F(RunSaveTest, TheResetButtonAsksAndOnYesRewritesTheUnlocksFileAndDeletesTheSavedRun) {
   Enter("rm_shop");
+  game.SetGlobal("money", 55.0);
   ClickOn(Button("obj_savegame"));
   ASSERT_TRUE(Exists("2save.sav"));
   const std::string run = Text("2save.sav");
@@ -436,10 +425,16 @@ TEST_F(RunSaveTest, TheResetButtonAsksAndOnYesRewritesOnlyTheUnlocksFile) {
   ClickOn(Button("obj_deletegame"));
   EXPECT_EQ(Read("2unlocks.sav").at("Unlocks").at("Doz"), "0.000000");
   EXPECT_EQ(Read("2unlocks.sav").at("User").at("Name"), "New Profile");
-  EXPECT_EQ(Text("2save.sav"), run);
+  EXPECT_FALSE(Exists("2save.sav"));
   const std::vector<std::string> asked = game.DialogTexts();
   ASSERT_EQ(asked.size(), 2u);
   for (const std::string& text : asked) EXPECT_EQ(text, "Are you sure you want to delete progress for Cal ?");
+  // Load then brings nothing back.
+  game.SetGlobal("money", 0.0);
+  ClickOn(Button("obj_loadgame"));
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_EQ(Global("money"), 0);
+  EXPECT_EQ(game.RoomName(), "rm_shop");
 }
 
 TEST_F(RunSaveTest, EnteringTheShopOrTheLevelUpSavesTheRunOnceItHasLeftTheShopAndOnlyWithAutosaveOn) {
@@ -494,6 +489,32 @@ TEST_F(RunSaveTest, ANewRunSaysOnceAtItsFirstShopVisitThatItWillReplaceTheSavedR
   Enter("rm_title");
   Enter("rm_shop");
   EXPECT_FALSE(NoticeShown(kReplace));
+}
+
+// Loading the saved run makes it the current one: the notice that a new run would replace it goes
+// at once; deleting the saved run does the same. Any other notice keeps its time.
+TEST_F(RunSaveTest, LoadingOrDeletingTheSavedRunTakesTheReplaceNoticeAway) {
+  const char* kReplace = "This new run will replace your saved run";
+  for (const char* button : {"obj_loadgame", "obj_deletegame"}) {
+    game.SetGlobal("runReplaceTold", GameValue::Bool(false));
+    Write("2save.sav", "[User]\nMoney=\"900.000000\"\n");
+    Enter("rm_shop");
+    ASSERT_TRUE(NoticeShown(kReplace)) << button;
+    game.AnswerDialogs({0});
+    ClickOn(Button(button));
+    ASSERT_TRUE(game.Step(1));
+    EXPECT_EQ(game.RoomName(), "rm_shop");
+    EXPECT_FALSE(NoticeShown(kReplace)) << button;
+    Enter("rm_title");
+  }
+  // A notice of another kind is not the replace notice, and Load leaves it showing.
+  Write("2save.sav", "[User]\nMoney=\"900.000000\"\n");
+  Enter("rm_shop");
+  ClickOn(Button("obj_savegame"));
+  ASSERT_TRUE(NoticeShown("Progress saved."));
+  ClickOn(Button("obj_loadgame"));
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_TRUE(NoticeShown("Progress saved."));
 }
 
 // A successful save says so on the notice line for its 240 steps, over the restarted room.
@@ -629,9 +650,18 @@ TEST_F(ProfilesTest, WhileTheGridIsOpenTheCardsAndDeleteButtonsStepAside) {
   EXPECT_EQ(game.Instances("obj_name_creator").size(), 1u);
 }
 
-TEST_F(ProfilesTest, DeletingAProfileAsksAndOnYesResetsItsSlotAndRestarts) {
+TEST_F(ProfilesTest, DeletingAProfileAsksAndOnYesResetsItsSlotWithItsSavedRunAndRestarts) {
   Write("4unlocks.sav", "[User]\nName=\"Dee\"\n[Unlocks]\nDoz=\"1.000000\"\n");
-  Write("4save.sav", "[User]\nMoney=\"9.000000\"\n");
+  Write("3save.sav", "[User]\nMoney=\"7.000000\"\n");
+  // Dee's run, saved by the shop's Save button.
+  game.SetGlobal("globalprofile", 4.0);
+  game.SetGlobal("globalusername", GameValue::Text("Dee"));
+  Enter("rm_shop");
+  game.SetGlobal("money", 10.0);
+  game.SetGlobal("rnd", 3.0);
+  ClickOn(game.Instances("obj_savegame").at(0));
+  ASSERT_EQ(Read("4save.sav").at("User").at("Money"), "10.000000");
+  Write("4unlocks.sav", "[User]\nName=\"Dee\"\n[Unlocks]\nDoz=\"1.000000\"\n");
   EnterProfiles();
   int32_t button = -1;
   for (int32_t id : game.Instances("obj_delete"))
@@ -647,12 +677,23 @@ TEST_F(ProfilesTest, DeletingAProfileAsksAndOnYesResetsItsSlotAndRestarts) {
   ASSERT_EQ(game.DialogTexts().size(), 2u);
   EXPECT_EQ(game.DialogTexts()[1], "DELETE PROGRESS? Are you sure you want to delete the save file for Dee?");
   EXPECT_EQ(Read("4unlocks.sav").at("Unlocks").at("Doz"), "0.000000");
-  EXPECT_EQ(Text("4save.sav"), "[User]\nMoney=\"9.000000\"\n");
+  EXPECT_FALSE(Exists("4save.sav"));
+  EXPECT_EQ(Text("3save.sav"), "[User]\nMoney=\"7.000000\"\n");  // another slot's run stays
   // The restart leaves the room and comes back to it through the start-up rooms.
   for (int frame = 0; frame < 5 && game.RoomName() == "rm_profilemaker"; ++frame) ASSERT_TRUE(game.Step(1));
   ASSERT_TRUE(game.StepUntilRoom("rm_profilemaker", 10)) << game.Error();
   ASSERT_TRUE(game.Step(1));
   EXPECT_EQ(game.InstanceVar(Card(4), "username").AsText(), "New Profile");
+  // A new profile in the slot finds no run to load: Load changes nothing and stays in the shop.
+  game.SetGlobal("globalprofile", 4.0);
+  Enter("rm_shop");
+  game.SetGlobal("money", 0.0);
+  game.SetGlobal("rnd", 1.0);
+  ClickOn(game.Instances("obj_loadgame").at(0));
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_EQ(Global("money"), 0);
+  EXPECT_EQ(Global("rnd"), 1);
+  EXPECT_EQ(game.RoomName(), "rm_shop");
 }
 
 // ---- the version check ----

@@ -500,6 +500,27 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
       soul.label.clear();
       DrawFigure(im, soul, accent, main, wave, font, labelColour);
     }
+  } else if (look.shape == "sign") {
+    // A board that says something: a dark face in a rim, the first line of the label over the
+    // upper half and the later lines sharing the rest, each shrunk to fit the board's width.
+    FillRect(im, 1, 1, width - 2, height - 2, main);
+    FrameRect(im, 0, 0, width - 1, height - 1, accent);
+    FrameRect(im, 2, 2, width - 3, height - 3, Darker(accent));
+    std::vector<std::string> lines;
+    for (size_t from = 0;;) {
+      const size_t hash = look.label.find('#', from);
+      lines.push_back(look.label.substr(from, hash == std::string::npos ? std::string::npos : hash - from));
+      if (hash == std::string::npos) break;
+      from = hash + 1;
+    }
+    const uint32_t titleColour = uint32_t(accent.r) | uint32_t(accent.g) << 8 | uint32_t(accent.b) << 16;
+    const double titleBand = lines.size() > 1 ? h * 0.56 : h;
+    const int32_t room = width - 10;
+    font.Draw(im, lines[0], width / 2, int32_t(titleBand / 2 + 1), int32_t(titleBand * 0.72), titleColour, room);
+    const double band = (h - titleBand) / double(std::max<size_t>(1, lines.size() - 1));
+    for (size_t k = 1; k < lines.size(); ++k)
+      font.Draw(im, lines[k], width / 2, int32_t(titleBand + (double(k) - 0.5) * band), int32_t(band * 0.62),
+                labelColour, room);
   } else if (look.shape == "block") {
     FillRect(im, 0, 0, width - 1, height - 1, Shade(main, int(10 * wave)));
     for (int y = height / 4; y < height; y += std::max(1, height / 4)) FillRect(im, 0, y, width - 1, y, accent);

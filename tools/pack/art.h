@@ -70,6 +70,8 @@ class LabelFont {
 //                          two fifths, clear between them so that the bar shows
 //   heart                  a heart (health); kind "cracked" breaks it (low health)
 //   shield                 a heater shield with a rim and a boss
+//   sign                   a board with words: the label's first line (up to a "#", the game's
+//                          own line break) large in the accent colour, each later line smaller
 // A look's opacity below 1 scales every pixel's alpha, for see-through bodies.
 Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height, int32_t frame, int32_t frames,
                       const LabelFont& font);

@@ -1,6 +1,6 @@
 // The delete-profile button beside each profile card. Hovered, it warns that deleting cannot be
 // undone; activated, it asks whether to delete the nearest card's profile and on yes writes that
-// slot's unlocks file fresh ("New Profile") and restarts the game. The run save is left alone.
+// slot's unlocks file fresh ("New Profile"), deletes the slot's saved run and restarts the game.
 #include "game/objects/profile/profile_objects.h"
 
 using namespace game;
@@ -34,6 +34,7 @@ void bdl_Object_obj_delete_Step_0(CInstance* self, CInstance* other) {
   if (bdl::Truth(c.Call(F::show_question, question))) {
     BDL_LINE(4);
     c.Run(bdl_Script_scr_unlocks_save_initialize);
+    DeleteRunSave(c, My(self, V::profile));
     c.Call(F::game_restart);
   }
 }

@@ -4,8 +4,9 @@
 // pop-up and restarts nothing, but says so in red on the notice line (the previous save stays as
 // it was). The notice line stands apart from the cards and stays its four seconds wherever the
 // cursor goes (menu_notice.h); load reads
-// the run save back and goes to the main shop; delete, after a question, writes the profile's
-// unlocks file fresh (the run save stays). The file names are fixed when a button is created.
+// the run save back and goes to the main shop, and the notice that a new run would replace the
+// saved one goes with it; delete, after a question, writes the profile's unlocks file fresh and
+// deletes its run save. The file names are fixed when a button is created.
 #include "game/objects/profile/profile_objects.h"
 #include "game/scripts/profile/menu_notice.h"
 
@@ -78,8 +79,10 @@ void bdl_Object_obj_loadgame_Step_0(CInstance* self, CInstance* other) {
     return;
   }
   c.Run(bdl_Script_scr_shopbuttons);
-  if (bdl::Truth(My(self, V::buy)) && bdl::Truth(c.Run(bdl_Script_scr_load_game)))
+  if (bdl::Truth(My(self, V::buy)) && bdl::Truth(c.Run(bdl_Script_scr_load_game))) {
+    ForgetReplacedSave();
     c.Call(F::room_goto, RoomRef(room::kShop));
+  }
   SetOwn(self, V::image_index, 1.0);
 }
 
@@ -109,6 +112,7 @@ void bdl_Object_obj_deletegame_Mouse_4(CInstance* self, CInstance* other) {
   if (bdl::Truth(c.Call(F::show_question, question))) {
     BDL_LINE(3);
     c.Run(bdl_Script_scr_unlocks_save_initialize);
+    DeleteRunSave(c, My(self, V::profile));
     c.Call(F::room_restart);
   }
 }

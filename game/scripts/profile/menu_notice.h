@@ -21,6 +21,7 @@ inline void ShowNotice(const RValue& text, double colour) {
 }
 
 inline bool NoticeShowing() { return GetGlobal(V::menuNoticeTime) > 0.0; }
+inline void HideNotice() { SetGlobal(V::menuNoticeTime, 0.0); }
 
 // One step of the notice's time.
 inline void StepNotice() {

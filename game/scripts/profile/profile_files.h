@@ -91,20 +91,40 @@ inline void AutoSaveRun(CInstance* self, CInstance* other) {
   c.Run(bdl_Script_scr_save_game);
 }
 
+// What the notice line says when a new run will write over the profile's saved run.
+inline const RValue& ReplacedSaveNotice() {
+  static const bdl::ConstString kReplaced(
+      "This new run will replace your saved run at its next autosave.#Press Load now to play on with the saved run.");
+  return kReplaced;
+}
+
 // The first shop visit of a run, with autosave on, while the active profile holds a saved run:
 // that save is written over at this run's first autosave (once it has left the shop for a
 // fight), so the notice line says so, once a run, while the load button can still bring the
 // saved run back.
 inline void TellOfReplacedSave(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
-  static const bdl::ConstString kReplaced(
-      "This new run will replace your saved run at its next autosave.#Press Load now to play on with the saved run.");
   if (!bdl::Truth(GetGlobal(V::autosave)) || bdl::Truth(GetGlobal(V::runLeftShop)) ||
       bdl::Truth(GetGlobal(V::runReplaceTold)))
     return;
   if (!FileExists(c, FileName(c, GetGlobal(V::globalprofile), SaveSuffix()))) return;
   SetGlobal(V::runReplaceTold, true);
-  ShowNotice(kReplaced, kNoticeWhite);
+  ShowNotice(ReplacedSaveNotice(), kNoticeWhite);
+}
+
+// Once the saved run has been loaded, or deleted, no new run is about to replace it: the notice
+// that said so goes (any other notice stays its time).
+inline void ForgetReplacedSave() {
+  SetGlobal(V::runReplaceTold, true);
+  if (NoticeShowing() && GetGlobal(V::menuNotice) == ReplacedSaveNotice()) HideNotice();
+}
+
+// A deleted profile takes its saved run with it: the slot's run save goes too, so that Load
+// finds nothing to bring back and a new profile in the slot starts with no one else's run.
+inline void DeleteRunSave(const bdl::Ctx& c, const RValue& slot) {
+  const bdl::Value file = FileName(c, slot, SaveSuffix());
+  if (FileExists(c, file)) c.Call(F::file_delete, file);
+  ForgetReplacedSave();
 }
 
 // ---- sections ----
