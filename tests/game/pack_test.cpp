@@ -296,7 +296,8 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
   const pack::PlaceholderLook box{"box", {0x3060C0, 0xE0E0E0}, "Go", "beast", "left"};
   for (const char* shape : {"figure", "button", "panel", "bolt", "orb", "dart", "gem", "coin", "cross", "floor", "wall",
                             "block", "arrow", "grave", "cracks", "ring", "padlock", "flag", "go", "none", "note", "bomb", "track", "turret",
-                            "barframe", "heart", "shield", "reticle"}) {
+                            "barframe", "heart", "shield", "reticle", "shock", "flash", "burst", "slash", "grass", "mine",
+                            "drone", "blade", "bus", "plane", "zigzag"}) {
     pack::PlaceholderLook look = box;
     look.shape = shape;
     EXPECT_NE(pack::DrawPlaceholder(look, 96, 32, 1, 3, font).rgba, pack::DrawPlaceholder(box, 96, 32, 1, 3, font).rgba)

@@ -70,6 +70,17 @@ class LabelFont {
 //                          two fifths, clear between them so that the bar shows
 //   heart                  a heart (health); kind "cracked" breaks it (low health)
 //   shield                 a heater shield with a rim and a boss
+//   shock, flash           a blast's shock ring (a bright band, clear inside and out) and its
+//                          flash (a glow, white at the core, fading to its edge)
+//   burst                  a fiery burst: a jagged star of flame that swells, then fades
+//   slash                  a blade's swing: a crescent thinning to points at both ends
+//   grass                  a tuft of blades on the bottom edge that lean with the frames
+//   mine                   a land mine: a flat disc with a light that blinks
+//   drone                  a drone from above: a body and four rotors that blur with the frames
+//   blade                  a sword pointing right (grip, crossguard, blade; the game turns it)
+//   bus, plane             vehicles: a bus from the side (front right), a plane from above
+//                          flying right
+//   zigzag                 a trail's texture: a bright zigzag along a faint band
 // A look's opacity below 1 scales every pixel's alpha, for see-through bodies.
 Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height, int32_t frame, int32_t frames,
                       const LabelFont& font);
