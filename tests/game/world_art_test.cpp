@@ -37,18 +37,20 @@ TEST_F(WorldArtTest, NothingDrawnInTheArenaIsACaptionedPanel) {
   ASSERT_FALSE(walls.empty());
   for (size_t w = 0; w < walls.size() && w < 40; w += 8)
     game.Create("obj_bomber", Var(walls[w], "x") - 24, Var(walls[w], "y") - 24);
-  const char* const kEffects[] = {"obj_explosion",        "obj_proj_disperse", "obj_guardBreak", "obj_grass",
-                                  "obj_landmine",         "obj_drone",         "obj_sword",      "obj_boomerang_shield",
-                                  "obj_boomerang_shieldInstant", "obj_sword_hitbox", "obj_sward_hitbox", "obj_bus",
-                                  "obj_plane",            "obj_conductor"};
+  const char* const kEffects[] = {"obj_explosion",    "obj_proj_disperse",    "obj_guardBreak",
+                                  "obj_grass",        "obj_landmine",         "obj_drone",
+                                  "obj_sword",        "obj_boomerang_shield", "obj_boomerang_shieldInstant",
+                                  "obj_sword_hitbox", "obj_sward_hitbox",     "obj_bus",
+                                  "obj_plane",        "obj_conductor"};
   int n = 0;
   for (const char* object : kEffects) {
     game.Create(object, px - 200 + 60 * (n % 8), py - 120 + 90 * (n / 8));
     ++n;
   }
   std::map<int32_t, std::string> drawn;  // sprite index -> how it was drawn
-  const char* const kDrawCalls[] = {"draw_sprite", "draw_sprite_ext", "draw_sprite_stretched", "draw_sprite_part_ext",
-                                    "draw_sprite_general", "draw_sprite_pos", "draw_sprite_tiled"};
+  const char* const kDrawCalls[] = {"draw_sprite",          "draw_sprite_ext",     "draw_sprite_stretched",
+                                    "draw_sprite_part_ext", "draw_sprite_general", "draw_sprite_pos",
+                                    "draw_sprite_tiled"};
   for (int frame = 0; frame < 90; ++frame) {
     std::vector<std::unique_ptr<BuiltinSpy>> spies;
     for (const char* call : kDrawCalls) spies.push_back(std::make_unique<BuiltinSpy>(call));
@@ -74,7 +76,8 @@ TEST_F(WorldArtTest, NothingDrawnInTheArenaIsACaptionedPanel) {
                                       << s.look.label << "\"";
   }
   // The blast drew its fireball, flash and shock ring; the bombers and the effects were there.
-  for (const char* name : {"spr_633", "spr_627", "spr_589", "spr_584", "spr_404"}) EXPECT_TRUE(seen.count(name)) << name;
+  for (const char* name : {"spr_633", "spr_627", "spr_589", "spr_584", "spr_404"})
+    EXPECT_TRUE(seen.count(name)) << name;
 }
 
 }  // namespace

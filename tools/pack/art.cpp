@@ -529,13 +529,15 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
     FillEllipse(im, w / 2, h * 0.38, w * 0.48, h * 0.36, main);
     FillEllipse(im, w * 0.38, h * 0.28, w * 0.16, h * 0.12, Shade(main, 40));
   } else if (look.shape == "panel" && look.kind == "card") {
-    // A shop card. A locked card lays its padlock over the left third and writes the level over
-    // the middle, so the caption keeps to the right third (on two lines where it has a space);
-    // the rest is the card's face, a lighter band with a darker edge.
+    // A shop card, 152 wide with its origin 48 from the left. A locked card lays its padlock over
+    // the left end and writes the required level, up to two digits at three times the number
+    // font's size, from 32 left of the origin to 48 right of it (pixel 96); so the caption keeps
+    // to the pixels past that (on two lines where it has a space), and the rest is the card's
+    // face, a lighter band with a darker edge.
     FillRect(im, 1, 1, width - 2, height - 2, main);
-    FillRect(im, 3, 3, int(w * 0.64), height - 4, Shade(main, 28));
+    FillRect(im, 3, 3, int(w * 0.62), height - 4, Shade(main, 28));
     FrameRect(im, 0, 0, width - 1, height - 1, accent);
-    const int32_t left = int32_t(w * 0.67), span = width - 2 - left, cx = left + span / 2;
+    const int32_t left = int32_t(w * 0.645), span = width - 2 - left, cx = left + span / 2;
     const size_t gap = look.label.find(' ');
     if (gap == std::string::npos) {
       font.Draw(im, look.label, cx, height / 2, int32_t(std::min(h * 0.45, 14.0)), labelColour, span);

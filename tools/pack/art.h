@@ -43,9 +43,9 @@ class LabelFont {
 //                          `facing`, a dark outline, and the label on the body unless the figure
 //                          faces a way (the game mirrors facing figures, which would mirror it)
 //   button, panel, box     a card with its caption (buttons lighten on odd frames); a panel of
-//                          kind "card" is a shop card, its caption in the right third, clear of
-//                          the padlock the game lays over the left end and the level it writes
-//                          over the middle; one of kind "statcard" (the enemy cards) keeps its
+//                          kind "card" is a shop card, its caption past 0.645 of its width,
+//                          clear of the padlock the game lays over the left end and the level it
+//                          writes over the rest; one of kind "statcard" (the enemy cards) keeps its
 //                          face a twelfth of its width short of its right end; one of kind
 //                          "namecard" (a player's card, which the game tints) is a dark face
 //                          in a rim and a bottom band that take the tint, so white text reads
