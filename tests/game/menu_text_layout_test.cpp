@@ -4,6 +4,7 @@
 // the window and over no other card or button, and each lock's level number stays left of its
 // card's caption.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -118,6 +119,64 @@ TEST_F(MenuTextLayoutTest, HoverTextsFitTheWindowAndCoverNoOtherCard) {
       }
     }
   EXPECT_GT(levelsSeen, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// The class screen: the countdown, once every player is ready, stands clear of the class cards,
+// and each class's page (its name, or "???" and what unlocks it) lies inside player one's card.
+TEST_F(MenuTextLayoutTest, TheClassScreenKeepsItsCountdownOffTheCardsAndItsPagesInTheirCard) {
+  game.SetGlobal("players", 1.0);
+  Visit("rm_title_classshop");
+  Step();
+  const std::vector<int32_t> parents = game.Instances("obj_choose_class_parent");
+  ASSERT_EQ(parents.size(), 1u);
+  std::vector<int32_t> cards;
+  for (int32_t id : game.AllInstances()) {
+    const std::string object = game.ObjectName(id);
+    if (object.rfind("obj_choose_", 0) == 0 && object.rfind("obj_choose_class", 0) != 0) cards.push_back(id);
+  }
+  ASSERT_EQ(cards.size(), 12u);
+  const double countX = 1280 / 2 - 60, countY = 720 / 2 - 60;  // 60 up and left of the room's middle
+  game.SetInstanceVar(parents[0], "ready", GameValue::Bool(true));
+  game.SetInstanceVar(parents[0], "count", 180.0);
+  int counts = 0;
+  for (const Text& t : DrawnTexts()) {
+    if (std::abs(t.box.left - countX) > 3 || std::abs(t.box.top - countY) > 3) continue;
+    ++counts;
+    for (int32_t card : cards)
+      EXPECT_FALSE(t.box.Meets(Bounds(card))) << "the countdown \"" << t.text << "\" covers " << game.ObjectName(card);
+  }
+  EXPECT_GT(counts, 0);
+  game.SetInstanceVar(parents[0], "ready", GameValue::Bool(false));
+  // Every class, locked (its unlock flag false) and open.
+  const std::vector<int32_t> disps = game.Instances("obj_disp_1");
+  ASSERT_EQ(disps.size(), 1u);
+  const int32_t disp = disps[0];
+  const double x = Var(disp, "x"), y = Var(disp, "y");
+  for (bool open : {false, true}) {
+    for (const char* flag :
+         {"dunlocked", "snunlocked", "sunlocked", "munlocked", "spunlocked", "nunlocked", "punlocked"})
+      game.SetGlobal(flag, open ? 1.0 : 0.0);
+    for (double cls = 1; cls <= 11; ++cls) {
+      SCOPED_TRACE(testing::Message() << "class " << cls << (open ? " open" : " locked"));
+      game.SetGlobal("p1char", cls);
+      int page = 0;
+      for (const Text& t : DrawnTexts()) {
+        // The page's name and unlock lines start left of the card's middle, just above it.
+        if (t.box.left < x - 60 || t.box.left >= x || t.box.top < y - 30 || t.box.top > y) continue;
+        ++page;
+        const Box card = Bounds(disp);
+        EXPECT_TRUE(t.box.left >= card.left && t.box.right <= card.right && t.box.bottom <= card.bottom)
+            << "\"" << t.text << "\" from " << t.box.left << ", " << t.box.top << " to " << t.box.right << ", "
+            << t.box.bottom << " leaves the card " << card.left << ".." << card.right << ", " << card.top << ".."
+            << card.bottom;
+      }
+      EXPECT_GT(page, 0);
+    }
+  }
 }
 
 }  // namespace
