@@ -296,7 +296,8 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
   const pack::PlaceholderLook box{"box", {0x3060C0, 0xE0E0E0}, "Go", "beast", "left"};
   for (const char* shape : {"figure", "button", "panel", "bolt", "orb", "dart", "gem", "coin", "cross", "floor", "wall",
                             "block", "arrow", "grave", "cracks", "ring", "padlock", "flag", "go", "none", "note", "bomb", "track", "turret",
-                            "barframe", "heart", "shield", "reticle"}) {
+                            "barframe", "heart", "shield", "reticle", "shock", "flash", "burst", "slash", "grass", "mine",
+                            "drone", "blade", "bus", "plane", "zigzag"}) {
     pack::PlaceholderLook look = box;
     look.shape = shape;
     EXPECT_NE(pack::DrawPlaceholder(look, 96, 32, 1, 3, font).rgba, pack::DrawPlaceholder(box, 96, 32, 1, 3, font).rgba)
@@ -310,11 +311,12 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
       }
   }
   // A caption is drawn: the captioned card differs from the same card without one.
-  const pack::Image plain = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, "", "card"}, 96, 32, 0, 1, font);
-  const pack::Image captioned = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, "Sell Gold", "card"}, 96, 32, 0, 1, font);
+  const pack::Image plain = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, "", "card"}, 152, 32, 0, 1, font);
+  const pack::Image captioned = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, "Sell Gold", "card"}, 152, 32, 0, 1, font);
   EXPECT_NE(plain.rgba, captioned.rgba);
-  // A locked shop card has its padlock laid over the left third and its level written over the
-  // middle: the caption keeps to the right third, so neither hides it.
+  // A locked shop card (152 wide, its origin 48 in) has its padlock laid over the left end and
+  // its level, up to two digits, written from 32 left of the origin to 48 right of it (pixels 16
+  // to 96): the caption keeps to the pixels past those, so neither hides it.
   auto columns = [](const pack::Image& im, int x0, int x1) {
     std::vector<uint8_t> out;
     for (int y = 0; y < im.height; ++y)
@@ -322,9 +324,9 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
     return out;
   };
   for (const char* caption : {"Sell Gold", "Stamina", "Bosses", "Specials+"}) {
-    const pack::Image card = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, caption, "card"}, 96, 32, 0, 1, font);
-    EXPECT_EQ(columns(card, 0, 64), columns(plain, 0, 64)) << caption;
-    EXPECT_NE(columns(card, 64, 96), columns(plain, 64, 96)) << caption;
+    const pack::Image card = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, caption, "card"}, 152, 32, 0, 1, font);
+    EXPECT_EQ(columns(card, 0, 97), columns(plain, 0, 97)) << caption;
+    EXPECT_NE(columns(card, 97, 152), columns(plain, 97, 152)) << caption;
   }
   // A player's card is tinted in the class's colour (white for one) under white text: the face
   // where the texts fall stays dark under a white tint, while the rim still takes the tint.

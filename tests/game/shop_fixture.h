@@ -59,23 +59,34 @@ class ShopTest : public RoundLoopTest {
     std::string text;
     double colour;
   };
-  // The texts one frame's Draw events draw ("#" already a line break), each with the colour it
-  // was drawn in; an outlined text shows once in its outline colour per copy and once in its own.
-  std::vector<Drawn> Texts() {
-    BuiltinSpy colours("draw_set_colour");
+  // The text calls of one frame's Draw events in their order, each with the last number a state
+  // builtin (draw_set_colour, draw_set_font) was given before it (-1 when none was).
+  struct TextCall {
+    BuiltinSpy::Call call;
+    double state;
+  };
+  std::vector<TextCall> TextCalls(const char* stateBuiltin) {
+    BuiltinSpy states(stateBuiltin);
     BuiltinSpy scaled("draw_text_transformed");
     BuiltinSpy plain("draw_text");
     game.DrawEvents();
     std::vector<BuiltinSpy::Call> texts = scaled.calls;
     texts.insert(texts.end(), plain.calls.begin(), plain.calls.end());
     std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
-    std::vector<Drawn> drawn;
+    std::vector<TextCall> calls;
     for (const BuiltinSpy::Call& t : texts) {
-      double colour = -1;
-      for (const BuiltinSpy::Call& c : colours.calls)
-        if (c.order < t.order) colour = c.args.at(0);
-      drawn.push_back({t.texts.at(2), colour});
+      double state = -1;
+      for (const BuiltinSpy::Call& s : states.calls)
+        if (s.order < t.order) state = s.args.at(0);
+      calls.push_back({t, state});
     }
+    return calls;
+  }
+  // The texts one frame's Draw events draw ("#" already a line break), each with the colour it
+  // was drawn in; an outlined text shows once in its outline colour per copy and once in its own.
+  std::vector<Drawn> Texts() {
+    std::vector<Drawn> drawn;
+    for (const TextCall& t : TextCalls("draw_set_colour")) drawn.push_back({t.call.texts.at(2), t.state});
     return drawn;
   }
   static bool Shows(const std::vector<Drawn>& drawn, const std::string& text, double colour = -1) {

@@ -550,13 +550,15 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
     FillEllipse(im, w / 2, h * 0.38, w * 0.48, h * 0.36, main);
     FillEllipse(im, w * 0.38, h * 0.28, w * 0.16, h * 0.12, Shade(main, 40));
   } else if (look.shape == "panel" && look.kind == "card") {
-    // A shop card. A locked card lays its padlock over the left third and writes the level over
-    // the middle, so the caption keeps to the right third (on two lines where it has a space);
-    // the rest is the card's face, a lighter band with a darker edge.
+    // A shop card, 152 wide with its origin 48 from the left. A locked card lays its padlock over
+    // the left end and writes the required level, up to two digits at three times the number
+    // font's size, from 32 left of the origin to 48 right of it (pixel 96); so the caption keeps
+    // to the pixels past that (on two lines where it has a space), and the rest is the card's
+    // face, a lighter band with a darker edge.
     FillRect(im, 1, 1, width - 2, height - 2, main);
-    FillRect(im, 3, 3, int(w * 0.64), height - 4, Shade(main, 28));
+    FillRect(im, 3, 3, int(w * 0.62), height - 4, Shade(main, 28));
     FrameRect(im, 0, 0, width - 1, height - 1, accent);
-    const int32_t left = int32_t(w * 0.67), span = width - 2 - left, cx = left + span / 2;
+    const int32_t left = int32_t(w * 0.645), span = width - 2 - left, cx = left + span / 2;
     const size_t gap = look.label.find(' ');
     if (gap == std::string::npos) {
       font.Draw(im, look.label, cx, height / 2, int32_t(std::min(h * 0.45, 14.0)), labelColour, span);
@@ -675,6 +677,116 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
     for (const auto& [px, py] : outer) inner.emplace_back(w / 2 + (px - w / 2) * 0.72, h * 0.45 + (py - h * 0.45) * 0.75);
     FillPolygon(im, inner, Shade(main, int(10 * wave)));
     FillEllipse(im, w / 2, h * 0.42, std::max(0.6, w * 0.12), std::max(0.6, h * 0.12), accent);
+  } else if (look.shape == "shock" || look.shape == "flash") {
+    // A blast's shock ring (a bright band that fades inward and outward, clear in the middle and
+    // at the corners) or its flash (a glow, white at the core, in the main colour towards a soft
+    // edge). Both are drawn once and spread by the game's scaling.
+    const double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const double d = std::hypot((x + 0.5 - cx) / (w / 2), (y + 0.5 - cy) / (h / 2)) * r;
+        double a;
+        if (look.shape == "shock") {
+          const double band = std::fabs(d - r * 0.8) / (r * 0.2);
+          a = band < 1 ? 1 - band * band : 0;
+        } else {
+          a = d < r ? std::pow(1 - d / r, 1.5) : 0;
+        }
+        if (a <= 0) continue;
+        const double t = look.shape == "flash" ? std::min(1.0, d / (r * 0.5)) : 1 - a;
+        const Rgb c{int(255 + (main.r - 255) * t), int(255 + (main.g - 255) * t), int(255 + (main.b - 255) * t)};
+        Put(im, x, y, c, int(std::lround(a * 255)));
+      }
+  } else if (look.shape == "burst") {
+    // A fiery burst filling the image: a jagged star of flame, white-hot at the core, the main
+    // colour then the accent towards its tips; it swells over the first half of the frames and
+    // fades over the rest.
+    const double grow = 0.55 + 0.45 * std::min(1.0, phase * 2), fade = 1 - 0.75 * std::max(0.0, phase - 0.5) * 2;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const double dx = (x + 0.5 - w / 2) / (w / 2), dy = (y + 0.5 - h / 2) / (h / 2);
+        const double reach = grow * (0.72 + 0.28 * std::fabs(std::sin(std::atan2(dy, dx) * 4.5 + frame * 0.7)));
+        const double d = std::hypot(dx, dy) / reach;
+        if (d >= 1) continue;
+        const Rgb c = d < 0.4 ? Rgb{255, 250, 220} : d < 0.7 ? main : accent;
+        Put(im, x, y, c, int(std::lround(255 * fade * (d < 0.7 ? 1 : 1 - (d - 0.7) / 0.3 * 0.5))));
+      }
+  } else if (look.shape == "slash") {
+    // A blade's swing: a crescent across the width, thick and bright in the middle, thinning to
+    // points at both ends (the game turns it to the swing).
+    for (int x = 0; x < width; ++x) {
+      const double u = (x + 0.5) / w * 2 - 1;                       // -1 .. 1 along the swing
+      const double centre = h * (0.72 - 0.5 * (1 - u * u));         // the arc bows to the top
+      const double half = std::max(0.6, h * 0.2 * (1 - u * u));  // thickest in the middle
+      for (int y = int(centre - half); y <= int(centre + half); ++y) {
+        const double edge = std::fabs(y + 0.5 - centre) / half;
+        Put(im, x, y, edge < 0.45 ? Rgb{255, 255, 255} : main, int(std::lround(255 * (1 - edge * edge * 0.6))));
+      }
+    }
+  } else if (look.shape == "grass") {
+    // A tuft of blades standing on the bottom edge; the blades lean with the frames (a tuft that
+    // is still draws one frame upright).
+    const int blades = std::max(3, width / 5);
+    for (int b = 0; b < blades; ++b) {
+      const double base = w * (b + 0.5) / blades, tall = h * (0.55 + 0.35 * ((b * 7) % 5) / 4.0);
+      const double lean = (b % 2 ? 1 : -1) * w * 0.04 + wave * w * 0.06;
+      const double t = std::max(1.0, w / blades * 0.35);
+      FillPolygon(im, {{base - t, h}, {base + t, h}, {base + lean, h - tall}}, b % 2 ? main : accent);
+    }
+  } else if (look.shape == "mine") {
+    // A land mine: a flat dark disc with a rim and a light that blinks on odd frames.
+    FillEllipse(im, w / 2, h * 0.6, w * 0.44, h * 0.3, Darker(main));
+    FillEllipse(im, w / 2, h * 0.55, w * 0.38, h * 0.24, main);
+    FillEllipse(im, w / 2, h * 0.5, std::max(0.8, w * 0.09), std::max(0.8, h * 0.09), frame % 2 ? accent : Darker(accent));
+  } else if (look.shape == "drone") {
+    // A drone from above: a round body with four rotors on arms, the rotors' blur turning with
+    // the frames.
+    const double r = std::min(w, h) * 0.17;
+    for (int k = 0; k < 4; ++k) {
+      const double rx = w / 2 + (k % 2 ? 1 : -1) * w * 0.3, ry = h / 2 + (k / 2 ? 1 : -1) * h * 0.3;
+      FillPolygon(im, {{w / 2 - 1, h / 2}, {w / 2 + 1, h / 2}, {rx + 1, ry}, {rx - 1, ry}}, Darker(main));
+      FillEllipse(im, rx, ry, r, r * (frame % 2 ? 0.5 : 1.0), accent);
+    }
+    FillEllipse(im, w / 2, h / 2, w * 0.2, h * 0.2, main);
+    FillEllipse(im, w / 2, h / 2, std::max(0.8, w * 0.06), std::max(0.8, h * 0.06), Rgb{255, 60, 40});
+  } else if (look.shape == "blade") {
+    // A sword pointing right (the game turns it): a grip, a crossguard and a long bright blade.
+    const double mid = h / 2, t = std::max(1.0, h * 0.09);
+    FillRect(im, int(w * 0.04), int(mid - t), int(w * 0.22), int(mid + t), Rgb{110, 70, 35});
+    FillRect(im, int(w * 0.22), int(h * 0.22), int(w * 0.27), int(h * 0.78), accent);
+    FillPolygon(im, {{w * 0.27, mid - t * 1.4}, {w * 0.86, mid - t * 1.4}, {w, mid}, {w * 0.86, mid + t * 1.4}, {w * 0.27, mid + t * 1.4}},
+                main);
+    FillRect(im, int(w * 0.3), int(mid), int(w * 0.84), int(mid), Shade(main, 50));
+  } else if (look.shape == "bus") {
+    // A bus from the side, its front to the right: a long body, a row of windows and two wheels.
+    FillRect(im, 0, int(h * 0.12), width - 1, int(h * 0.78), main);
+    FrameRect(im, 0, int(h * 0.12), width - 1, int(h * 0.78), Darker(main));
+    for (double x = w * 0.06; x < w * 0.8; x += w * 0.16) FillRect(im, int(x), int(h * 0.22), int(x + w * 0.11), int(h * 0.45), accent);
+    FillRect(im, int(w * 0.86), int(h * 0.22), int(w * 0.96), int(h * 0.5), accent);
+    for (double x : {w * 0.22, w * 0.78}) FillEllipse(im, x, h * 0.8, h * 0.17, h * 0.17, Rgb{30, 30, 30});
+  } else if (look.shape == "plane") {
+    // A plane from above flying right: a fuselage, swept wings and a tail.
+    FillEllipse(im, w / 2, h / 2, w * 0.46, h * 0.1, main);
+    FillPolygon(im, {{w * 0.55, h / 2}, {w * 0.38, h * 0.04}, {w * 0.3, h * 0.04}, {w * 0.38, h / 2}, {w * 0.3, h * 0.96},
+                     {w * 0.38, h * 0.96}},
+                Shade(main, -30));
+    FillPolygon(im, {{w * 0.14, h / 2}, {w * 0.06, h * 0.28}, {w * 0.02, h * 0.28}, {w * 0.06, h / 2}, {w * 0.02, h * 0.72},
+                     {w * 0.06, h * 0.72}},
+                Shade(main, -30));
+    FillEllipse(im, w * 0.84, h / 2, w * 0.06, h * 0.06, accent);
+  } else if (look.shape == "zigzag") {
+    // A trail's texture: a bright zigzag along the width on a faint band, so that a strip drawn
+    // with it reads as crackling energy.
+    for (int x = 0; x < width; ++x) {
+      const double phase2 = std::fmod((x + 0.5) / std::max(1.0, h) * 2, 2.0);
+      const double yc = h * (0.2 + 0.6 * (phase2 < 1 ? phase2 : 2 - phase2));
+      for (int y = 0; y < height; ++y) {
+        const double d = std::fabs(y + 0.5 - yc);
+        if (d < h * 0.1 + 0.5) Put(im, x, y, Rgb{255, 255, 255});
+        else if (d < h * 0.22) Put(im, x, y, main);
+        else Put(im, x, y, main, 60);
+      }
+    }
   } else if (look.shape == "none") {
     // Left clear.
   } else if (look.shape == "button" || look.shape == "panel") {

@@ -43,9 +43,9 @@ class LabelFont {
 //                          `facing`, a dark outline, and the label on the body unless the figure
 //                          faces a way (the game mirrors facing figures, which would mirror it)
 //   button, panel, box     a card with its caption (buttons lighten on odd frames); a panel of
-//                          kind "card" is a shop card, its caption in the right third, clear of
-//                          the padlock the game lays over the left end and the level it writes
-//                          over the middle; one of kind "statcard" (the enemy cards) keeps its
+//                          kind "card" is a shop card, its caption past 0.645 of its width,
+//                          clear of the padlock the game lays over the left end and the level it
+//                          writes over the rest; one of kind "statcard" (the enemy cards) keeps its
 //                          face a twelfth of its width short of its right end; one of kind
 //                          "namecard" (a player's card, which the game tints) is a dark face
 //                          in a rim and a bottom band that take the tint, so white text reads
@@ -72,6 +72,17 @@ class LabelFont {
 //   shield                 a heater shield with a rim and a boss
 //   sign                   a board with words: the label's first line (up to a "#", the game's
 //                          own line break) large in the accent colour, each later line smaller
+//   shock, flash           a blast's shock ring (a bright band, clear inside and out) and its
+//                          flash (a glow, white at the core, fading to its edge)
+//   burst                  a fiery burst: a jagged star of flame that swells, then fades
+//   slash                  a blade's swing: a crescent thinning to points at both ends
+//   grass                  a tuft of blades on the bottom edge that lean with the frames
+//   mine                   a land mine: a flat disc with a light that blinks
+//   drone                  a drone from above: a body and four rotors that blur with the frames
+//   blade                  a sword pointing right (grip, crossguard, blade; the game turns it)
+//   bus, plane             vehicles: a bus from the side (front right), a plane from above
+//                          flying right
+//   zigzag                 a trail's texture: a bright zigzag along a faint band
 // A look's opacity below 1 scales every pixel's alpha, for see-through bodies.
 Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height, int32_t frame, int32_t frames,
                       const LabelFont& font);

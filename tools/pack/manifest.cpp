@@ -93,7 +93,8 @@ std::string LookProblem(const PlaceholderLook& look) {
                                                 "coin",   "cross",  "floor", "wall", "block", "arrow",  "grave",
                                                 "cracks", "ring",  "padlock", "tree",    "flag",
                                                 "go",     "none",   "note",  "bomb",    "track",
-                                                "turret", "barframe", "heart", "shield", "reticle", "sign"};
+                                                "turret", "barframe", "heart", "shield", "reticle", "sign", "shock", "flash",
+                                                "burst", "slash", "grass", "mine", "drone", "blade", "bus", "plane", "zigzag"};
   static const std::set<std::string> kKinds = {"",       "person", "beast",  "ghost", "blob",  "machine", "boss",
                                                "runner", "gunner", "bomber", "archer", "medic", "sniper",  "sword",
                                                "mage",   "duo",    "ninja",  "brawler", "walker", "card",

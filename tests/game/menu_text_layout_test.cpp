@@ -1,0 +1,182 @@
+// The menus' texts fit where the rooms put them: with the cursor on each card and button of each
+// shop room, the profile screen, the title and the controls page, at a low level (the shops' locks
+// and their long texts) and a high one (every card for sale), each text the hover adds lies inside
+// the window and over no other card or button, and each lock's level number stays left of its
+// card's caption.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/game/shop_fixture.h"
+
+namespace {
+
+struct Box {
+  double left, top, right, bottom;
+  bool Meets(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+class MenuTextLayoutTest : public ShopTest {
+ protected:
+  struct Text {
+    std::string text;
+    Box box;
+  };
+  // The texts one frame draws, each with the box it covers in the font it was drawn in (the
+  // alignment the shops leave at left and top).
+  std::vector<Text> DrawnTexts() {
+    std::vector<Text> texts;
+    for (const TextCall& t : TextCalls("draw_set_font")) {
+      const BuiltinSpy::Call& c = t.call;
+      const double xs = c.args.size() > 3 ? c.args[3] : 1, ys = c.args.size() > 4 ? c.args[4] : 1;
+      const GameValue text = GameValue::Text(c.texts.at(2).c_str());
+      game.Call("draw_set_font", {t.state});
+      const double w = game.Call("string_width", {text}).AsReal() * xs,
+                   h = game.Call("string_height", {text}).AsReal() * ys;
+      texts.push_back({c.texts.at(2), {c.args[0], c.args[1], c.args[0] + w, c.args[1] + h}});
+    }
+    return texts;
+  }
+  Box Bounds(int32_t id) {
+    return {Var(id, "bbox_left"), Var(id, "bbox_top"), Var(id, "bbox_right"), Var(id, "bbox_bottom")};
+  }
+};
+
+TEST_F(MenuTextLayoutTest, HoverTextsFitTheWindowAndCoverNoOtherCard) {
+  const char* const kRooms[] = {"rm_shop",  "rm_gunshop",      "rm_turretshop", "rm_bossshop",
+                                "rm_pshop", "rm_profilemaker", "rm_controls",   "rm_title"};
+  const char* const kNotCards[] = {
+      "obj_cursor",        "Camera",          "obj_fadeout",       "obj_disp",     "obj_merchantMessageAnchor",
+      "obj_camAnchorMenu", "obj_achievement", "obj_merchantStand", "obj_maxflames"};
+  int levelsSeen = 0;  // lock levels checked against their captions
+  for (double level : {5.0, 30.0})
+    for (const char* room : kRooms) {
+      SCOPED_TRACE(testing::Message() << room << " at level " << level);
+      game.SetGlobal("playerlvl", level);
+      Visit("rm_shop");  // the main shop sets the price factor the others read
+      Visit(room);
+      PointAt(1270, 710);
+      PointAt(1270, 710);
+      const std::vector<Text> resting = DrawnTexts();  // what the room draws with nothing under the cursor
+      std::map<std::string, int> still;
+      for (const Text& t : resting) {
+        ++still[t.text];
+        EXPECT_TRUE(t.box.left >= 0 && t.box.right <= 1280 && t.box.bottom <= 720)
+            << "\"" << t.text << "\" drawn from " << t.box.left << ", " << t.box.top << " to " << t.box.right << ", "
+            << t.box.bottom << " leaves the window";
+      }
+      std::vector<int32_t> cards;
+      for (int32_t id : game.AllInstances()) {
+        const std::string object = game.ObjectName(id);
+        if (Var(id, "sprite_index") < 0 ||
+            std::find(std::begin(kNotCards), std::end(kNotCards), object) != std::end(kNotCards))
+          continue;
+        cards.push_back(id);
+      }
+      ASSERT_GT(cards.size(), 2u);
+      // A lock's level, drawn 24 above its middle, keeps clear of the caption, which starts 0.645 of
+      // the way along a shop card; one that holds a text instead of a number covers no other card.
+      for (int32_t id : cards) {
+        if (game.ObjectName(id) != "obj_locked") continue;
+        const double x = Var(id, "x"), y = Var(id, "y");
+        const Box card = Bounds(id);
+        for (const Text& t : resting) {
+          if (t.box.top != y - 24 || t.box.left >= x || t.box.left < x - 40) continue;
+          ++levelsSeen;
+          if (t.text.find_first_not_of("0123456789") == std::string::npos) {
+            EXPECT_LE(t.box.right, card.left + (card.right - card.left) * 0.645)
+                << "the level " << t.text << " of the lock at " << x << ", " << y << " reaches " << t.box.right
+                << " over its caption";
+          }
+          for (int32_t other : cards) {  // in its own row: the rows below start where its line would
+            if (other == id || Var(other, "y") != y) continue;
+            EXPECT_FALSE(t.box.Meets(Bounds(other))) << "the level \"" << t.text << "\" of the lock at " << x << ", "
+                                                     << y << " covers " << game.ObjectName(other);
+          }
+        }
+      }
+      for (int32_t id : cards) {
+        if (game.Call("instance_exists", {double(id)}).AsReal() == 0) continue;
+        const std::string object = game.ObjectName(id);
+        const double x = Var(id, "x"), y = Var(id, "y");
+        PointAt(x, y);
+        PointAt(x, y);
+        std::map<std::string, int> seen;
+        for (const Text& t : DrawnTexts()) {
+          if (++seen[t.text] <= still[t.text] || t.text.empty()) continue;  // drawn whatever is hovered
+          EXPECT_GE(t.box.left, 0) << object << " draws \"" << t.text << "\" off the left edge";
+          EXPECT_LE(t.box.right, 1280) << object << " draws \"" << t.text << "\" off the right edge";
+          EXPECT_LE(t.box.bottom, 720) << object << " draws \"" << t.text << "\" off the bottom";
+          for (int32_t other : cards) {
+            if (other == id || game.Call("instance_exists", {double(other)}).AsReal() == 0) continue;
+            EXPECT_FALSE(t.box.Meets(Bounds(other)))
+                << object << " draws \"" << t.text << "\" over " << game.ObjectName(other) << " at " << Var(other, "x")
+                << ", " << Var(other, "y");
+          }
+        }
+      }
+    }
+  EXPECT_GT(levelsSeen, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// The class screen: the countdown, once every player is ready, stands clear of the class cards,
+// and each class's page (its name, or "???" and what unlocks it) lies inside player one's card.
+TEST_F(MenuTextLayoutTest, TheClassScreenKeepsItsCountdownOffTheCardsAndItsPagesInTheirCard) {
+  game.SetGlobal("players", 1.0);
+  Visit("rm_title_classshop");
+  Step();
+  const std::vector<int32_t> parents = game.Instances("obj_choose_class_parent");
+  ASSERT_EQ(parents.size(), 1u);
+  std::vector<int32_t> cards;
+  for (int32_t id : game.AllInstances()) {
+    const std::string object = game.ObjectName(id);
+    if (object.rfind("obj_choose_", 0) == 0 && object.rfind("obj_choose_class", 0) != 0) cards.push_back(id);
+  }
+  ASSERT_EQ(cards.size(), 12u);
+  const double countX = 1280 / 2 - 60, countY = 720 / 2 - 60;  // 60 up and left of the room's middle
+  game.SetInstanceVar(parents[0], "ready", GameValue::Bool(true));
+  game.SetInstanceVar(parents[0], "count", 180.0);
+  int counts = 0;
+  for (const Text& t : DrawnTexts()) {
+    if (std::abs(t.box.left - countX) > 3 || std::abs(t.box.top - countY) > 3) continue;
+    ++counts;
+    for (int32_t card : cards)
+      EXPECT_FALSE(t.box.Meets(Bounds(card))) << "the countdown \"" << t.text << "\" covers " << game.ObjectName(card);
+  }
+  EXPECT_GT(counts, 0);
+  game.SetInstanceVar(parents[0], "ready", GameValue::Bool(false));
+  // Every class, locked (its unlock flag false) and open.
+  const std::vector<int32_t> disps = game.Instances("obj_disp_1");
+  ASSERT_EQ(disps.size(), 1u);
+  const int32_t disp = disps[0];
+  const double x = Var(disp, "x"), y = Var(disp, "y");
+  for (bool open : {false, true}) {
+    for (const char* flag :
+         {"dunlocked", "snunlocked", "sunlocked", "munlocked", "spunlocked", "nunlocked", "punlocked"})
+      game.SetGlobal(flag, open ? 1.0 : 0.0);
+    for (double cls = 1; cls <= 11; ++cls) {
+      SCOPED_TRACE(testing::Message() << "class " << cls << (open ? " open" : " locked"));
+      game.SetGlobal("p1char", cls);
+      int page = 0;
+      for (const Text& t : DrawnTexts()) {
+        // The page's name and unlock lines start left of the card's middle, just above it.
+        if (t.box.left < x - 60 || t.box.left >= x || t.box.top < y - 30 || t.box.top > y) continue;
+        ++page;
+        const Box card = Bounds(disp);
+        EXPECT_TRUE(t.box.left >= card.left && t.box.right <= card.right && t.box.bottom <= card.bottom)
+            << "\"" << t.text << "\" from " << t.box.left << ", " << t.box.top << " to " << t.box.right << ", "
+            << t.box.bottom << " leaves the card " << card.left << ".." << card.right << ", " << card.top << ".."
+            << card.bottom;
+      }
+      EXPECT_GT(page, 0);
+    }
+  }
+}
+
+}  // namespace
