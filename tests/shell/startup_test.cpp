@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/world/dispatch/event.h"
 #include "tests/support/spawn_process.h"
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_objects.h"
+#include "tools/datafile/writer_rooms.h"
 
 namespace {
 
@@ -80,6 +82,42 @@ class StonewakeProcess : public testing::Test {
 
   std::string Write(const datafile::DataFileWriter& w) {
     std::string path = (dir / "game.win").string();
+    EXPECT_TRUE(w.WriteFile(path));
+    return path;
+  }
+
+  // The game of the error runner (tests/shell/runner/error_runner.cpp): its objects with their
+  // routines by code index, and one room holding an instance of `object` only.
+  std::string WriteErrorGame(const std::string& object) {
+    datafile::DataFileWriter w;
+    const char* kRoutines[] = {"bdl_Object_obj_failing_Step_0", "bdl_Object_obj_maker_Step_0",
+                               "bdl_Object_obj_broken_Create_0", "bdl_Object_obj_calm_Step_0",
+                               "bdl_Object_obj_quiet_Create_0", "bdl_Object_obj_calm_Other_10"};
+    for (const char* name : kRoutines) w.AddCode(name);
+    std::vector<datafile::ObjectSpec> objects(5);
+    objects[0].name = "obj_failing";
+    objects[0].events = {{EVENT_STEP, 0, 0}};
+    objects[1].name = "obj_maker";
+    objects[1].events = {{EVENT_STEP, 0, 1}};
+    objects[2].name = "obj_broken";
+    objects[2].events = {{EVENT_CREATE, 0, 2}};
+    objects[3].name = "obj_calm";
+    objects[3].events = {{EVENT_STEP, 0, 3}, {EVENT_OTHER, 10, 5}};
+    objects[4].name = "obj_quiet";
+    objects[4].events = {{EVENT_CREATE, 0, 4}};
+    int32_t placed = -1;
+    for (size_t i = 0; i < objects.size(); ++i)
+      if (objects[i].name == object) placed = int32_t(i);
+    EXPECT_GE(placed, 0) << object;
+    datafile::AddObjects(w, objects);
+    datafile::RoomSpec room;
+    room.name = "rm_errors";
+    room.width = room.height = 64;
+    room.instances = {{8, 8, placed, 100001}};  // on no layer: nothing of it is drawn
+    datafile::AddRooms(w, {room});
+    w.GeneralInfo().roomOrder = {0};
+    w.GeneralInfo().lastInstanceId = 100001;
+    const std::string path = (dir / (object + ".win")).string();
     EXPECT_TRUE(w.WriteFile(path));
     return path;
   }
@@ -288,13 +326,16 @@ TEST_F(StonewakeProcess, ARunLeavesNothingInTheTemporaryFolder) {
     const char* what;
     std::string game;
     int exitCode;
+    std::string program = SW_STONEWAKE;
   } kCases[] = {
       {"a whole run", game, 0},
       {"no game file", (dir / "absent.win").string(), 1},
       {"a damaged game file", damagedGame, 1},
+      // The error ends the process in the room's first Create, past the start-up.
+      {"an unhandled script error", WriteErrorGame("obj_broken"), 1, SW_ERROR_RUNNER},
   };
   for (const auto& c : kCases) {
-    ProcessResult r = Start({"-headless", "-game", c.game}, {"TMPDIR=" + (dir / "tmp").string()});
+    ProcessResult r = Start({"-headless", "-game", c.game}, {"TMPDIR=" + (dir / "tmp").string()}, c.program);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err;
     EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp")) << c.what;
   }
