@@ -54,6 +54,29 @@ struct ErrorEventContext {
 };
 ErrorEventContext& Error_EventContext();
 
+// Names an event for the error path while in scope (action 0 of `type`/`subtype`; `object` is
+// the object index, the time line's for time lines) and gives the enclosing one back however the
+// scope ends, a script error unwinding through it included. It costs a copy of the context and
+// four stores, nothing is formatted until an error is raised: event dispatch keeps one around
+// every event it runs.
+class ErrorEventScope {
+ public:
+  ErrorEventScope(int32_t type, int32_t subtype, int32_t object)
+      : m_context(Error_EventContext()), m_saved(m_context) {
+    m_context.eventType = type;
+    m_context.eventSubtype = subtype;
+    m_context.objectIndex = object;
+    m_context.actionIndex = 0;
+  }
+  ~ErrorEventScope() { m_context = m_saved; }
+  ErrorEventScope(const ErrorEventScope&) = delete;
+  ErrorEventScope& operator=(const ErrorEventScope&) = delete;
+
+ private:
+  ErrorEventContext& m_context;
+  const ErrorEventContext m_saved;
+};
+
 // Settings of the error path (command line and game options).
 struct ErrorSettings {
   bool headless = false;

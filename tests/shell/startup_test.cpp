@@ -341,6 +341,51 @@ TEST_F(StonewakeProcess, ARunLeavesNothingInTheTemporaryFolder) {
   }
 }
 
+// An error a script raises in an object's event names the action, the event and the object that
+// ran it, above the routines' frames, innermost first; a nested event names itself while it runs,
+// and the event around it again once it has returned. The process ends with the error (exit code
+// 1), its temporary folder gone.
+TEST_F(StonewakeProcess, AnUnhandledErrorNamesTheEventAndTheObjectItRanIn) {
+  std::filesystem::create_directories(dir / "tmp");
+  const std::string hashes(92, '#');
+  const struct {
+    const char* object;
+    std::string context;                  // the error's context message
+    std::string frames;                   // the stack trace under it
+    std::vector<std::string> before = {};  // printed before the error, in this order
+  } kCases[] = {
+      {"obj_failing", "of  Step Event0\nfor object obj_failing:\n\n\nthe check failed",
+       "bdl_Script_scr_check (line 3)\nbdl_Object_obj_failing_Step_0 (line 0)\n"},
+      {"obj_maker", "of Create Event\nfor object obj_broken:\n\n\nthe broken one failed",
+       "bdl_Object_obj_broken_Create_0 (line 0)\nbdl_Object_obj_maker_Step_0 (line 0)\n"},
+      {"obj_calm", "of  Step Event0\nfor object obj_calm:\n\n\nthe calm one failed",
+       "bdl_Object_obj_calm_Step_0 (line 0)\n",
+       {"obj_quiet created\n", "obj_calm user event 0\n", "with obj_quiet\n"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.object);
+    ProcessResult r = Start({"-noaudio", "-noerrors", "-debugoutput", (dir / "o.txt").string(), "-game",
+                             WriteErrorGame(c.object)},
+                            {"STONEWAKE_MAX_FRAMES=5", "STONEWAKE_NO_PACING=1", "LSAN_OPTIONS=detect_leaks=0",
+                             "TMPDIR=" + (dir / "tmp").string()},
+                            SW_ERROR_RUNNER);
+    if (r.out.find("Entering main loop") == std::string::npos)
+      GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    const std::string error = "ERROR!!! :: " + hashes + "\nERROR in\naction number 1\n" + c.context + hashes + "\n" +
+                              c.frames + "\n";
+    const size_t at = r.out.find(error);
+    EXPECT_NE(at, std::string::npos) << r.out;
+    size_t from = 0;
+    for (const std::string& line : c.before) {
+      const size_t p = r.out.find(line, from);
+      EXPECT_LT(p, at) << "\"" << line << "\" before the error in:\n" << r.out;
+      if (p != std::string::npos) from = p + line.size();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+  }
+}
+
 }  // namespace
 
 namespace {
