@@ -87,12 +87,14 @@ class StonewakeProcess : public testing::Test {
   }
 
   // The game of the error runner (tests/shell/runner/error_runner.cpp): its objects with their
-  // routines by code index, and one room holding an instance of `object` only.
-  std::string WriteErrorGame(const std::string& object) {
+  // routines by code index, and one room holding an instance of `object` only, with the creation
+  // code that raises when `creationCode` is set.
+  std::string WriteErrorGame(const std::string& object, bool creationCode = false) {
     datafile::DataFileWriter w;
     const char* kRoutines[] = {"bdl_Object_obj_failing_Step_0", "bdl_Object_obj_maker_Step_0",
                                "bdl_Object_obj_broken_Create_0", "bdl_Object_obj_calm_Step_0",
-                               "bdl_Object_obj_quiet_Create_0", "bdl_Object_obj_calm_Other_10"};
+                               "bdl_Object_obj_quiet_Create_0", "bdl_Object_obj_calm_Other_10",
+                               "bdl_RoomCC_rm_errors_0_Create"};
     for (const char* name : kRoutines) w.AddCode(name);
     std::vector<datafile::ObjectSpec> objects(5);
     objects[0].name = "obj_failing";
@@ -114,6 +116,7 @@ class StonewakeProcess : public testing::Test {
     room.name = "rm_errors";
     room.width = room.height = 64;
     room.instances = {{8, 8, placed, 100001}};  // on no layer: nothing of it is drawn
+    if (creationCode) room.instances[0].creationCode = 6;
     datafile::AddRooms(w, {room});
     w.GeneralInfo().roomOrder = {0};
     w.GeneralInfo().lastInstanceId = 100001;
@@ -353,6 +356,7 @@ TEST_F(StonewakeProcess, AnUnhandledErrorNamesTheEventAndTheObjectItRanIn) {
     std::string context;                  // the error's context message
     std::string frames;                   // the stack trace under it
     std::vector<std::string> before = {};  // printed before the error, in this order
+    bool creationCode = false;            // the placed instance has its own creation code
   } kCases[] = {
       {"obj_failing", "of  Step Event0\nfor object obj_failing:\n\n\nthe check failed",
        "bdl_Script_scr_check (line 3)\nbdl_Object_obj_failing_Step_0 (line 0)\n"},
@@ -361,15 +365,20 @@ TEST_F(StonewakeProcess, AnUnhandledErrorNamesTheEventAndTheObjectItRanIn) {
       {"obj_calm", "of  Step Event0\nfor object obj_calm:\n\n\nthe calm one failed",
        "bdl_Object_obj_calm_Step_0 (line 0)\n",
        {"obj_quiet created\n", "obj_calm user event 0\n", "with obj_quiet\n"}},
+      // A placed instance's own creation code runs after its object's Create, and names it.
+      {"obj_quiet", "of Create Event\nfor object obj_quiet:\n\n\nthe creation code failed",
+       "bdl_RoomCC_rm_errors_0_Create (line 0)\n", {"obj_quiet created\n"}, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.object);
     ProcessResult r = Start({"-noaudio", "-noerrors", "-debugoutput", (dir / "o.txt").string(), "-game",
-                             WriteErrorGame(c.object)},
+                             WriteErrorGame(c.object, c.creationCode)},
                             {"STONEWAKE_MAX_FRAMES=5", "STONEWAKE_NO_PACING=1", "LSAN_OPTIONS=detect_leaks=0",
                              "TMPDIR=" + (dir / "tmp").string()},
                             SW_ERROR_RUNNER);
-    if (r.out.find("Entering main loop") == std::string::npos)
+    // The game starts once the start-up has its graphics device (a placed instance's code runs
+    // at the start, before the first frame).
+    if (r.out.find("Run_Start\n") == std::string::npos)
       GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
     const std::string error = "ERROR!!! :: " + hashes + "\nERROR in\naction number 1\n" + c.context + hashes + "\n" +

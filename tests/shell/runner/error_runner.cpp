@@ -7,6 +7,8 @@
 //   3 obj_calm's Step: creates an obj_quiet (its Create, 4, runs clean), performs its own User
 //     Defined 0 (5, clean) and a `with` over the obj_quiet instances, then raises "the calm one
 //     failed" itself.
+//   6 the creation code of a placed obj_quiet: raises "the creation code failed" after the
+//     instance's Create.
 #include <vector>
 
 #include "runtime/code/builtins.h"
@@ -104,6 +106,11 @@ void CalmUser0(CInstance* self, CInstance* other) {
   Call(self, other, "show_debug_message", {Text("obj_calm user event 0")});
 }
 
+void PlacedQuietCreationCode(CInstance*, CInstance*) {
+  BDL_EVENT("bdl_RoomCC_rm_errors_0_Create");
+  Error_Report("the creation code failed");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,7 +120,9 @@ int main(int argc, char** argv) {
                    GeneratedFunction{"bdl_Object_obj_broken_Create_0", reinterpret_cast<void*>(BrokenCreate), nullptr},
                    GeneratedFunction{"bdl_Object_obj_calm_Step_0", reinterpret_cast<void*>(CalmStep), nullptr},
                    GeneratedFunction{"bdl_Object_obj_quiet_Create_0", reinterpret_cast<void*>(QuietCreate), nullptr},
-                   GeneratedFunction{"bdl_Object_obj_calm_Other_10", reinterpret_cast<void*>(CalmUser0), nullptr}};
+                   GeneratedFunction{"bdl_Object_obj_calm_Other_10", reinterpret_cast<void*>(CalmUser0), nullptr},
+                   GeneratedFunction{"bdl_RoomCC_rm_errors_0_Create", reinterpret_cast<void*>(PlacedQuietCreationCode),
+                                     nullptr}};
   Startup_SetGameCode(std::move(code));
   return Startup_Main(argc, argv);
 }
