@@ -43,8 +43,8 @@ struct CodeHooks {
   void (*abortGame)() = nullptr;
   // The global object (self and other of the unhandled-exception handler and the binders).
   CInstance* (*globalObject)() = nullptr;
-  // The process exit after a fatal error (null: std::exit; the game driver's tests end the game
-  // instead).
+  // The process exit after a fatal error: the shell's, which deletes the run's temporary folder
+  // first (null: std::exit; the game driver's tests end the game instead).
   void (*exitProcess)(int code) = nullptr;
   // The bytecode location of an error while a bytecode frame is current (interpreter).
   bool (*bytecodeLocation)(BytecodeErrorLocation* out) = nullptr;

@@ -27,7 +27,6 @@ bool g_abortInProgress = false;
 SharedString* g_lastErrorText = nullptr;
 RValue g_unhandledHandler = {0.0, 0, VALUE_UNDEFINED};
 
-ErrorEventContext g_context = {0, 0, -1, -1, 0, nullptr, false};
 ErrorSettings g_settings;
 
 // The native copy of the last raised error.
@@ -43,7 +42,6 @@ const char* Safe(const char* s) { return s ? s : ""; }
 
 }  // namespace
 
-ErrorEventContext& Error_EventContext() { return g_context; }
 ErrorSettings& Error_Settings() { return g_settings; }
 
 bool Error_ErrorHappened() { return g_errorHappened; }
@@ -89,7 +87,7 @@ __attribute__((format(printf, 1, 2))) std::string Compose(const char* fmt, ...) 
 }
 
 std::string ContextMessage(const char* t, int action) {
-  const ErrorEventContext& c = g_context;
+  const ErrorEventContext& c = Error_EventContext();
   switch (c.eventType) {
     case -2:
       return Compose("%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", "",
@@ -115,7 +113,7 @@ std::string ContextMessage(const char* t, int action) {
 
 void Error_Raise(const char* text, bool abort, bool noThrow) {
   const char* t = text ? text : "";
-  int action = g_context.actionIndex + 1;
+  int action = Error_EventContext().actionIndex + 1;
   int line = 0;
   std::string bytecodeName;
 

@@ -52,7 +52,42 @@ struct ErrorEventContext {
   const char* shaderName;
   bool fragmentShader;
 };
-ErrorEventContext& Error_EventContext();
+// Inline, since event dispatch names every event it runs here (main thread only).
+inline ErrorEventContext g_errorEventContext = {0, 0, -1, -1, 0, nullptr, false};
+inline ErrorEventContext& Error_EventContext() { return g_errorEventContext; }
+
+// Names an event for the error path while in scope (action 0 of `type`/`subtype`; `object` is
+// the object index, the time line's for time lines) and gives the enclosing one back however the
+// scope ends, a script error unwinding through it included. Only the four fields an event sets
+// are kept and put back (the room and shader fields are read only with their own event types):
+// four loads and eight stores, and nothing is formatted until an error is raised, since event
+// dispatch keeps one around every event it runs.
+class ErrorEventScope {
+ public:
+  ErrorEventScope(int32_t type, int32_t subtype, int32_t object)
+      : m_context(Error_EventContext()),
+        m_type(m_context.eventType),
+        m_subtype(m_context.eventSubtype),
+        m_object(m_context.objectIndex),
+        m_action(m_context.actionIndex) {
+    m_context.eventType = type;
+    m_context.eventSubtype = subtype;
+    m_context.objectIndex = object;
+    m_context.actionIndex = 0;
+  }
+  ~ErrorEventScope() {
+    m_context.eventType = m_type;
+    m_context.eventSubtype = m_subtype;
+    m_context.objectIndex = m_object;
+    m_context.actionIndex = m_action;
+  }
+  ErrorEventScope(const ErrorEventScope&) = delete;
+  ErrorEventScope& operator=(const ErrorEventScope&) = delete;
+
+ private:
+  ErrorEventContext& m_context;
+  const int32_t m_type, m_subtype, m_object, m_action;
+};
 
 // Settings of the error path (command line and game options).
 struct ErrorSettings {

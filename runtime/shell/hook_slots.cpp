@@ -56,7 +56,7 @@ const std::vector<HookSlot> kSlots = {
     SLOT(Code_Hooks, CodeHooks, clearInput),
     SLOT(Code_Hooks, CodeHooks, abortGame),
     SLOT(Code_Hooks, CodeHooks, globalObject),
-    EMPTY_SLOT(Code_Hooks, CodeHooks, exitProcess, "empty, a fatal error ends the process with std::exit"),
+    SLOT(Code_Hooks, CodeHooks, exitProcess),
     SLOT(Code_Hooks, CodeHooks, bytecodeLocation),
     SLOT(Code_Hooks, CodeHooks, scriptLookup),
     SLOT(Code_Hooks, CodeHooks, extensionLookup),
@@ -94,7 +94,7 @@ const std::vector<HookSlot> kSlots = {
     SLOT(Data_Hooks, DataHooks, gameEndRequested),
     // StartupLoadWiring (Startup_LoadWiring)
     SLOT(Startup_LoadWiring, StartupLoadWiring, showMessage),
-    EMPTY_SLOT(Startup_LoadWiring, StartupLoadWiring, exitProcess, "empty, a failed load ends the process with std::exit"),
+    SLOT(Startup_LoadWiring, StartupLoadWiring, exitProcess),
     SLOT(Startup_LoadWiring, StartupLoadWiring, fillGameInfo),
     SLOT(Startup_LoadWiring, StartupLoadWiring, registerBuiltins),
     // DsHooks (DS_Hooks)

@@ -31,6 +31,7 @@
 #include "runtime/particles/particles_hooks.h"
 #include "runtime/sequences/playback/sequence_hooks.h"
 #include "runtime/rollback/rollback_runtime.h"
+#include "runtime/rollback/session.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/game_change.h"
 #include "runtime/shell/frame_timing.h"
@@ -110,6 +111,7 @@ void Startup_InstallHooks() {
   code.showDialog = ErrorDialog_Ask;
   code.clearInput = IO_Clear;
   code.abortGame = Runner_AbortGame;
+  code.exitProcess = Runner_ExitProcess;
   code.builtinVariableGet = BuiltinVariable_GetById;
   code.builtinVariableSet = BuiltinVariable_SetById;
   code.builtinVariableAccess = BuiltinVariable_AccessById;
@@ -135,10 +137,11 @@ void Startup_InstallHooks() {
   data.afterChunks = GameData_AfterChunks;
   data.setDrawColour = Drawing_SetStartColour;  // the options' "@@DrawColour"
   data.extensionCallDllFunction = Extension_PreGraphicsInit;  // options.ini's PreGraphicsInitFile
-  // The start-up's side of loading (the process ends with std::exit).
+  // The start-up's side of loading.
   StartupLoadWiring& load = Startup_LoadWiring();
   load = StartupLoadWiring{};
   load.showMessage = Startup_ShowLoaderMessage;
+  load.exitProcess = Runner_ExitProcess;
   load.fillGameInfo = Startup_FillGameInfo;
   load.registerBuiltins = Startup_RegisterBuiltins;
 
@@ -247,4 +250,6 @@ void Startup_InstallHooks() {
   rollback.gcPhase = Run_GCPhase;
   rollback.handleRoomChange = Run_HandleRoomChange;
   rollback.switchRoom = Run_SwitchRoom;
+  // A rollback game that halts (frames out of step, a failed check) ends the process mid-run.
+  Rollback_SetHalt([](const char*) { Runner_ExitProcess(1); });
 }

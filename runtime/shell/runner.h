@@ -29,6 +29,10 @@ int Runner_Main(int argc, char** argv);
 void Runner_ProcessMessages();
 // An error that aborts ends the game: the room request that ends it, and the quit message.
 void Runner_AbortGame();
+// Ends the process with `code` where the shutdown will not run (an unhandled script error, the
+// interpreter's fatal error, a rollback halt): the run's temporary folder goes first, then the
+// process exits as std::exit does (open streams flushed).
+[[noreturn]] void Runner_ExitProcess(int code);
 // Whether the calling thread entered the runner.
 bool Runner_IsMainThread();
 

@@ -1,6 +1,7 @@
 // The runner process: the outer loop of passes, the pre-initialisation, start-up and shutdown
 // around the main loop, the folders a pass computes and what it frees at its end.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -102,6 +103,12 @@ RunnerState& Runner_State() { return g_state; }
 void Runner_AbortGame() {
   Room_PendingRequest() = kRoomRequestAbort;
   Window_PostQuit();
+}
+
+void Runner_ExitProcess(int code) {
+  Support_DeleteTempDirectory();
+  fflush(nullptr);
+  std::exit(code);
 }
 
 void Runner_ProcessMessages() {

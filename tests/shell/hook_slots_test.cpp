@@ -36,6 +36,9 @@ TEST(HookSlotsTest, TheStartUpFillsEverySlotTheRuntimeCalls) {
   for (const HookSlot& s : Startup_HookSlots()) {
     EXPECT_TRUE(names.insert(s.name).second) << s.name << " is listed twice";
     EXPECT_TRUE(s.emptyBecause == nullptr || *s.emptyBecause) << s.name << " says no reason";
+    // A slot listed as empty on purpose that the start-up fills is listed wrongly: its reason
+    // tells of a way the runtime no longer goes.
+    EXPECT_FALSE(s.emptyBecause && s.filled()) << s.name << " is filled: " << s.emptyBecause;
   }
   for (const HookTable& t : Startup_HookTables()) {
     const size_t n = strlen(t.name);

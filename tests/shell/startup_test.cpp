@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/world/dispatch/event.h"
 #include "tests/support/loopback_port.h"
 #include "tests/support/spawn_process.h"
 #include "tools/datafile/writer.h"
@@ -83,6 +84,45 @@ class StonewakeProcess : public testing::Test {
 
   std::string Write(const datafile::DataFileWriter& w) {
     std::string path = (dir / "game.win").string();
+    EXPECT_TRUE(w.WriteFile(path));
+    return path;
+  }
+
+  // The game of the error runner (tests/shell/runner/error_runner.cpp): its objects with their
+  // routines by code index, and one room holding an instance of `object` only, with the creation
+  // code that raises when `creationCode` is set.
+  std::string WriteErrorGame(const std::string& object, bool creationCode = false) {
+    datafile::DataFileWriter w;
+    const char* kRoutines[] = {"bdl_Object_obj_failing_Step_0", "bdl_Object_obj_maker_Step_0",
+                               "bdl_Object_obj_broken_Create_0", "bdl_Object_obj_calm_Step_0",
+                               "bdl_Object_obj_quiet_Create_0", "bdl_Object_obj_calm_Other_10",
+                               "bdl_RoomCC_rm_errors_0_Create"};
+    for (const char* name : kRoutines) w.AddCode(name);
+    std::vector<datafile::ObjectSpec> objects(5);
+    objects[0].name = "obj_failing";
+    objects[0].events = {{EVENT_STEP, 0, 0}};
+    objects[1].name = "obj_maker";
+    objects[1].events = {{EVENT_STEP, 0, 1}};
+    objects[2].name = "obj_broken";
+    objects[2].events = {{EVENT_CREATE, 0, 2}};
+    objects[3].name = "obj_calm";
+    objects[3].events = {{EVENT_STEP, 0, 3}, {EVENT_OTHER, 10, 5}};
+    objects[4].name = "obj_quiet";
+    objects[4].events = {{EVENT_CREATE, 0, 4}};
+    int32_t placed = -1;
+    for (size_t i = 0; i < objects.size(); ++i)
+      if (objects[i].name == object) placed = int32_t(i);
+    EXPECT_GE(placed, 0) << object;
+    datafile::AddObjects(w, objects);
+    datafile::RoomSpec room;
+    room.name = "rm_errors";
+    room.width = room.height = 64;
+    room.instances = {{8, 8, placed, 100001}};  // on no layer: nothing of it is drawn
+    if (creationCode) room.instances[0].creationCode = 6;
+    datafile::AddRooms(w, {room});
+    w.GeneralInfo().roomOrder = {0};
+    w.GeneralInfo().lastInstanceId = 100001;
+    const std::string path = (dir / (object + ".win")).string();
     EXPECT_TRUE(w.WriteFile(path));
     return path;
   }
@@ -404,15 +444,69 @@ TEST_F(StonewakeProcess, ARunLeavesNothingInTheTemporaryFolder) {
     const char* what;
     std::string game;
     int exitCode;
+    std::string program = SW_STONEWAKE;
   } kCases[] = {
       {"a whole run", game, 0},
       {"no game file", (dir / "absent.win").string(), 1},
       {"a damaged game file", damagedGame, 1},
+      // The error ends the process in the room's first Create, past the start-up.
+      {"an unhandled script error", WriteErrorGame("obj_broken"), 1, SW_ERROR_RUNNER},
   };
   for (const auto& c : kCases) {
-    ProcessResult r = Start({"-headless", "-game", c.game}, {"TMPDIR=" + (dir / "tmp").string()});
+    ProcessResult r = Start({"-headless", "-game", c.game}, {"TMPDIR=" + (dir / "tmp").string()}, c.program);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.what << ": " << r.err;
     EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp")) << c.what;
+  }
+}
+
+// An error a script raises in an object's event names the action, the event and the object that
+// ran it, above the routines' frames, innermost first; a nested event names itself while it runs,
+// and the event around it again once it has returned. The process ends with the error (exit code
+// 1), its temporary folder gone.
+TEST_F(StonewakeProcess, AnUnhandledErrorNamesTheEventAndTheObjectItRanIn) {
+  std::filesystem::create_directories(dir / "tmp");
+  const std::string hashes(92, '#');
+  const struct {
+    const char* object;
+    std::string context;                  // the error's context message
+    std::string frames;                   // the stack trace under it
+    std::vector<std::string> before = {};  // printed before the error, in this order
+    bool creationCode = false;            // the placed instance has its own creation code
+  } kCases[] = {
+      {"obj_failing", "of  Step Event0\nfor object obj_failing:\n\n\nthe check failed",
+       "bdl_Script_scr_check (line 3)\nbdl_Object_obj_failing_Step_0 (line 0)\n"},
+      {"obj_maker", "of Create Event\nfor object obj_broken:\n\n\nthe broken one failed",
+       "bdl_Object_obj_broken_Create_0 (line 0)\nbdl_Object_obj_maker_Step_0 (line 0)\n"},
+      {"obj_calm", "of  Step Event0\nfor object obj_calm:\n\n\nthe calm one failed",
+       "bdl_Object_obj_calm_Step_0 (line 0)\n",
+       {"obj_quiet created\n", "obj_calm user event 0\n", "with obj_quiet\n"}},
+      // A placed instance's own creation code runs after its object's Create, and names it.
+      {"obj_quiet", "of Create Event\nfor object obj_quiet:\n\n\nthe creation code failed",
+       "bdl_RoomCC_rm_errors_0_Create (line 0)\n", {"obj_quiet created\n"}, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.object);
+    ProcessResult r = Start({"-noaudio", "-noerrors", "-debugoutput", (dir / "o.txt").string(), "-game",
+                             WriteErrorGame(c.object, c.creationCode)},
+                            {"STONEWAKE_MAX_FRAMES=5", "STONEWAKE_NO_PACING=1", "LSAN_OPTIONS=detect_leaks=0",
+                             "TMPDIR=" + (dir / "tmp").string()},
+                            SW_ERROR_RUNNER);
+    // The game starts once the start-up has its graphics device (a placed instance's code runs
+    // at the start, before the first frame).
+    if (r.out.find("Run_Start\n") == std::string::npos)
+      GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    const std::string error = "ERROR!!! :: " + hashes + "\nERROR in\naction number 1\n" + c.context + hashes + "\n" +
+                              c.frames + "\n";
+    const size_t at = r.out.find(error);
+    EXPECT_NE(at, std::string::npos) << r.out;
+    size_t from = 0;
+    for (const std::string& line : c.before) {
+      const size_t p = r.out.find(line, from);
+      EXPECT_LT(p, at) << "\"" << line << "\" before the error in:\n" << r.out;
+      if (p != std::string::npos) from = p + line.size();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
   }
 }
 

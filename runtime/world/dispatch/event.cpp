@@ -8,10 +8,6 @@
 
 bool g_InEvent = false;
 
-EventContext& Event_Context() {
-  static EventContext context;
-  return context;
-}
 void Event_ForgetAsyncLoadMap() { Event_Context().asyncLoadMap = -1; }
 
 CEvent::~CEvent() { delete code; }

@@ -76,7 +76,9 @@ struct EventContext {
   int32_t asyncLoadMap = -1;
   int32_t eventDataMap = -1;
 };
-EventContext& Event_Context();
+// Inline, since every event performed saves, sets and restores it (main thread only).
+inline EventContext g_eventContext;
+inline EventContext& Event_Context() { return g_eventContext; }
 // Freeing every data structure also frees the map async_load named: it names none afterwards.
 void Event_ForgetAsyncLoadMap();
 

@@ -44,6 +44,9 @@ void RunEvent(CInstance* self, CInstance* other, CEvent* ev, int32_t type, int32
   ctx.eventType = type;
   ctx.eventObject = ev->owner;
   ctx.eventNumber = subtype;
+  // An error raised in the handler (or in a script it calls) names this event and the object
+  // whose handler runs; a nested event names itself and gives this one back when it returns.
+  ErrorEventScope errors(type, subtype, ev->owner);
   if (ev->code) ev->Execute(self, other);
 }
 

@@ -26,19 +26,6 @@ void FreeSlot(TimeLineSlot& s) {
   s = TimeLineSlot{nullptr, nullptr, nullptr};
 }
 
-// Error context of a running moment: event type 100000 with the moment's time, the timeline as
-// the object.
-struct MomentContext {
-  ErrorEventContext saved = Error_EventContext();
-  MomentContext(int32_t timeline, int32_t time) {
-    ErrorEventContext& c = Error_EventContext();
-    c.eventType = EVENT_TIMELINE_MOMENT;
-    c.eventSubtype = time;
-    c.objectIndex = timeline;
-  }
-  ~MomentContext() { Error_EventContext() = saved; }
-};
-
 }  // namespace
 
 // ---- CTimeLine ------------------------------------------------------------------------------------
@@ -221,7 +208,7 @@ bool TimeLine_Prepare() {
     CTimeLine* t = (*g_timelines)[i].timeline;
     if (!t) continue;
     for (int32_t m = 0; m < t->GetCount(); ++m) {
-      MomentContext context(int32_t(i), t->GetTime(m));
+      ErrorEventScope context(EVENT_TIMELINE_MOMENT, t->GetTime(m), int32_t(i));
       CEvent* e = t->GetEvent(m);
       if (e && !CTimeLine::IsScriptReference(e)) e->Prepare();
     }
@@ -241,7 +228,8 @@ bool TimeLine_PerformMoment(int32_t index, int32_t moment, CInstance* self, CIns
   if (!t) return false;
   CEvent* action = t->GetEvent(moment);
   if (!action) return false;  // a cleared moment has no action
-  MomentContext context(index, t->GetTime(moment));
+  // An error in the moment names the time line and the moment's time.
+  ErrorEventScope context(EVENT_TIMELINE_MOMENT, t->GetTime(moment), index);
   if (!CTimeLine::IsScriptReference(action)) return action->Execute(self, other);
   int32_t routine = CTimeLine::ScriptReferenceIndex(action);
   RValue result;

@@ -50,6 +50,14 @@ void RunCode(CInstance* self, CCode* code) {
   RValue::FreeIfOwning(result);
 }
 
+// A placed instance's own code runs after its object's event of the same stage (PreCreate or
+// Create); an error it raises names that event and the instance's object.
+void RunInstanceCode(CInstance* in, CCode* code, int32_t eventType) {
+  if (!code) return;
+  ErrorEventScope errors(eventType, 0, in->objectIndex);
+  RunCode(in, code);
+}
+
 // The room creation code runs with a new empty struct as self; the struct is dropped afterwards.
 // An error it raises names the room.
 void RunRoomCreationCode(CCode* code, int32_t roomIndex) {
@@ -268,9 +276,9 @@ bool Room_StartRoom(int32_t index, bool gameStart) {
       }
       if (in->instanceFlags & INSTANCE_GONE_MASK) continue;
       Perform_Event(in, in, EVENT_PRECREATE, 0);
-      RunCode(in, in->preCreationCode);
+      RunInstanceCode(in, in->preCreationCode, EVENT_PRECREATE);
       Perform_Event(in, in, EVENT_CREATE, 0);
-      RunCode(in, in->creationCode);
+      RunInstanceCode(in, in->creationCode, EVENT_CREATE);
       in->instanceFlags |= INSTANCE_FLAG_CREATED;
     }
     MM_FREE(room->createdPlaced);

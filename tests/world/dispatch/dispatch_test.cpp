@@ -376,6 +376,36 @@ TEST_F(DispatchTest, EventBuiltinsPerformUserInheritedAndOtherObjectsEvents) {
   EXPECT_EQ(Raised([&] { Event_InheritedDirect(leaf, leaf); }), "Attempt to dispatch event on non-instance object");
 }
 
+// An error raised in a handler names that handler's event and the object whose handler it is
+// (the parent's, for an inherited one); the context of the event around it is back as soon as the
+// nested event ends, a script error unwinding out of it included.
+TEST_F(DispatchTest, AnErrorNamesTheHandlerItWasRaisedInAndTheEventAroundItComesBack) {
+  LoadObjects({{"obj_base", {{EVENT_CREATE, 0}}}, {"obj_leaf", {{EVENT_CREATE, 0}, {kOther, 10}}, 0}});
+  const ErrorEventContext before = Error_EventContext();
+  std::string raised, after;
+  auto context = [] {
+    const ErrorEventContext& c = Error_EventContext();
+    return std::to_string(c.eventType) + "/" + std::to_string(c.eventSubtype) + " of " + std::to_string(c.objectIndex);
+  };
+  On(0, EVENT_CREATE, 0, [](CInstance*) { Error_Report("the base failed"); });
+  On(1, EVENT_CREATE, 0, [&](CInstance* self) {
+    Perform_Event(self, self, kOther, 10);  // a nested event that returns
+    after = context();
+    try {
+      Event_InheritedDirect(self, self);
+    } catch (const TdBDLException&) {
+      raised = Error_LastRaised() ? Error_LastRaised()->longMessage : "";
+    }
+    after += ", " + context();
+  });
+  Instance_CreateAtDepth(1, 0, 0, 0, nullptr, nullptr);
+  EXPECT_EQ(raised, "ERROR in\naction number 1\nof Create Event\nfor object obj_base:\n\n\nthe base failed");
+  EXPECT_EQ(after, "0/0 of 1, 0/0 of 1");
+  const ErrorEventContext& now = Error_EventContext();
+  EXPECT_EQ(std::make_tuple(now.eventType, now.eventSubtype, now.objectIndex),
+            std::make_tuple(before.eventType, before.eventSubtype, before.objectIndex));
+}
+
 // ---- the asynchronous pass ----
 
 // The value of a key of a data-structure map, as text ("?" when the key is missing).
