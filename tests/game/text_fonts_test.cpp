@@ -86,7 +86,7 @@ TEST_F(TextFontsTest, ADrawingThatPicksAFontGivesTheFoundOneBack) {
 }
 
 // The draw state a game leaves does not outlive it: after game_restart the profile screen comes
-// back with the built-in font, alpha 1 and the game's start colour (its options name none, so
+// back with the built-in font, alpha 1, the normal blend and the game's start colour (its options name none, so
 // white; the start-up list, whose compatibility script made it black at the first start, is not
 // run again on a restart).
 TEST_F(TextFontsTest, ARestartStartsFromTheBuiltInFontAndTheStartColour) {
@@ -94,12 +94,15 @@ TEST_F(TextFontsTest, ARestartStartsFromTheBuiltInFontAndTheStartColour) {
   game.Call("draw_set_font", {kNumberFont});
   game.Call("draw_set_colour", {255.0});
   game.Call("draw_set_alpha", {0.25});
+  game.Call("gpu_set_blendmode", {1.0});  // additive
+  ASSERT_EQ(game.Call("gpu_get_blendmode").v.AsReal(), 1.0);
   game.Call("game_restart");
   ASSERT_TRUE(game.Step(1)) << game.Error();
   ASSERT_TRUE(game.StepUntilRoom("rm_profilemaker", 5)) << game.Error();
   EXPECT_EQ(CurrentFont(), kBuiltInFont);
   EXPECT_EQ(game.Call("draw_get_colour").v.AsReal(), startColour);
   EXPECT_EQ(game.Call("draw_get_alpha").v.AsReal(), 1.0);
+  EXPECT_EQ(game.Call("gpu_get_blendmode").v.AsReal(), 0.0) << "the normal blend";
 }
 
 }  // namespace
