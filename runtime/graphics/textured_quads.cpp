@@ -182,21 +182,9 @@ void FullUV(const TexturePageEntry* e, const TexturePage* p, float uv[4]) {
   uv[2] = (e->sourceX + e->sourceWidth) * p->texelWidth;
   uv[3] = (e->sourceY + e->sourceHeight) * p->texelHeight;
 }
-// A tiling lays copies of a frame edge to edge, so its seams fall on pixel centres wherever the
-// view puts them; a rasteriser snaps the corners to its sub-pixel grid (1/256 pixel) and then
-// gives the pixel on a seam a texture coordinate up to half a step past the frame's edge, which
-// under point sampling reads the texel of the page beside the frame: a line of another sprite's
-// colour (or clear) the whole height of the view. The copies sample the frame drawn in by this
-// much of a texel on each side: past a 1/512-pixel slip at any scale down to 1/8, and far too
-// little to move any texel's boundary by a visible amount. (Filtered sampling blends the texel
-// beside the frame in at every seam whatever the coordinates, and is left as it is.)
-constexpr float kTileTexelInset = 1.0f / 64.0f;
 void InsetTileUV(const TexturePage* p, float uv[4]) {
-  const int stage = g_BaseTextureStage;
-  if (RenderStateManager::GetSamplerState(stage, SS_MAGFILTER) != 0 ||
-      RenderStateManager::GetSamplerState(stage, SS_MINFILTER) != 0)
-    return;
-  const float du = kTileTexelInset * p->texelWidth, dv = kTileTexelInset * p->texelHeight;
+  const float k = Graphics_TileTexelInset();
+  const float du = k * p->texelWidth, dv = k * p->texelHeight;
   uv[0] += uv[0] < uv[2] ? du : -du;
   uv[2] -= uv[0] < uv[2] ? du : -du;
   uv[1] += uv[1] < uv[3] ? dv : -dv;
@@ -545,6 +533,21 @@ bool Graphics_TPEDrawSimple(TexturePageEntry* e, float x, float y) {
   FullUV(e, p, uv);
   Emit(p->texture, cx, cy, uv[0], uv[1], uv[2], uv[3], c);
   return true;
+}
+
+// A tiling lays copies of a frame edge to edge, so its seams fall on pixel centres wherever the
+// view puts them; a rasteriser snaps the corners to its sub-pixel grid (1/256 pixel) and then
+// gives the pixel on a seam a texture coordinate up to half a step past the frame's edge, which
+// under point sampling reads the texel of the page beside the frame: a line of another sprite's
+// colour (or clear) the whole height of the view. Drawn in by 1/64 of a texel, the copies stay
+// inside past a 1/512-pixel slip at any scale down to 1/8, and no texel's boundary moves by a
+// visible amount. Filtered sampling blends the texel beside the frame in at every seam whatever
+// the coordinates, and is left as it is.
+float Graphics_TileTexelInset() {
+  using R = RenderStateManager;
+  const int stage = g_BaseTextureStage;
+  return R::GetSamplerState(stage, SS_MAGFILTER) == 0 && R::GetSamplerState(stage, SS_MINFILTER) == 0 ? 1.0f / 64.0f
+                                                                                                      : 0.0f;
 }
 
 bool Graphics_TextureDrawTiled(int32_t id, float ox, float oy, float x, float y, float xs, float ys,

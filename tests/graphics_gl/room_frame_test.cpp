@@ -115,11 +115,7 @@ TEST_F(RoomFrame, ATrimmedTilesetDrawsItsCells) {
   datafile::DataFileWriter w;
   TestPage page(16);
   page.Fill(0, 0, 8, 8, 0x20C020);
-  w.AddTexture(datafile::PngPage(page.px, 16, 16));
-  const int trimmed = w.AddTexturePageEntry({0, 0, 8, 8, 8, 0, 8, 8, 16, 8, 0});
-  datafile::BackgroundSpec ts = datafile::TilesetSpec("ts_trimmed", 2, 8, 8, 2);
-  ts.pageEntry = trimmed;
-  datafile::AddBackgrounds(w, {ts});
+  AddTwoTileTileset(w, page, {0, 0, 8, 8, 8, 0, 8, 8, 16, 8, 0});
   datafile::RoomSpec room;
   room.name = "rm_tiles";
   room.colour = 0x102040;
