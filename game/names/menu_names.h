@@ -15,5 +15,5 @@
   X(xmove) X(ymove) X(scr_showreq)
 
 #define GAME_MENU_BUILTINS(X)                                                                    \
-  X(display_get_gui_width) X(game_end) X(draw_set_font)
+  X(display_get_gui_width) X(game_end) X(draw_set_font) X(draw_get_font)
 // clang-format on

@@ -1,7 +1,9 @@
 // The party's counters in the top-left corner of the GUI: money and gold beside
 // their icons (the sandbox marker in place of the amounts), and, while the
 // experience anchor exists, the experience bar, the level, the round and, in
-// the arenas, the round's progress.
+// the arenas, the round's progress. Its texts are drawn in the HUD's own font, the small bold face
+// its lines are spaced for, whatever font the drawing before it left current (a shop's lock
+// numbers, the letter grid), and the font it found is given back after them.
 #include "game/common/access.h"
 #include "game/scripts/scripts.h"
 
@@ -10,6 +12,7 @@ using namespace game;
 namespace {
 
 constexpr int32_t kMoneyIcon = 170, kGoldIcon = 350, kSandboxMarker = 591, kExpAnchor = 234;
+constexpr int32_t kHudFont = 3;  // fnt_pause_label, which the 15 pixels between the lines fit
 constexpr double kCounterWhite = 16777215;
 // The arenas, in the order the event tests them.
 constexpr int32_t kProgressRooms[6] = {room::kSurvival,  room::kSurvival2, room::kSurvival3,
@@ -55,33 +58,39 @@ bdl::Value CounterLabel(CInstance* self, CInstance* other, const RValue& label, 
 void bdl_Object_obj_disp_Draw_64(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_disp_Draw_64");
   const bdl::Ctx c{self, other};
-  BDL_LINE(1);
-  CounterIcon(self, other, kMoneyIcon, 20);
-  CounterAmount(self, other, GetGlobal(V::money), 40, 15, 30);
-  BDL_LINE(2);
-  CounterIcon(self, other, kGoldIcon, 65);
-  CounterAmount(self, other, GetGlobal(V::gold), 45, 57, 75);
-  BDL_LINE(3);
-  if (!bdl::Truth(c.Call(F::instance_exists, Object(kExpAnchor)))) return;
-  BDL_LINE(4);
-  CounterBar(self, other, 20, 125, 60, 115, GetGlobal(V::xp) / GetGlobal(V::maxxp) * 100.0, bdl::Value(16711680.0));
-  static const bdl::ConstString kLevel("Level: "), kRound("Round:");
-  CounterText(self, other, 5, 95, CounterLabel(self, other, kLevel, V::playerlvl));
-  CounterText(self, other, 5, 80, CounterLabel(self, other, kRound, V::rnd));
-  BDL_LINE(5);
-  const bdl::Value room = Own(self, V::room);
-  bool arena = false;
-  for (int32_t r : kProgressRooms) {
-    if (room == RoomRef(r)) {
-      arena = true;
-      break;
+  const bdl::Value foundFont = c.Call(F::draw_get_font);
+  c.Call(F::draw_set_font, AssetRef(kHudFont, REFTYPE_FONT));
+  const auto counters = [&] {
+    BDL_LINE(1);
+    CounterIcon(self, other, kMoneyIcon, 20);
+    CounterAmount(self, other, GetGlobal(V::money), 40, 15, 30);
+    BDL_LINE(2);
+    CounterIcon(self, other, kGoldIcon, 65);
+    CounterAmount(self, other, GetGlobal(V::gold), 45, 57, 75);
+    BDL_LINE(3);
+    if (!bdl::Truth(c.Call(F::instance_exists, Object(kExpAnchor)))) return;
+    BDL_LINE(4);
+    CounterBar(self, other, 20, 125, 60, 115, GetGlobal(V::xp) / GetGlobal(V::maxxp) * 100.0, bdl::Value(16711680.0));
+    static const bdl::ConstString kLevel("Level: "), kRound("Round:");
+    CounterText(self, other, 5, 95, CounterLabel(self, other, kLevel, V::playerlvl));
+    CounterText(self, other, 5, 80, CounterLabel(self, other, kRound, V::rnd));
+    BDL_LINE(5);
+    const bdl::Value room = Own(self, V::room);
+    bool arena = false;
+    for (int32_t r : kProgressRooms) {
+      if (room == RoomRef(r)) {
+        arena = true;
+        break;
+      }
     }
-  }
-  if (!arena) return;
-  BDL_LINE(6);
-  const bdl::Value req = GetGlobal(V::req);
-  SetMy(self, V::c, GetGlobal(V::spawned) / req <= 1.0 ? 32768.0 : 65535.0);
-  static const bdl::ConstString kProgress("Progress: ");
-  CounterText(self, other, 5, 135, kProgress);
-  CounterBar(self, other, 10, 155, 90, 167, GetGlobal(V::kills) / req * 100.0, My(self, V::c));
+    if (!arena) return;
+    BDL_LINE(6);
+    const bdl::Value req = GetGlobal(V::req);
+    SetMy(self, V::c, GetGlobal(V::spawned) / req <= 1.0 ? 32768.0 : 65535.0);
+    static const bdl::ConstString kProgress("Progress: ");
+    CounterText(self, other, 5, 135, kProgress);
+    CounterBar(self, other, 10, 155, 90, 167, GetGlobal(V::kills) / req * 100.0, My(self, V::c));
+  };
+  counters();
+  c.Call(F::draw_set_font, foundFont);
 }

@@ -6,12 +6,25 @@
 #include "runtime/sprites/draw_switches.h"
 #include "runtime/world/dispatch/draw_switch.h"
 
+namespace {
+uint32_t g_startColour = 0xFFFFFF;  // the draw colour a game starts with (colour bits only)
+}  // namespace
+
 void Drawing_ResetState() {
+  g_startColour = 0xFFFFFF;
   Text_ResetState();  // the font and alignment, and the primitives' draw state
-  Graphics_SetColour(0xFFFFFF);
+  Graphics_SetColour(g_startColour);
   g_ShaderCornerId = false;
   World_SetDrawEventsEnabled(true);
   Sprite_DrawSwitches() = SpriteDrawSwitches{};
 }
 
-void Drawing_SetStartColour(uint32_t colour) { Graphics_SetColour(colour); }
+void Drawing_SetStartColour(uint32_t colour) {
+  g_startColour = colour & 0xFFFFFF;
+  Graphics_SetColour(colour);
+}
+
+void Drawing_ResetTextAndColour() {
+  Text_ResetState();
+  Graphics_SetColour(g_startColour);
+}

@@ -10,5 +10,9 @@
 // default font with left/top alignment, corner ids off, the switches at their defaults.
 void Drawing_ResetState();
 // The game options' start colour ("@@DrawColour"): its colour bits become the draw colour, the
-// draw alpha stays as it is.
+// draw alpha stays as it is. It is also the colour the game's end gives back.
 void Drawing_SetStartColour(uint32_t colour);
+// Game end (a restart runs the game again on this state): the built-in font with left/top
+// alignment, the start colour with alpha 255, no user primitive. Nothing the last run drew with
+// carries into the next.
+void Drawing_ResetTextAndColour();

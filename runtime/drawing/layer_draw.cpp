@@ -259,6 +259,16 @@ struct TileMapping {
   float sx = 1, sy = 1;
 };
 
+// Cells lie edge to edge as a tiled background's copies do, and sample their tile drawn in by as
+// much (Graphics_TileTexelInset), `du` and `dv` being one texel of the tileset on the page.
+void InsetCells(TileMapping* m, float du, float dv) {
+  const float k = Graphics_TileTexelInset();
+  m->uOffset += k * du;
+  m->uSize -= 2 * k * du;
+  m->vOffset += k * dv;
+  m->vSize -= 2 * k * dv;
+}
+
 bool MapTileset(const CBackground* ts, TileMapping* m) {
   const float bx = float(ts->tileHSeparator), by = float(ts->tileVSeparator);
   const float tw = float(ts->tileWidth), th = float(ts->tileHeight);
@@ -274,6 +284,7 @@ bool MapTileset(const CBackground* ts, TileMapping* m) {
     m->vOffset = by / H;
     m->vPitch = (2 * by + th) / H;
     m->vSize = th / H;
+    InsetCells(m, 1 / W, 1 / H);
     return m->texture != nullptr;
   }
   const TexturePageEntry* e = t.entry;
@@ -294,6 +305,7 @@ bool MapTileset(const CBackground* ts, TileMapping* m) {
   m->vOffset = float(e->sourceY) * tv + by * tv * m->sy;
   m->vPitch = (2 * by + th) * tv * m->sy;
   m->vSize = th * tv * m->sy;
+  InsetCells(m, tu * m->sx, tv * m->sy);
   return true;
 }
 

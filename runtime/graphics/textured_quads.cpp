@@ -182,6 +182,15 @@ void FullUV(const TexturePageEntry* e, const TexturePage* p, float uv[4]) {
   uv[2] = (e->sourceX + e->sourceWidth) * p->texelWidth;
   uv[3] = (e->sourceY + e->sourceHeight) * p->texelHeight;
 }
+void InsetTileUV(const TexturePage* p, float uv[4]) {
+  const float k = Graphics_TileTexelInset();
+  const float du = k * p->texelWidth, dv = k * p->texelHeight;
+  uv[0] += uv[0] < uv[2] ? du : -du;
+  uv[2] -= uv[0] < uv[2] ? du : -du;
+  uv[1] += uv[1] < uv[3] ? dv : -dv;
+  uv[3] -= uv[1] < uv[3] ? dv : -dv;
+}
+
 void FixTargetSize(TexturePageEntry* e) {
   if (e->targetWidth == 0) e->targetWidth = 1;
   if (e->targetHeight == 0) e->targetHeight = 1;
@@ -526,6 +535,21 @@ bool Graphics_TPEDrawSimple(TexturePageEntry* e, float x, float y) {
   return true;
 }
 
+// A tiling lays copies of a frame edge to edge, so its seams fall on pixel centres wherever the
+// view puts them; a rasteriser snaps the corners to its sub-pixel grid (1/256 pixel) and then
+// gives the pixel on a seam a texture coordinate up to half a step past the frame's edge, which
+// under point sampling reads the texel of the page beside the frame: a line of another sprite's
+// colour (or clear) the whole height of the view. Drawn in by 1/64 of a texel, the copies stay
+// inside past a 1/512-pixel slip at any scale down to 1/8, and no texel's boundary moves by a
+// visible amount. Filtered sampling blends the texel beside the frame in at every seam whatever
+// the coordinates, and is left as it is.
+float Graphics_TileTexelInset() {
+  using R = RenderStateManager;
+  const int stage = g_BaseTextureStage;
+  return R::GetSamplerState(stage, SS_MAGFILTER) == 0 && R::GetSamplerState(stage, SS_MINFILTER) == 0 ? 1.0f / 64.0f
+                                                                                                      : 0.0f;
+}
+
 bool Graphics_TextureDrawTiled(int32_t id, float ox, float oy, float x, float y, float xs, float ys,
                                bool tileH, bool tileV, float areaLeft, float areaTop, float areaW,
                                float areaH, uint32_t colour, float alpha) {
@@ -535,21 +559,23 @@ bool Graphics_TextureDrawTiled(int32_t id, float ox, float oy, float x, float y,
   if (tw <= 0 || th <= 0) return false;
   const uint32_t c = (colour & 0xFFFFFF) | AlphaRounded(alpha) << 24;
   const float L = -ox * xs, R = (p->width - ox) * xs, T = -oy * ys, B = (p->height - oy) * ys;
-  const float uR = p->width * p->texelWidth, vB = p->height * p->texelHeight;
+  float tuv[4] = {0, 0, p->width * p->texelWidth, p->height * p->texelHeight};
+  InsetTileUV(p, tuv);
+  const float uL = tuv[0], vT = tuv[1], uR = tuv[2], vB = tuv[3];
   const int64_t x0 = FirstCell(x, tw, tileH, areaLeft), y0 = FirstCell(y, th, tileV, areaTop);
   const float right = areaLeft + areaW, bottom = areaTop + areaH;
   if (right <= float(x0)) return true;
   const float z = g_GraphicsDepth;
   const uint32_t cs[4] = {c, c, c, c};
-  DrawMaybeUnblended(p->texture, 0, 0, uR, vB, cs, [&] {
+  DrawMaybeUnblended(p->texture, uL, vT, uR, vB, cs, [&] {
     for (int64_t X = x0;; X += tw) {
       for (int64_t Y = y0;; Y += th) {
         auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLEFAN, p->texture, 24, 4));
         if (v) {
-          v[0] = {0, 0, c, X + L, Y + T, z};
-          v[1] = {uR, 0, c, X + R, Y + T, z};
+          v[0] = {uL, vT, c, X + L, Y + T, z};
+          v[1] = {uR, vT, c, X + R, Y + T, z};
           v[2] = {uR, vB, c, X + R, Y + B, z};
-          v[3] = {0, vB, c, X + L, Y + B, z};
+          v[3] = {uL, vB, c, X + L, Y + B, z};
         }
         if (!tileV || !(bottom > float(Y + th))) break;
       }
@@ -584,6 +610,7 @@ bool Graphics_TPEDrawTiled(TexturePageEntry* e, float ox, float oy, float x, flo
   Colour_QuadCorners(colour, alpha, c);
   float uv[4];
   FullUV(e, p, uv);
+  InsetTileUV(p, uv);
   const float z = g_GraphicsDepth;
   VisibleArea view;
   const bool cut = ViewToCutTo(c, &view);

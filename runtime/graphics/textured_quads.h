@@ -62,6 +62,10 @@ bool Graphics_TPEDrawPos(TexturePageEntry* entry, float x1, float y1, float x2, 
                          float y3, float x4, float y4, uint32_t colour, float alpha);
 bool Graphics_TextureDrawSimple(int32_t id, float x, float y);
 bool Graphics_TPEDrawSimple(TexturePageEntry* entry, float x, float y);
+// How far in, in texels, copies of one frame laid edge to edge (a tiled background, the cells of
+// a tilemap) sample their frame on each side: 1/64 under point sampling, where a seam on a pixel
+// centre would otherwise read the texel of the page beside the frame; 0 under filtering.
+float Graphics_TileTexelInset();
 bool Graphics_TextureDrawTiled(int32_t id, float originX, float originY, float x, float y,
                                float xscale, float yscale, bool tileH, bool tileV, float areaLeft,
                                float areaTop, float areaWidth, float areaHeight, uint32_t colour,

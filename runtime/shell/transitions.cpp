@@ -12,9 +12,11 @@
 #include "runtime/data/load_game.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/profiler_output.h"
+#include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/extensions/extension_binding.h"
 #include "runtime/graphics/gif/gif_recording.h"
+#include "runtime/graphics/render_state.h"
 #include "runtime/input/io_state.h"
 #include "runtime/input/virtual_keys.h"
 #include "runtime/net/save_load/async_save_load.h"
@@ -112,6 +114,10 @@ void Run_EndGame() {
     Exception_HandleUnhandled(&e);
   }
   if (!finalised) return;
+  // The draw state goes back to the game's start: a restarted game draws with no font, colour,
+  // alpha or render state the ended one left.
+  Drawing_ResetTextAndColour();
+  RenderStateManager::SetDefaults();
   EffectsManager::Cleanup();
   g_RunRoom = nullptr;
   CollisionTree_Reset();

@@ -393,23 +393,26 @@ TEST_F(FrameDrawTest, TilemapCellsBecomeQuadsWithTheirBits) {
   ASSERT_EQ(draws.size(), 1u);
   ASSERT_EQ(draws[0]->bytes.size(), 12u * 24u);  // two quads, the empty cell skipped
   const Vertex24* v = reinterpret_cast<const Vertex24*>(draws[0]->bytes.data());
+  // Under point sampling each cell samples its tile drawn in by 1/64 of a texel on each side (of
+  // the 16-texel page), so that a seam on a pixel centre cannot read the neighbouring tile.
+  const float in = 1.0f / 64 / 16;
   // Tile 1 covers u 0.5-1, v 0-0.5 of the 16 x 16 page; the cell covers x 0-8.
-  EXPECT_FLOAT_EQ(v[0].u, 0.5f);
-  EXPECT_FLOAT_EQ(v[0].v, 0.0f);
-  EXPECT_FLOAT_EQ(v[5].u, 1.0f);
-  EXPECT_FLOAT_EQ(v[5].v, 0.5f);
+  EXPECT_FLOAT_EQ(v[0].u, 0.5f + in);
+  EXPECT_FLOAT_EQ(v[0].v, 0.0f + in);
+  EXPECT_FLOAT_EQ(v[5].u, 1.0f - in);
+  EXPECT_FLOAT_EQ(v[5].v, 0.5f - in);
   EXPECT_FLOAT_EQ(v[0].x, 0.0f);
   EXPECT_FLOAT_EQ(v[5].x, 8.0f);
   // Tile 2 (u 0-0.5, v 0.5-1) in cell 2 (x 16-24): mirrored, TL is (0.5, 0.5); turned, TL takes
   // BL's (0.5, 1), TR takes TL's (0.5, 0.5), BR takes TR's (0, 0.5).
   const Vertex24* q = v + 6;
   EXPECT_FLOAT_EQ(q[0].x, 16.0f);
-  EXPECT_FLOAT_EQ(q[0].u, 0.5f);
-  EXPECT_FLOAT_EQ(q[0].v, 1.0f);
-  EXPECT_FLOAT_EQ(q[1].u, 0.5f);
-  EXPECT_FLOAT_EQ(q[1].v, 0.5f);
-  EXPECT_FLOAT_EQ(q[5].u, 0.0f);
-  EXPECT_FLOAT_EQ(q[5].v, 0.5f);
+  EXPECT_FLOAT_EQ(q[0].u, 0.5f - in);
+  EXPECT_FLOAT_EQ(q[0].v, 1.0f - in);
+  EXPECT_FLOAT_EQ(q[1].u, 0.5f - in);
+  EXPECT_FLOAT_EQ(q[1].v, 0.5f + in);
+  EXPECT_FLOAT_EQ(q[5].u, 0.0f + in);
+  EXPECT_FLOAT_EQ(q[5].v, 0.5f + in);
 
   // One cell through the tile drawing of draw_tile: the draw colour and alpha, the flip bit.
   Graphics_SetColour(0x0000FF);
@@ -423,8 +426,8 @@ TEST_F(FrameDrawTest, TilemapCellsBecomeQuadsWithTheirBits) {
   EXPECT_EQ(v[0].colour, 0x7F0000FFu);  // alpha 0.5 is kept as 127
   EXPECT_FLOAT_EQ(v[0].x, 50.0f);
   EXPECT_FLOAT_EQ(v[5].y, 68.0f);
-  EXPECT_FLOAT_EQ(v[0].v, 1.0f);  // tile 3 (row 1) flipped: the top takes the bottom's v
-  EXPECT_FLOAT_EQ(v[0].u, 0.5f);
+  EXPECT_FLOAT_EQ(v[0].v, 1.0f - in);  // tile 3 (row 1) flipped: the top takes the bottom's v
+  EXPECT_FLOAT_EQ(v[0].u, 0.5f + in);
 
   // Scrolled entirely off the view: no vertices.
   layer->xOffset = 1000;

@@ -18,6 +18,7 @@
 #include "runtime/shell/transitions.h"
 #include "runtime/variables/builtin_variables.h"
 #include "tests/data/game_fixture.h"
+#include "tools/datafile/writer_backgrounds.h"
 
 class GameFrameGL : public datatest::LoadTest {
  protected:
@@ -94,6 +95,15 @@ struct TestPage {
       }
   }
 };
+
+// The page in the writer and, on it through `entry`, tileset 0: two 8 x 8 tiles side by side.
+inline void AddTwoTileTileset(datafile::DataFileWriter& w, const TestPage& page,
+                              const datafile::TexturePageEntrySpec& entry) {
+  w.AddTexture(datafile::PngPage(page.px, page.side, page.side));
+  datafile::BackgroundSpec ts = datafile::TilesetSpec("ts_two", 2, 8, 8, 2);
+  ts.pageEntry = w.AddTexturePageEntry(entry);
+  datafile::AddBackgrounds(w, {ts});
+}
 
 // Compares the screenshot at `shot` with the stored image `name` of tests/graphics_gl/images:
 // a channel may differ by up to 12, and at most 0.2 % of the pixels (filtering at edges, text

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "game_frame_fixture.h"
+#include "runtime/drawing/frame_draw.h"
 #include "runtime/fonts/text.h"
 #include "runtime/graphics/images/image_decode.h"
 #include "tools/datafile/writer_backgrounds.h"
@@ -19,6 +20,18 @@
 namespace {
 
 void DrawLabel(CInstance*, CInstance*) { Text_Draw(16, 440, "STONEWAKE 123", -1, -1); }
+
+// A Draw GUI event that maps the GUI layer onto the window at 1.575 GUI pixels a unit, as the
+// game's camera does in every room it is in (display_set_gui_maximize), and writes a line there.
+void DrawScaledGuiText(CInstance*, CInstance*) {
+  FrameDrawState& f = FrameDraw_State();
+  f.guiMaximise = true;
+  f.guiScaleX = f.guiScaleY = 1.575f;
+  f.guiOffsetX = f.guiOffsetY = kGuiNoOffset;
+  f.guiWidth = f.guiHeight = -1;
+  Display_ApplyGUISize();
+  Text_Draw(100, 100, "PROGRESS SAVED", -1, -1);
+}
 
 class RoomFrame : public GameFrameGL {
  protected:
@@ -102,11 +115,7 @@ TEST_F(RoomFrame, ATrimmedTilesetDrawsItsCells) {
   datafile::DataFileWriter w;
   TestPage page(16);
   page.Fill(0, 0, 8, 8, 0x20C020);
-  w.AddTexture(datafile::PngPage(page.px, 16, 16));
-  const int trimmed = w.AddTexturePageEntry({0, 0, 8, 8, 8, 0, 8, 8, 16, 8, 0});
-  datafile::BackgroundSpec ts = datafile::TilesetSpec("ts_trimmed", 2, 8, 8, 2);
-  ts.pageEntry = trimmed;
-  datafile::AddBackgrounds(w, {ts});
+  AddTwoTileTileset(w, page, {0, 0, 8, 8, 8, 0, 8, 8, 16, 8, 0});
   datafile::RoomSpec room;
   room.name = "rm_tiles";
   room.colour = 0x102040;
@@ -129,6 +138,50 @@ TEST_F(RoomFrame, ATrimmedTilesetDrawsItsCells) {
   EXPECT_EQ(rgb(28, 12), 0x20C020u) << "cell (3, 1)";
   EXPECT_EQ(rgb(20, 4), 0x402010u) << "cell (2, 0) is empty";
   EXPECT_EQ(rgb(36, 4), 0x402010u) << "right of the map";
+  ReadPNG_Free(px);
+}
+
+// Text drawn in a Draw GUI event is in the presented frame (the screenshot is the frame the
+// window shows), where the GUI mapping puts it: at 1.575 window pixels a GUI unit, so GUI
+// (100, 100) lands at window (157, 157) and nothing of it at the unmapped place. (A GUI line at
+// y 648 meant for a 720-pixel room therefore lies at window y 1020, below a 720-pixel window.)
+TEST_F(RoomFrame, DrawGuiTextIsInThePresentedFrameWhereTheGuiMappingPutsIt) {
+  datafile::DataFileWriter w;
+  datatest::RoutineTable().push_back(GeneratedFunction{"bdl_Object_obj_notice_Draw_64",
+                                                      reinterpret_cast<void*>(DrawScaledGuiText), nullptr});
+  const int notice = w.AddCode("bdl_Object_obj_notice_Draw_64");
+  datafile::ObjectSpec o;
+  o.name = "obj_notice";
+  o.events = {{8, 64, notice}};
+  datafile::AddObjects(w, {o});
+  datafile::RoomSpec room;
+  room.name = "rm_notice";
+  room.colour = 0x102040;
+  room.flags = 4;
+  datafile::LayerSpec inst;
+  inst.name = "Instances", inst.id = 1, inst.type = 2, inst.depth = 0;
+  inst.instances = {100001};
+  room.layers = {inst};
+  room.instances.push_back({0, 0, 0, 100001});
+  datafile::AddRooms(w, {room});
+  w.GeneralInfo().lastInstanceId = 100001;
+  ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+  const std::string png = ReadWholeFile(RunFirstFrame("gui_text.png"));
+  int width = 0, height = 0;
+  uint8_t* px = ReadPNG(reinterpret_cast<const uint8_t*>(png.data()), uint32_t(png.size()), &width, &height, false);
+  ASSERT_NE(px, nullptr) << "the frame was not saved";
+  // Text pixels: near white, where the room is dark blue.
+  const auto textIn = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1 && y < height; ++y)
+      for (int x = x0; x < x1 && x < width; ++x) {
+        const uint8_t* p = &px[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        n += p[0] > 200 && p[1] > 200 && p[2] > 200;
+      }
+    return n;
+  };
+  EXPECT_GT(textIn(157, 157, 157 + 160, 157 + 30), 100) << "the line at its mapped place";
+  EXPECT_EQ(textIn(0, 0, 150, 150), 0) << "nothing at the unmapped place";
   ReadPNG_Free(px);
 }
 

@@ -161,6 +161,9 @@ void bdl_Object_obj_name_creator_Draw_64(CInstance* self, CInstance* other) {
   c.Call(F::draw_sprite_ext, Sprite(kPanelSprite), zero, midX - 20.0, midY + 30.0, bdl::Value(9.25),
          bdl::Value(2.75), zero, teal, alpha);
   BDL_LINE(3);
+  // The grid's font is its own: the font it found is given back at the end, so that the profile
+  // cards drawn after the grid has gone keep theirs.
+  const bdl::Value foundFont = c.Call(F::draw_get_font);
   c.Call(F::draw_set_font, AssetRef(kMenuFont, REFTYPE_FONT));
   SetMy(self, V::fontSize, c.Call(F::font_get_size, AssetRef(kMenuFont, REFTYPE_FONT)));
   SetMy(self, V::BUFFER, c.Call(F::ceil, My(self, V::fontSize) * 5.0 / 2.0));
@@ -198,4 +201,5 @@ void bdl_Object_obj_name_creator_Draw_64(CInstance* self, CInstance* other) {
                zero, bdl::Value(16777215.0), bdl::Value(1.0));
       counter += 1;
     }
+  c.Call(F::draw_set_font, foundFont);
 }

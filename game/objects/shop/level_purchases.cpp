@@ -147,8 +147,11 @@ void bdl_Object_obj_buy_spawnspeed_Draw_0(CInstance* self, CInstance* other) {
   }
   BDL_LINE(4);
   const double left = level >= 10.0 ? 32 : 16;
+  // The digits' font is theirs alone: the one found is given back after them.
+  const bdl::Value foundFont = c.Call(F::draw_get_font);
   c.Call(F::draw_set_font, AssetRef(kDigitFont, REFTYPE_FONT));
   c.Call(F::draw_set_colour, bdl::Value(shop::kWhite));
   c.Run(bdl_Script_scr_outline_text_size, Own(self, V::x) - left, Own(self, V::y) - 24.0, digits, bdl::Value(0.0),
         My(self, V::size) * 3.0);
+  c.Call(F::draw_set_font, foundFont);
 }
