@@ -10,7 +10,7 @@ target_link_libraries(fuzz_ds_corpus PRIVATE sw_runtime)
 add_test(NAME fuzz_ds_corpus COMMAND fuzz_ds_corpus ${SW_DS_FUZZ_CORPUS} ${SW_DS_FUZZ_WORK})
 set_tests_properties(fuzz_ds_corpus PROPERTIES FIXTURES_SETUP ds_text_corpus LABELS "ds;fuzz")
 
-add_executable(fuzz_ds_replay ${SW_FUZZ_SRC}/ds_text_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+add_executable(fuzz_ds_replay ${SW_FUZZ_SRC}/ds_text_fuzz.cpp $<TARGET_OBJECTS:fuzz_replay_main>)
 target_link_libraries(fuzz_ds_replay PRIVATE sw_runtime)
 add_test(NAME fuzz_ds_replay COMMAND fuzz_ds_replay ${SW_DS_FUZZ_CORPUS} ${SW_FUZZ_SRC}/ds_regressions -runs=2000)
 set_tests_properties(fuzz_ds_replay PROPERTIES FIXTURES_REQUIRED ds_text_corpus LABELS "ds;fuzz" TIMEOUT 300)
@@ -25,7 +25,7 @@ endif()
 
 # The direct JSON reader against json-c, from the seeds in tests/fuzz/json_seeds: the replay
 # driver in every build, libFuzzer for a bounded time where clang can build it.
-add_executable(fuzz_json_replay ${SW_FUZZ_SRC}/json_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+add_executable(fuzz_json_replay ${SW_FUZZ_SRC}/json_fuzz.cpp $<TARGET_OBJECTS:fuzz_replay_main>)
 target_link_libraries(fuzz_json_replay PRIVATE sw_runtime)
 add_test(NAME fuzz_json_replay COMMAND fuzz_json_replay ${SW_FUZZ_SRC}/json_seeds -runs=3000)
 set_tests_properties(fuzz_json_replay PROPERTIES LABELS "ds;fuzz" TIMEOUT 300)

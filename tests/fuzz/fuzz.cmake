@@ -6,6 +6,9 @@ set(SW_FUZZ_SRC ${CMAKE_SOURCE_DIR}/tests/fuzz)
 set(SW_FUZZ_OUT ${CMAKE_BINARY_DIR}/fuzz)
 set(SW_FUZZ_CORPUS ${SW_FUZZ_OUT}/datafile_corpus)
 set(SW_FUZZ_WORK ${SW_FUZZ_OUT}/datafile_work)
+# Every replay driver's main, compiled once: it reads the inputs and mutates them, and uses no
+# macro of the entry it drives.
+add_library(fuzz_replay_main OBJECT ${SW_FUZZ_SRC}/replay_main.cpp)
 
 if(TARGET sw_tools)
   add_executable(fuzz_datafile_corpus ${SW_FUZZ_SRC}/make_corpus.cpp)
@@ -13,7 +16,7 @@ if(TARGET sw_tools)
   add_test(NAME fuzz_datafile_corpus COMMAND fuzz_datafile_corpus ${SW_FUZZ_CORPUS} ${SW_FUZZ_WORK})
   set_tests_properties(fuzz_datafile_corpus PROPERTIES FIXTURES_SETUP datafile_corpus LABELS "data;fuzz")
 
-  add_executable(fuzz_datafile_replay ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  add_executable(fuzz_datafile_replay ${SW_FUZZ_SRC}/datafile_fuzz.cpp $<TARGET_OBJECTS:fuzz_replay_main>)
   target_link_libraries(fuzz_datafile_replay PRIVATE sw_runtime)
   # The longest replay (two minutes under the address sanitizer) runs as three tests that share
   # its inputs out, so `ctest -j` spreads it over the cores.
@@ -172,7 +175,7 @@ if(TARGET sw_tools)
   add_test(NAME fuzz_audio_corpus COMMAND fuzz_audio_corpus ${SW_AUDIO_CORPUS} ${SW_AUDIO_WORK})
   set_tests_properties(fuzz_audio_corpus PROPERTIES FIXTURES_SETUP audio_corpus LABELS "audio;fuzz")
 
-  add_executable(fuzz_audio_replay ${SW_FUZZ_SRC}/audio_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  add_executable(fuzz_audio_replay ${SW_FUZZ_SRC}/audio_fuzz.cpp $<TARGET_OBJECTS:fuzz_replay_main>)
   target_link_libraries(fuzz_audio_replay PRIVATE sw_runtime)
   add_test(NAME fuzz_audio_replay COMMAND fuzz_audio_replay ${SW_AUDIO_CORPUS} -runs=400)
   set_tests_properties(fuzz_audio_replay PROPERTIES FIXTURES_REQUIRED audio_corpus LABELS "audio;fuzz"
@@ -187,7 +190,7 @@ endif()
 # Buffer loading and decompression, from the seeds in tests/fuzz/buffer_seeds: the replay driver
 # with a fixed series of mutations in every build, libFuzzer for a bounded time where clang can
 # build it.
-add_executable(fuzz_buffer_replay ${SW_FUZZ_SRC}/buffer_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+add_executable(fuzz_buffer_replay ${SW_FUZZ_SRC}/buffer_fuzz.cpp $<TARGET_OBJECTS:fuzz_replay_main>)
 target_link_libraries(fuzz_buffer_replay PRIVATE sw_runtime)
 add_test(NAME fuzz_buffer_replay COMMAND fuzz_buffer_replay ${SW_FUZZ_SRC}/buffer_seeds -runs=400)
 set_tests_properties(fuzz_buffer_replay PROPERTIES LABELS "files;fuzz" TIMEOUT 300)
@@ -210,7 +213,7 @@ set_tests_properties(fuzz_image_corpus PROPERTIES FIXTURES_SETUP image_corpus LA
 file(GLOB SW_FUZZ_DECODERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/graphics/images/*.cpp)
 foreach(fmt ${SW_IMAGE_FORMATS})
   string(TOUPPER ${fmt} FMT)
-  add_executable(fuzz_${fmt}_replay ${SW_FUZZ_SRC}/image_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  add_executable(fuzz_${fmt}_replay ${SW_FUZZ_SRC}/image_fuzz.cpp $<TARGET_OBJECTS:fuzz_replay_main>)
   target_compile_definitions(fuzz_${fmt}_replay PRIVATE SW_FUZZ_${FMT}=1)
   target_link_libraries(fuzz_${fmt}_replay PRIVATE sw_runtime)
   # tests/fuzz/image_regressions/<format> keeps inputs that once failed.
@@ -233,12 +236,15 @@ endforeach()
 # tests/fuzz/vm_regressions keeps inputs that once failed.
 set(SW_FUZZ_VM_CORPUS ${SW_FUZZ_OUT}/vm_corpus)
 set(SW_FUZZ_VM_WORK ${SW_FUZZ_OUT}/vm_work)
-add_executable(fuzz_vm_corpus ${SW_FUZZ_SRC}/make_vm_corpus.cpp ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
+# The test assembler, compiled once for the programs here that assemble their seeds with it.
+add_library(fuzz_vm_assembler OBJECT ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
+target_link_libraries(fuzz_vm_assembler PRIVATE sw_runtime)
+add_executable(fuzz_vm_corpus ${SW_FUZZ_SRC}/make_vm_corpus.cpp $<TARGET_OBJECTS:fuzz_vm_assembler>)
 target_link_libraries(fuzz_vm_corpus PRIVATE sw_runtime)
 add_test(NAME fuzz_vm_corpus COMMAND fuzz_vm_corpus ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_VM_WORK})
 set_tests_properties(fuzz_vm_corpus PROPERTIES FIXTURES_SETUP vm_corpus LABELS "vm;fuzz")
-add_executable(fuzz_vm_replay ${SW_FUZZ_SRC}/vm_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp
-  ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
+add_executable(fuzz_vm_replay ${SW_FUZZ_SRC}/vm_fuzz.cpp $<TARGET_OBJECTS:fuzz_replay_main>
+  $<TARGET_OBJECTS:fuzz_vm_assembler>)
 target_link_libraries(fuzz_vm_replay PRIVATE sw_runtime)
 add_test(NAME fuzz_vm_replay COMMAND fuzz_vm_replay ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_SRC}/vm_regressions -runs=300)
 set_tests_properties(fuzz_vm_replay PROPERTIES FIXTURES_REQUIRED vm_corpus LABELS "vm;fuzz" TIMEOUT 300)
@@ -259,7 +265,7 @@ set(SW_NET_FUZZ_rollback ${CMAKE_SOURCE_DIR}/runtime/rollback/peer_backend.cpp
     ${CMAKE_SOURCE_DIR}/runtime/rollback/session.cpp)
 foreach(reader websocket framing rollback)
   string(TOUPPER ${reader} READER)
-  add_executable(fuzz_${reader}_replay ${SW_FUZZ_SRC}/net_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  add_executable(fuzz_${reader}_replay ${SW_FUZZ_SRC}/net_fuzz.cpp $<TARGET_OBJECTS:fuzz_replay_main>)
   target_compile_definitions(fuzz_${reader}_replay PRIVATE SW_FUZZ_${READER}=1)
   target_link_libraries(fuzz_${reader}_replay PRIVATE sw_runtime)
   set(regressions)
@@ -279,7 +285,7 @@ endforeach()
 # Zip archives opened from memory, from the seeds in tests/fuzz/zip_seeds (inputs that once
 # failed are kept among them): the replay driver in every build, libFuzzer for a bounded time
 # where clang can build it.
-add_executable(fuzz_zip_replay ${SW_FUZZ_SRC}/zip_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+add_executable(fuzz_zip_replay ${SW_FUZZ_SRC}/zip_fuzz.cpp $<TARGET_OBJECTS:fuzz_replay_main>)
 target_link_libraries(fuzz_zip_replay PRIVATE sw_runtime)
 add_test(NAME fuzz_zip_replay COMMAND fuzz_zip_replay ${SW_FUZZ_SRC}/zip_seeds -runs=400)
 set_tests_properties(fuzz_zip_replay PROPERTIES LABELS "files;fuzz" TIMEOUT 300)
@@ -298,7 +304,7 @@ if(TARGET sw_tools)
   target_link_libraries(fuzz_vector_corpus PRIVATE sw_tools)
   add_test(NAME fuzz_vector_corpus COMMAND fuzz_vector_corpus ${SW_VECTOR_CORPUS})
   set_tests_properties(fuzz_vector_corpus PROPERTIES FIXTURES_SETUP vector_corpus LABELS "sprites;fuzz")
-  add_executable(fuzz_vector_replay ${SW_FUZZ_SRC}/vector_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  add_executable(fuzz_vector_replay ${SW_FUZZ_SRC}/vector_fuzz.cpp $<TARGET_OBJECTS:fuzz_replay_main>)
   target_link_libraries(fuzz_vector_replay PRIVATE sw_runtime)
   add_test(NAME fuzz_vector_replay COMMAND fuzz_vector_replay ${SW_VECTOR_CORPUS}
            ${SW_FUZZ_SRC}/vector_regressions -runs=400)
@@ -322,7 +328,7 @@ if(TARGET sw_tools)
   target_link_libraries(fuzz_sequence_corpus PRIVATE sw_tools)
   add_test(NAME fuzz_sequence_corpus COMMAND fuzz_sequence_corpus ${SW_SEQUENCE_CORPUS} ${SW_FUZZ_OUT}/sequence_work)
   set_tests_properties(fuzz_sequence_corpus PROPERTIES FIXTURES_SETUP sequence_corpus LABELS "sequences;fuzz")
-  add_executable(fuzz_sequence_replay ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  add_executable(fuzz_sequence_replay ${SW_FUZZ_SRC}/datafile_fuzz.cpp $<TARGET_OBJECTS:fuzz_replay_main>)
   target_compile_definitions(fuzz_sequence_replay PRIVATE SW_FUZZ_SEQUENCES=1)
   target_link_libraries(fuzz_sequence_replay PRIVATE sw_runtime)
   add_test(NAME fuzz_sequence_replay COMMAND fuzz_sequence_replay ${SW_SEQUENCE_CORPUS}
@@ -340,7 +346,7 @@ endif()
 # Physics values as the data file and scripts give them, from the seeds in
 # tests/fuzz/physics_seeds (inputs that once failed are kept among them): the replay driver in
 # every build, libFuzzer for a bounded time where clang can build it.
-add_executable(fuzz_physics_replay ${SW_FUZZ_SRC}/physics_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+add_executable(fuzz_physics_replay ${SW_FUZZ_SRC}/physics_fuzz.cpp $<TARGET_OBJECTS:fuzz_replay_main>)
 target_link_libraries(fuzz_physics_replay PRIVATE sw_runtime)
 add_test(NAME fuzz_physics_replay COMMAND fuzz_physics_replay ${SW_FUZZ_SRC}/physics_seeds -runs=400)
 set_tests_properties(fuzz_physics_replay PROPERTIES LABELS "physics;fuzz" TIMEOUT 300)
@@ -354,7 +360,7 @@ endif()
 # Saved state read back (secure map records, the saved camera table), from the seeds in
 # tests/fuzz/save_seeds (inputs that once failed are kept among them): the replay driver in every
 # build, libFuzzer for a bounded time where clang can build it.
-add_executable(fuzz_save_replay ${SW_FUZZ_SRC}/save_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+add_executable(fuzz_save_replay ${SW_FUZZ_SRC}/save_fuzz.cpp $<TARGET_OBJECTS:fuzz_replay_main>)
 target_link_libraries(fuzz_save_replay PRIVATE sw_runtime)
 add_test(NAME fuzz_save_replay COMMAND fuzz_save_replay ${SW_FUZZ_SRC}/save_seeds -runs=400)
 set_tests_properties(fuzz_save_replay PROPERTIES LABELS "ds;rooms;fuzz" TIMEOUT 300)
@@ -375,7 +381,7 @@ if(TARGET sw_tools)
   target_link_libraries(fuzz_skeleton_corpus PRIVATE sw_tools sw_runtime)
   add_test(NAME fuzz_skeleton_corpus COMMAND fuzz_skeleton_corpus ${SW_SKELETON_CORPUS} ${SW_FUZZ_OUT}/skeleton_work)
   set_tests_properties(fuzz_skeleton_corpus PROPERTIES FIXTURES_SETUP skeleton_corpus LABELS "sprites;fuzz")
-  add_executable(fuzz_skeleton_replay ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  add_executable(fuzz_skeleton_replay ${SW_FUZZ_SRC}/datafile_fuzz.cpp $<TARGET_OBJECTS:fuzz_replay_main>)
   target_link_libraries(fuzz_skeleton_replay PRIVATE sw_runtime)
   # (no input has failed yet: the folder is passed once it exists)
   set(SW_SKELETON_REGRESSIONS)
@@ -400,12 +406,12 @@ endif()
 set(SW_FUZZ_DEBUG_CORPUS ${SW_FUZZ_OUT}/debug_corpus)
 set(SW_FUZZ_DEBUG_WORK ${SW_FUZZ_OUT}/debug_work)
 set(SW_FUZZ_DEBUG_REGRESSIONS ${SW_FUZZ_SRC}/debug_regressions)
-add_executable(fuzz_debug_corpus ${SW_FUZZ_SRC}/make_debug_corpus.cpp ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
+add_executable(fuzz_debug_corpus ${SW_FUZZ_SRC}/make_debug_corpus.cpp $<TARGET_OBJECTS:fuzz_vm_assembler>)
 target_link_libraries(fuzz_debug_corpus PRIVATE sw_runtime)
 add_test(NAME fuzz_debug_corpus COMMAND fuzz_debug_corpus ${SW_FUZZ_DEBUG_CORPUS} ${SW_FUZZ_DEBUG_WORK})
 set_tests_properties(fuzz_debug_corpus PROPERTIES FIXTURES_SETUP debug_corpus LABELS "debug;fuzz")
-add_executable(fuzz_debug_replay ${SW_FUZZ_SRC}/debug_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp
-  ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
+add_executable(fuzz_debug_replay ${SW_FUZZ_SRC}/debug_fuzz.cpp $<TARGET_OBJECTS:fuzz_replay_main>
+  $<TARGET_OBJECTS:fuzz_vm_assembler>)
 target_link_libraries(fuzz_debug_replay PRIVATE sw_runtime)
 add_test(NAME fuzz_debug_replay COMMAND fuzz_debug_replay ${SW_FUZZ_DEBUG_CORPUS} ${SW_FUZZ_DEBUG_REGRESSIONS} -runs=300)
 set_tests_properties(fuzz_debug_replay PROPERTIES FIXTURES_REQUIRED debug_corpus LABELS "debug;fuzz" TIMEOUT 300)
