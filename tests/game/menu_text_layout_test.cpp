@@ -24,9 +24,13 @@ class MenuTextLayoutTest : public ShopTest {
     std::string text;
     Box box;
   };
-  // The texts one frame draws, each with the box it covers in the font it was drawn in (the
-  // alignment the shops leave at left and top).
+  // The texts one frame draws, each with the box it covers in the window in the font it was
+  // drawn in (the alignment the shops leave at left and top). A menu room's view shows the room
+  // one to one; a Draw GUI text is drawn in GUI units, which the Camera's GUI mapping scales from
+  // the window's corner (1.575 window pixels to the unit in a window).
   std::vector<Text> DrawnTexts() {
+    const double guiX = game.Call("window_get_width").AsReal() / game.Call("display_get_gui_width").AsReal(),
+                 guiY = game.Call("window_get_height").AsReal() / game.Call("display_get_gui_height").AsReal();
     std::vector<Text> texts;
     for (const TextCall& t : TextCalls("draw_set_font")) {
       const BuiltinSpy::Call& c = t.call;
@@ -35,7 +39,8 @@ class MenuTextLayoutTest : public ShopTest {
       game.Call("draw_set_font", {t.state});
       const double w = game.Call("string_width", {text}).AsReal() * xs,
                    h = game.Call("string_height", {text}).AsReal() * ys;
-      texts.push_back({c.texts.at(2), {c.args[0], c.args[1], c.args[0] + w, c.args[1] + h}});
+      const double sx = t.gui ? guiX : 1, sy = t.gui ? guiY : 1;
+      texts.push_back({c.texts.at(2), {c.args[0] * sx, c.args[1] * sy, (c.args[0] + w) * sx, (c.args[1] + h) * sy}});
     }
     return texts;
   }

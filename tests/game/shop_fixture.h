@@ -60,25 +60,30 @@ class ShopTest : public RoundLoopTest {
     double colour;
   };
   // The text calls of one frame's Draw events in their order, each with the last number a state
-  // builtin (draw_set_colour, draw_set_font) was given before it (-1 when none was).
+  // builtin (draw_set_colour, draw_set_font) was given before it (-1 when none was) and whether
+  // it was drawn on the GUI layer (in GUI units, which the GUI mapping scales onto the window).
   struct TextCall {
     BuiltinSpy::Call call;
     double state;
+    bool gui;
   };
   std::vector<TextCall> TextCalls(const char* stateBuiltin) {
     BuiltinSpy states(stateBuiltin);
     BuiltinSpy scaled("draw_text_transformed");
     BuiltinSpy plain("draw_text");
-    game.DrawEvents();
-    std::vector<BuiltinSpy::Call> texts = scaled.calls;
-    texts.insert(texts.end(), plain.calls.begin(), plain.calls.end());
-    std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+    game.DrawWorldEvents();
+    const size_t worldScaled = scaled.calls.size(), worldPlain = plain.calls.size();
+    game.DrawGuiEvents();
+    std::vector<std::pair<BuiltinSpy::Call, bool>> texts;
+    for (size_t i = 0; i < scaled.calls.size(); ++i) texts.push_back({scaled.calls[i], i >= worldScaled});
+    for (size_t i = 0; i < plain.calls.size(); ++i) texts.push_back({plain.calls[i], i >= worldPlain});
+    std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first.order < b.first.order; });
     std::vector<TextCall> calls;
-    for (const BuiltinSpy::Call& t : texts) {
+    for (const auto& [t, gui] : texts) {
       double state = -1;
       for (const BuiltinSpy::Call& s : states.calls)
         if (s.order < t.order) state = s.args.at(0);
-      calls.push_back({t, state});
+      calls.push_back({t, state, gui});
     }
     return calls;
   }

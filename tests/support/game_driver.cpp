@@ -308,12 +308,17 @@ bool GameDriver::Step(int frames) {
 }
 
 void GameDriver::DrawEvents() {
+  DrawWorldEvents();
+  DrawGuiEvents();
+}
+
+void GameDriver::DrawWorldEvents() { DrawPass({72, 0, 73}); }
+void GameDriver::DrawGuiEvents() { DrawPass({64}); }
+
+void GameDriver::DrawPass(std::initializer_list<int> subtypes) {
   if (!Running()) return;
   try {
-    Perform_Event_All(8, 72);
-    Perform_Event_All(8, 0);
-    Perform_Event_All(8, 73);
-    Perform_Event_All(8, 64);
+    for (int subtype : subtypes) Perform_Event_All(8, subtype);
   } catch (GameExited& e) {
     m_error = "the game ended with code " + std::to_string(e.code) + ":\n" + Console();
     Runner_State().running = false;

@@ -19,6 +19,7 @@
 // input is down (and pressed) in that frame's step.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -91,6 +92,9 @@ class GameDriver {
   // Runs the Draw Begin, Draw, Draw End and then the Draw GUI events of every active instance,
   // in the frame drawer's order (the driver's frames run with no drawing device, so they draw nothing).
   void DrawEvents();
+  // The two halves of DrawEvents: the room's Draw Begin, Draw and Draw End, then the Draw GUI.
+  void DrawWorldEvents();
+  void DrawGuiEvents();
   // Steps until the current room is `room` (at most `frames` frames); true when it got there.
   bool StepUntilRoom(const char* room, int frames);
   bool Running() const;
@@ -144,6 +148,8 @@ class GameDriver {
   static std::map<std::string, std::vector<std::string>>& Recorded();
 
  private:
+  // Runs the Draw events of these subtypes on every active instance, in order.
+  void DrawPass(std::initializer_list<int> subtypes);
   void Shutdown();
   bool m_booted = false;
   bool m_viewsMapMouse = false;
