@@ -121,7 +121,8 @@ void DrawGui(CInstance* self, CInstance* other) {
   }
   if (My(self, V::life) <= 0.0) {
     SetOwn(self, V::image_alpha, 0.0);
-    SetOwn(self, V::x, Own(self, V::room_width) / 2.0);
+    // The banner is drawn on the GUI layer: centred on its width, not the room's.
+    SetOwn(self, V::x, c.Call(F::display_get_gui_width) / 2.0);
     SetOwn(self, V::y, -32.0);
     return;
   }

@@ -45,6 +45,9 @@ void bdl_Object_obj_death_timer_Step_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_death_timer_Draw_64(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_death_timer_Draw_64");
   const bdl::Ctx c{self, other};
+  // Nor is a countdown shown while the base is arranged: nobody is down, and nothing counts (a
+  // tower replaced by its upgrade as the edit room starts leaves a timer behind).
+  if (bdl::Truth(GetGlobal(V::edit))) return;
   BDL_LINE(1);
   SetMy(self, V::f, 80.0);
   const bdl::Value f = My(self, V::f);

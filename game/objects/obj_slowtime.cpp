@@ -1,5 +1,6 @@
 // The countdown to the shop: 300 steps from the step after its creation (the alarm resets what a
-// creator wrote), five seconds shown in large outlined digits, a tick each second, then rm_preshop.
+// creator wrote), five seconds shown in large outlined digits in the middle of the screen, a tick
+// each second, then rm_preshop.
 #include "game/common/access.h"
 #include "game/scripts/scripts.h"
 
@@ -35,8 +36,10 @@ void bdl_Object_obj_slowtime_Draw_64(CInstance* self, CInstance* other) {
   const bdl::Value slowtime = My(self, V::slowtime);
   bdl::Value text = c.Call(F::string, c.Call(F::round, slowtime / 60.0));
   BDL_LINE(2);
-  c.Run(bdl_Script_scr_outline_text_size, Own(self, V::room_width) / 2.0 - 60.0, Own(self, V::room_height) / 2.0 - 60.0,
-        text, bdl::Value(0.0), bdl::Value(5.0));
+  // Drawn on the GUI layer, so placed from its size: the room's size (2048 in the arenas) put
+  // the digits past the window's edge.
+  c.Run(bdl_Script_scr_outline_text_size, c.Call(F::display_get_gui_width) / 2.0 - 60.0,
+        c.Call(F::display_get_gui_height) / 2.0 - 60.0, text, bdl::Value(0.0), bdl::Value(5.0));
   BDL_LINE(3);
   if (slowtime % bdl::Value(60.0) == 0.0 && slowtime != 0.0 && slowtime != 300.0)
     c.Run(bdl_Script_scr_hurtsound, Sound(snd::kCountdownTick));

@@ -165,6 +165,29 @@ TEST_F(EditBaseTest, APieceCarriedInEditModeStandsThereWhenTheRoundStarts) {
   }
 }
 
+// While the base is arranged nobody is down: a death timer left in the room (a tower replaced by
+// its upgrade leaves one) neither counts to game over nor shows its countdown, and once the
+// round starts with the players it is gone.
+TEST_F(EditBaseTest, NoDeathCountdownRunsOrShowsWhileTheBaseIsArranged) {
+  OpenTheBase();
+  const int32_t timer = game.Create("obj_death_timer", 1024, 1024);
+  ASSERT_GE(timer, 0);
+  const double left = Global("deathtime");
+  Step(30);
+  EXPECT_EQ(Global("deathtime"), left);
+  BuiltinSpy bars("draw_healthbar");
+  game.DrawEvents();
+  // The countdown's bar stands at the GUI's top left, from (100, 20) to (160, 30).
+  EXPECT_FALSE(std::any_of(bars.calls.begin(), bars.calls.end(), [](const BuiltinSpy::Call& call) {
+    return call.args.at(0) == 100 && call.args.at(1) == 20 && call.args.at(2) == 160;
+  }));
+  PressOnScreen(First("obj_exitshop"));
+  Step(3);
+  EXPECT_FALSE(Global("edit"));
+  EXPECT_FALSE(game.Instances("obj_player").empty());
+  EXPECT_TRUE(game.Instances("obj_death_timer").empty());
+}
+
 // Edit mode ends with the edit room: back in the shop, a boss contract leads to a fight with the
 // players themselves, not their start markers.
 TEST_F(EditBaseTest, BackInTheShopTheNextFightIsPlayedNotEdited) {

@@ -184,4 +184,33 @@ TEST_F(MenuTextLayoutTest, TheClassScreenKeepsItsCountdownOffTheCardsAndItsPages
   }
 }
 
+// Texts drawn on the GUI layer in an arena (a room of 2048 x 2048): the countdown to the shop
+// stands in the middle of the window, and the achievement banner across it, not past the edge
+// where the room's size would put them.
+TEST_F(MenuTextLayoutTest, TheArenaCountdownAndTheAchievementBannerShowInsideTheWindow) {
+  game.SetGlobal("players", 1.0);
+  Visit("rm_survival");
+  game.Create("obj_slowtime", 1024, 1024);
+  game.SetGlobal("achievement_text", GameValue::Text("Banner Check"));
+  game.SetGlobal("achievement_start", GameValue::Bool(true));
+  Step(30);
+  const double width = game.Call("window_get_width").AsReal(), height = game.Call("window_get_height").AsReal();
+  bool countdown = false, banner = false;
+  for (const Text& t : DrawnTexts()) {
+    if (t.text == "5" || t.text == "4") {
+      countdown = true;
+      EXPECT_GE(t.box.left, width / 4) << t.text;
+      EXPECT_LE(t.box.right, width * 3 / 4) << t.text;
+      EXPECT_GE(t.box.top, height / 4) << t.text;
+      EXPECT_LE(t.box.bottom, height * 3 / 4) << t.text;
+    } else if (t.text == "Banner Check") {
+      banner = true;
+      EXPECT_GE(t.box.left, 0);
+      EXPECT_LE(t.box.right, width);
+    }
+  }
+  EXPECT_TRUE(countdown);
+  EXPECT_TRUE(banner);
+}
+
 }  // namespace
