@@ -222,27 +222,33 @@ int64_t FirstCell(float pos, int32_t tile, bool tiling, float areaStart) {
 struct PixelCentres {
   double first, spacing;
   int64_t count;
+  bool plain;
+  double pixels;  // the viewport's, width x height
 };
 PixelCentres TargetPixelCentres(bool vertical) {
   const GraphicsViewport& vp = g_CurrentViewport;
   VisibleArea a;
   int64_t across = vertical ? vp.h : vp.w;
-  if (!Graphics_PlainViewArea(&a)) a = g_VisibleArea, across = int64_t(vp.w) + vp.h;
-  if (across <= 0) return {0, 0, 0};
+  const bool plain = Graphics_PlainViewArea(&a);
+  if (!plain) a = g_VisibleArea, across = int64_t(vp.w) + vp.h;
+  if (across <= 0 || vp.w <= 0 || vp.h <= 0) return {0, 0, 0, plain, 0};
   const double lo = vertical ? a.top : a.left, hi = vertical ? a.bottom : a.right;
   const double spacing = (hi - lo) / double(across);
-  return {lo + spacing / 2, spacing, std::min<int64_t>(across, 32768)};
+  return {lo + spacing / 2, spacing, std::min<int64_t>(across, 32768), plain,
+          std::min(double(vp.w), 32768.0) * std::min(double(vp.h), 32768.0)};
 }
 
 // The cells of one axis of a tiling that are drawn, in order. Cell k's quad spans start +
-// k * step + (0 to span). While there are no more than about two cells to a pixel of the target
-// every cell is drawn; past that only those that hold a pixel centre (or lie within a step of
-// one), since no other can give a fragment. The work of a tiling is so bounded by the target's
-// pixels however large its area (a view as wide as a real reaches, or infinite).
+// k * step + (0 to span). While there are no more than about two cells to a pixel across a plain
+// view (or, in any other, no more cells in all than four to a pixel of the viewport) every cell
+// is drawn; past that only those that hold a pixel centre (or lie within a step of one), since
+// in a plain view no other can give a fragment. The work of a tiling is so bounded by the
+// target's pixels however large its area (a view as wide as a real reaches, or infinite).
 class TileCells {
  public:
-  TileCells(int64_t cells, double start, double step, double span, const PixelCentres& px) : cells_(cells) {
-    if (cells <= Limit(px)) return;
+  TileCells(int64_t cells, int64_t otherCells, double start, double step, double span, const PixelCentres& px)
+      : cells_(cells) {
+    if (px.plain ? cells <= 2 * px.count + 4 : double(cells) * double(otherCells) <= 4 * px.pixels + 16) return;
     picked_ = true;
     const double lo = std::min(0.0, span), hi = std::max(0.0, span);
     // A quad far longer than its step (a damaged frame) is taken by the few cells nearest.
@@ -258,8 +264,11 @@ class TileCells {
       next = int64_t(to) + 1;
     }
   }
-  // The most cells drawn whole along an axis of the target.
-  static int64_t Limit(const PixelCentres& px) { return 2 * px.count + 4; }
+  // The most cells that may be drawn whole along an axis of the target (a bound for counting
+  // them one by one).
+  static int64_t Limit(const PixelCentres& px) {
+    return px.plain ? 2 * px.count + 4 : int64_t(std::min(4 * px.pixels + 16, 4194304.0));
+  }
   int64_t Count() const { return picked_ ? int64_t(list_.size()) : cells_; }
   int64_t operator[](int64_t i) const { return picked_ ? list_[size_t(i)] : i; }
 
@@ -641,8 +650,9 @@ bool Graphics_TextureDrawTiled(int32_t id, float ox, float oy, float x, float y,
   const PixelCentres px = TargetPixelCentres(false), py = TargetPixelCentres(true);
   // (A cell's position is worked in doubles, exact as the int64 sum it stands for wherever a
   // float can place a vertex apart from its neighbour.)
-  const TileCells cols(CellsTo(x0, tw, tileH, right, TileCells::Limit(px)), double(x0) + L, tw, R - L, px);
-  const TileCells rows(CellsTo(y0, th, tileV, bottom, TileCells::Limit(py)), double(y0) + T, th, B - T, py);
+  const int64_t nx = CellsTo(x0, tw, tileH, right, TileCells::Limit(px));
+  const int64_t ny = CellsTo(y0, th, tileV, bottom, TileCells::Limit(py));
+  const TileCells cols(nx, ny, double(x0) + L, tw, R - L, px), rows(ny, nx, double(y0) + T, th, B - T, py);
   const float z = g_GraphicsDepth;
   const uint32_t cs[4] = {c, c, c, c};
   DrawMaybeUnblended(p->texture, uL, vT, uR, vB, cs, [&] {
@@ -693,8 +703,8 @@ bool Graphics_TPEDrawTiled(TexturePageEntry* e, float ox, float oy, float x, flo
   VisibleArea view;
   const bool cut = ViewToCutTo(c, &view);
   const float colX = x + e->targetX * fabsf(xs), rowY = y + e->targetY * fabsf(ys);
-  const TileCells colCells(cols, colX, W, e->targetWidth * xs, TargetPixelCentres(false));
-  const TileCells rowCells(rows, rowY, H, e->targetHeight * ys, TargetPixelCentres(true));
+  const TileCells colCells(cols, rows, colX, W, e->targetWidth * xs, TargetPixelCentres(false));
+  const TileCells rowCells(rows, cols, rowY, H, e->targetHeight * ys, TargetPixelCentres(true));
   DrawMaybeUnblended(p->texture, uv[0], uv[1], uv[2], uv[3], c, [&] {
     // The vertices still to come, which only size the batches: held below the int64 end for an
     // area as large as 32-bit counts reach.

@@ -173,6 +173,16 @@ TEST_F(QuadsTest, TilingsOfAHugeOrInfiniteAreaLayOnlyTheCellsThatCanShow) {
   n = quads();
   EXPECT_GE(n, 64u * 48u);
   EXPECT_LE(n, 4u * 64u * 48u);
+  // Rotated, the view is taken by the area around it, with 64 + 48 centres along each axis.
+  Graphics_Set2DView(0, 0, huge, huge, 30);
+  VisibleArea plain;
+  ASSERT_FALSE(Graphics_PlainViewArea(&plain));
+  g_VisibleArea = {-huge, -huge, 2 * huge, 2 * huge};
+  ASSERT_TRUE(Graphics_TextureDrawTiled(tile, 0, 0, 0, 0, 1, 1, true, true, -huge, -huge, 3 * huge, 3 * huge,
+                                        0xFFFFFF, 1));
+  EXPECT_LE(quads(), 4u * 112u * 112u);
+  ASSERT_TRUE(Graphics_TPEDrawTiled(&frame, 0, 0, 0, 0, 1, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
+  EXPECT_LE(quads(), 4u * 112u * 112u);
 
   // An infinite area over a plain 64 x 48 view.
   Graphics_Set2DView(0, 0, 64, 48, 0);
