@@ -214,70 +214,6 @@ int64_t FirstCell(float pos, int32_t tile, bool tiling, float areaStart) {
   return p;
 }
 
-// Where the target's pixel centres fall along one axis, in the coordinates drawn in: `count`
-// centres from `first`, `spacing` apart. A plain 2-D view maps its area onto the viewport; any
-// other (rotated, or in depth) is taken by the visible area around it, with as many centres as
-// the viewport's width and height together. A viewport past any target's size (a port from a
-// damaged file) is counted to 32768 pixels from its start.
-struct PixelCentres {
-  double first, spacing;
-  int64_t count;
-  bool plain;
-  double pixels;  // the viewport's, width x height
-};
-PixelCentres TargetPixelCentres(bool vertical) {
-  const GraphicsViewport& vp = g_CurrentViewport;
-  VisibleArea a;
-  int64_t across = vertical ? vp.h : vp.w;
-  const bool plain = Graphics_PlainViewArea(&a);
-  if (!plain) a = g_VisibleArea, across = int64_t(vp.w) + vp.h;
-  if (across <= 0 || vp.w <= 0 || vp.h <= 0) return {0, 0, 0, plain, 0};
-  const double lo = vertical ? a.top : a.left, hi = vertical ? a.bottom : a.right;
-  const double spacing = (hi - lo) / double(across);
-  return {lo + spacing / 2, spacing, std::min<int64_t>(across, 32768), plain,
-          std::min(double(vp.w), 32768.0) * std::min(double(vp.h), 32768.0)};
-}
-
-// The cells of one axis of a tiling that are drawn, in order. Cell k's quad spans start +
-// k * step + (0 to span). While there are no more than about two cells to a pixel across a plain
-// view (or, in any other, no more cells in all than four to a pixel of the viewport) every cell
-// is drawn; past that only those that hold a pixel centre (or lie within a step of one), since
-// in a plain view no other can give a fragment. The work of a tiling is so bounded by the
-// target's pixels however large its area (a view as wide as a real reaches, or infinite).
-class TileCells {
- public:
-  TileCells(int64_t cells, int64_t otherCells, double start, double step, double span, const PixelCentres& px)
-      : cells_(cells) {
-    if (px.plain ? cells <= 2 * px.count + 4 : double(cells) * double(otherCells) <= 4 * px.pixels + 16) return;
-    picked_ = true;
-    const double lo = std::min(0.0, span), hi = std::max(0.0, span);
-    // A quad far longer than its step (a damaged frame) is taken by the few cells nearest.
-    const double reach = std::min((hi - lo) / step, 4.0);
-    int64_t next = 0;
-    for (int64_t i = 0; i < px.count && next < cells; ++i) {
-      const double at = (px.first + double(i) * px.spacing - start - lo) / step;
-      if (!std::isfinite(at)) continue;
-      const double from = std::max(std::floor(at - reach), double(next));
-      const double to = std::min(std::floor(at), double(cells - 1));
-      if (from > to) continue;
-      for (int64_t k = int64_t(from); k <= int64_t(to); ++k) list_.push_back(k);
-      next = int64_t(to) + 1;
-    }
-  }
-  // The most cells that may be drawn whole along an axis of the target (a bound for counting
-  // them one by one).
-  static int64_t Limit(const PixelCentres& px) {
-    return px.plain ? 2 * px.count + 4 : int64_t(std::min(4 * px.pixels + 16, 4194304.0));
-  }
-  int64_t Count() const { return picked_ ? int64_t(list_.size()) : cells_; }
-  int64_t operator[](int64_t i) const { return picked_ ? list_[size_t(i)] : i; }
-
- private:
-  int64_t cells_;
-  bool picked_ = false;
-  std::vector<int64_t> list_;
-};
-
 // The cells the texture-id tiled routine lays along an axis from `first`, `step` apart: one, and
 // another while `end` lies past the far edge of the last (compared as floats, as it is drawn).
 // A count past the limit is only estimated, held below what 64 bits can step through.
@@ -399,6 +335,43 @@ bool CutToDrawnTexels(GPUTexture* tex, float x, float y, float xs, float ys, flo
 }
 
 }  // namespace
+
+PixelCentres TargetPixelCentres(bool vertical) {
+  const GraphicsViewport& vp = g_CurrentViewport;
+  VisibleArea a;
+  int64_t across = vertical ? vp.h : vp.w;
+  const bool plain = Graphics_PlainViewArea(&a);
+  if (!plain) a = g_VisibleArea, across = int64_t(vp.w) + vp.h;
+  if (across <= 0 || vp.w <= 0 || vp.h <= 0) return {0, 0, 0, plain, 0};
+  const double lo = vertical ? a.top : a.left, hi = vertical ? a.bottom : a.right;
+  const double spacing = (hi - lo) / double(across);
+  return {lo + spacing / 2, spacing, std::min<int64_t>(across, 32768), plain,
+          std::min(double(vp.w), 32768.0) * std::min(double(vp.h), 32768.0)};
+}
+
+TileCells::TileCells(int64_t cells, int64_t otherCells, double start, double step, double span,
+                     const PixelCentres& px)
+    : cells_(cells) {
+  if (px.plain ? cells <= 2 * px.count + 4 : double(cells) * double(otherCells) <= 4 * px.pixels + 16) return;
+  picked_ = true;
+  const double lo = std::min(0.0, span), hi = std::max(0.0, span);
+  // A quad far longer than its step (a damaged frame) is taken by the few cells nearest.
+  const double reach = std::min((hi - lo) / step, 4.0);
+  int64_t next = 0;
+  for (int64_t i = 0; i < px.count && next < cells; ++i) {
+    const double at = (px.first + double(i) * px.spacing - start - lo) / step;
+    if (!std::isfinite(at)) continue;
+    const double from = std::max(std::floor(at - reach), double(next));
+    const double to = std::min(std::floor(at), double(cells - 1));
+    if (from > to) continue;
+    for (int64_t k = int64_t(from); k <= int64_t(to); ++k) list_.push_back(k);
+    next = int64_t(to) + 1;
+  }
+}
+
+int64_t TileCells::Limit(const PixelCentres& px) {
+  return px.plain ? 2 * px.count + 4 : int64_t(std::min(4 * px.pixels + 16, 4194304.0));
+}
 
 int64_t Graphics_UnblendedTileDraws() { return g_unblendedDraws; }
 int64_t Graphics_CutSpriteDraws() { return g_cutDraws; }
