@@ -451,7 +451,7 @@ void Graphics_DrawBackgroundElement(CLayer* layer, CBackgroundElement* element) 
   }
   // No sprite: the whole target in the element's colour; opaque, that is a clear of the target,
   // which a software rasteriser folds into the pass that draws over it.
-  const int32_t a = int32_t(p->alpha * 255.0f);
+  const int32_t a = Real_ClampInt32(p->alpha * 255.0f);
   const uint32_t colour =
       (p->blend & 0xFFFFFF) | (a >= 256 ? 0xFF000000u : a < 0 ? 0u : uint32_t(a) << 24);
   VertexBuilder_Flush();
@@ -553,7 +553,7 @@ void Graphics_DrawTile(const VisibleArea* area, int32_t tileset, uint32_t cell, 
   }
   auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, m.texture, 24, 6));
   if (!v) return;
-  const uint32_t a = uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+  const uint32_t a = !(alpha > 0) ? 0 : uint32_t(std::min(alpha, 1.0f) * 255.0f + 0.5f);  // NaN too
   PutCell(v, m, ts, cell, tile, x, y, x + float(ts->tileWidth), y + float(ts->tileHeight), depth,
           (colour & 0xFFFFFF) | (a << 24));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/core/convert.h"
 #include "runtime/fonts/text.h"
 #include "runtime/graphics/matrix.h"
 #include "runtime/graphics/primitives.h"
@@ -43,7 +44,7 @@ void SequenceColour(const DrawContext& c, const TrackEvalNode* n, uint32_t* colo
   uint32_t out = 0;
   for (int ch = 0; ch < 3; ++ch) {
     const float v = (n->colormultiply[ch] + n->coloradd[ch]) * float((e >> (8 * ch)) & 0xFF);
-    out |= uint32_t(std::clamp(v, 0.0f, 255.0f)) << (8 * ch);
+    out |= uint32_t(!(v > 0) ? 0.0f : std::min(v, 255.0f)) << (8 * ch);  // NaN too
   }
   *colour = out;
   *alpha = std::clamp((n->colormultiply[3] + n->coloradd[3]) * c.element->alpha, 0.0f, 1.0f);
@@ -89,7 +90,7 @@ int32_t GraphicFrame(const TrackEvalNode* n, const CSprite* sprite, const IKeyfr
   }
   float p = local * r;
   if ((n->overrideFlags & 4) && n->imageSpeedFrames >= 0) p = n->imageSpeedFrames * r;
-  if (n->overrideFlags & 8) return std::clamp(int32_t(n->imageindex), 0, frames - 1);
+  if (n->overrideFlags & 8) return std::clamp(Real_ClampInt32(n->imageindex), 0, frames - 1);
   if (own) {
     float d = lastHead > head ? -1.0f : 1.0f;
     bool finished = false, wrapped = false;

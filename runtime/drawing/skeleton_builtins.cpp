@@ -135,7 +135,7 @@ SKELETON_FN(F_AnimationSetPosition) {
   if (p < 0) p += 1;
   const int32_t n = int32_t(c.state->FrameCount(nullptr, track));
   if (n == 0) return;
-  int32_t f = int32_t(double(n) * p);
+  int32_t f = Real_ClampInt32(double(n) * p);  // an infinite position leaves p not a number
   f = f < 0 ? 0 : (f > n - 1 ? n - 1 : f);
   c.state->SetFrame(track, float(f));
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "runtime/code/arguments.h"
+#include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/core/value_ops.h"
@@ -51,7 +52,7 @@ float FractionalFrame(CInstance* self, float subimg) {
 // The frame of the other sprite builtins: -1 is floor of the caller's image index.
 int32_t WholeFrame(CInstance* self, int32_t subimg) {
   CInstance* inst = AsInstance(self);
-  if (inst && subimg == -1) return int32_t(std::floor(inst->GetImageIndex()));
+  if (inst && subimg == -1) return Real_ClampInt32(std::floor(inst->GetImageIndex()));
   return subimg;
 }
 
@@ -319,7 +320,7 @@ const BuiltinFunctionEntry kSprites[] = {
 // The frame of the typed entries: a negative subimg is the caller's image index, truncated.
 float TypedFrame(CInstance* self, int32_t subimg) {
   CInstance* inst = AsInstance(self);
-  if (subimg < 0 && inst) return float(int32_t(inst->GetImageIndex()));
+  if (subimg < 0 && inst) return float(Real_ClampInt32(inst->GetImageIndex()));
   return float(subimg);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/code/arguments.h"
+#include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/drawing/array_routines.h"
@@ -246,7 +247,7 @@ SPRITE_INFO_FN(F_SpriteGetInfo) {
 // The frame of sprite_get_uvs: below 0 the caller's current frame.
 int32_t UvFrame(CInstance* self, int32_t subimg) {
   CInstance* inst = Game_AsInstance(self);
-  if (subimg < 0 && inst) return int32_t(std::floor(inst->GetImageIndex()));
+  if (subimg < 0 && inst) return Real_ClampInt32(std::floor(inst->GetImageIndex()));
   return subimg;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/core/convert.h"
 #include "runtime/core/objects/object.h"
 #include "runtime/data/data_image.h"
 #include "runtime/data/general_info.h"
@@ -184,8 +185,8 @@ int32_t CFontBd::StringWidth(const uint32_t* text, float spacing) {
   int32_t w = 0;
   for (const uint32_t* p = text; p && *p; ++p) {
     FontGlyph* g = FindGlyph(*p);
-    w = int32_t(float(w) + (g ? float(g->shift) * scaleX : 0.0f));
-    if (p[1]) w = int32_t(float(w) + spacing);
+    w = Real_ClampInt32(float(w) + (g ? float(g->shift) * scaleX : 0.0f));
+    if (p[1]) w = Real_ClampInt32(float(w) + spacing);
   }
   return w;
 }

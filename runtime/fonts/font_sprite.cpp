@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "runtime/core/convert.h"
 #include "runtime/core/utf8.h"
 #include "runtime/fonts/font_internal.h"
 #include "runtime/graphics/texture_page.h"
@@ -42,8 +43,8 @@ CFontBd* MakeSpriteFont(int32_t spriteIndex, const char* map, bool proportional,
         right = box.right;
       }
     }
-    g->shift = int16_t(int32_t(right - left + float(separation)));
-    g->offset = int16_t(int32_t(-left));
+    g->shift = int16_t(Real_ClampInt32(right - left + float(separation)));
+    g->offset = int16_t(Real_ClampInt32(-left));
     if (g->ch != 0x20) widest = std::max<int32_t>(widest, g->shift);
     f->glyphs.push_back(g);
   }

@@ -8,6 +8,7 @@
 
 #include "runtime/code/code_call.h"
 #include "runtime/core/console.h"
+#include "runtime/core/convert.h"
 #include "runtime/core/utf8.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/render_state.h"
@@ -180,7 +181,7 @@ int32_t Text_StringHeight(const char* text, float separation, float wrapWidth) {
   if (list.count == 0) return 0;
   int32_t h = Text_SelectFont()->GetLineHeight();
   float sep = separation < 0 ? float(h) : separation;
-  return int32_t(float(h) + sep * float(list.count - 1));
+  return Real_ClampInt32(float(h) + sep * float(list.count - 1));
 }
 
 // ---- block layout ----

@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include "runtime/core/convert.h"
+
 namespace {
-float Clamp255(float x) { return x < 0 ? 0 : x > 255 ? 255 : x; }
+// Not a number as 0.
+float Clamp255(float x) { return !(x > 0) ? 0 : x > 255 ? 255 : x; }
 
 // truncate(c * 255 + 0.5), then 255 above 254 and 0 below 0.
 uint32_t ToByte(float c) {
-  const int32_t v = int32_t(c * 255.0f + 0.5f);
+  const int32_t v = Real_ClampInt32(c * 255.0f + 0.5f);
   return uint32_t(v > 254 ? 255 : v < 0 ? 0 : v);
 }
 }  // namespace
@@ -56,7 +59,7 @@ uint32_t Colour_Merge(uint32_t a, uint32_t b, float amount) {
   uint32_t out = 0;
   for (int s = 0; s < 24; s += 8) {
     const float v = float((a >> s) & 0xFF) * (1.0f - amount) + float((b >> s) & 0xFF) * amount;
-    out |= (uint32_t(int32_t(nearbyintf(v))) & 0xFF) << s;  // the default rounding: ties to even
+    out |= (uint32_t(Real_ClampInt32(nearbyintf(v))) & 0xFF) << s;  // the default rounding: ties to even
   }
   return out;
 }

@@ -827,8 +827,9 @@ bool GPUTexture_CopyWhole(GPUTexture* dst, GPUTexture* src) {
 }
 
 bool Graphics_ReadBackBufferPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* rgba) {
+  // x and y are at least 0, so the room left past them cannot overflow as x + w could.
   if (!g_Display.device || !g_Display.backBuffer || w <= 0 || h <= 0 || x < 0 || y < 0 ||
-      x + w > g_Display.backBufferWidth || y + h > g_Display.backBufferHeight)
+      w > g_Display.backBufferWidth - x || h > g_Display.backBufferHeight - y)
     return false;
   plat::gpu::Texture2DDesc d{uint32_t(w), uint32_t(h), 1, g_Display.backBuffer->desc.format, 1,
                        plat::gpu::kUsageStaging, 0, plat::gpu::kCpuAccessRead};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "runtime/core/convert.h"
 #include "runtime/graphics/gpu_texture.h"
@@ -35,13 +36,14 @@ void CornerBits(uint32_t c, uint32_t out[4]) {
   out[3] = c | 0x10001;
 }
 
+// A script's alpha as a colour's alpha byte; NaN gives 0.
 uint32_t AlphaTruncated(float alpha) {
-  int32_t a = int32_t(alpha * 255.0f);
+  const int32_t a = Real_ClampInt32(alpha * 255.0f);
   return uint32_t(a < 0 ? 0 : a > 255 ? 255 : a);
 }
 uint32_t AlphaRounded(float alpha) {
   float a = alpha * 255.0f;
-  a = a < 0 ? 0 : a > 255 ? 255 : a;
+  a = !(a > 0) ? 0 : a > 255 ? 255 : a;
   return uint32_t(nearbyintf(a));
 }
 
@@ -212,6 +214,19 @@ int64_t FirstCell(float pos, int32_t tile, bool tiling, float areaStart) {
   return p;
 }
 
+// The cells the texture-id tiled routine lays along an axis from `first`, `step` apart: one, and
+// another while `end` lies past the far edge of the last (compared as floats, as it is drawn).
+// A count past the limit is only estimated, held below what 64 bits can step through.
+int64_t CellsTo(int64_t first, int32_t step, bool tiling, float end, int64_t limit) {
+  if (!tiling) return 1;
+  const double estimate = std::ceil((double(end) - double(first)) / step);
+  if (estimate != estimate) return 1;
+  if (estimate > double(limit) + 2) return int64_t(std::min(estimate, 4611686018427387904.0));
+  int64_t n = 1;
+  while (n <= limit + 2 && end > float(double(first) + double(n) * step)) ++n;
+  return n;
+}
+
 // A part of a whole texture (texel units of the texture) with its top-left at (x, y).
 bool TexturePart(int32_t id, float left, float top, float w, float h, float x, float y, float xs,
                  float ys, float angle, float threshold, const uint32_t cs[4]) {
@@ -232,8 +247,10 @@ bool SampledTexelsOpaque(GPUTexture* t, float u0, float v0, float u1, float v1) 
   const float W = float(t->gpu->width), H = float(t->gpu->height);
   if (u1 < u0) std::swap(u0, u1);
   if (v1 < v0) std::swap(v0, v1);
-  int32_t x0 = int32_t(floorf(u0 * W + 0.001f)), x1 = int32_t(ceilf(u1 * W - 0.001f));
-  int32_t y0 = int32_t(floorf(v0 * H + 0.001f)), y1 = int32_t(ceilf(v1 * H - 0.001f));
+  // A part's coordinates come from a script and may lie anywhere: held to the int32 range and
+  // widened in 64 bits, so that a region off the texture is refused rather than wrapped.
+  int64_t x0 = Real_ClampInt32(floorf(u0 * W + 0.001f)), x1 = Real_ClampInt32(ceilf(u1 * W - 0.001f));
+  int64_t y0 = Real_ClampInt32(floorf(v0 * H + 0.001f)), y1 = Real_ClampInt32(ceilf(v1 * H - 0.001f));
   using R = RenderStateManager;
   const int stage = g_BaseTextureStage;
   // Point sampling reads the texel under each fragment's centre and linear filtering one
@@ -242,7 +259,8 @@ bool SampledTexelsOpaque(GPUTexture* t, float u0, float v0, float u1, float v1) 
   if (R::GetSamplerState(stage, SS_MIPFILTER) == 2) return false;
   if (R::GetSamplerState(stage, SS_MAGFILTER) != 0 || R::GetSamplerState(stage, SS_MINFILTER) != 0)
     --x0, --y0, ++x1, ++y1;
-  return GPUTexture_RegionOpaque(t, x0, y0, x1 - x0, y1 - y0);
+  if (x0 < 0 || y0 < 0 || x1 > W || y1 > H) return false;
+  return GPUTexture_RegionOpaque(t, int32_t(x0), int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0));
 }
 
 // Runs `emit` (which reserves and writes the quads of one draw) with blending off when that
@@ -317,6 +335,43 @@ bool CutToDrawnTexels(GPUTexture* tex, float x, float y, float xs, float ys, flo
 }
 
 }  // namespace
+
+PixelCentres TargetPixelCentres(bool vertical) {
+  const GraphicsViewport& vp = g_CurrentViewport;
+  VisibleArea a;
+  int64_t across = vertical ? vp.h : vp.w;
+  const bool plain = Graphics_PlainViewArea(&a);
+  if (!plain) a = g_VisibleArea, across = int64_t(vp.w) + vp.h;
+  if (across <= 0 || vp.w <= 0 || vp.h <= 0) return {0, 0, 0, plain, 0};
+  const double lo = vertical ? a.top : a.left, hi = vertical ? a.bottom : a.right;
+  const double spacing = (hi - lo) / double(across);
+  return {lo + spacing / 2, spacing, std::min<int64_t>(across, 32768), plain,
+          std::min(double(vp.w), 32768.0) * std::min(double(vp.h), 32768.0)};
+}
+
+TileCells::TileCells(int64_t cells, int64_t otherCells, double start, double step, double span,
+                     const PixelCentres& px)
+    : cells_(cells) {
+  if (px.plain ? cells <= 2 * px.count + 4 : double(cells) * double(otherCells) <= 4 * px.pixels + 16) return;
+  picked_ = true;
+  const double lo = std::min(0.0, span), hi = std::max(0.0, span);
+  // A quad far longer than its step (a damaged frame) is taken by the few cells nearest.
+  const double reach = std::min((hi - lo) / step, 4.0);
+  int64_t next = 0;
+  for (int64_t i = 0; i < px.count && next < cells; ++i) {
+    const double at = (px.first + double(i) * px.spacing - start - lo) / step;
+    if (!std::isfinite(at)) continue;
+    const double from = std::max(std::floor(at - reach), double(next));
+    const double to = std::min(std::floor(at), double(cells - 1));
+    if (from > to) continue;
+    for (int64_t k = int64_t(from); k <= int64_t(to); ++k) list_.push_back(k);
+    next = int64_t(to) + 1;
+  }
+}
+
+int64_t TileCells::Limit(const PixelCentres& px) {
+  return px.plain ? 2 * px.count + 4 : int64_t(std::min(4 * px.pixels + 16, 4194304.0));
+}
 
 int64_t Graphics_UnblendedTileDraws() { return g_unblendedDraws; }
 int64_t Graphics_CutSpriteDraws() { return g_cutDraws; }
@@ -555,7 +610,7 @@ bool Graphics_TextureDrawTiled(int32_t id, float ox, float oy, float x, float y,
                                float areaH, uint32_t colour, float alpha) {
   TexturePage* p = UsablePage(id);
   if (!p) return false;
-  const int32_t tw = int32_t(p->width * xs), th = int32_t(p->height * ys);
+  const int32_t tw = Real_ClampInt32(p->width * xs), th = Real_ClampInt32(p->height * ys);
   if (tw <= 0 || th <= 0) return false;
   const uint32_t c = (colour & 0xFFFFFF) | AlphaRounded(alpha) << 24;
   const float L = -ox * xs, R = (p->width - ox) * xs, T = -oy * ys, B = (p->height - oy) * ys;
@@ -565,21 +620,27 @@ bool Graphics_TextureDrawTiled(int32_t id, float ox, float oy, float x, float y,
   const int64_t x0 = FirstCell(x, tw, tileH, areaLeft), y0 = FirstCell(y, th, tileV, areaTop);
   const float right = areaLeft + areaW, bottom = areaTop + areaH;
   if (right <= float(x0)) return true;
+  const PixelCentres px = TargetPixelCentres(false), py = TargetPixelCentres(true);
+  // (A cell's position is worked in doubles, exact as the int64 sum it stands for wherever a
+  // float can place a vertex apart from its neighbour.)
+  const int64_t nx = CellsTo(x0, tw, tileH, right, TileCells::Limit(px));
+  const int64_t ny = CellsTo(y0, th, tileV, bottom, TileCells::Limit(py));
+  const TileCells cols(nx, ny, double(x0) + L, tw, R - L, px), rows(ny, nx, double(y0) + T, th, B - T, py);
   const float z = g_GraphicsDepth;
   const uint32_t cs[4] = {c, c, c, c};
   DrawMaybeUnblended(p->texture, uL, vT, uR, vB, cs, [&] {
-    for (int64_t X = x0;; X += tw) {
-      for (int64_t Y = y0;; Y += th) {
+    for (int64_t i = 0; i < cols.Count(); ++i) {
+      const double X = double(x0) + double(cols[i]) * tw;
+      for (int64_t j = 0; j < rows.Count(); ++j) {
+        const double Y = double(y0) + double(rows[j]) * th;
         auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLEFAN, p->texture, 24, 4));
         if (v) {
-          v[0] = {uL, vT, c, X + L, Y + T, z};
-          v[1] = {uR, vT, c, X + R, Y + T, z};
-          v[2] = {uR, vB, c, X + R, Y + B, z};
-          v[3] = {uL, vB, c, X + L, Y + B, z};
+          v[0] = {uL, vT, c, float(X) + L, float(Y) + T, z};
+          v[1] = {uR, vT, c, float(X) + R, float(Y) + T, z};
+          v[2] = {uR, vB, c, float(X) + R, float(Y) + B, z};
+          v[3] = {uL, vB, c, float(X) + L, float(Y) + B, z};
         }
-        if (!tileV || !(bottom > float(Y + th))) break;
       }
-      if (!tileH || !(right > float(X + tw))) break;
     }
   });
   return true;
@@ -614,16 +675,21 @@ bool Graphics_TPEDrawTiled(TexturePageEntry* e, float ox, float oy, float x, flo
   const float z = g_GraphicsDepth;
   VisibleArea view;
   const bool cut = ViewToCutTo(c, &view);
+  const float colX = x + e->targetX * fabsf(xs), rowY = y + e->targetY * fabsf(ys);
+  const TileCells colCells(cols, rows, colX, W, e->targetWidth * xs, TargetPixelCentres(false));
+  const TileCells rowCells(rows, cols, rowY, H, e->targetHeight * ys, TargetPixelCentres(true));
   DrawMaybeUnblended(p->texture, uv[0], uv[1], uv[2], uv[3], c, [&] {
     // The vertices still to come, which only size the batches: held below the int64 end for an
     // area as large as 32-bit counts reach.
-    const int64_t cells = int64_t(rows) * cols;
+    const int64_t cells = rowCells.Count() * colCells.Count();
     int64_t left = cells > INT64_MAX / 6 ? INT64_MAX : cells * 6;
     Vertex24* v = nullptr;
     int64_t room = 0;
-    for (int32_t r = 0; r < rows; ++r) {
-      for (int32_t k = 0; k < cols; ++k) {
-        float L = x + e->targetX * fabsf(xs) + k * W, T = y + e->targetY * fabsf(ys) + r * H;
+    for (int64_t i = 0; i < rowCells.Count(); ++i) {
+      const int32_t r = int32_t(rowCells[i]);
+      for (int64_t j = 0; j < colCells.Count(); ++j) {
+        const int32_t k = int32_t(colCells[j]);
+        float L = colX + k * W, T = rowY + r * H;
         float R = L + e->targetWidth * xs, B = T + e->targetHeight * ys;
         float u0 = uv[0], v0 = uv[1], u1 = uv[2], v1 = uv[3];
         if (cut && !CutRectToView(view, &L, &T, &R, &B, &u0, &v0, &u1, &v1)) {

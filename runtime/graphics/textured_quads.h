@@ -6,6 +6,7 @@
 // (no entry, no usable texture); the caller reports it.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct GPUTexture;
 struct TexturePageEntry;
@@ -66,6 +67,38 @@ bool Graphics_TPEDrawSimple(TexturePageEntry* entry, float x, float y);
 // a tilemap) sample their frame on each side: 1/64 under point sampling, where a seam on a pixel
 // centre would otherwise read the texel of the page beside the frame; 0 under filtering.
 float Graphics_TileTexelInset();
+// Where the target's pixel centres fall along one axis, in the coordinates drawn in: `count`
+// centres from `first`, `spacing` apart. A plain 2-D view maps its area onto the viewport; any
+// other (rotated, or in depth) is taken by the visible area around it, with as many centres as
+// the viewport's width and height together. A viewport past any target's size (a port from a
+// damaged file) is counted to 32768 pixels from its start.
+struct PixelCentres {
+  double first, spacing;
+  int64_t count;
+  bool plain;
+  double pixels;  // the viewport's, width x height
+};
+PixelCentres TargetPixelCentres(bool vertical);
+
+// The copies of one axis of a tiling that are drawn, in order. Copy k spans start + k * step +
+// (0 to span). While there are no more than about two to a pixel across a plain view (or, in any
+// other, no more copies in all than four to a pixel of the viewport) every copy is drawn; past
+// that only those that hold a pixel centre (or lie within a step of one), since in a plain view
+// no other can give a fragment. The work of a tiling is so bounded by the target's pixels
+// however large its area (a view as wide as a real reaches, or infinite).
+class TileCells {
+ public:
+  TileCells(int64_t cells, int64_t otherCells, double start, double step, double span, const PixelCentres& px);
+  // The most copies that may be drawn whole along an axis (a bound for counting them one by one).
+  static int64_t Limit(const PixelCentres& px);
+  int64_t Count() const { return picked_ ? int64_t(list_.size()) : cells_; }
+  int64_t operator[](int64_t i) const { return picked_ ? list_[size_t(i)] : i; }
+
+ private:
+  int64_t cells_;
+  bool picked_ = false;
+  std::vector<int64_t> list_;
+};
 bool Graphics_TextureDrawTiled(int32_t id, float originX, float originY, float x, float y,
                                float xscale, float yscale, bool tileH, bool tileV, float areaLeft,
                                float areaTop, float areaWidth, float areaHeight, uint32_t colour,

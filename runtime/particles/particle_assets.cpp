@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/core/console.h"
+#include "runtime/core/convert.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/data/data_image.h"
 #include "runtime/particles/particles.h"
@@ -120,7 +121,7 @@ bool ParticleEmitterAsset_LoadChunk(const DataChunk& chunk) {
     CParticleType* t = ParticleType_Get(typeIds[i]);
     t->sprite = r.I32(72);
     t->shape = r.I32(76);
-    t->frame = int32_t(r.F32(80));
+    t->frame = Real_ClampInt32(r.F32(80));
     t->animate = r.Bool(84), t->stretch = r.Bool(88), t->random = r.Bool(92);
     const uint32_t c1 = r.U32(96), c2 = r.U32(100), c3 = r.U32(104);
     t->color_mode = 2;
@@ -129,7 +130,7 @@ bool ParticleEmitterAsset_LoadChunk(const DataChunk& chunk) {
     t->alpha2 = float(c2 >> 24) / 255.0f;
     t->alpha3 = float(c3 >> 24) / 255.0f;
     t->additive = r.Bool(108);
-    t->life_min = int32_t(r.F32(112)), t->life_max = int32_t(r.F32(116));
+    t->life_min = Real_ClampInt32(r.F32(112)), t->life_max = Real_ClampInt32(r.F32(116));
     t->xscale = r.F32(120), t->yscale = r.F32(124);
     t->size_xmin = r.F32(128), t->size_xmax = r.F32(132), t->size_ymin = r.F32(136), t->size_ymax = r.F32(140);
     t->size_xincr = r.F32(144), t->size_yincr = r.F32(148), t->size_xwiggle = r.F32(152), t->size_ywiggle = r.F32(156);

@@ -5,6 +5,7 @@
 
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
+#include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/particles/particles.h"
@@ -402,13 +403,13 @@ BUILTIN(F_EmitterBurst) {
   (void)argc;
   SYSTEM_AND_EMITTER;
   const int32_t t = Type(args, 2);
-  ParticleEmitter_Burst(s, e, t, float(int32_t(TdGF(args, 3))));
+  ParticleEmitter_Burst(s, e, t, float(Real_ClampInt32(TdGF(args, 3))));
 }
 BUILTIN(F_EmitterStream) {
   (void)argc;
   SYSTEM_AND_EMITTER;
   const int32_t t = Type(args, 2);
-  ParticleEmitter_SetStream(s, e, t, float(int32_t(TdGF(args, 3))));
+  ParticleEmitter_SetStream(s, e, t, float(Real_ClampInt32(TdGF(args, 3))));
 }
 BUILTIN(F_EmitterDelay) {
   (void)argc;

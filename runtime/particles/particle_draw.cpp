@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/core/convert.h"
 #include "runtime/graphics/colour.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/images/image_decode.h"
@@ -56,7 +57,7 @@ void ShapeQuad(GPUTexture* texture, float px, float py, float sx, float sy, floa
   if (!v) return;
   uint32_t c[4];
   Colour_QuadCorners(colour, alpha, c);
-  const float cx = float(int32_t(px)), cy = float(int32_t(py));
+  const float cx = float(Real_ClampInt32(px)), cy = float(Real_ClampInt32(py));
   const float dx = 32 * sx, dy = 32 * sy;
   // Corners top-left, top-right, bottom-right, bottom-left.
   float x[4] = {-dx, dx, dx, -dx}, y[4] = {-dy, -dy, dy, dy};

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "runtime/clock/game_clock.h"
+#include "runtime/core/convert.h"
 #include "runtime/language/random.h"
 #include "runtime/particles/particles.h"
 #include "runtime/particles/particles_hooks.h"
@@ -32,7 +33,7 @@ int32_t KindType(int kind, int size) {
 }
 
 float g_f = 1;
-int32_t L(double v) { return int32_t(std::nearbyint(v / double(g_f))); }
+int32_t L(double v) { return Real_ClampInt32(std::nearbyint(v / double(g_f))); }
 float F(float v) { return v * g_f; }
 
 void SetLife(int32_t t, double lo, double hi) { ParticleType_SetLife(t, L(lo), L(hi)); }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "runtime/core/convert.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/data/general_info.h"
 #include "runtime/language/random.h"
@@ -259,7 +260,7 @@ void ParticleSystem_SetDepth(int32_t id, float depth) {
 void ParticleSystem_ApplyDepth(int32_t id) {
   WITH_SYSTEM;
   DeleteElement(s);
-  s->elementId = AddElementAtDepth(id, int32_t(s->depth));
+  s->elementId = AddElementAtDepth(id, Real_ClampInt32(s->depth));
 }
 
 void ParticleSystem_FlushDepthQueue() {
@@ -284,7 +285,7 @@ void ParticleSystem_SetLayer(int32_t id, int32_t layerId) {
   if (element >= 0)
     s->depth = float(layerDepth);
   else
-    element = AddElementAtDepth(id, int32_t(s->depth));
+    element = AddElementAtDepth(id, Real_ClampInt32(s->depth));
   s->elementId = element;
 }
 
@@ -327,8 +328,8 @@ void ParticleSystem_RoomStart() {
     if (!s || s->elementId != -1) continue;
     int32_t element = -1;
     if (i < g_savedNameCount && g_savedNames[i] && h.addElementToNamedLayer)
-      element = h.addElementToNamedLayer(i, g_savedNames[i], int32_t(s->depth));
-    if (element < 0) element = AddElementAtDepth(i, int32_t(s->depth));
+      element = h.addElementToNamedLayer(i, g_savedNames[i], Real_ClampInt32(s->depth));
+    if (element < 0) element = AddElementAtDepth(i, Real_ClampInt32(s->depth));
     s->elementId = element;
   }
   ResizeSavedNames(0);
@@ -410,7 +411,7 @@ double RollTime(double min, double max, int32_t unit) {
   const double span = (min < max ? max : min) - lo;
   if (span == 0) return lo;
   if (unit == PARTICLE_UNIT_FRAMES) {
-    const int32_t bound = int32_t(span);
+    const int32_t bound = Real_ClampInt32(span);
     return bound < 1 ? lo : lo + double(Random_IntBelow(bound));
   }
   return lo + Random_Real(span);

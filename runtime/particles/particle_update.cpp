@@ -3,10 +3,13 @@
 //
 // Every random number comes from the runner's generator in a fixed order (a recorded game
 // replays the same particles), so the order of the draws below is part of the behaviour.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
 #include "runtime/clock/game_clock.h"
+#include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/graphics/colour.h"
@@ -19,12 +22,16 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr float kDegToRad = float(kPi / 180.0);
 constexpr float kRadToDeg = float(180.0 / kPi);
 
-void Reserve(CParticleEmitter* e, int32_t n) {
-  if (e->particleCount + n < e->particleCapacity) return;
+// Room for n more particles; returns how many of them the slot table, counted in int32, can
+// take (a script's count may reach the end of the range).
+int32_t Reserve(CParticleEmitter* e, int32_t n) {
+  n = int32_t(std::min<int64_t>(n, int64_t(INT32_MAX) - 100 - e->particleCount));
+  if (e->particleCount + n < e->particleCapacity) return n;
   const int32_t capacity = e->particleCount + n + 100;
   e->particles = static_cast<Particle**>(MM_REALLOC(e->particles, sizeof(Particle*) * size_t(capacity)));
   for (int32_t i = e->particleCapacity; i < capacity; ++i) e->particles[i] = nullptr;
   e->particleCapacity = capacity;
+  return n;
 }
 
 // A triangle wave in [-1, 1]: w in [0, 4) folded at 2, less one.
@@ -76,9 +83,9 @@ void UpdateColour(Particle* p, const CParticleType* t) {
   switch (t->color_mode) {
     case 0: case 1: case 2: p->colour = t->color1; break;
     case 3: {
-      const int32_t r = int32_t(Particle_RandomInRange(float(t->color1), float(t->color2), 0)) & 0xFF;
-      const int32_t g = int32_t(Particle_RandomInRange(float(t->color3), float(t->color4), 0)) & 0xFF;
-      const int32_t b = int32_t(Particle_RandomInRange(float(t->color5), float(t->color6), 0)) & 0xFF;
+      const int32_t r = Real_ClampInt32(Particle_RandomInRange(float(t->color1), float(t->color2), 0)) & 0xFF;
+      const int32_t g = Real_ClampInt32(Particle_RandomInRange(float(t->color3), float(t->color4), 0)) & 0xFF;
+      const int32_t b = Real_ClampInt32(Particle_RandomInRange(float(t->color5), float(t->color6), 0)) & 0xFF;
       p->colour = r + g * 256 + b * 65536;
       break;
     }
@@ -100,7 +107,7 @@ void ParticleEmitter_AddParticles(int32_t system, int32_t slot, float x, float y
   CParticleSystem* s = ParticleSystem_Get(system);
   CParticleEmitter* e = ParticleEmitter_Get(system, slot);
   if (!s || !e) return;
-  Reserve(e, n);
+  n = Reserve(e, n);
   const CParticleType* t = ParticleType_Get(type);
   if (n <= 0 || !t) return;
   for (int32_t k = 0; k < n; ++k) {
@@ -114,7 +121,7 @@ void ParticleEmitter_AddParticles(int32_t system, int32_t slot, float x, float y
     p->speed = Particle_RandomInRange(t->speed_min, t->speed_max, 0);
     p->direction = Particle_RandomInRange(t->dir_min, t->dir_max, 0);
     p->angle = Particle_RandomInRange(t->ang_min, t->ang_max, 0);
-    p->lifetime = int32_t(Particle_RandomInRange(float(t->life_min), float(t->life_max), 0));
+    p->lifetime = Real_ClampInt32(Particle_RandomInRange(float(t->life_min), float(t->life_max), 0));
     p->age = 0;
     UpdateColour(p, t);
     p->alpha = t->alpha1;
@@ -138,15 +145,15 @@ void ParticleEmitter_BurstInRegion(int32_t system, int32_t slot, float left, flo
   float n = e->relative ? width * height * number * 0.00003f : number;
   if (n < 0) {
     // One particle with chance 1/|n|; above -1 that chance is capped at one (no zero bound).
-    const int32_t k = int32_t(n);
+    const int32_t k = Real_ClampInt32(n);
     if (k != 0 && Random_IntBelow(-k) != 0) return;
     n = 1;
   }
-  int32_t whole = int32_t(n);
+  int32_t whole = Real_ClampInt32(n);
   const float fraction = n - float(whole);
   if (fraction > 0 && double(fraction) >= Random_Real(1)) ++whole;
   if (whole == 0) return;
-  Reserve(e, whole);
+  whole = Reserve(e, whole);
   float ox = left, oy = top, ux = width, uy = 0, vx = 0, vy = height;
   if (s->global_space) {
     const float* m = s->matrix;

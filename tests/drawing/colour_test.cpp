@@ -1,5 +1,6 @@
 // The colour builtins: channel accessors, the RGB and HSV constructors with their clamping and
 // rounding, HSV readings, and merges with ties to even and extrapolation.
+#include <cmath>
 #include <cstdlib>
 
 #include "drawing_fixture.h"
@@ -39,6 +40,14 @@ TEST_F(ColourBuiltins, ConstructorsAccessorsAndMerges) {
       {"merge_colour", {0x000002, 0x000003, 0.5}, 0x000002},  // 2.5 goes to the even 2
       {"merge_color", {0x000000, 0x0000FF, 2}, 0x0000FE},     // 510 keeps its low byte
       {"merge_colour", {0x00FF00, 0x000000, 0.25}, 0x00BF00}, // 191.25
+      // Past the int32 range a channel is held at its ends before its low byte is kept; not a
+      // number is 0.
+      {"merge_colour", {0x000000, 0x0000FF, 1e30}, 0x0000FF},
+      {"merge_colour", {0x000000, 0x0000FF, -1e30}, 0},
+      {"merge_colour", {0x0000FF, 0x0000FF, NAN}, 0},
+      {"make_colour_hsv", {NAN, 255, 255}, 0x0000FF},
+      {"make_colour_hsv", {0, NAN, 255}, 0xFFFFFF},
+      {"make_colour_hsv", {1e30, 1e30, NAN}, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(CallReal(c.name, c.args), c.expected) << c.name;
   // Hue and saturation are not rounded.

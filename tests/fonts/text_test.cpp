@@ -88,6 +88,26 @@ TEST_F(TextTest, Measures) {
   EXPECT_EQ(Text_StringWidth("aaaa bbbb", 50), 40);
 }
 
+// A script's separation and letter spacing may lie anywhere a real reaches: the measures are
+// held to the int32 range, and not a number measures as nothing.
+TEST_F(TextTest, MeasuresHoldPastTheIntRange) {
+  const struct {
+    float given;
+    int32_t height, width;  // of "a\nb" with that separation, of "ab" with that spacing
+  } cases[] = {{30, 50, 45},
+               {1e12f, INT32_MAX, INT32_MAX},
+               {INFINITY, INT32_MAX, INT32_MAX},
+               {-1e12f, 40, INT32_MIN},  // a negative separation takes the line height
+               {NAN, 0, 10}};            // (the last glyph's advance adds to a spacing of nothing)
+  const uint32_t ab[] = {'a', 'b', 0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    EXPECT_EQ(Text_StringHeight("a\nb", c.given, -1), c.height);
+    EXPECT_EQ(Text_SelectFont()->StringWidth(ab, c.given - 5), c.width);
+  }
+  EXPECT_EQ(Text_StringHeight("a\nb\nc", 3e9f, -1), INT32_MAX) << "past the range before the first line's height";
+}
+
 TEST_F(TextTest, VerticalAndHorizontalAlignment) {
   const char* three = "a\nb\nc";
   Text_Draw(100, 100, three, 30, -1);

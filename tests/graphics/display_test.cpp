@@ -77,6 +77,19 @@ TEST_F(DisplayTest, FrameReachesTheBackBufferByATextureCopy) {
   EXPECT_EQ(px[3], 0xFF);
 }
 
+// A rectangle read back lies inside the back buffer, its far edges worked without overflow.
+TEST_F(DisplayTest, ReadBackRefusesRectanglesPastTheBackBuffer) {
+  const struct {
+    int32_t x, y, w, h;
+    bool read;
+  } cases[] = {{639, 479, 1, 1, true},        {640, 0, 1, 1, false},        {0, 0, 641, 1, false},
+               {INT32_MAX, 0, 1, 1, false},   {0, INT32_MAX, 1, 1, false},  {1, 0, INT32_MAX, 1, false},
+               {0, 1, 1, INT32_MAX, false},   {-1, 0, 1, 1, false},         {0, 0, 0, 1, false}};
+  uint8_t px[4];
+  for (const auto& c : cases)
+    EXPECT_EQ(Graphics_ReadBackBufferPixels(c.x, c.y, c.w, c.h, px), c.read) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+}
+
 TEST_F(DisplayTest, FrameCopyDrawsScreenTextureAsAStripWhenTheSizesDiffer) {
   g_Display.backBufferWidth = 320;  // the window texture is made at this size
   ScreenTexture_Recreate();

@@ -1,5 +1,7 @@
 // Textured quads: corners, crop offsets, clipping of parts, rotation thresholds, corner
 // colours and tiling, as the vertices the builder receives.
+#include <array>
+
 #include "drawing_fixture.h"
 #include "runtime/graphics/matrix.h"
 #include "runtime/graphics/textured_quads.h"
@@ -105,6 +107,104 @@ TEST_F(QuadsTest, TiledTextureColumnsStartLeftOfTheArea) {
     EXPECT_LE(most, left + 1000 + 512);
     EXPECT_LE(quads, 1000u / 32u + 4u);
   }
+  Texture_Free(tile);
+}
+
+// Alphas and scales as a script may give them: held to the colour byte's range and the int32
+// range, not a number as nothing.
+TEST_F(QuadsTest, AlphasAndTileScalesPastTheirRange) {
+  const struct {
+    float alpha;
+    uint32_t truncated, rounded;
+  } alphas[] = {{0.5f, 127, 128}, {2, 255, 255}, {-1, 0, 0}, {1e30f, 255, 255}, {-1e30f, 0, 0},
+                {INFINITY, 255, 255}, {-INFINITY, 0, 0}, {NAN, 0, 0}};
+  int32_t tile = MakePage(32, 32);
+  for (const auto& c : alphas) {
+    SCOPED_TRACE(c.alpha);
+    uint32_t corners[4];
+    Colour_QuadCorners(0x00FF00, c.alpha, corners);
+    EXPECT_EQ(corners[0] >> 24, c.truncated);
+    ASSERT_TRUE(Graphics_TextureDrawTiled(tile, 0, 0, 0, 0, 1, 1, false, false, 0, 0, 32, 32, 0xFFFFFF, c.alpha));
+    auto d = Drawn();
+    ASSERT_FALSE(d.empty());
+    EXPECT_EQ(d[0].v24[0].colour >> 24, c.rounded);
+  }
+  // A tile's width in whole pixels: past the int32 range it is held there, and one of no width
+  // (or not a number) draws nothing.
+  const struct {
+    float xs;
+    bool drawn;
+  } scales[] = {{1, true}, {1e30f, true}, {INFINITY, true}, {0, false}, {-1e30f, false}, {NAN, false}};
+  for (const auto& c : scales) {
+    SCOPED_TRACE(c.xs);
+    EXPECT_EQ(Graphics_TextureDrawTiled(tile, 0, 0, 0, 0, c.xs, 1, true, true, 0, 0, 64, 64, 0xFFFFFF, 1), c.drawn);
+    EXPECT_EQ(!Drawn().empty(), c.drawn);
+  }
+  Texture_Free(tile);
+}
+
+// A tiling lays only the cells that can hold a pixel of the target: an area or view as wide as
+// a real reaches (or infinite) lays a number of cells bounded by the viewport's pixels, and an
+// infinite area over a plain view lays what the view's own area lays.
+TEST_F(QuadsTest, TilingsOfAHugeOrInfiniteAreaLayOnlyTheCellsThatCanShow) {
+  int32_t tile = MakePage(32, 32);
+  TexturePageEntry frame{0, 0, 32, 32, 0, 0, 32, 32, 32, 32, int16_t(page)};
+  Graphics_SetViewport(0, 0, 64, 48);
+  auto quads = [&] {
+    size_t n = 0;
+    for (const DrawnBatch& b : Drawn()) n += b.v24.size() / 6;
+    return n;
+  };
+  auto vertices = [&] {
+    std::vector<std::array<float, 4>> out;
+    for (const DrawnBatch& b : Drawn())
+      for (const Vertex24& v : b.v24) out.push_back({v.x, v.y, v.u, v.v});
+    return out;
+  };
+  // A view 2^31 wide and high on 64 x 48 pixels: one cell at each pixel centre, two at most.
+  const float huge = 2147483648.0f;
+  Graphics_Set2DView(0, 0, huge, huge, 0);
+  g_VisibleArea = {0, 0, huge, huge};
+  ASSERT_TRUE(Graphics_TextureDrawTiled(tile, 0, 0, 0, 0, 1, 1, true, true, 0, 0, huge, huge, 0xFFFFFF, 1));
+  size_t n = quads();
+  EXPECT_GE(n, 64u * 48u);
+  EXPECT_LE(n, 4u * 64u * 48u);
+  ASSERT_TRUE(Graphics_TPEDrawTiled(&frame, 0, 0, 0, 0, 1, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
+  n = quads();
+  EXPECT_GE(n, 64u * 48u);
+  EXPECT_LE(n, 4u * 64u * 48u);
+  // Rotated, the view is taken by the area around it, with 64 + 48 centres along each axis.
+  Graphics_Set2DView(0, 0, huge, huge, 30);
+  VisibleArea plain;
+  ASSERT_FALSE(Graphics_PlainViewArea(&plain));
+  g_VisibleArea = {-huge, -huge, 2 * huge, 2 * huge};
+  ASSERT_TRUE(Graphics_TextureDrawTiled(tile, 0, 0, 0, 0, 1, 1, true, true, -huge, -huge, 3 * huge, 3 * huge,
+                                        0xFFFFFF, 1));
+  EXPECT_LE(quads(), 4u * 112u * 112u);
+  ASSERT_TRUE(Graphics_TPEDrawTiled(&frame, 0, 0, 0, 0, 1, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
+  EXPECT_LE(quads(), 4u * 112u * 112u);
+
+  // An infinite area over a plain 64 x 48 view.
+  Graphics_Set2DView(0, 0, 64, 48, 0);
+  ASSERT_TRUE(Graphics_TextureDrawTiled(tile, 0, 0, 5, 7, 1, 1, true, true, 0, 0, 64, 48, 0xFFFFFF, 1));
+  const auto viewOnly = vertices();
+  ASSERT_FALSE(viewOnly.empty());
+  ASSERT_TRUE(Graphics_TextureDrawTiled(tile, 0, 0, 5, 7, 1, 1, true, true, 0, 0, INFINITY, INFINITY, 0xFFFFFF, 1));
+  EXPECT_EQ(vertices(), viewOnly);
+  g_VisibleArea = {0, 0, 64, 48};
+  ASSERT_TRUE(Graphics_TPEDrawTiled(&frame, 0, 0, 5, 7, 1, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
+  const auto entryViewOnly = vertices();
+  ASSERT_FALSE(entryViewOnly.empty());
+  g_VisibleArea = {0, 0, INFINITY, INFINITY};
+  ASSERT_TRUE(Graphics_TPEDrawTiled(&frame, 0, 0, 5, 7, 1, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
+  EXPECT_EQ(vertices(), entryViewOnly);
+  // A view of no finite size draws nothing it could show and still returns.
+  g_VisibleArea = {-INFINITY, -INFINITY, INFINITY, INFINITY};
+  Graphics_Set2DView(0, 0, INFINITY, INFINITY, 0);
+  ASSERT_TRUE(Graphics_TextureDrawTiled(tile, 0, 0, 0, 0, 1, 1, true, true, -INFINITY, -INFINITY, INFINITY,
+                                        INFINITY, 0xFFFFFF, 1));
+  ASSERT_TRUE(Graphics_TPEDrawTiled(&frame, 0, 0, 0, 0, 1, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
+  EXPECT_LE(quads(), 4u * 64u * 48u);
   Texture_Free(tile);
 }
 

@@ -57,6 +57,17 @@ TEST_F(ParticleDrawTest, ShapeQuadsCentreOnTheTruncatedPositionPlusTheSystemOrig
   }
   EXPECT_EQ(v[0].colour & 0xFFFFFF, 0xFF00FFu);
   EXPECT_NEAR(double(v[0].colour >> 24), 127, 1);
+  // A position that is not a number (from a script) stays so with the origin added, and its
+  // whole-pixel centre is taken as 0.
+  ParticleSystem_ClearParticles(s);
+  ParticleSystem_CreateParticles(s, NAN, NAN, t, 0xFFFFFF, 1);
+  ParticleSystem_Draw(s, 0xFFFFFF, 1);
+  const std::vector<Vertex24> nan = Vertices();
+  ASSERT_EQ(nan.size(), 6u);
+  EXPECT_FLOAT_EQ(nan[0].x, -16);
+  EXPECT_FLOAT_EQ(nan[0].y, -16);
+  EXPECT_FLOAT_EQ(nan[2].x, 16);
+  EXPECT_FLOAT_EQ(nan[2].y, 16);
 }
 
 TEST_F(ParticleDrawTest, DrawOrderAndSlotsThatStopOrAreSkipped) {

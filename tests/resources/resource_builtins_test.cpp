@@ -1,6 +1,8 @@
 // The resource family through the product's registration: which names exist with the switch on
 // and off, the shared argument conventions, the asset lookups, running scripts by id, room
 // information, timelines and tileset information.
+#include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/world/dispatch/timelines.h"
 #include "runtime/resources/resources.h"
+#include "runtime/world/rooms/room.h"
 #include "tests/resources/resource_fixture.h"
 #include "tools/datafile/writer_backgrounds.h"
 #include "tools/datafile/writer_particles.h"
@@ -435,9 +438,14 @@ TEST_F(ResourceBuiltinsTest, PathsAndRoomsChangeThroughTheirBuiltins) {
   RValue inst = Call("room_instance_add", {Num(0), Num(1), Num(2), Num(0)});
   EXPECT_EQ(RValue_RefType(inst), REFTYPE_INSTANCE);
   EXPECT_GT(RValue_RefIndex(inst), 100002);
+  // A position past the int32 range is held at its end, and not a number is 0.
+  Call("room_instance_add", {Num(0), Num(1e30), Num(NAN), Num(0)});
+  ASSERT_TRUE(Room_GetByIndex(0) && Room_GetByIndex(0)->data);
+  EXPECT_EQ(Room_GetByIndex(0)->data->instances.back().x, INT32_MAX);
+  EXPECT_EQ(Room_GetByIndex(0)->data->instances.back().y, 0);
   RValue info = Call("room_get_info", {Num(0)});
   RValue instances = Member(info, "instances");
-  EXPECT_EQ(Length(instances), 3);
+  EXPECT_EQ(Length(instances), 4);
   RValue::FreeIfOwning(instances);
   Call("room_instance_clear", {Num(0)});
   EXPECT_EQ(Call("object_exists", {Num(2)}).Kind(), VALUE_BOOL);

@@ -2,6 +2,7 @@
 // run-length masks with collision, drawing a frame's display list (wrapped frames, colour
 // transforms, alpha, the anti-aliasing fringe, clipping through the stencil, oversized meshes,
 // unknown fills), tiling, and the kind-1 record of the data file.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "runtime/core/console.h"
@@ -330,6 +331,11 @@ TEST_F(VectorSprites, TiledDrawsRowsAndColumnsAsAsked) {
   for (const Vertex16& p : row) EXPECT_GE(p.y, 7);
   s->DrawTiled(0, 3, 7, 0, 1, true, true, 0, 0, 35, 40, 0xFFFFFF, 1);
   EXPECT_TRUE(Plain().empty()) << "an x scale of 0 draws nothing";
+  // An infinite area lays only the copies that can show in the 640 x 480 target, each 10 wide.
+  s->DrawTiled(0, 3, 7, 1, 1, true, true, 0, 0, INFINITY, INFINITY, 0xFFFFFF, 1);
+  const size_t copies = Plain().size() / 6;
+  EXPECT_GE(copies, 64u * 48u);
+  EXPECT_LE(copies, 66u * 50u);
 }
 
 using VectorRecordTest = spritetest::SpriteRecordTest;

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "runtime/core/console.h"
+#include "runtime/core/convert.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/matrix.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/texture_page.h"
+#include "runtime/graphics/textured_quads.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/sprites/draw_switches.h"
 #include "runtime/sprites/sprite.h"
@@ -411,7 +413,7 @@ void CSprite::DrawVectorTiled(int32_t frame, float x, float y, float xscale, flo
   if (xscale == 0 || yscale == 0) return;
   // Per axis: the first tile's place and the number of tiles that cover the area.
   const auto axis = [](bool tile, float pos, float origin, float scale, float size, float areaStart, float areaSize,
-                       float* first, float* step, int32_t* count) {
+                       float* first, float* step, int64_t* count) {
     float o = origin * scale;
     const float t = std::fabs(scale) * size;
     if (o < 0) o += t;
@@ -423,14 +425,19 @@ void CSprite::DrawVectorTiled(int32_t frame, float x, float y, float xscale, flo
     float c = pos - areaStart - o;
     if (t > 0 && !(c >= 0 && c < t)) c = std::fmod(std::fmod(c, t) + t, t);
     *first = o + areaStart + (c > 0 ? c - t : c);
-    *count = t > 0 ? int32_t(std::ceil(areaSize / t)) + 1 : 0;
+    *count = t > 0 ? int64_t(Real_ClampInt32(std::ceil(areaSize / t))) + 1 : 0;
   };
   float fx, tw, fy, th;
-  int32_t columns, rows;
+  int64_t columns, rows;
   axis(tileH, x, float(xorigin), xscale, float(width), areaLeft, areaWidth, &fx, &tw, &columns);
   axis(tileV, y, float(yorigin), yscale, float(height), areaTop, areaHeight, &fy, &th, &rows);
-  for (int32_t i = 0; i < rows; ++i)
-    for (int32_t j = 0; j < columns; ++j)
-      DrawVector(frame, float(xorigin), float(yorigin), fx + float(j) * tw, fy + float(i) * th, xscale, yscale, 0,
-                 colour, alpha);
+  // Only the copies that can show in the target (a huge or infinite area asks for no more).
+  const TileCells cols(columns, rows, double(fx) - double(xorigin) * xscale, tw, double(width) * xscale,
+                       TargetPixelCentres(false));
+  const TileCells lines(rows, columns, double(fy) - double(yorigin) * yscale, th, double(height) * yscale,
+                        TargetPixelCentres(true));
+  for (int64_t i = 0; i < lines.Count(); ++i)
+    for (int64_t j = 0; j < cols.Count(); ++j)
+      DrawVector(frame, float(xorigin), float(yorigin), fx + float(cols[j]) * tw, fy + float(lines[i]) * th, xscale,
+                 yscale, 0, colour, alpha);
 }

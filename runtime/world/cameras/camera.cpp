@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/code/error.h"
+#include "runtime/core/convert.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
@@ -244,8 +245,8 @@ bool CCamera::RunScript(const RValue& v) {
   if (Object_IsMethodValue(v)) {
     if (auto call = Core_Hooks().callValueSelf) call(reinterpret_cast<TdObjectBase*>(self), &result, const_cast<RValue*>(&v), 0, nullptr);
     ran = true;
-  } else if (saved_io::IsNumberValue(v) && int32_t(v.AsReal()) != -1) {
-    if (self) Script_Execute(int32_t(v.AsReal()), self, self, 0, &result, nullptr);
+  } else if (saved_io::IsNumberValue(v) && Real_ClampInt32(v.AsReal()) != -1) {
+    if (self) Script_Execute(Real_ClampInt32(v.AsReal()), self, self, 0, &result, nullptr);
     ran = true;
   }
   ctx.eventObject = previous;

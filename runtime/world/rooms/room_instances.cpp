@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "runtime/code/error.h"
+#include "runtime/core/convert.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/data/general_info.h"
@@ -395,8 +396,8 @@ int32_t Room_AddInstanceRecord(CRoom* room, float x, float y, int32_t object) {
   if (!room) return -1;
   if (!room->data) room->data = new RoomData;
   RoomInstanceRecord rec;
-  rec.x = int32_t(x);
-  rec.y = int32_t(y);
+  rec.x = Real_ClampInt32(x);  // a script's position, which may lie anywhere a real reaches
+  rec.y = Real_ClampInt32(y);
   rec.object = object;
   rec.id = Room_NextInstanceId();
   rec.imageSpeed = 1;
