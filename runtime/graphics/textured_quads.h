@@ -5,6 +5,7 @@
 // Angles are radians, counter-clockwise on screen. A false result means nothing could be drawn
 // (no entry, no usable texture); the caller reports it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
