@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "runtime/core/convert.h"
 #include "tests/sprites/sprite_fixture.h"
 
 using namespace spritetest;
@@ -233,6 +234,8 @@ TEST_F(SpriteCollisionTest, TestsEndAndAnswerAsNearTheOriginAtPositionsPast2To24
       bool hit;  // near the origin
       std::function<bool(float)> test;
     };
+    // A whole-number point d pixels from x, held to the int32 range as the instance code holds it.
+    const auto at = [](float x, double d) { return Real_ClampInt32(double(x) + d); };
     const auto cell = [](float x) { return TileQuad{x, 0, x + 16, 0, x + 16, 16, x, 16}; };
     const Case cases[] = {
         {"last column against all", true, [&](float x) { return meet(last, PoseAt(last, x, 0), full, PoseAt(full, x, 0)); }},
@@ -249,8 +252,8 @@ TEST_F(SpriteCollisionTest, TestsEndAndAnswerAsNearTheOriginAtPositionsPast2To24
         {"tile line: empty half", false, [&](float x) { return Sprite_TileCollideLine(rightHalf, cell(x), quad, x, 2, x + 4, 4); }},
         {"rectangle over the solid half", true, [&](float x) { return right->CollideRectangle(PoseAt(right, x, 0), x + 4, 0, x + 4, 1); }},
         {"ellipse over the empty half", false, [&](float x) { return right->CollideEllipse(PoseAt(right, x, 0), x, 0, x + 2, 1); }},
-        {"line into the solid half", true, [&](float x) { return right->CollideLine(PoseAt(right, x, 0), int32_t(x), 0, int32_t(x) + 4, 1); }},
-        {"point in the solid half", true, [&](float x) { return right->CollidePoint(PoseAt(right, x, 0), int32_t(x) + 4, 1); }},
+        {"line into the solid half", true, [&](float x) { return right->CollideLine(PoseAt(right, x, 0), at(x, 0), 0, at(x, 4), 1); }},
+        {"point in the solid half", true, [&](float x) { return right->CollidePoint(PoseAt(right, x, 0), at(x, 4), 1); }},
     };
     int wrong = 0;
     // Past 2^24 float steps are 2 (16777220, 2e7) and 4 (5e7): every offset above is a multiple.
