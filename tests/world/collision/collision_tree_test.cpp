@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/net/rollback_services.h"
+#include "runtime/world/collision/collision_queries.h"
 #include "tests/world/collision_fixture.h"
 
 using namespace collisiontest;
@@ -495,6 +496,35 @@ TEST_F(CollisionTreeTest, SmallObjectsInATallTreeAreWalked) {
   EXPECT_EQ(CollisionTree_PrepareQuery(kSolid, &o), COLLISION_QUERY_TREE);
   const char* why = "";
   EXPECT_TRUE(CollisionTree_Get()->CheckInvariants(&why)) << why;
+}
+
+// Instances of a 10-pixel sprite scaled by 1e19 and more (finite, as a room may place them; a
+// 32-pixel one from 1e18) have boxes whose float area is infinite: filing them among others
+// splits nodes over those boxes, and place_meeting through the tree still finds what they hold.
+TEST_F(CollisionTreeTest, InstancesScaledPastAFloatAreaAreFiledAndFound) {
+  // Two clusters of three, then the first huge one as the seventh of the root leaf; more of both
+  // after it, so that leaves are chosen and split over those boxes too.
+  std::vector<CInstance*> small;
+  for (int i = 0; i < 6; ++i) small.push_back(Place(float(i < 3 ? i * 20 : 1000 + i * 20), 0, kSolid, true));
+  std::set<CInstance*> huge;
+  for (float scale : {1e19f, 1e30f, 3e38f}) {
+    CInstance* h = Make(500, 0, kBoxSprite, kSolid);
+    h->instanceFlags |= INSTANCE_FLAG_SOLID;
+    h->image_xscale = h->image_yscale = scale;
+    CollisionTree_InsertInstance(h);
+    CollisionTree_FlushRefreshList();
+    huge.insert(h);
+    for (int i = 0; i < 20; ++i) Place(float(2000 + i * 37 % 1200), float(i * 11 % 300), kSolid, true);
+  }
+  const char* why = "";
+  ASSERT_TRUE(CollisionTree_Get()->CheckInvariants(&why)) << why;
+  // Far from every small box, the huge ones are still met; on a small one, they and it are.
+  CInstance* probe = Make(-5000, -5000, kBoxSprite, kPlain);
+  EXPECT_TRUE(Collision_PlaceMeeting(probe, kSolid, 1e6f, 3e6f));
+  EXPECT_EQ(Found(1e6f, 3e6f, 1e6f, 3e6f), huge);
+  std::set<CInstance*> onSmall = huge;
+  onSmall.insert(small[3]);
+  EXPECT_EQ(Found(1065, 5, 1065, 5), onSmall);
 }
 
 TEST_F(CollisionTreeTest, ManagedInstancesStayOutWhileExcluded) {
