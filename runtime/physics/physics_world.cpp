@@ -4,6 +4,8 @@
 // world's (runtime/world/physics/physics_world_instances.cpp).
 #include "runtime/physics/physics_world.h"
 
+#include <cmath>
+
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/physics/physics_fixture.h"
 #include "runtime/physics/physics_joint.h"
@@ -82,8 +84,13 @@ void CPhysicsWorld::Step(int32_t roomSpeed) {
   if (roomSpeed <= 0) return;
   const float u = float(updateSpeed);
   const float dt = 1.0f / u;
-  for (float n = u / float(roomSpeed); n > 0; n -= 1) {
-    const float step = n > 1 ? dt : n * dt;
+  // The steps are counted in integers (past 2^24 a float less 1 is the same float); the part of a
+  // step left at k is n - k, which below 2^24 is what subtracting 1 k times gives.
+  const float n = u / float(roomSpeed);
+  const int64_t steps = n > 0 ? int64_t(std::ceil(double(n))) : 0;
+  for (int64_t k = 0; k < steps; ++k) {
+    const float left = n - float(k);
+    const float step = left > 1 ? dt : left * dt;
     world.Step(step, iterations, iterations);
     particles.Step(step, world);
   }

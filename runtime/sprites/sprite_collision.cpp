@@ -14,7 +14,15 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
-inline int32_t Trunc(float v) { return int32_t(v); }
+// Truncated toward zero and held to the int32 range (NaN 0): a pixel coordinate past the range is
+// outside every image, as the one it stands for.
+inline int32_t Trunc(float v) { return Real_ClampInt32(v); }
+inline int32_t Floor(float v) { return Real_ClampInt32(std::floor(v)); }
+
+// The pixel's bit for coordinates worked out in 64 bits: outside the image never solid.
+bool SolidAtWide(const CSprite* s, int64_t x, int64_t y, const uint8_t* m) {
+  return x >= 0 && y >= 0 && x < s->width && y < s->height && s->MaskPixel(int32_t(x), int32_t(y), m);
+}
 
 // Offsets from the instance position to sprite pixels, turned back by the angle.
 struct Rotation {
@@ -67,8 +75,8 @@ struct ShapeMap {
         r(pose.angle) {}
   void Transformed(float wx, float wy, int32_t* u, int32_t* v) const {
     const float dx = wx - (p.x - 0.5f), dy = wy - (p.y - 0.5f);
-    *u = int32_t(std::floor(r.U(dx, dy, p.xscale, ox)));
-    *v = int32_t(std::floor(r.V(dx, dy, p.yscale, oy)));
+    *u = Floor(r.U(dx, dy, p.xscale, ox));
+    *v = Floor(r.V(dx, dy, p.yscale, oy));
   }
 };
 
@@ -76,11 +84,11 @@ struct ShapeMap {
 // true at the first hit.
 template <class Hit>
 bool AnySample(const SpriteBox& box, float x1, float y1, float x2, float y2, Hit hit) {
-  const int32_t xa = Trunc(std::max(box.left, x1)), xb = Trunc(std::min(box.right, x2));
-  const int32_t ya = Trunc(std::max(box.top, y1)), yb = Trunc(std::min(box.bottom, y2));
-  for (int32_t y = ya; y <= yb; ++y)
-    for (int32_t x = xa; x <= xb; ++x)
-      if (hit(x, y)) return true;
+  const Collision_Whole xs(std::max(box.left, x1), std::min(box.right, x2));
+  const Collision_Whole ys(std::max(box.top, y1), std::min(box.bottom, y2));
+  for (int64_t y = ys.first; y <= ys.last; ++y)
+    for (int64_t x = xs.first; x <= xs.last; ++x)
+      if (hit(int32_t(x), int32_t(y))) return true;
   return false;
 }
 
@@ -89,8 +97,8 @@ bool AnySample(const SpriteBox& box, float x1, float y1, float x2, float y2, Hit
 bool CSprite::CollideSpriteIntegerBounds(const SpritePose& a, const CSprite* other, const SpritePose& b) const {
   if (!other || frameCount <= 0 || other->frameCount <= 0) return false;
   if (a.xscale == 0 || a.yscale == 0 || b.xscale == 0 || b.yscale == 0) return false;
-  const int32_t x0 = Trunc(std::max(a.box.left, b.box.left)), x1 = Trunc(std::min(a.box.right, b.box.right));
-  const int32_t y0 = Trunc(std::max(a.box.top, b.box.top)), y1 = Trunc(std::min(a.box.bottom, b.box.bottom));
+  const Collision_Whole xs(std::max(a.box.left, b.box.left), std::min(a.box.right, b.box.right));
+  const Collision_Whole ys(std::max(a.box.top, b.box.top), std::min(a.box.bottom, b.box.bottom));
   const uint8_t* ma = GetMaskBits(a.frame);
   const uint8_t* mb = other->GetMaskBits(b.frame);
   const double eps = Math_GetEpsilon();
@@ -98,13 +106,14 @@ bool CSprite::CollideSpriteIntegerBounds(const SpritePose& a, const CSprite* oth
   const bool rotated = !NearZero(a.angle, eps) || !NearZero(b.angle, eps);
 
   if (unit && !rotated) {
-    // Whole-pixel offsets: positions rounded to nearest, halves to even.
-    const int32_t ax = int32_t(std::nearbyint(double(a.x))) - xorigin, ay = int32_t(std::nearbyint(double(a.y))) - yorigin;
-    const int32_t bx = int32_t(std::nearbyint(double(b.x))) - other->xorigin;
-    const int32_t by = int32_t(std::nearbyint(double(b.y))) - other->yorigin;
-    for (int32_t x = x0; x <= x1; ++x)
-      for (int32_t y = y0; y <= y1; ++y)
-        if (SolidAt(x - ax, y - ay, ma) && other->SolidAt(x - bx, y - by, mb)) return true;
+    // Whole-pixel offsets: positions rounded to nearest, halves to even (held to the int32 range,
+    // as the samples are), and the pixels worked out in 64 bits.
+    auto whole = [](float v) { return int64_t(Real_ClampInt32(std::nearbyint(double(v)))); };
+    const int64_t ax = whole(a.x) - xorigin, ay = whole(a.y) - yorigin;
+    const int64_t bx = whole(b.x) - other->xorigin, by = whole(b.y) - other->yorigin;
+    for (int64_t x = xs.first; x <= xs.last; ++x)
+      for (int64_t y = ys.first; y <= ys.last; ++y)
+        if (SolidAtWide(this, x - ax, y - ay, ma) && SolidAtWide(other, x - bx, y - by, mb)) return true;
     return false;
   }
 
@@ -114,23 +123,23 @@ bool CSprite::CollideSpriteIntegerBounds(const SpritePose& a, const CSprite* oth
   const float bxp = ib < 0 ? b.x - 1 : b.x, byp = jb < 0 ? b.y - 1 : b.y;
   const float oxa = float(xorigin), oya = float(yorigin), oxb = float(other->xorigin), oyb = float(other->yorigin);
   if (!rotated) {
-    for (int32_t x = x0; x <= x1; ++x)
-      for (int32_t y = y0; y <= y1; ++y) {
-        int32_t ua = Trunc((float(x) - axp) * ia + oxa), va = Trunc((float(y) - ayp) * ja + oya);
+    for (int64_t x = xs.first; x <= xs.last; ++x)
+      for (int64_t y = ys.first; y <= ys.last; ++y) {
+        int32_t ua = Trunc(Collision_Offset(double(x), axp) * ia + oxa), va = Trunc(Collision_Offset(double(y), ayp) * ja + oya);
         if (!SolidAt(ua, va, ma)) continue;
-        int32_t ub = Trunc((float(x) - bxp) * ib + oxb), vb = Trunc((float(y) - byp) * jb + oyb);
+        int32_t ub = Trunc(Collision_Offset(double(x), bxp) * ib + oxb), vb = Trunc(Collision_Offset(double(y), byp) * jb + oyb);
         if (other->SolidAt(ub, vb, mb)) return true;
       }
     return false;
   }
   const Rotation ra(a.angle), rb(b.angle);
-  for (int32_t x = x0; x <= x1; ++x)
-    for (int32_t y = y0; y <= y1; ++y) {
-      float dx = float(x) - axp, dy = float(y) - ayp;
+  for (int64_t x = xs.first; x <= xs.last; ++x)
+    for (int64_t y = ys.first; y <= ys.last; ++y) {
+      float dx = Collision_Offset(double(x), axp), dy = Collision_Offset(double(y), ayp);
       float u = (dy * ra.s + dx * ra.c) * ia + oxa, v = (dy * ra.c - dx * ra.s) * ja + oya;
       if (!(u >= 0 && u < float(width) && v >= 0 && v < float(height)) || !MaskPixel(Trunc(u), Trunc(v), ma)) continue;
-      dx = float(x) - bxp;
-      dy = float(y) - byp;
+      dx = Collision_Offset(double(x), bxp);
+      dy = Collision_Offset(double(y), byp);
       u = (dy * rb.s + dx * rb.c) * ib + oxb;
       v = (dy * rb.c - dx * rb.s) * jb + oyb;
       if (u >= 0 && u < float(other->width) && v >= 0 && v < float(other->height) &&
@@ -143,8 +152,8 @@ bool CSprite::CollideSpriteIntegerBounds(const SpritePose& a, const CSprite* oth
 bool CSprite::CollideSprite(const SpritePose& a, const CSprite* other, const SpritePose& b) const {
   if (!other) return false;
   if (a.xscale == 0 || a.yscale == 0 || b.xscale == 0 || b.yscale == 0) return false;
-  const float xs = Collision_FloorEdge(std::max(a.box.left, b.box.left)) + 0.5f, xe = Collision_CeilEdge(std::min(a.box.right, b.box.right));
-  const float ys = Collision_FloorEdge(std::max(a.box.top, b.box.top)) + 0.5f, ye = Collision_CeilEdge(std::min(a.box.bottom, b.box.bottom));
+  const Collision_Centres xs(std::max(a.box.left, b.box.left), std::min(a.box.right, b.box.right));
+  const Collision_Centres ys(std::max(a.box.top, b.box.top), std::min(a.box.bottom, b.box.bottom));
   const Window wa(this), wb(other);
   const double eps = Math_GetEpsilon();
   const bool rotA = !NearZero(a.angle, eps), rotB = !NearZero(b.angle, eps);
@@ -158,16 +167,18 @@ bool CSprite::CollideSprite(const SpritePose& a, const CSprite* other, const Spr
   };
 
   if (!rotA && !rotB) {
-    for (float x = xs; x < xe; x += 1.0f) {
-      const float ua = (x - a.x) * ia + oxa, ub = (x - b.x) * ib + oxb;
+    for (int64_t i = 0; i < xs.count; ++i) {
+      const double x = xs.At(i);
+      const float ua = Collision_Offset(x, a.x) * ia + oxa, ub = Collision_Offset(x, b.x) * ib + oxb;
       if (!wa.InX(ua) || !wb.InX(ub)) continue;
-      for (float y = ys; y < ye; y += 1.0f) {
+      for (int64_t k = 0; k < ys.count; ++k) {
+        const double y = ys.At(k);
         if (ma) {
-          const float va = (y - a.y) * ja + oya;
+          const float va = Collision_Offset(y, a.y) * ja + oya;
           if (!wa.InY(va) || !solid(this, ma, ua, va)) continue;
         }
         if (!mb) return true;
-        const float vb = (y - b.y) * jb + oyb;
+        const float vb = Collision_Offset(y, b.y) * jb + oyb;
         if (wb.InY(vb) && solid(other, mb, ub, vb)) return true;
       }
     }
@@ -177,8 +188,8 @@ bool CSprite::CollideSprite(const SpritePose& a, const CSprite* other, const Spr
   const Rotation ra(a.angle), rb(b.angle);
   // One sprite's test at a sample; `u` holds the column's value for an unturned sprite.
   auto passes = [&](const CSprite* s, const uint8_t* m, const Window& w, const Rotation& r, bool rot, const SpritePose& p,
-                    float i, float j, float ox, float oy, float uColumn, float x, float y) {
-    const float dx = x - p.x, dy = y - p.y;
+                    float i, float j, float ox, float oy, float uColumn, double x, double y) {
+    const float dx = Collision_Offset(x, p.x), dy = Collision_Offset(y, p.y);
     float u = uColumn;
     if (rot) {
       u = (dy * r.s + dx * r.c) * i + ox;
@@ -188,13 +199,16 @@ bool CSprite::CollideSprite(const SpritePose& a, const CSprite* other, const Spr
     if (!w.InY(v)) return false;
     return solid(s, m, u, v);
   };
-  for (float x = xs; x < xe; x += 1.0f) {
-    const float ua = (x - a.x) * ia + oxa, ub = (x - b.x) * ib + oxb;
+  for (int64_t n = 0; n < xs.count; ++n) {
+    const double x = xs.At(n);
+    const float ua = Collision_Offset(x, a.x) * ia + oxa, ub = Collision_Offset(x, b.x) * ib + oxb;
     if ((!rotA && !wa.InX(ua)) || (!rotB && !wb.InX(ub))) continue;
-    for (float y = ys; y < ye; y += 1.0f)
+    for (int64_t k = 0; k < ys.count; ++k) {
+      const double y = ys.At(k);
       if (passes(this, ma, wa, ra, rotA, a, ia, ja, oxa, oya, ua, x, y) &&
           passes(other, mb, wb, rb, rotB, b, ib, jb, oxb, oyb, ub, x, y))
         return true;
+    }
   }
   return false;
 }
@@ -211,7 +225,7 @@ bool CSprite::CollidePoint(const SpritePose& p, int32_t px, int32_t py) const {
     u = r.U(dx, dy, p.xscale, float(xorigin));
     v = r.V(dx, dy, p.yscale, float(yorigin));
   }
-  return SolidAt(int32_t(std::floor(u)), int32_t(std::floor(v)), GetMaskBits(p.frame));
+  return SolidAt(Floor(u), Floor(v), GetMaskBits(p.frame));
 }
 
 bool CSprite::CollideRectangle(const SpritePose& p, float x1, float y1, float x2, float y2) const {
@@ -238,12 +252,13 @@ bool CSprite::CollideEllipse(const SpritePose& p, float x1, float y1, float x2, 
   if (frameCount <= 0) return false;
   const float cx = (x1 + x2) * 0.5f, cy = (y1 + y2) * 0.5f, rx = (x2 - x1) * 0.5f, ry = (y2 - y1) * 0.5f;
   const ShapeMap map(this, p);
-  const int32_t px = int32_t(p.x), py = int32_t(p.y);
+  const int64_t px = Trunc(p.x), py = Trunc(p.y);
   return AnySample(p.box, x1, y1, x2, y2, [&](int32_t x, int32_t y) {
     const float ex = (float(x) - cx) / rx, ey = (float(y) - cy) / ry;
     if (!(ex * ex + ey * ey <= 1.0f)) return false;
-    int32_t u = x - px + xorigin, v = y - py + yorigin;
-    if (!map.plain) map.Transformed(float(x), float(y), &u, &v);
+    if (map.plain) return SolidAtWide(this, x - px + xorigin, y - py + yorigin, m);
+    int32_t u, v;
+    map.Transformed(float(x), float(y), &u, &v);
     return SolidAt(u, v, m);
   });
 }
@@ -264,12 +279,14 @@ bool CSprite::CollideLine(const SpritePose& p, int32_t x1, int32_t y1, int32_t x
     // Steep: one sample per row.
     float xa = float(x1), ya = float(y1), xb = float(x2), yb = float(y2);
     if (y2 < y1) std::swap(xa, xb), std::swap(ya, yb);
-    for (int32_t y = Trunc(std::max(p.box.top, ya)); y <= Trunc(std::min(p.box.bottom, yb)); ++y)
+    const Collision_Whole ys(std::max(p.box.top, ya), std::min(p.box.bottom, yb));
+    for (int64_t y = ys.first; y <= ys.last; ++y)
       if (hit((float(y) - ya) * (xb - xa) / (yb - ya) + xa, float(y))) return true;
   } else {
     float xa = float(x1), ya = float(y1), xb = float(x2), yb = float(y2);
     if (x2 < x1) std::swap(xa, xb), std::swap(ya, yb);
-    for (int32_t x = Trunc(std::max(p.box.left, xa)); x <= Trunc(std::min(p.box.right, xb)); ++x)
+    const Collision_Whole xs(std::max(p.box.left, xa), std::min(p.box.right, xb));
+    for (int64_t x = xs.first; x <= xs.last; ++x)
       if (hit(float(x), (float(x) - xa) * (yb - ya) / (xb - xa) + ya)) return true;
   }
   return false;

@@ -1,5 +1,12 @@
 // Pixel-exact collision tests of sprites: sprite against sprite in both bounds modes, the shape
 // tests, and the tile tests.
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <limits>
+
+#include "runtime/core/convert.h"
 #include "tests/sprites/sprite_fixture.h"
 
 using namespace spritetest;
@@ -190,6 +197,93 @@ TEST_F(SpriteCollisionTest, CellTests) {
   EXPECT_TRUE(Sprite_CellCollideLine(cell, 8, 30, 4, -2));  // steep, ends swapped
   EXPECT_TRUE(Sprite_CellCollideEllipse(cell, 10, 10, 30, 30));
   EXPECT_FALSE(Sprite_CellCollideEllipse(cell, 16.5f, 16.5f, 30, 30));
+}
+
+// Each test near the origin and at positions past 2^24, where a float plus 1 is the same float
+// (the boxes' edges there stay whole numbers of the float's step, so the answers are the origin's):
+// the sprite tests, the tile tests and the shape tests. Then positions past the int32 range,
+// infinite and NaN, where the answers are whatever the floats give, but every test must end. The
+// cases run in a child process that an alarm ends, so a test that never ends fails here instead of
+// hanging the program; the child names each case it gets wrong.
+TEST_F(SpriteCollisionTest, TestsEndAndAnswerAsNearTheOriginAtPositionsPast2To24) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [this] {
+    alarm(60);
+    auto framed = [this](std::vector<std::string> rows) {
+      CSprite* s = Keep(SpriteFromFrames({rows}));
+      s->SetBBoxMode(BBOX_MODE_MANUAL);
+      s->SetBBox(0, 0, s->width - 1, s->height - 1);
+      return s;
+    };
+    // Only the last column, only the first, all: the hit, if any, is never the first sample.
+    CSprite* last = framed({"...#", "...#"});
+    CSprite* first = framed({"#...", "#..."});
+    CSprite* full = framed({"####", "####"});
+    CSprite* right = framed({"....####", "....####"});  // for the shapes, whose ends are whole floats
+    // The sprite test the instance code calls in each bounds mode.
+    auto meet = [](CSprite* a, const SpritePose& pa, CSprite* b, const SpritePose& pb) {
+      return Options_Get().integerBoundingBoxes ? a->CollideSpriteIntegerBounds(pa, b, pb) : a->CollideSprite(pa, b, pb);
+    };
+    CSprite* box = Keep(BoxSprite(4, 4));
+    std::vector<uint8_t> bits(16 * 2, 0);
+    for (int y = 0; y < 16; ++y) bits[size_t(y) * 2 + 1] = 0xFF;
+    const TileMask rightHalf{bits.data(), 16, 16};
+    const TileQuad quad{0, 0, 16, 0, 16, 16, 0, 16};
+    struct Case {
+      const char* what;
+      bool hit;  // near the origin
+      std::function<bool(float)> test;
+    };
+    // A whole-number point d pixels from x, held to the int32 range as the instance code holds it.
+    const auto at = [](float x, double d) { return Real_ClampInt32(double(x) + d); };
+    const auto cell = [](float x) { return TileQuad{x, 0, x + 16, 0, x + 16, 16, x, 16}; };
+    const Case cases[] = {
+        {"last column against all", true, [&](float x) { return meet(last, PoseAt(last, x, 0), full, PoseAt(full, x, 0)); }},
+        {"first column against last", false, [&](float x) { return meet(first, PoseAt(first, x, 0), last, PoseAt(last, x, 0)); }},
+        {"turned a full turn", true, [&](float x) { return meet(last, PoseAt(last, x, 0, 1, 1, 360), full, PoseAt(full, x, 0)); }},
+        {"beside each other", false, [&](float x) { return meet(full, PoseAt(full, x, 0), full, PoseAt(full, x + 4, 0)); }},
+        {"scaled twice", true, [&](float x) { return meet(last, PoseAt(last, x, 0, 2, 2), full, PoseAt(full, x + 4, 0)); }},
+        {"tile: in its empty half", false, [&](float x) { return box->CollideTile(PoseAt(box, x, 0), cell(x), quad, rightHalf); }},
+        {"tile: in its solid half", true, [&](float x) { return box->CollideTile(PoseAt(box, x + 8, 0), cell(x), quad, rightHalf); }},
+        {"tile rectangle: empty half", false, [&](float x) { return Sprite_TileCollideRectangle(rightHalf, cell(x), quad, x, 0, x + 8, 16); }},
+        {"tile rectangle: both halves", true, [&](float x) { return Sprite_TileCollideRectangle(rightHalf, cell(x), quad, x, 0, x + 12, 16); }},
+        {"tile ellipse: solid half", true, [&](float x) { return Sprite_TileCollideEllipse(rightHalf, cell(x), quad, x + 8, 0, x + 16, 16); }},
+        {"cell ellipse", true, [&](float x) { return Sprite_CellCollideEllipse(cell(x), x + 4, 4, x + 12, 12); }},
+        {"tile line: empty half", false, [&](float x) { return Sprite_TileCollideLine(rightHalf, cell(x), quad, x, 2, x + 4, 4); }},
+        {"rectangle over the solid half", true, [&](float x) { return right->CollideRectangle(PoseAt(right, x, 0), x + 4, 0, x + 4, 1); }},
+        {"ellipse over the empty half", false, [&](float x) { return right->CollideEllipse(PoseAt(right, x, 0), x, 0, x + 2, 1); }},
+        {"line into the solid half", true, [&](float x) { return right->CollideLine(PoseAt(right, x, 0), at(x, 0), 0, at(x, 4), 1); }},
+        {"point in the solid half", true, [&](float x) { return right->CollidePoint(PoseAt(right, x, 0), at(x, 4), 1); }},
+    };
+    int wrong = 0;
+    // Past 2^24 float steps are 2 (16777220, 2e7) and 4 (5e7): every offset above is a multiple.
+    for (float x : {20.0f, 16777220.0f, 2e7f, 5e7f})
+      for (bool whole : {false, true}) {
+        WholeNumberBounds(whole);
+        for (const Case& c : cases)
+          if (c.test(x) != c.hit) {
+            fprintf(stderr, "wrong: %s at %.0f%s\n", c.what, double(x), whole ? ", whole-number bounds" : "");
+            ++wrong;
+          }
+        WholeNumberBounds(false);
+      }
+    // Whole-number bounds sample at points, so a run that ends at INT32_MAX has to end too.
+    WholeNumberBounds(true);
+    const bool far = full->CollideSpriteIntegerBounds(PoseAt(full, 3e9f, 0), full, PoseAt(full, 3e9f, 0)) &&
+                     !first->CollideSpriteIntegerBounds(PoseAt(first, 3e9f, 0), last, PoseAt(last, 3e9f, 0));
+    if (!far) fprintf(stderr, "wrong: whole-number bounds at the same position past the int32 range\n"), ++wrong;
+    WholeNumberBounds(false);
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (float x : {3e9f, -3e9f, 1e30f, -1e30f, inf, -inf, nan})
+      for (bool whole : {false, true}) {
+        WholeNumberBounds(whole);
+        for (const Case& c : cases) (void)c.test(x);
+        WholeNumberBounds(false);
+      }
+    fflush(stderr);
+    _exit(wrong == 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

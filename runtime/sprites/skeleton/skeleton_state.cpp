@@ -9,6 +9,7 @@
 #include "runtime/core/value_ops.h"
 #include "runtime/data/general_info.h"
 #include "runtime/ds/ds_map.h"
+#include "runtime/sprites/collision_internal.h"
 #include "runtime/sprites/skeleton.h"
 #include "runtime/sprites/skeleton/skeleton_math.h"
 #include "runtime/sprites/skeleton/skel_atlas.h"
@@ -307,13 +308,16 @@ bool CSkeletonInstance::CollideMask(const SkeletonPose& p, const CSprite* other,
                                     const SkeletonPose& op) {
   if (!PoseAlive(p, nullptr, nullptr)) return false;
   if (!other || other->frameCount <= 0 || !bounds || bounds->polygons.empty()) return false;
-  const uint8_t* mask = other->GetMaskBits(int32_t(op.frame));
+  const uint8_t* mask = other->GetMaskBits(Real_ClampInt32(op.frame));
   const float phi = -op.angle * 0.017453292f, s = std::sin(phi), c = std::cos(phi);
-  for (int32_t i = int32_t(std::max(bounds->minX, box.left)); i <= int32_t(std::min(bounds->maxX, box.right)); ++i)
-    for (int32_t j = int32_t(std::max(bounds->minY, box.top)); j <= int32_t(std::min(bounds->maxY, box.bottom)); ++j) {
+  // Samples and mask pixels are held to the int32 range (a pixel past it is outside the image).
+  const Collision_Whole is(std::max(bounds->minX, box.left), std::min(bounds->maxX, box.right));
+  const Collision_Whole js(std::max(bounds->minY, box.top), std::min(bounds->maxY, box.bottom));
+  for (int64_t i = is.first; i <= is.last; ++i)
+    for (int64_t j = js.first; j <= js.last; ++j) {
       const float di = float(i) - op.x, dj = float(j) - op.y;
-      const int32_t lx = int32_t((dj * s + di * c) / op.xscale + float(other->xorigin));
-      const int32_t ly = int32_t((dj * c - di * s) / op.yscale + float(other->yorigin));
+      const int32_t lx = Real_ClampInt32((dj * s + di * c) / op.xscale + float(other->xorigin));
+      const int32_t ly = Real_ClampInt32((dj * c - di * s) / op.yscale + float(other->yorigin));
       if (other->SolidAt(lx, ly, mask) && bounds->ContainsPoint(float(i), float(j))) return true;
     }
   return false;
@@ -326,14 +330,16 @@ bool CSkeletonInstance::CollideEllipse(const SkeletonPose& p, float left, float 
   const float Dx = skeleton->x - bounds->minX, Dy = skeleton->y - bounds->minY;
   const bool plain = p.xscale == 1 && p.yscale == 1 && std::fabs(p.angle) < 0.0001f;
   const float phi = float(-double(p.angle) * kSkeletonPi / 180.0), s = std::sin(phi), c = std::cos(phi);
-  for (int32_t i = int32_t(std::max(bounds->minX, left)); i <= int32_t(std::min(bounds->maxX, right)); ++i)
-    for (int32_t j = int32_t(std::max(bounds->minY, top)); j <= int32_t(std::min(bounds->maxY, bottom)); ++j) {
+  const Collision_Whole is(std::max(bounds->minX, left), std::min(bounds->maxX, right));
+  const Collision_Whole js(std::max(bounds->minY, top), std::min(bounds->maxY, bottom));
+  for (int64_t i = is.first; i <= is.last; ++i)
+    for (int64_t j = js.first; j <= js.last; ++j) {
       const float ex = (float(i) - cx) / rx, ey = (float(j) - cy) / ry;
       if (!(ex * ex + ey * ey <= 1)) continue;
       float u, v;
       if (plain) {
-        u = float(i - int32_t(p.x - Dx - 0.5f));
-        v = float(j - int32_t(p.y - Dy - 0.5f));
+        u = float(i - Real_ClampInt32(p.x - Dx - 0.5f));
+        v = float(j - Real_ClampInt32(p.y - Dy - 0.5f));
       } else {
         const float di = float(i) - p.x, dj = float(j) - p.y;
         u = std::floor((dj * s + di * c) / p.xscale + Dx);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/core/convert.h"
 #include "runtime/core/plain_box.h"
 #include "runtime/data/general_info.h"
 #include "runtime/world/instances/instance.h"
@@ -21,7 +22,8 @@ namespace {
 inline bool WholeNumberBounds() { return Options_Get().integerBoundingBoxes; }
 // The box-stage allowance of the point, ellipse and line tests.
 inline float PointAllowance() { return WholeNumberBounds() ? 1.0f : -0.00001f; }
-inline int32_t NearestInt(float v) { return int32_t(std::nearbyint(double(v))); }
+// Rounded to nearest (halves to even) and held to the int32 range, NaN 0.
+inline int32_t NearestInt(float v) { return Real_ClampInt32(std::nearbyint(double(v))); }
 inline float Floor(float v) { return PlainBox_Floor(v); }
 
 bool Gone(const CInstance* i) { return (i->instanceFlags & INSTANCE_GONE_MASK) != 0; }
@@ -49,8 +51,9 @@ bool BoxStage(CInstance* in, float xmin, float ymin, float xmax, float ymax, flo
   return true;
 }
 
+// The frame is the image index truncated, held as the drawing path holds it (the mask lookup wraps it).
 SpritePose PoseOf(const CInstance* in, bool roundPosition) {
-  return SpritePose{int32_t(in->image_index),
+  return SpritePose{Real_ClampInt32(in->image_index),
                     {in->bboxLeft, in->bboxTop, in->bboxRight, in->bboxBottom},
                     roundPosition ? Instance_Nearest(in->x) : in->x,
                     roundPosition ? Instance_Nearest(in->y) : in->y,

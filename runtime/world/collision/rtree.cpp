@@ -19,7 +19,18 @@ inline RTreeRect Combine(const RTreeRect& a, const RTreeRect& b) {
   }
   return r;
 }
-inline float Area(const RTreeRect& r) { return (r.max[0] - r.min[0]) * (r.max[1] - r.min[1]); }
+// The choices below compare areas and their differences, which must stay finite: a box of a huge
+// instance (a scale of 1e18 is finite) would give an infinite area, infinity less infinity is NaN,
+// and every comparison with NaN is false. Each extent is held to +-2^62 (NaN as 0), so an area is at
+// most 2^124, an enlargement or a waste at most a few times that, and their differences are finite;
+// a tree of boxes smaller than 2^62 is built as it was.
+inline float Extent(float lo, float hi) {
+  constexpr float kMaxExtent = 4611686018427387904.0f;  // 2^62
+  const float d = hi - lo;
+  if (d != d) return 0;
+  return d > kMaxExtent ? kMaxExtent : d < -kMaxExtent ? -kMaxExtent : d;
+}
+inline float Area(const RTreeRect& r) { return Extent(r.min[0], r.max[0]) * Extent(r.min[1], r.max[1]); }
 
 }  // namespace
 
@@ -189,7 +200,8 @@ void RTree::SplitNode(Node* node, const Branch& b, Node** newNode) {
         g = 1;
         diff = -diff;
       }
-      if (diff > biggest) {
+      // (The first branch left is always taken, so a branch is chosen whatever the values.)
+      if (diff > biggest || chosen < 0) {
         biggest = diff;
         chosen = i;
         better = g;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/convert.h"
 #include "runtime/core/timing.h"
 #include "runtime/data/general_info.h"
 #include "runtime/ds/ds_map.h"
@@ -101,8 +102,8 @@ Spaces At(float wx, float wy, int32_t view) {
   Spaces s;
   s.rawX = wx, s.rawY = wy;
   s.roomX = wx, s.roomY = wy;
-  if (view < 0 || !View_WindowToRoom(view, int32_t(wx), int32_t(wy), &s.roomX, &s.roomY))
-    Window_ToRoomCoords(int32_t(wx), int32_t(wy), &s.roomX, &s.roomY);
+  if (view < 0 || !View_WindowToRoom(view, Real_ClampInt32(wx), Real_ClampInt32(wy), &s.roomX, &s.roomY))
+    Window_ToRoomCoords(Real_ClampInt32(wx), Real_ClampInt32(wy), &s.roomX, &s.roomY);
   s.guiX = wx, s.guiY = wy;
   Display_WindowToGui(wx, wy, &s.guiX, &s.guiY);
   return s;
@@ -114,7 +115,7 @@ using IdList = std::shared_ptr<std::vector<int32_t>>;
 // appended (without ones already there).
 void CollectUnder(const IdList& list, float wx, float wy, int32_t kind) {
   float rx = 0, ry = 0;
-  Window_ToRoomCoords(int32_t(wx), int32_t(wy), &rx, &ry);
+  Window_ToRoomCoords(Real_ClampInt32(wx), Real_ClampInt32(wy), &rx, &ry);
   EventPass_Walk(EVENT_GESTURE, kind, g_EventPhaseCounter, [&](CInstance* in) {
     if (in->instanceFlags & INSTANCE_FLAG_BEING_DESTROYED) return;
     if (!in->CollisionPoint(rx, ry, true)) return;
@@ -177,7 +178,7 @@ class CSingleFingerGesture : public CGesture {
     x_ = DeviceX(device_), y_ = DeviceY(device_);
     moveX_ = x_ - prevX_, moveY_ = y_ - prevY_;
     if (now > lastUpdate) speed_ = LengthInches(moveX_, moveY_) / (double(now - lastUpdate) / 1e6);
-    if (view_ < 0) view_ = Window_ViewAtPoint(int32_t(x_), int32_t(y_));
+    if (view_ < 0) view_ = Window_ViewAtPoint(Real_ClampInt32(x_), Real_ClampInt32(y_));
   }
   double MovedInches() const { return LengthInches(moveX_, moveY_); }
   bool DragBegins(int64_t now, int64_t since) const {
@@ -398,7 +399,7 @@ class CTwoFingerGesture : public CGesture {
       }
       Centre(&cx_, &cy_);
       for (int32_t kind : Kinds()) CollectUnder(instances, cx_, cy_, kind);
-      view_ = Window_ViewAtPoint(int32_t(cx_), int32_t(cy_));
+      view_ = Window_ViewAtPoint(Real_ClampInt32(cx_), Real_ClampInt32(cy_));
       Start(a, b);
       state = 1;
       return;

@@ -182,6 +182,10 @@ void F_LayerCreate(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
   const char* name = argc >= 2 ? TdGS(args, 1) : nullptr;
   CRoom* room = Layer_GetTargetRoom();
   CLayer* l = Layer_Create(room, depth, name);
+  if (!l) {
+    Error_Report("layer_create() - no layer id is left for a new layer");
+    return;
+  }
   if (!name) {
     char generated[16];
     snprintf(generated, sizeof generated, "_layer_%x", unsigned(l->id));

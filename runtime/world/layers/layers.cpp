@@ -2,6 +2,7 @@
 // merging of dynamic layers, deletion; the pools and the room-wide teardown.
 #include <strings.h>
 
+#include "runtime/core/console.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/graphics/vertex_builder.h"
@@ -48,10 +49,17 @@ void LayerList_LinkBefore(RoomLayers& rl, CLayer* l, CLayer* before) {
 // Links l after `after` (at the head when null).
 void LayerList_LinkAfter(RoomLayers& rl, CLayer* l, CLayer* after) { LayerList_LinkBefore(rl, l, after ? after->next : rl.head); }
 
+// Null once every id past the data's has been given out (the room reader refuses a data layer id
+// of INT32_MAX, so only 2^31 layers made at run time use them up).
 CLayer* NewRuntimeLayer(CRoom* room, int32_t depth, bool dynamic) {
   LayerSystem& s = Layer_System();
+  const int64_t id = int64_t(s.layerIdCounter > s.maxDataLayerId ? s.layerIdCounter : s.maxDataLayerId) + 1;
+  if (id > INT32_MAX) {
+    OutputConsole().Output("No layer id is left for a new layer\n");
+    return nullptr;
+  }
   CLayer* l = s.layers.Take();
-  s.layerIdCounter = (s.layerIdCounter > s.maxDataLayerId ? s.layerIdCounter : s.maxDataLayerId) + 1;
+  s.layerIdCounter = int32_t(id);
   l->id = s.layerIdCounter;
   l->depth = depth;
   l->dynamic = dynamic;
@@ -182,7 +190,7 @@ CRoom* Layer_GetTargetRoom() {
 // ---- layers ----
 CLayer* Layer_Create(CRoom* room, int32_t depth, const char* name) {
   CLayer* l = NewRuntimeLayer(room, depth, false);
-  if (name) {
+  if (l && name) {
     l->name = MemoryManager_StrDup(name);
     l->ownsName = true;
   }

@@ -4,6 +4,7 @@
 // Elements of an asset are added at the head of their layer, so its lists hold the data order
 // reversed; the copy adds at the head again and so gives the live room the data order.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -224,6 +225,12 @@ bool Layer_BuildFromRoomData(CRoom* room, const DataChunk& c, uint32_t listOffse
     if (paramCount < 0 || uint64_t(paramCount) * 12 > c.ImageSize() - at - 48) {
       in.ok = false;
       break;
+    }
+    // Layers made at run time take ids past the largest one the data gives: INT32_MAX would
+    // leave them none.
+    if (in.I32(at + 4) == INT32_MAX) {
+      *error = "a layer id of 2147483647 leaves no id for the layers made at run time";
+      return false;
     }
     CLayer* l = Layer_System().layers.Take();
     new (l) CLayer();

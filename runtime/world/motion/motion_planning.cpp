@@ -46,6 +46,10 @@ void MoveIfFree(CInstance* in, float x, float y, const MotionFreeTest& test) {
 bool TryDirection(CInstance* in, float a, float s, const MotionFreeTest& test) {
   const MotionPotentialSettings& p = Motion_PotentialSettings();
   float wanted = a, current = in->direction;
+  // A direction restored from a save can be huge or infinite, where adding 360 changes nothing:
+  // such a value is wrapped first (NaN and infinities become NaN, which the loops leave alone).
+  for (float* v : {&wanted, &current})
+    if (!(std::fabs(*v) < 1e6f)) *v = std::fmod(*v, 360.0f);
   while (wanted <= 0) wanted += 360;
   while (wanted >= 360) wanted -= 360;
   while (current < 0) current += 360;

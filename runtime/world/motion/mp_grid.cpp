@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/code/methods.h"
+#include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/value.h"
@@ -74,10 +75,12 @@ CGrid::~CGrid() { MM_FREE(cells); }
 void CGrid::AddInstance(CInstance* inst, bool precise) {
   const float e = Options_Get().integerBoundingBoxes ? 0.0f : 0.0001f;
   inst->ComputeBBox(true);
-  const int32_t c0 = std::max(0, int32_t((inst->bboxLeft + e - float(left)) / float(cellWidth)));
-  const int32_t r0 = std::max(0, int32_t((inst->bboxTop + e - float(top)) / float(cellHeight)));
-  const int32_t c1 = std::min(columns - 1, int32_t((inst->bboxRight - e - float(left)) / float(cellWidth)));
-  const int32_t r1 = std::min(rows - 1, int32_t((inst->bboxBottom - e - float(top)) / float(cellHeight)));
+  // Cells of a box far off the grid, or of a huge or NaN one, are held to the int32 range first.
+  auto cell = [](float edge, float origin, int32_t size) { return Real_ClampInt32((edge - origin) / float(size)); };
+  const int32_t c0 = std::max(0, cell(inst->bboxLeft + e, float(left), cellWidth));
+  const int32_t r0 = std::max(0, cell(inst->bboxTop + e, float(top), cellHeight));
+  const int32_t c1 = std::min(columns - 1, cell(inst->bboxRight - e, float(left), cellWidth));
+  const int32_t r1 = std::min(rows - 1, cell(inst->bboxBottom - e, float(top), cellHeight));
   CSprite* sprite = inst->spriteIndex >= 0 ? Sprite_Get(inst->spriteIndex) : nullptr;
   const bool turnedBox = sprite && sprite->collisionKind == COLLISION_KIND_ROTATED;
   const bool byBox = !precise && (inst->maskIndex >= 0 || !turnedBox);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "runtime/core/convert.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/world/paths/path.h"
 
@@ -324,7 +325,7 @@ void CPath::Draw(float x, float y, bool absolute, uint32_t colour) const {
   const PathPoint start = GetPosition(0);
   const float ox = absolute ? x : x - start.x;
   const float oy = absolute ? y : y - start.y;
-  int count = int(std::nearbyint(m_length * 0.25f));
+  int count = Real_ClampInt32(std::nearbyint(m_length * 0.25f));
   if (count <= 0) return;
   if (m_closed) ++count;
   auto* v = static_cast<Vertex16*>(VertexBuilder_Alloc(PR_LINESTRIP, nullptr, 16, count));

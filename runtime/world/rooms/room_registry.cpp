@@ -1,12 +1,14 @@
 // The room assets: the ROOM chunk reader (every offset and count checked against the file), the
 // registry with its names and the room order, the live-room slots, and the rooms scripts add,
 // duplicate and assign at run time.
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "runtime/code/code_unit.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
@@ -305,7 +307,14 @@ void Room_SetLastInstanceId(int32_t n) { R().lastInstanceId = n; }
 void Room_SetLastTileId(int32_t n) { R().lastTileId = n; }
 int32_t Room_LastInstanceId() { return R().lastInstanceId; }
 int32_t Room_LastTileId() { return R().lastTileId; }
-int32_t Room_NextInstanceId() { return ++R().lastInstanceId; }
+int32_t Room_NextInstanceId() {
+  // A saved game may hold the counter at the end of its range; the data file's is refused there.
+  if (R().lastInstanceId == INT32_MAX) {
+    Error_Report("No instance id is left for a new instance");
+    return INT32_MAX;
+  }
+  return ++R().lastInstanceId;
+}
 
 void Room_Init() {
   for (CRoom*& r : R().assets) {
@@ -332,6 +341,12 @@ bool Room_Load(const DataChunk& c) {
   R().names.assign(count, nullptr);
   // The room order and the id counters come with the general information, read before.
   const GeneralInfo& gi = GeneralInfo_Get();
+  // New instances take ids past the last one: a last id at or past the end of the int32 range
+  // would leave them none.
+  if (gi.lastInstanceId >= uint32_t(INT32_MAX)) {
+    LoadGame_ChunkError(c, "the last instance id %u leaves no id for the instances made at run time", gi.lastInstanceId);
+    return false;
+  }
   R().order = gi.roomOrder;
   R().lastInstanceId = int32_t(gi.lastInstanceId);
   R().lastTileId = int32_t(gi.lastTileId);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
 #include "runtime/world/collision/collision_queries.h"
 #include "runtime/world/instances/instance.h"
@@ -236,7 +237,7 @@ bool Tilemap_InstancePlace(CInstance* inst, float x, float y, int32_t element, b
                   std::min(inst->bboxBottom, bottom), &r, false))
     return false;
   const bool pixels = prec && (v.precise || own->collisionKind == COLLISION_KIND_PRECISE);
-  const SpritePose pose{int32_t(inst->image_index),
+  const SpritePose pose{Real_ClampInt32(inst->image_index),
                         {inst->bboxLeft, inst->bboxTop, inst->bboxRight, inst->bboxBottom},
                         inst->x,
                         inst->y,

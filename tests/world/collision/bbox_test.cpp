@@ -2,6 +2,7 @@
 // mirroring and turning, the box stage's edges, turned rectangles, precise masks and skeleton
 // shapes.
 #include <cmath>
+#include <limits>
 
 #include "runtime/world/instances/instance_life.h"
 #include "runtime/world/collision/oriented_box.h"
@@ -152,6 +153,34 @@ TEST_F(BBoxTest, ShapeTestsOnBoxSprites) {
                                 std::tuple{60.f, 116.1f, 90.f, 115.9f}, std::tuple{86.f, 86.3f, 130.f, 86.4f}})
     EXPECT_EQ(i->CollideEllipse(x1, y1, x2, y2, true), i->CollideRectangle(x1, y1, x2, y2, true))
         << x1 << "," << y1 << " " << x2 << "," << y2;
+}
+
+// The mask tests' frame is the image index truncated and wrapped, and their rounded points whole
+// numbers: an image index of 1e30, infinite or NaN and points past the int32 range are held, not
+// converted out of range (one mask here, so every frame reads it).
+TEST_F(BBoxTest, AnImageIndexOrPointsPastTheInt32RangeAreHeld) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  for (bool whole : {false, true}) {
+    WholeNumberBounds(whole);
+    CInstance* c = Make(1, 1, kDiagonal);
+    for (float index : {1e30f, -1e30f, 3e9f, inf, nan}) {
+      CInstance* a = Make(0, 0, kDiagonal);
+      a->image_index = index;
+      EXPECT_TRUE(a->CollideInstance(c, true)) << whole << " " << index;
+      EXPECT_TRUE(a->CollisionPoint(2, 2, true)) << whole << " " << index;
+      EXPECT_FALSE(a->CollisionPoint(1, 0, true)) << whole << " " << index;
+      EXPECT_FALSE(a->CollideRectangle(2, 0, 3, 1, true)) << whole << " " << index;
+    }
+    CInstance* a = Make(0, 0, kDiagonal);
+    for (float far : {3e9f, -3e9f, 1e30f, inf}) {
+      EXPECT_FALSE(a->CollisionPoint(far, 2, true)) << whole << " " << far;
+      // Across the box the line lies as one a million pixels long does.
+      if (far != inf) {
+        EXPECT_EQ(a->CollideLine(1, 0, far, 2, true), a->CollideLine(1, 0, far > 0 ? 1e6f : -1e6f, 2, true)) << whole << " " << far;
+      }
+      EXPECT_FALSE(a->CollideEllipse(1, 0, far, 3, true)) << whole << " " << far;
+    }
+  }
 }
 
 TEST_F(BBoxTest, PreciseMasksDecideWhenAllowed) {

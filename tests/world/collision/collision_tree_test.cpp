@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/net/rollback_services.h"
+#include "runtime/world/collision/collision_queries.h"
 #include "tests/world/collision_fixture.h"
 
 using namespace collisiontest;
@@ -120,6 +121,58 @@ TEST(RTreeTest, SearchMeetsTouchingEdgesAndIsNeverPartedByNaN) {
   EXPECT_EQ(t.Search(lo, hi, Collect, &all), 60);  // NaN across: every entry its rows meet
   const float from[2] = {nan, 0}, to[2] = {1, 1};
   EXPECT_EQ(t.Search(from, to, Collect, &all), 1);  // the other edge still parts what lies right of 1
+}
+
+// Boxes whose float area is infinite (an instance scaled by 1e18 is 3.2e19 wide), that span the
+// whole float range or have an infinite edge: the split that has to place one, the leaf choice for
+// the ones that follow and their removal keep the tree whole, and searches find what a list finds.
+TEST(RTreeTest, BoxesBeyondAFloatAreaSplitInsertAndRemoveAsOthersDo) {
+  const float inf = std::numeric_limits<float>::infinity(), big = std::numeric_limits<float>::max();
+  const struct {
+    const char* what;
+    RTreeRect huge;
+  } cases[] = {
+      {"3.2e19 across", Rect(-1.6e19f, -1.6e19f, 1.6e19f, 1.6e19f)},
+      {"the whole float range", Rect(-big, -big, big, big)},
+      {"infinite edges", Rect(-inf, -inf, inf, inf)},
+      {"infinite on one axis", Rect(0, -inf, 10, inf)},
+  };
+  for (const auto& c : cases) {
+    RTree t;
+    std::map<CInstance*, RTreeRect> live;
+    auto add = [&](int32_t i, const RTreeRect& r) {
+      live[Fake(i)] = r;
+      t.Insert(r, Fake(i));
+    };
+    auto agrees = [&](const char* when) {
+      const char* why = "";
+      ASSERT_TRUE(t.CheckInvariants(&why)) << c.what << ", " << when << ": " << why;
+      ASSERT_EQ(Entries(t.Root()), live.size()) << c.what << ", " << when;
+      for (float x = -100; x <= 1100; x += 50) {
+        const RTreeRect q = Rect(x, -5, x + 20, 15);
+        std::set<CInstance*> got, want;
+        t.Search(q.min, q.max, Collect, &got);
+        for (const auto& [id, r] : live)
+          if (!(q.min[0] > r.max[0] || r.min[0] > q.max[0] || q.min[1] > r.max[1] || r.min[1] > q.max[1]))
+            want.insert(id);
+        ASSERT_EQ(got, want) << c.what << ", " << when << ", searched at " << x;
+      }
+    };
+    // Two clusters of three, then the huge box: the split seeds one box of each cluster, the others
+    // join their own, and the huge one is left to be placed last.
+    for (int32_t i = 0; i < 3; ++i) add(i, Rect(float(i * 10), 0, float(i * 10 + 5), 5));
+    for (int32_t i = 3; i < 6; ++i) add(i, Rect(float(1000 + i * 10), 0, float(1000 + i * 10 + 5), 5));
+    add(6, c.huge);
+    agrees("after the split");
+    // More of both kinds: every insertion chooses a leaf by enlargements of these boxes.
+    for (int32_t i = 7; i < 60; ++i) add(i, i % 7 == 0 ? c.huge : Rect(float(i * 17 % 1000), 0, float(i * 17 % 1000 + 4), 4));
+    agrees("after the insertions");
+    for (int32_t i = 0; i < 60; i += 2) {
+      ASSERT_FALSE(t.Remove(live[Fake(i)], Fake(i))) << c.what << ", entry " << i;
+      live.erase(Fake(i));
+    }
+    agrees("after the removals");
+  }
 }
 
 // 10,000 random operations, checked against a plain list after each search.
@@ -443,6 +496,35 @@ TEST_F(CollisionTreeTest, SmallObjectsInATallTreeAreWalked) {
   EXPECT_EQ(CollisionTree_PrepareQuery(kSolid, &o), COLLISION_QUERY_TREE);
   const char* why = "";
   EXPECT_TRUE(CollisionTree_Get()->CheckInvariants(&why)) << why;
+}
+
+// Instances of a 10-pixel sprite scaled by 1e19 and more (finite, as a room may place them; a
+// 32-pixel one from 1e18) have boxes whose float area is infinite: filing them among others
+// splits nodes over those boxes, and place_meeting through the tree still finds what they hold.
+TEST_F(CollisionTreeTest, InstancesScaledPastAFloatAreaAreFiledAndFound) {
+  // Two clusters of three, then the first huge one as the seventh of the root leaf; more of both
+  // after it, so that leaves are chosen and split over those boxes too.
+  std::vector<CInstance*> small;
+  for (int i = 0; i < 6; ++i) small.push_back(Place(float(i < 3 ? i * 20 : 1000 + i * 20), 0, kSolid, true));
+  std::set<CInstance*> huge;
+  for (float scale : {1e19f, 1e30f, 3e38f}) {
+    CInstance* h = Make(500, 0, kBoxSprite, kSolid);
+    h->instanceFlags |= INSTANCE_FLAG_SOLID;
+    h->image_xscale = h->image_yscale = scale;
+    CollisionTree_InsertInstance(h);
+    CollisionTree_FlushRefreshList();
+    huge.insert(h);
+    for (int i = 0; i < 20; ++i) Place(float(2000 + i * 37 % 1200), float(i * 11 % 300), kSolid, true);
+  }
+  const char* why = "";
+  ASSERT_TRUE(CollisionTree_Get()->CheckInvariants(&why)) << why;
+  // Far from every small box, the huge ones are still met; on a small one, they and it are.
+  CInstance* probe = Make(-5000, -5000, kBoxSprite, kPlain);
+  EXPECT_TRUE(Collision_PlaceMeeting(probe, kSolid, 1e6f, 3e6f));
+  EXPECT_EQ(Found(1e6f, 3e6f, 1e6f, 3e6f), huge);
+  std::set<CInstance*> onSmall = huge;
+  onSmall.insert(small[3]);
+  EXPECT_EQ(Found(1065, 5, 1065, 5), onSmall);
 }
 
 TEST_F(CollisionTreeTest, ManagedInstancesStayOutWhileExcluded) {

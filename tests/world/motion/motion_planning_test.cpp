@@ -2,6 +2,10 @@
 // rectangles, cells left clean), grid refusals and cell operations, grids to and from data-structure
 // grids, and the linear and potential planners around solid instances.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <limits>
 
 #include <string>
 #include <tuple>
@@ -242,6 +246,50 @@ TEST_F(MotionPlanningTest, PotentialStepsSteerRoundObstaclesWithinTheirSettings)
   EXPECT_FALSE(Flag(Call("mp_potential_step", m, {Num(200), Num(60), Num(3), Num(0)})));
   EXPECT_FLOAT_EQ(m->direction, 30);
   EXPECT_EQ(m->x, 60);
+}
+
+// Instances far off a grid, past the int32 range or scaled to cover it all: their cells are held
+// to the grid, not converted out of range.
+TEST_F(MotionPlanningTest, GridCellsOfInstancesPastTheInt32RangeAreHeldToTheGrid) {
+  SetUpWorld();
+  const int32_t grid = Grid(8, 8);
+  auto blocked = [&] {
+    int32_t n = 0;
+    for (int32_t h = 0; h < 8; ++h)
+      for (int32_t v = 0; v < 8; ++v) n += Call("mp_grid_get_cell", nullptr, {Num(grid), Num(h), Num(v)}).val == -1;
+    return n;
+  };
+  CInstance* far = New(1, 3e9f, 3e9f);
+  CInstance* before = New(1, -3e9f, 40);
+  Call("mp_grid_add_instances", nullptr, {Num(grid), Num(1), Num(0)});
+  EXPECT_EQ(blocked(), 0);
+  far->image_xscale = far->image_yscale = 1e30f;
+  far->SetPosition(0, 0);
+  before->image_xscale = std::numeric_limits<float>::quiet_NaN();
+  Call("mp_grid_add_instances", nullptr, {Num(grid), Num(1), Num(0)});
+  EXPECT_EQ(blocked(), 64);
+}
+
+// A direction that never went through the setter (restored from a save) can be huge or infinite:
+// the potential step's turn wraps it and ends, where adding or taking 360 would change nothing.
+// The steps run in a child process that an alarm ends, so a step that never ends fails here.
+TEST_F(MotionPlanningTest, APotentialStepFromAHugeOrInfiniteDirectionEnds) {
+  SetUpWorld();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [this] {
+    alarm(60);
+    CInstance* m = New(0, 0, 0);
+    bool placed = true;
+    for (float d : {1e30f, -1e30f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN()}) {
+      m->SetPosition(0, 0);
+      m->direction = d;
+      Call("mp_potential_step", m, {Num(100), Num(0), Num(4), Num(0)});
+      placed = placed && std::isfinite(m->x) && std::isfinite(m->y);
+    }
+    _exit(placed ? 0 : 1);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

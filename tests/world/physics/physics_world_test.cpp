@@ -1,5 +1,7 @@
 // The world's frame: units, substeps, pausing, the instances following their bodies, room
 // set-up and the end of bodies.
+#include <unistd.h>
+
 #include "tests/world/physics/physics_fixture.h"
 
 namespace phystest {
@@ -40,6 +42,22 @@ TEST_F(PhysicsWorldTest, SubstepsCoverOneFrameWhateverTheUpdateSpeed) {
     // One second of free fall from rest: 5 m, to within the integrator's step error.
     EXPECT_NEAR(box->y * 0.1, 5.0, 0.2) << c.update << " / " << c.room;
   }
+}
+
+// More than 2^24 solver steps in a frame (an update speed past 2^24 at one frame a second): the
+// steps are counted to their end, where a float less 1 would have stayed the same float for ever.
+// The frame runs in a child process that an alarm ends, so a count that never ends fails here.
+TEST_F(PhysicsWorldTest, AFrameOfMoreThan2To24StepsEnds) {
+  LoadObjects({{"obj_box", {}}});
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [this] {
+    alarm(240);
+    World(0.1f, 16777220);
+    Room()->speed = 1;
+    Step(1);
+    _exit(0);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PhysicsWorldTest, PausedOrWithoutSpeedNothingSteps) {

@@ -2,6 +2,7 @@
 // data order, the effect parameters, the layer id counter, placed instances missing at room start,
 // a room's own sequence list, and damaged ROOM records failing the load by name.
 #include <algorithm>
+#include <climits>
 
 #include "runtime/sequences/sequence.h"
 #include "runtime/world/layers/layer.h"
@@ -127,6 +128,45 @@ TEST_F(RoomDataTest, LayersAreBuiltFromTheDataAndTheLiveRoomHoldsThemInDataOrder
   EXPECT_GE(Layer_Create(live, 0, "late")->id, 41);
 }
 
+// The id counters the data file seeds, at the end of the int32 range: the largest data layer id
+// the reader takes leaves one id for a layer made at run time, after which none is made; a last
+// instance id that leaves no id for new instances fails the load.
+TEST_F(RoomDataTest, IdCountersSeededAtTheEndOfTheRangeStopThere) {
+  {
+    datafile::DataFileWriter w;
+    datafile::AddObjects(w, {Recorder(w, "obj_box", {})});
+    datafile::RoomSpec room = LayeredRoom();
+    room.layers[0].id = INT32_MAX - 1;
+    datafile::AddRooms(w, {room});
+    ASSERT_TRUE(LoadGame(w)) << LoadGame_LastError();
+    ASSERT_TRUE(Room_StartRoom(0, true));
+    CLayer* last = Layer_Create(g_RunRoom, 0, "last");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->id, INT32_MAX);
+    const int32_t layers = g_RunRoom->layers.count;
+    EXPECT_EQ(Layer_Create(g_RunRoom, 0, "one too many"), nullptr);
+    EXPECT_EQ(Layer_CreateDynamic(g_RunRoom, 7), nullptr);
+    EXPECT_EQ(g_RunRoom->layers.count, layers);
+    EXPECT_EQ(Layer_FindById(g_RunRoom, INT32_MAX), last);
+    LoadGame_Free();
+  }
+  for (uint32_t lastId : {0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    datafile::DataFileWriter w;
+    w.GeneralInfo().lastInstanceId = lastId;
+    datafile::AddObjects(w, {Recorder(w, "obj_box", {})});
+    datafile::AddRooms(w, {LayeredRoom()});
+    EXPECT_FALSE(LoadGame(w)) << lastId;
+    EXPECT_NE(LoadGame_LastError().find("leaves no id for the instances made at run time"), std::string::npos)
+        << lastId << ": " << LoadGame_LastError();
+    LoadGame_Free();
+  }
+  // A saved game may still put the counter there: the next instance is refused with an error.
+  Room_SetLastInstanceId(INT32_MAX - 1);
+  EXPECT_EQ(Room_NextInstanceId(), INT32_MAX);
+  EXPECT_EQ(Raised([] { Room_NextInstanceId(); }), "No instance id is left for a new instance");
+  EXPECT_EQ(Room_LastInstanceId(), INT32_MAX);
+}
+
 TEST_F(RoomDataTest, ARoomsOwnSequenceListPutsItsSequencesOnASequenceLayer) {
   datafile::DataFileWriter w;
   datafile::AddObjects(w, {Recorder(w, "obj_box", {})});
@@ -229,6 +269,9 @@ TEST_F(RoomDataTest, DamagedRoomRecordsFailTheLoadNamingTheRoom) {
       {"instance list count", datatest::GetU32(bytes.data() + entry + 48), 0x7FFFFFFF, "instance list"},
       {"layer count", layers, 0x7FFFFFFF, "layer record"},
       {"first layer's parameter count", datatest::GetU32(bytes.data() + layers + 4) + 44, 0x7FFFFFF, "layer record"},
+      // The layers made at run time take ids past the largest the data gives.
+      {"first layer's id at the end of the range", datatest::GetU32(bytes.data() + layers + 4) + 4, 0x7FFFFFFF,
+       "a layer id of 2147483647 leaves no id"},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> damaged = bytes;
