@@ -64,8 +64,18 @@ constexpr size_t kDebugMaxReply = size_t(4) << 20;
 constexpr size_t kDebugReplyReserve = size_t(256) << 10;
 constexpr uint32_t kDebugEntriesAlwaysAnswered = 256;
 constexpr int64_t kDebugReplyBuildUs = 4000;
-// Empties the reply, sets its bound and starts its clock and entry count.
+// Code the debugger sends runs under a budget of interpreter transfers (branches, calls and
+// resumptions at handlers), so that one that loops cannot hold the game: a watch or a breakpoint
+// condition makes at most kDebugWatchTransfers (some milliseconds of the interpreter) and then
+// answers "Unable to evaluate"; the watches of one reply make at most kDebugReplyWatchTransfers
+// between them, and a watch list stops once they are spent (the reply is cut).
+constexpr int64_t kDebugWatchTransfers = 1000000;
+constexpr int64_t kDebugReplyWatchTransfers = 2 * kDebugWatchTransfers;
+// Empties the reply, sets its bound and starts its clock, entry count and watch budget.
 void Debug_BeginReply(DebugWriter& reply);
+// What the watches of the reply being built may still spend; Debug_SpendReplyTransfers charges it.
+int64_t Debug_ReplyTransfersLeft();
+void Debug_SpendReplyTransfers(int64_t transfers);
 // Around one list entry: Debug_EntryStarts gives the mark to come back to, or false (the reply
 // marked cut) when no entry may start; Debug_EntryEnds takes back an entry that passed the
 // reply's bound (false: the reply is marked cut and the list stops there).

@@ -3,6 +3,7 @@
 // read back whole, and the debug state of a paused or running game. Every id, index and handle
 // the request names is looked up; anything missing gets the missing marker. Every list of a
 // reply is written entry by entry within the reply's bounds (debug_internal.h).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -49,9 +50,11 @@ namespace {
 constexpr uint64_t kArrayHandleBit = uint64_t(1) << 63;
 constexpr int32_t kMaxRange = 50;
 
-// The reply being built: when it was begun and how many list entries it holds.
+// The reply being built: when it was begun, how many list entries it holds and the transfers
+// its watches may still make.
 int64_t g_replyStart = 0;
 uint32_t g_replyEntries = 0;
+int64_t g_replyTransfers = kDebugReplyWatchTransfers;
 
 // Every set member of an object: the fixed slots by slot number, then the member map; `f`
 // returns false to stop the walk.
@@ -712,6 +715,12 @@ void Debug_BeginReply(DebugWriter& reply) {
   reply.SetLimit(kDebugMaxReply);
   g_replyStart = Timing_Time();
   g_replyEntries = 0;
+  g_replyTransfers = kDebugReplyWatchTransfers;
+}
+
+int64_t Debug_ReplyTransfersLeft() { return g_replyTransfers; }
+void Debug_SpendReplyTransfers(int64_t transfers) {
+  g_replyTransfers = transfers >= g_replyTransfers ? 0 : g_replyTransfers - std::max<int64_t>(0, transfers);
 }
 
 bool Debug_EntryStarts(DebugWriter& out, size_t* mark) {

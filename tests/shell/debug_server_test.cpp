@@ -163,6 +163,18 @@ class StonewakeDebugServer : public testing::Test {
     return longest;
   }
   std::string Console() { return ReadFile(Out()); }
+  // The frames run since the main loop had run a second, and their mean rate, once the game
+  // ended.
+  size_t FramesRun(double* fps = nullptr) {
+    Stop();
+    const std::vector<double> ms = Frames();
+    double total = 0;
+    for (size_t i = m_framesBefore; i < ms.size(); ++i) total += ms[i];
+    const size_t n = ms.size() > m_framesBefore ? ms.size() - m_framesBefore : 0;
+    if (fps) *fps = total > 0 ? double(n) * 1000.0 / total : 0;
+    return n;
+  }
+
 
   // A connection that completed its handshake with the run's token.
   std::unique_ptr<Connection> Debugger(int receiveBuffer = 0) {
@@ -303,6 +315,39 @@ TEST_F(StonewakeDebugServer, OneSmallRequestCannotAskForAHugeReply) {
   RecordProperty("longest_frame_ms", int(longest));
   EXPECT_LT(longest, 1000.0);
   EXPECT_NE(Console().find("Debugger command 7 answered in part"), std::string::npos);
+}
+
+// A watch whose code branches to itself is answered "Unable to evaluate" once it has spent its
+// budget, and the game goes on running frames and answering.
+TEST_F(StonewakeDebugServer, AWatchThatLoopsIsAnsweredAndTheGameGoesOn) {
+  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  std::unique_ptr<Connection> debugger = Debugger();
+  const uint32_t loop = 0xB6000000u;  // b +0
+  DebugWriter w;
+  w.U32(1);
+  w.U32(77);
+  w.String("watch");
+  w.U32(4);
+  w.U32(loop);
+  for (int i = 0; i < 4; ++i) w.U32(0);  // no names, functions, strings or end marks
+  const Clock::time_point asked = Clock::now();
+  ASSERT_TRUE(debugger->Send(DebugFuzz_Packet(10, w)));
+  const std::vector<uint8_t> reply = debugger->Reply(20);
+  RecordProperty("answered_ms", int(SecondsSince(asked) * 1000));
+  ASSERT_GE(reply.size(), 24u) << "no answer: the watch still runs";
+  DebugReader r(reply.data(), reply.size());
+  r.Take(12);
+  EXPECT_EQ(r.U32(), 1u);
+  EXPECT_EQ(r.U32(), 77u);
+  r.U32();
+  uint32_t size = 0;
+  const uint8_t* text = r.Blob(&size);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(text), "Unable to evaluate");
+  DebugWriter none;
+  EXPECT_TRUE(debugger->Send(DebugFuzz_Packet(15, none)));
+  EXPECT_EQ(debugger->Reply(10).size(), 16u);
+  EXPECT_GT(FramesRun(), 0u);
 }
 
 }  // namespace
