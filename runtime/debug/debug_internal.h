@@ -29,23 +29,44 @@ struct DebugLinkState {
 DebugLinkState& Debug_LinkState();
 
 // ---- the client's byte stream ----
+// What one service of the link gives a client: packets run while its share lasts (the first
+// packet of a service always runs), checked between packets: kDebugServiceUs of running, and
+// kDebugServiceReplyBytes of replies built. What the share did not reach waits for the next
+// service, and so does reading: a client whose queue holds more than kDebugQueuedBeforeReading
+// unsent is not read (nor are its waiting packets run) until its socket has taken the rest. So
+// a debugger that floods requests costs a frame at most a few milliseconds and a megabyte or so
+// of replies, and its queue never passes kDebugQueuedBeforeReading plus one service's replies.
+constexpr int64_t kDebugServiceUs = 4000;
+constexpr size_t kDebugServiceReplyBytes = size_t(1) << 20;
+constexpr size_t kDebugQueuedBeforeReading = size_t(1) << 20;
+
 // One connected client: whether its handshake carried this run's token, and the bytes of a
-// packet that is not yet whole.
+// packet that is not yet whole (or of whole packets the last service had no share left for).
 struct DebugSession {
   bool authenticated = false;
   std::vector<uint8_t> pending;
   // While a packet runs: bytes read meanwhile wait in `later` until it has run.
   bool reading = false;
   std::vector<uint8_t> later;
+  // This service's share (see kDebugServiceUs): unbounded until Debug_BeginService gives one.
+  bool bounded = false;
+  int64_t serviceStart = 0;
+  size_t serviceReplyBytes = 0;
+  uint32_t servicePackets = 0;
+  // Whole packets wait in `pending` for a service with share left.
+  bool held = false;
 };
+// Starts a service's share for the session (now: the service's Timing_Time).
+void Debug_BeginService(DebugSession& session, int64_t now);
 // Hands one whole reply to the client's connection (which may send it later); false when the
 // client is to be dropped (its socket failed, or it has left too much unread).
 using DebugSend = std::function<bool(const uint8_t* data, size_t size)>;
-// Takes bytes the client sent and runs each packet they complete: the handshake first (command
-// 0 with the token), then commands. False, with a console line saying why, when the client is
-// to be dropped: a first packet that is not a handshake with the token, a packet without the
-// link's header, one larger than the link takes (a few kilobytes before the handshake), or a
-// reply the send refused. A refused packet is not run.
+// Takes bytes the client sent (size may be 0) and runs each packet they complete, as far as the
+// service's share goes: the handshake first (command 0 with the token), then commands. False,
+// with a console line saying why, when the client is to be dropped: a first packet that is not
+// a handshake with the token, a packet without the link's header, one larger than the link
+// takes (a few kilobytes before the handshake), or a reply the send refused. A refused packet
+// is not run.
 bool Debug_ReadClientBytes(DebugSession& session, const std::string& token, const uint8_t* bytes, size_t size,
                            const DebugSend& send);
 // Ends a session: a connected client's breakpoints go, the game is no longer paused and the

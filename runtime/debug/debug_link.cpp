@@ -44,11 +44,14 @@ constexpr size_t kFpsHistory = 128;
 constexpr int kClientSlots = 8;
 constexpr int64_t kHandshakeUs = 1500000;
 // Replies wait in a client's queue for its socket to take them, and go on later services
-// without waiting; a client that leaves more than this unread is dropped.
+// without waiting. A client whose queue holds more than kDebugQueuedBeforeReading is not read
+// (debug_internal.h), and is dropped when its socket has taken nothing of it for kStalledUs; a
+// queue can then never pass kMaxUnsent, which stays as the last bound.
 constexpr size_t kMaxUnsent = size_t(8) << 20;
-// What one service reads from a client before the rest waits for the next service.
+constexpr int64_t kStalledUs = 1500000;
+// What one service reads from a client before the rest waits for the next service (the time
+// and the replies it may spend are the session's share, debug_internal.h).
 constexpr size_t kMaxReadPerService = kMaxPacketSize + 4096;
-constexpr int64_t kReadTimePerServiceUs = 4000;
 
 struct DebugClient {
   plat::SocketHandle socket = plat::kNoSocket;
@@ -56,6 +59,7 @@ struct DebugClient {
   int64_t connectedAt = 0;
   std::vector<uint8_t> unsent;
   size_t unsentAt = 0;  // what of `unsent` the socket has taken
+  int64_t sentAt = 0;   // when the socket last took some of the queue, or a reply came to it empty
 };
 
 struct DebugServer {
@@ -104,6 +108,7 @@ bool Flush(DebugClient& c) {
     const int64_t n = plat::Socket_Send(c.socket, c.unsent.data() + c.unsentAt, c.unsent.size() - c.unsentAt);
     if (n > 0) {
       c.unsentAt += size_t(n);
+      c.sentAt = Timing_Time();
       continue;
     }
     if (n < 0 && plat::Socket_LastError().kind == plat::SocketError::WouldBlock) break;
@@ -127,11 +132,16 @@ bool Queue(DebugClient& c, const uint8_t* data, size_t size) {
     OutputConsole().Output("Debugger dropped: it left more than %u bytes of replies unread\n", unsigned(kMaxUnsent));
     return false;
   }
+  if (c.unsent.size() == c.unsentAt) c.sentAt = Timing_Time();  // the wait starts now
   c.unsent.insert(c.unsent.end(), data, data + size);
   return Flush(c);
 }
 
 size_t Unsent(const DebugClient& c) { return c.unsent.size() - c.unsentAt; }
+
+// A client's queue is too full to take more replies: it is neither read nor run until its
+// socket has taken some.
+bool Backlogged(const DebugClient& c) { return Unsent(c) > kDebugQueuedBeforeReading; }
 
 void SetConnected(bool on) {
   g_link.connected = on;
@@ -164,6 +174,7 @@ bool RunPacket(DebugSession& session, const std::string& token, const uint8_t* p
     reply.U32(16);
     reply.U32(kDebugHandshakeCommand);
     reply.U32(1);
+    session.serviceReplyBytes += reply.Size();
     if (!send(reply.Data(), reply.Size())) return false;
     session.authenticated = true;
     SetConnected(true);
@@ -174,6 +185,7 @@ bool RunPacket(DebugSession& session, const std::string& token, const uint8_t* p
     return true;
   }
   ProcessDebugPacket(packet, size, g_reply);
+  session.serviceReplyBytes += g_reply.Size();
   return g_reply.Size() == 0 || send(g_reply.Data(), g_reply.Size());
 }
 
@@ -229,24 +241,38 @@ void Accept(DebugServer& s, int64_t now) {
   }
 }
 
-// Reads and runs what the client sent, within this service's share; false when it is to be
-// dropped (it broke the protocol, closed, or its socket failed).
+// Reads and runs what the client sent, within this service's share (debug_internal.h): the
+// packets the last service left first, then what the socket holds, read only while no whole
+// packet waits. False when it is to be dropped (it broke the protocol, closed, or its socket
+// failed).
 bool ServeClient(DebugServer& s, DebugClient& c, int64_t now) {
   if (!Flush(c)) return false;
+  if (Backlogged(c) && now - c.sentAt > kStalledUs) {
+    OutputConsole().Output("Debugger dropped: it left more than %u bytes of replies unread for %d ms\n",
+                           unsigned(kDebugQueuedBeforeReading), int(kStalledUs / 1000));
+    return false;
+  }
+  Debug_BeginService(c.session, now);
   const auto send = [&c](const uint8_t* data, size_t size) { return Queue(c, data, size); };
+  const auto take = [&](const uint8_t* bytes, size_t size) {
+    const bool wasConnected = c.session.authenticated;
+    if (!Debug_ReadClientBytes(c.session, s.token, bytes, size, send)) return false;
+    if (!wasConnected && c.session.authenticated) {
+      StopPing(s);
+      for (DebugClient& other : s.clients)
+        if (&other != &c) DropClient(other);  // the slot is the debugger's now
+    }
+    return true;
+  };
+  if (c.session.held && !Backlogged(c) && !take(nullptr, 0)) return false;
   uint8_t chunk[4096];
   size_t read = 0;
-  while (read < kMaxReadPerService && (read == 0 || Timing_Time() - now < kReadTimePerServiceUs)) {
+  while (!c.session.held && !Backlogged(c) && read < kMaxReadPerService &&
+         (read == 0 || Timing_Time() - now < kDebugServiceUs)) {
     const int64_t n = plat::Socket_Receive(c.socket, chunk, sizeof chunk);
     if (n > 0) {
       read += size_t(n);
-      const bool wasConnected = c.session.authenticated;
-      if (!Debug_ReadClientBytes(c.session, s.token, chunk, size_t(n), send)) return false;
-      if (!wasConnected && c.session.authenticated) {
-        StopPing(s);
-        for (DebugClient& other : s.clients)
-          if (&other != &c) DropClient(other);  // the slot is the debugger's now
-      }
+      if (!take(chunk, size_t(n))) return false;
       continue;
     }
     if (n < 0 && plat::Socket_LastError().kind == plat::SocketError::WouldBlock) break;
@@ -327,18 +353,32 @@ int Debug_ModalThreadMain(ThreadRecord* record) {
 
 DebugLinkState& Debug_LinkState() { return g_link; }
 
+void Debug_BeginService(DebugSession& session, int64_t now) {
+  session.bounded = true;
+  session.serviceStart = now;
+  session.serviceReplyBytes = 0;
+  session.servicePackets = 0;
+}
+
 bool Debug_ReadClientBytes(DebugSession& session, const std::string& token, const uint8_t* bytes, size_t size,
                            const DebugSend& send) {
   if (session.reading) {
     // Bytes read while a packet runs wait until it has run.
-    session.later.insert(session.later.end(), bytes, bytes + size);
+    if (size) session.later.insert(session.later.end(), bytes, bytes + size);
     return true;
   }
   session.reading = true;
   std::vector<uint8_t>& pending = session.pending;
-  pending.insert(pending.end(), bytes, bytes + size);
+  if (size) pending.insert(pending.end(), bytes, bytes + size);
+  // The share is checked between packets: one that has begun runs whole.
+  const auto shareLeft = [&session] {
+    return !session.bounded || session.servicePackets == 0 ||
+           (session.serviceReplyBytes < kDebugServiceReplyBytes &&
+            Timing_Time() - session.serviceStart < kDebugServiceUs);
+  };
   size_t at = 0;
   bool keep = true;
+  session.held = false;
   while (keep && pending.size() - at >= kHeaderSize) {
     DebugReader header(pending.data() + at, kHeaderSize);
     const uint32_t magic = header.U32(), headerWord = header.U32(), total = header.U32();
@@ -352,9 +392,13 @@ bool Debug_ReadClientBytes(DebugSession& session, const std::string& token, cons
       keep = false;
     } else if (pending.size() - at < total) {
       break;  // the rest of the packet is still to come
+    } else if (!shareLeft()) {
+      session.held = true;  // whole packets wait for the next service
+      break;
     } else {
       const size_t from = at;
       at += total;
+      ++session.servicePackets;
       keep = RunPacket(session, token, pending.data() + from, total, send);
       pending.insert(pending.end(), session.later.begin(), session.later.end());
       session.later.clear();
@@ -517,6 +561,8 @@ int Debug_PauseLoop() {
     if (VM_StepState().mode >= 0) return 1;
     const DebugClient* c = Debugger(*g_server);
     if (!g_link.paused || !c) return 0;
+    // Packets the last service had no share left for run at once.
+    if (c->session.held && !Backlogged(*c)) continue;
     // Waits for the debugger's next packet (or for its socket to take more of its replies)
     // instead of spinning, but never past a short poll: connections in their handshake and
     // their deadlines are served too.
