@@ -9,7 +9,9 @@
 
 #include "runtime/core/value.h"
 #include "runtime/debug/debug_packet.h"
+#include "runtime/debug/profiler_output.h"
 
+constexpr size_t kDebugFpsHistory = 128;
 struct DebugLinkState {
   bool connected = false;
   bool paused = false;
@@ -18,7 +20,8 @@ struct DebugLinkState {
   bool breakpointsReceived = false;
   bool quitRequested = false;
   int64_t lastTick = 0;
-  // fps_real of unpaused services: the history (newer data files) or a sum and count.
+  // fps_real of unpaused services: the history (newer data files; at most kDebugFpsHistory
+  // samples between two status replies) or a sum and count.
   std::vector<float> fpsHistory;
   double fpsSum = 0;
   int32_t fpsCount = 0;
@@ -103,6 +106,28 @@ void Debug_SpendReplyTransfers(int64_t transfers);
 bool Debug_EntryStarts(DebugWriter& out, size_t* mark);
 bool Debug_EntryEnds(DebugWriter& out, size_t mark);
 
+// ---- what a reply carries once ----
+// The status and the paused debug state carry what is sent only once: the debugger's message
+// queue, the frame-rate samples, the console capture, the profile and the pending error, and
+// the status's switches (profiler on, frame-rate limit off) take effect with its answer. Writing
+// such a body only notes what it carried; the link gives it up once the body is kept in the
+// reply (Debug_KeepTaken), and keeps it for the next reply when the body is cut from this one
+// (Debug_ForgetTaken). So a status cut from a batch loses nothing.
+struct DebugTaken {
+  uint16_t messages = 0;
+  size_t fpsSamples = 0;  // of the history (newer data files)
+  double fpsSum = 0;      // and of the sum and count (older ones)
+  int32_t fpsCount = 0;
+  int32_t captured = 0;  // bytes of the console capture
+  bool pendingError = false;
+  ProfilerBlockTaken profile;
+  bool switches = false;  // the status's flags apply
+  int32_t flags = 0;
+};
+DebugTaken& Debug_Taken();
+void Debug_KeepTaken();
+void Debug_ForgetTaken();
+
 // ---- values and queries ----
 void Debug_WriteValue(DebugWriter& out, const RValue& v);
 // Handles for what a reply names: the collector's slot and creation epoch of a live object
@@ -114,6 +139,8 @@ ArrayRecord* Debug_ResolveArray(uint64_t handle);
 // A query body by command (7, 8, 11, 12, 13, 15, 16, 17, 18 and 10); false for an unknown one.
 bool Debug_WriteQuery(uint32_t command, DebugWriter& out, DebugReader& in);
 void Debug_WriteStatus(DebugWriter& out, DebugReader& in);
+// The console capture as a counted text (noted as taken).
+void Debug_WriteConsoleCapture(DebugWriter& out);
 // u32 memory in use (the memory manager's figure, less what the link holds: its receive
 // buffer, reply and the console capture) and u64 the free bytes of the pools and value slots.
 void Debug_WriteMemoryFigures(DebugWriter& out);

@@ -36,7 +36,6 @@ constexpr size_t kMaxPacketSize = size_t(1) << 20;
 // Before the handshake a client is not buffered past what a handshake needs.
 constexpr size_t kMaxHandshakeSize = 4096;
 constexpr int64_t kPingInterval = 500000;
-constexpr size_t kFpsHistory = 128;
 // Connections in their handshake share the slots with the one debugger: a connection that has
 // not sent this run's token within kHandshakeUs is closed, and when every slot holds one that
 // has not, the oldest gives its slot to a newcomer. So no connection can keep the debugger out
@@ -76,6 +75,7 @@ struct DebugServer {
 DebugServer* g_server = nullptr;
 DebugLinkState g_link;
 DebugWriter g_reply;
+DebugTaken g_taken;  // what the reply being built carries once (debug_internal.h)
 // The "Debugger Thread" while a modal dialog blocks the main thread; null otherwise. Made and
 // ended by the main thread only.
 ThreadRecord* g_modalThread = nullptr;
@@ -319,6 +319,9 @@ double FpsReal() { return FrameTimer_FPS(); }
 // says so on the console and in the debugger's message queue; one that passed its bound outside
 // any list (a fixed part too large) is refused: nothing is sent for it.
 void FinishReply(uint32_t command, DebugWriter& reply) {
+  // What the reply's body carried once is given up, even by a refused reply: a body too large
+  // for any reply would be refused again, every time.
+  Debug_KeepTaken();
   if (reply.Full()) {
     OutputConsole().Output("Debugger command %u refused: its reply would pass %u bytes\n", command,
                            unsigned(kDebugMaxReply));
@@ -535,7 +538,7 @@ void Debug_Tick() {
   if (g_link.paused) Debug_PickInstanceUnderMouse();
   if (!g_link.paused) {
     if (Debug_NewerBehaviour()) {
-      if (g_link.fpsHistory.size() < kFpsHistory) g_link.fpsHistory.push_back(float(FpsReal()));
+      if (g_link.fpsHistory.size() < kDebugFpsHistory) g_link.fpsHistory.push_back(float(FpsReal()));
     } else {
       g_link.fpsSum += FpsReal();
       g_link.fpsCount += 1;
@@ -573,6 +576,7 @@ int Debug_PauseLoop() {
 
 void ProcessDebugPacket(const uint8_t* packet, size_t size, DebugWriter& reply) {
   Debug_BeginReply(reply);
+  Debug_ForgetTaken();
   DebugReader in(packet, size);
   in.U32();
   in.U32();
@@ -647,7 +651,14 @@ void ProcessDebugPacket(const uint8_t* packet, size_t size, DebugWriter& reply) 
       reply.U32(uint32_t(sub));
       if (!Debug_WriteQuery(uint32_t(sub), reply, in))
         DebugConsole().Output("Debug_ReadCommand: unknown command %d\n", int(sub));
-      if (!Debug_EntryEnds(reply, mark)) break;
+      if (!Debug_EntryEnds(reply, mark)) {
+        // Cut to leave the reply within its bound: what the body carried once waits for the
+        // next reply, unless it was the first, which no batch could hold.
+        if (answered == 0) Debug_KeepTaken();
+        else Debug_ForgetTaken();
+        break;
+      }
+      Debug_KeepTaken();
     }
     reply.PatchU32(countAt, answered);
   } else if (!Debug_WriteQuery(command, reply, in)) {
@@ -676,6 +687,7 @@ void Debug_WriteMemoryFigures(DebugWriter& out) {
 }
 
 void Debug_WriteStatus(DebugWriter& out, DebugReader& in) {
+  DebugTaken& taken = g_taken;
   const uint32_t echo = in.U32();
   const int32_t flags = in.S32();
   out.U32(g_link.paused ? 1 : 0);
@@ -684,11 +696,11 @@ void Debug_WriteStatus(DebugWriter& out, DebugReader& in) {
     out.U32(uint32_t(g_link.fpsHistory.size()));
     for (float f : g_link.fpsHistory) out.F32(f);
     out.S32(int32_t(FpsReal()));
-    g_link.fpsHistory.clear();
+    taken.fpsSamples = g_link.fpsHistory.size();
   } else {
     out.S32(g_link.fpsCount ? int32_t(g_link.fpsSum / g_link.fpsCount) : 0);
-    g_link.fpsSum = 0;
-    g_link.fpsCount = 0;
+    taken.fpsSum = g_link.fpsSum;
+    taken.fpsCount = g_link.fpsCount;
   }
   Debug_WriteMemoryFigures(out);
   if (Debug_NewerBehaviour()) {
@@ -698,23 +710,48 @@ void Debug_WriteStatus(DebugWriter& out, DebugReader& in) {
       out.U16(uint16_t(q.items[i].level));
       out.String(q.items[i].text);
     }
-    Debug_ClearMessages();
+    taken.messages = q.count;
   }
+  Debug_WriteConsoleCapture(out);
+  // A request cut short before its flags leaves the profiler and the frame rate as they are.
+  taken.switches = !in.Failed();
+  taken.flags = flags;
+  taken.profile = Profiler_WriteDebuggerData(out);
+}
+
+void Debug_WriteConsoleCapture(DebugWriter& out) {
   const DebugConsoleCapture& capture = Debug_ConsoleCapture();
   if (capture.text) {
     out.U32(uint32_t(capture.length + 1));
     out.Raw(capture.text, size_t(capture.length) + 1);
-    Debug_ClearConsoleCapture();
+    g_taken.captured = capture.length;
   } else {
     out.String("");
   }
-  // A request cut short before its flags leaves the profiler and the frame rate as they are.
-  if (!in.Failed()) {
-    g_Profiler.SetEnabled((flags & 1) != 0);
-    g_link.frameRateLimitOff = (flags & 2) != 0;
-  }
-  Profiler_WriteDebuggerData(out);
 }
+
+DebugTaken& Debug_Taken() { return g_taken; }
+
+void Debug_KeepTaken() {
+  const DebugTaken taken = g_taken;
+  g_taken = DebugTaken{};
+  // Only what the reply carried goes: anything added since (a sample taken by a tick inside a
+  // watch, a line the reply's own building printed) waits for the next.
+  std::vector<float>& history = g_link.fpsHistory;
+  history.erase(history.begin(), history.begin() + ptrdiff_t(std::min(taken.fpsSamples, history.size())));
+  g_link.fpsCount -= std::min(taken.fpsCount, g_link.fpsCount);
+  g_link.fpsSum = g_link.fpsCount ? g_link.fpsSum - taken.fpsSum : 0;
+  Debug_DropMessages(taken.messages);
+  Debug_DropCapturedText(taken.captured);
+  if (taken.pendingError) Debug_ClearPendingError();
+  Profiler_DebuggerBlockKept(taken.profile);
+  if (taken.switches) {
+    g_Profiler.SetEnabled((taken.flags & 1) != 0);
+    g_link.frameRateLimitOff = (taken.flags & 2) != 0;
+  }
+}
+
+void Debug_ForgetTaken() { g_taken = DebugTaken{}; }
 
 void Debug_InstallInterpreterHooks() {
   VMHooks& h = VM_Hooks();

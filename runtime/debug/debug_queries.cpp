@@ -630,14 +630,7 @@ void WriteDebugState(DebugWriter& out, DebugReader& in) {
     }
     if (flags & 0x08) WriteGlobals(out);
     else out.U32(0);
-    const DebugConsoleCapture& capture = Debug_ConsoleCapture();
-    if (capture.text) {
-      out.U32(uint32_t(capture.length + 1));
-      out.Raw(capture.text, size_t(capture.length) + 1);
-      Debug_ClearConsoleCapture();
-    } else {
-      out.String("");
-    }
+    Debug_WriteConsoleCapture(out);
     WriteDataStructureCounts(out);
     if (flags & 0x01) WriteInstanceList(out);
     else out.U32(0);
@@ -650,7 +643,7 @@ void WriteDebugState(DebugWriter& out, DebugReader& in) {
       out.U32(0);
     }
     out.String(Debug_PendingError() ? Debug_PendingError() : "");
-    Debug_ClearPendingError();
+    Debug_Taken().pendingError = true;
     return;
   }
   if (flags & 0x08) WriteGlobals(out);

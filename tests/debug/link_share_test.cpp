@@ -1,7 +1,7 @@
 // What one service of the debugger link gives a client that asks for more than a frame can
 // afford, through a test client on loopback: a flood of requests is answered a share at a time,
 // the rest waiting for later services; a client whose replies pile up unread is not read until
-// it reads.
+// it reads; and what a status or a paused state carries once survives being cut from a batch.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +32,9 @@ class LinkShareTest : public DebugTest {
     CloseClient();
     DS_FreeAll();
     Debug_ClearMessages();
+    Debug_ClearConsoleCapture();
+    Debug_ClearPendingError();
+    Debug_SetPaused(false);
     Debug_SetDataFileSwitches(false, false);
     DebugTest::TearDown();
   }
@@ -155,6 +158,92 @@ TEST_F(LinkShareTest, AClientWhoseRepliesWaitIsNotReadUntilItReadsThem) {
   ASSERT_EQ(replies.size(), kRequests);
   for (uint32_t i = 0; i < kRequests; ++i) EXPECT_EQ(Echo(replies[i]), i);
   EXPECT_TRUE(Debug_IsConnected());
+}
+
+// A status or a paused state that the reply's bound cuts from a batch (a list's contents came
+// first and took the room) has not taken what it carries once: the messages, the frame-rate
+// samples, the console capture and the pending error are all in the next reply that asks.
+TEST_F(LinkShareTest, WhatABodyCutFromABatchCarriesWaitsForTheNextReply) {
+  const int32_t list = List(50, 40000);  // about 2 MB of the 4 MiB
+  struct Case {
+    const char* name;
+    int32_t command;
+    void (*setUp)();
+    void (*write)(DebugWriter&);
+    bool (*stillHeld)();
+  } cases[] = {
+      {"status", 1,
+       [] {
+         // About 2 MB of messages, the most the queue holds, and a full history of frame-rate
+         // samples (one a service).
+         const std::string text(500, 'm');
+         for (int i = 0; i < kDebugQueueLimit; ++i) Debug_QueueMessage(1, "%d %s", i, text.c_str());
+         for (int i = 0; i < 200; ++i) Debug_Tick();
+         Debug_CaptureConsoleText("a captured line\n");
+       },
+       [](DebugWriter& w) { WriteStatus(w, 5); },
+       [] {
+         return Debug_MessageQueue().count == kDebugQueueLimit && Debug_LinkState().fpsHistory.size() == kDebugFpsHistory &&
+                Debug_ConsoleCapture().length > 0;
+       }},
+      {"paused state", 11,
+       [] {
+         Debug_SetPaused(true);
+         Debug_SetPendingError(std::string(size_t(2) << 20, 'e').c_str());
+         Debug_CaptureConsoleText("a captured line\n");
+       },
+       [](DebugWriter& w) {
+         w.S32(11);
+         w.S32(0);
+       },
+       [] { return Debug_PendingError() != nullptr && Debug_ConsoleCapture().length > 0; }},
+  };
+  for (const Case& c : cases) {
+    c.setUp();
+    const int32_t captured = Debug_ConsoleCapture().length;
+    DebugWriter batch;
+    batch.S32(2);
+    WriteContents(batch, list);
+    c.write(batch);
+    Send(19, batch);
+    const std::vector<uint8_t> cut = Reply();
+    ASSERT_GE(cut.size(), 16u) << c.name;
+    uint32_t answered = 0;
+    memcpy(&answered, cut.data() + 12, 4);
+    EXPECT_EQ(answered, 1u) << c.name << ": the list alone fits";
+    EXPECT_TRUE(c.stillHeld()) << c.name;
+    EXPECT_EQ(Debug_ConsoleCapture().length, captured) << c.name;
+
+    // Asked alone, it carries them all, and then they are gone.
+    DebugWriter alone;
+    c.write(alone);
+    Send(19, [&] {
+      DebugWriter w;
+      w.S32(1);
+      w.Raw(alone.Data(), alone.Size());
+      return w;
+    }());
+    const std::vector<uint8_t> whole = Reply();
+    ASSERT_GE(whole.size(), 20u) << c.name;
+    memcpy(&answered, whole.data() + 12, 4);
+    EXPECT_EQ(answered, 1u) << c.name;
+    const std::string text(whole.begin(), whole.end());
+    EXPECT_NE(text.find("a captured line"), std::string::npos) << c.name;
+    if (c.command == 1) {
+      uint32_t samples = 0;
+      memcpy(&samples, whole.data() + 28, 4);
+      EXPECT_EQ(samples, kDebugFpsHistory);
+      EXPECT_NE(text.find(std::to_string(kDebugQueueLimit - 1) + " mmm"), std::string::npos);
+      EXPECT_EQ(Debug_MessageQueue().count, 0);
+      EXPECT_LT(Debug_LinkState().fpsHistory.size(), kDebugFpsHistory);
+    } else {
+      EXPECT_GT(whole.size(), size_t(2) << 20);  // the pending error
+      EXPECT_EQ(Debug_PendingError(), nullptr);
+      Debug_SetPaused(false);
+    }
+    EXPECT_EQ(Debug_ConsoleCapture().length, 0) << c.name;
+    Debug_ClearMessages();
+  }
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(ProfilerTest, TheDebuggerBlockCarriesTheTreeOnceAndThenStartsOver) {
   Profiler_FrameBegin();
   Profiler_FrameEnd();
   DebugWriter out;
-  Profiler_WriteDebuggerData(out);
+  Profiler_DebuggerBlockKept(Profiler_WriteDebuggerData(out));  // the reply carrying it was kept
   DebugReader in(out.Data(), out.Size());
   EXPECT_EQ(in.S32(), 1);  // frames
   in.Take(12);             // frame, step and gap milliseconds
@@ -156,7 +156,7 @@ TEST_F(ProfilerTest, TheDebuggerBlockCarriesTheTreeOnceAndThenStartsOver) {
 
   // Asked again without a frame in between: a single zero.
   out.Clear();
-  Profiler_WriteDebuggerData(out);
+  Profiler_DebuggerBlockKept(Profiler_WriteDebuggerData(out));
   EXPECT_EQ(out.Size(), 4u);
   EXPECT_EQ(DebugReader(out.Data(), 4).S32(), 0);
 
