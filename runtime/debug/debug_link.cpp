@@ -583,10 +583,15 @@ void ProcessDebugPacket(const uint8_t* packet, size_t size, DebugWriter& reply) 
   in.U32();
   const uint32_t command = in.U32();
   switch (command) {
-    case 2:
+    case 2: {
+      // A game too large for one reply is refused, never sent cut; the debugger then has none
+      // of its names, so the instance records go on naming variables as before.
+      const int32_t variableLimit = g_link.variableLimit;
       Debug_WriteGameData(reply);
-      FinishReply(command, reply);  // a game too large for one reply is refused, never sent cut
+      FinishReply(command, reply);
+      if (reply.Size() == 0) g_link.variableLimit = variableLimit;
       return;
+    }
     case 3:
       Debug_SetPaused(true);
       VM_StepState().pauseRequested = true;  // running bytecode stops at its next instruction
