@@ -1,5 +1,7 @@
 #include "runtime/code/profiler.h"
 
+#include <algorithm>
+
 #include "runtime/core/timing.h"
 
 bool ProfilerActive = false;
@@ -95,6 +97,7 @@ int32_t CProfiler::FindOrAddChild(uint32_t kind, uint32_t index) {
     if (nodes[size_t(c)].key == key) return c;
     last = c;
   }
+  if (nodes.size() >= kProfilerMaxNodes) return -1;
   Reserve(nodes.size() + 1);
   nodes.push_back(ProfilerNode{key, 0, 0, -1, -1, 0});
   const int32_t added = int32_t(nodes.size()) - 1;
@@ -107,9 +110,10 @@ int32_t CProfiler::FindOrAddChild(uint32_t kind, uint32_t index) {
 
 void CProfiler::Push(uint32_t kind, uint32_t index) {
   const uint64_t t0 = Now();
-  currentNode = FindOrAddChild(kind, index);
+  const int32_t child = FindOrAddChild(kind, index);
+  if (child >= 0) currentNode = child;
   if (stack.size() == stack.capacity()) stack.reserve(stack.capacity() + kStackStep);
-  stack.push_back(ProfilerStackEntry{kind, index, currentNode, 0});
+  stack.push_back(ProfilerStackEntry{kind, index, currentNode, child >= 0, 0});
   const uint64_t t1 = Now();
   overheadTime += t1 - t0;
   stack.back().start = t1 - overheadTime;
@@ -121,10 +125,12 @@ void CProfiler::Pop() {
   const ProfilerStackEntry top = stack.back();
   stack.pop_back();
   const uint64_t elapsed = (Now() - overheadTime) - top.start;
-  ProfilerNode& n = nodes[size_t(top.node)];
-  n.calls += 1;
-  n.time += uint32_t(elapsed);
-  n.frameTime += uint32_t(elapsed);
+  if (top.counted) {
+    ProfilerNode& n = nodes[size_t(top.node)];
+    n.calls += 1;
+    n.time += uint32_t(elapsed);
+    n.frameTime += uint32_t(elapsed);
+  }
   currentNode = stack.empty() ? 0 : stack.back().node;
 }
 
@@ -148,11 +154,15 @@ bool CProfiler::FrameEnd() {
   const uint64_t now = Now();
   const uint64_t frameTime = now - overheadTime - frameStart;
   totalFrameTime += frameTime;
-  if (recordStream) {
-    const size_t n = nodes.size();
-    const size_t need = 3 + 3 * n;
+  const size_t n = nodes.size();
+  const size_t need = 3 + (n >= 2 ? 3 * n : 0);
+  if (recordStream && stream.size() + need > kProfilerMaxStreamWords) {
+    // No room until the debugger takes the stream: this frame's record is dropped whole, and
+    // the frame times restart for the next.
+    for (ProfilerNode& node : nodes) node.frameTime = 0;
+  } else if (recordStream) {
     size_t cap = stream.capacity() ? stream.capacity() : kInitialStream;
-    while (cap - stream.size() < need) cap *= 2;
+    while (cap < stream.size() + need) cap = std::min(cap * 2, kProfilerMaxStreamWords);
     stream.reserve(cap);
     stream.push_back(uint32_t(frameTime));
     stream.push_back(uint32_t(lastStepTime));

@@ -11,6 +11,12 @@
 // Push charges its own cost to overheadTime, which every measurement leaves out; the tables
 // only grow, so a steady frame allocates nothing. Times are Timing_Time microseconds.
 //
+// Bounds: the tree holds at most kProfilerMaxNodes nodes (a bracket that would need another is
+// timed as part of its parent), and the debugger's record stream at most kProfilerMaxStreamWords
+// words: the records of frames that would take it past that are dropped until the debugger
+// takes the stream. So a debugger that switches profiling on and never asks for the results
+// costs a bounded amount, and the status reply that carries them always fits its bound.
+//
 // Threads: main thread only, no lock.
 #pragma once
 #include <cstddef>
@@ -73,9 +79,14 @@ struct ProfilerNode {
 struct ProfilerStackEntry {
   uint32_t kind;
   uint32_t index;
-  int32_t node;
+  int32_t node;    // the bracket's node, or its parent's when the tree was full
+  bool counted;    // false when the tree was full: the node is the parent's and is not charged
   uint64_t start;  // on the overhead-free clock
 };
+
+// The node indices of the stream's records are 16-bit fields (0xFFFF: none).
+constexpr size_t kProfilerMaxNodes = 32768;
+constexpr size_t kProfilerMaxStreamWords = size_t(128) << 10;
 
 // Node identity outside the profiler: kind * 100000 + index.
 inline uint32_t Profiler_KeyKind(uint32_t key) { return key >> 28; }

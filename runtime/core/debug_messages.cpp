@@ -47,10 +47,15 @@ void Debug_QueueMessage(int32_t level, const char* format, ...) {
   q.items[q.count++] = DebugMessage{level, CopyText(text)};
 }
 
-void Debug_ClearMessages() {
-  for (uint16_t i = 0; i < g_queue.count; ++i) MM_FREE(g_queue.items[i].text);
-  g_queue.count = 0;
-  g_queue.overflow = false;
+void Debug_ClearMessages() { Debug_DropMessages(g_queue.count); }
+
+void Debug_DropMessages(uint16_t n) {
+  DebugMessageQueue& q = g_queue;
+  if (n > q.count) n = q.count;
+  for (uint16_t i = 0; i < n; ++i) MM_FREE(q.items[i].text);
+  if (n < q.count) memmove(q.items, q.items + n, sizeof(DebugMessage) * (q.count - n));
+  q.count = uint16_t(q.count - n);
+  if (q.count == 0) q.overflow = false;
 }
 
 void Debug_FreeMessages() {
@@ -85,10 +90,14 @@ void Debug_CaptureConsoleText(const char* text) {
   g_capture.length += int32_t(n);
 }
 
-void Debug_ClearConsoleCapture() {
-  if (!g_capture.text) return;
-  g_capture.length = 0;
-  g_capture.text[0] = '\0';
+void Debug_ClearConsoleCapture() { Debug_DropCapturedText(g_capture.length); }
+
+void Debug_DropCapturedText(int32_t n) {
+  if (!g_capture.text || n <= 0) return;
+  if (n > g_capture.length) n = g_capture.length;
+  // The rest and its terminator move up.
+  memmove(g_capture.text, g_capture.text + n, size_t(g_capture.length - n) + 1);
+  g_capture.length -= n;
 }
 
 void Debug_SetPendingError(const char* text) {

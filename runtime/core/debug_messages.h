@@ -33,6 +33,9 @@ DebugMessageQueue& Debug_MessageQueue();
 void Debug_QueueMessage(int32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Frees every queued text; count 0, overflow cleared (after a reply carried them).
 void Debug_ClearMessages();
+// Frees the first n queued texts (those a reply carried; n is cut to the count) and moves the
+// rest up; the overflow flag clears once the queue is empty.
+void Debug_DropMessages(uint16_t n);
 // Frees the queue's array, the capture and the pending error: the start state (runner shutdown).
 void Debug_FreeMessages();
 
@@ -55,6 +58,8 @@ DebugConsoleCapture& Debug_ConsoleCapture();
 void Debug_CaptureConsoleText(const char* text);
 // Empties the capture (length 0, first byte 0) after a reply carried it.
 void Debug_ClearConsoleCapture();
+// Removes the first n bytes of the capture (what a reply carried; n is cut to the length).
+void Debug_DropCapturedText(int32_t n);
 
 // The text of the last runtime error shown while a debugger was connected (owned copy), or null.
 void Debug_SetPendingError(const char* text);

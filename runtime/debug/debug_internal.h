@@ -9,7 +9,9 @@
 
 #include "runtime/core/value.h"
 #include "runtime/debug/debug_packet.h"
+#include "runtime/debug/profiler_output.h"
 
+constexpr size_t kDebugFpsHistory = 128;
 struct DebugLinkState {
   bool connected = false;
   bool paused = false;
@@ -18,7 +20,8 @@ struct DebugLinkState {
   bool breakpointsReceived = false;
   bool quitRequested = false;
   int64_t lastTick = 0;
-  // fps_real of unpaused services: the history (newer data files) or a sum and count.
+  // fps_real of unpaused services: the history (newer data files; at most kDebugFpsHistory
+  // samples between two status replies) or a sum and count.
   std::vector<float> fpsHistory;
   double fpsSum = 0;
   int32_t fpsCount = 0;
@@ -29,23 +32,44 @@ struct DebugLinkState {
 DebugLinkState& Debug_LinkState();
 
 // ---- the client's byte stream ----
+// What one service of the link gives a client: packets run while its share lasts (the first
+// packet of a service always runs), checked between packets: kDebugServiceUs of running, and
+// kDebugServiceReplyBytes of replies built. What the share did not reach waits for the next
+// service, and so does reading: a client whose queue holds more than kDebugQueuedBeforeReading
+// unsent is not read (nor are its waiting packets run) until its socket has taken the rest. So
+// a debugger that floods requests costs a frame at most a few milliseconds and a megabyte or so
+// of replies, and its queue never passes kDebugQueuedBeforeReading plus one service's replies.
+constexpr int64_t kDebugServiceUs = 4000;
+constexpr size_t kDebugServiceReplyBytes = size_t(1) << 20;
+constexpr size_t kDebugQueuedBeforeReading = size_t(1) << 20;
+
 // One connected client: whether its handshake carried this run's token, and the bytes of a
-// packet that is not yet whole.
+// packet that is not yet whole (or of whole packets the last service had no share left for).
 struct DebugSession {
   bool authenticated = false;
   std::vector<uint8_t> pending;
   // While a packet runs: bytes read meanwhile wait in `later` until it has run.
   bool reading = false;
   std::vector<uint8_t> later;
+  // This service's share (see kDebugServiceUs): unbounded until Debug_BeginService gives one.
+  bool bounded = false;
+  int64_t serviceStart = 0;
+  size_t serviceReplyBytes = 0;
+  uint32_t servicePackets = 0;
+  // Whole packets wait in `pending` for a service with share left.
+  bool held = false;
 };
+// Starts a service's share for the session (now: the service's Timing_Time).
+void Debug_BeginService(DebugSession& session, int64_t now);
 // Hands one whole reply to the client's connection (which may send it later); false when the
 // client is to be dropped (its socket failed, or it has left too much unread).
 using DebugSend = std::function<bool(const uint8_t* data, size_t size)>;
-// Takes bytes the client sent and runs each packet they complete: the handshake first (command
-// 0 with the token), then commands. False, with a console line saying why, when the client is
-// to be dropped: a first packet that is not a handshake with the token, a packet without the
-// link's header, one larger than the link takes (a few kilobytes before the handshake), or a
-// reply the send refused. A refused packet is not run.
+// Takes bytes the client sent (size may be 0) and runs each packet they complete, as far as the
+// service's share goes: the handshake first (command 0 with the token), then commands. False,
+// with a console line saying why, when the client is to be dropped: a first packet that is not
+// a handshake with the token, a packet without the link's header, one larger than the link
+// takes (a few kilobytes before the handshake), or a reply the send refused. A refused packet
+// is not run.
 bool Debug_ReadClientBytes(DebugSession& session, const std::string& token, const uint8_t* bytes, size_t size,
                            const DebugSend& send);
 // Ends a session: a connected client's breakpoints go, the game is no longer paused and the
@@ -64,13 +88,45 @@ constexpr size_t kDebugMaxReply = size_t(4) << 20;
 constexpr size_t kDebugReplyReserve = size_t(256) << 10;
 constexpr uint32_t kDebugEntriesAlwaysAnswered = 256;
 constexpr int64_t kDebugReplyBuildUs = 4000;
-// Empties the reply, sets its bound and starts its clock and entry count.
+// Code the debugger sends runs under a budget of interpreter transfers (branches, calls and
+// resumptions at handlers), so that one that loops cannot hold the game: a watch or a breakpoint
+// condition makes at most kDebugWatchTransfers (some milliseconds of the interpreter) and then
+// answers "Unable to evaluate"; the watches of one reply make at most kDebugReplyWatchTransfers
+// between them, and a watch list stops once they are spent (the reply is cut).
+constexpr int64_t kDebugWatchTransfers = 1000000;
+constexpr int64_t kDebugReplyWatchTransfers = 2 * kDebugWatchTransfers;
+// Empties the reply, sets its bound and starts its clock, entry count and watch budget.
 void Debug_BeginReply(DebugWriter& reply);
+// What the watches of the reply being built may still spend; Debug_SpendReplyTransfers charges it.
+int64_t Debug_ReplyTransfersLeft();
+void Debug_SpendReplyTransfers(int64_t transfers);
 // Around one list entry: Debug_EntryStarts gives the mark to come back to, or false (the reply
 // marked cut) when no entry may start; Debug_EntryEnds takes back an entry that passed the
 // reply's bound (false: the reply is marked cut and the list stops there).
 bool Debug_EntryStarts(DebugWriter& out, size_t* mark);
 bool Debug_EntryEnds(DebugWriter& out, size_t mark);
+
+// ---- what a reply carries once ----
+// The status and the paused debug state carry what is sent only once: the debugger's message
+// queue, the frame-rate samples, the console capture, the profile and the pending error, and
+// the status's switches (profiler on, frame-rate limit off) take effect with its answer. Writing
+// such a body only notes what it carried; the link gives it up once the body is kept in the
+// reply (Debug_KeepTaken), and keeps it for the next reply when the body is cut from this one
+// (Debug_ForgetTaken). So a status cut from a batch loses nothing.
+struct DebugTaken {
+  uint16_t messages = 0;
+  size_t fpsSamples = 0;  // of the history (newer data files)
+  double fpsSum = 0;      // and of the sum and count (older ones)
+  int32_t fpsCount = 0;
+  int32_t captured = 0;  // bytes of the console capture
+  bool pendingError = false;
+  ProfilerBlockTaken profile;
+  bool switches = false;  // the status's flags apply
+  int32_t flags = 0;
+};
+DebugTaken& Debug_Taken();
+void Debug_KeepTaken();
+void Debug_ForgetTaken();
 
 // ---- values and queries ----
 void Debug_WriteValue(DebugWriter& out, const RValue& v);
@@ -83,6 +139,8 @@ ArrayRecord* Debug_ResolveArray(uint64_t handle);
 // A query body by command (7, 8, 11, 12, 13, 15, 16, 17, 18 and 10); false for an unknown one.
 bool Debug_WriteQuery(uint32_t command, DebugWriter& out, DebugReader& in);
 void Debug_WriteStatus(DebugWriter& out, DebugReader& in);
+// The console capture as a counted text (noted as taken).
+void Debug_WriteConsoleCapture(DebugWriter& out);
 // u32 memory in use (the memory manager's figure, less what the link holds: its receive
 // buffer, reply and the console capture) and u64 the free bytes of the pools and value slots.
 void Debug_WriteMemoryFigures(DebugWriter& out);

@@ -36,7 +36,6 @@ constexpr size_t kMaxPacketSize = size_t(1) << 20;
 // Before the handshake a client is not buffered past what a handshake needs.
 constexpr size_t kMaxHandshakeSize = 4096;
 constexpr int64_t kPingInterval = 500000;
-constexpr size_t kFpsHistory = 128;
 // Connections in their handshake share the slots with the one debugger: a connection that has
 // not sent this run's token within kHandshakeUs is closed, and when every slot holds one that
 // has not, the oldest gives its slot to a newcomer. So no connection can keep the debugger out
@@ -44,11 +43,14 @@ constexpr size_t kFpsHistory = 128;
 constexpr int kClientSlots = 8;
 constexpr int64_t kHandshakeUs = 1500000;
 // Replies wait in a client's queue for its socket to take them, and go on later services
-// without waiting; a client that leaves more than this unread is dropped.
+// without waiting. A client whose queue holds more than kDebugQueuedBeforeReading is not read
+// (debug_internal.h), and is dropped when its socket has taken nothing of it for kStalledUs; a
+// queue can then never pass kMaxUnsent, which stays as the last bound.
 constexpr size_t kMaxUnsent = size_t(8) << 20;
-// What one service reads from a client before the rest waits for the next service.
+constexpr int64_t kStalledUs = 1500000;
+// What one service reads from a client before the rest waits for the next service (the time
+// and the replies it may spend are the session's share, debug_internal.h).
 constexpr size_t kMaxReadPerService = kMaxPacketSize + 4096;
-constexpr int64_t kReadTimePerServiceUs = 4000;
 
 struct DebugClient {
   plat::SocketHandle socket = plat::kNoSocket;
@@ -56,6 +58,7 @@ struct DebugClient {
   int64_t connectedAt = 0;
   std::vector<uint8_t> unsent;
   size_t unsentAt = 0;  // what of `unsent` the socket has taken
+  int64_t sentAt = 0;   // when the socket last took some of the queue, or a reply came to it empty
 };
 
 struct DebugServer {
@@ -72,6 +75,7 @@ struct DebugServer {
 DebugServer* g_server = nullptr;
 DebugLinkState g_link;
 DebugWriter g_reply;
+DebugTaken g_taken;  // what the reply being built carries once (debug_internal.h)
 // The "Debugger Thread" while a modal dialog blocks the main thread; null otherwise. Made and
 // ended by the main thread only.
 ThreadRecord* g_modalThread = nullptr;
@@ -104,6 +108,7 @@ bool Flush(DebugClient& c) {
     const int64_t n = plat::Socket_Send(c.socket, c.unsent.data() + c.unsentAt, c.unsent.size() - c.unsentAt);
     if (n > 0) {
       c.unsentAt += size_t(n);
+      c.sentAt = Timing_Time();
       continue;
     }
     if (n < 0 && plat::Socket_LastError().kind == plat::SocketError::WouldBlock) break;
@@ -127,11 +132,16 @@ bool Queue(DebugClient& c, const uint8_t* data, size_t size) {
     OutputConsole().Output("Debugger dropped: it left more than %u bytes of replies unread\n", unsigned(kMaxUnsent));
     return false;
   }
+  if (c.unsent.size() == c.unsentAt) c.sentAt = Timing_Time();  // the wait starts now
   c.unsent.insert(c.unsent.end(), data, data + size);
   return Flush(c);
 }
 
 size_t Unsent(const DebugClient& c) { return c.unsent.size() - c.unsentAt; }
+
+// A client's queue is too full to take more replies: it is neither read nor run until its
+// socket has taken some.
+bool Backlogged(const DebugClient& c) { return Unsent(c) > kDebugQueuedBeforeReading; }
 
 void SetConnected(bool on) {
   g_link.connected = on;
@@ -164,6 +174,7 @@ bool RunPacket(DebugSession& session, const std::string& token, const uint8_t* p
     reply.U32(16);
     reply.U32(kDebugHandshakeCommand);
     reply.U32(1);
+    session.serviceReplyBytes += reply.Size();
     if (!send(reply.Data(), reply.Size())) return false;
     session.authenticated = true;
     SetConnected(true);
@@ -174,6 +185,7 @@ bool RunPacket(DebugSession& session, const std::string& token, const uint8_t* p
     return true;
   }
   ProcessDebugPacket(packet, size, g_reply);
+  session.serviceReplyBytes += g_reply.Size();
   return g_reply.Size() == 0 || send(g_reply.Data(), g_reply.Size());
 }
 
@@ -229,24 +241,38 @@ void Accept(DebugServer& s, int64_t now) {
   }
 }
 
-// Reads and runs what the client sent, within this service's share; false when it is to be
-// dropped (it broke the protocol, closed, or its socket failed).
+// Reads and runs what the client sent, within this service's share (debug_internal.h): the
+// packets the last service left first, then what the socket holds, read only while no whole
+// packet waits. False when it is to be dropped (it broke the protocol, closed, or its socket
+// failed).
 bool ServeClient(DebugServer& s, DebugClient& c, int64_t now) {
   if (!Flush(c)) return false;
+  if (Backlogged(c) && now - c.sentAt > kStalledUs) {
+    OutputConsole().Output("Debugger dropped: it left more than %u bytes of replies unread for %d ms\n",
+                           unsigned(kDebugQueuedBeforeReading), int(kStalledUs / 1000));
+    return false;
+  }
+  Debug_BeginService(c.session, now);
   const auto send = [&c](const uint8_t* data, size_t size) { return Queue(c, data, size); };
+  const auto take = [&](const uint8_t* bytes, size_t size) {
+    const bool wasConnected = c.session.authenticated;
+    if (!Debug_ReadClientBytes(c.session, s.token, bytes, size, send)) return false;
+    if (!wasConnected && c.session.authenticated) {
+      StopPing(s);
+      for (DebugClient& other : s.clients)
+        if (&other != &c) DropClient(other);  // the slot is the debugger's now
+    }
+    return true;
+  };
+  if (c.session.held && !Backlogged(c) && !take(nullptr, 0)) return false;
   uint8_t chunk[4096];
   size_t read = 0;
-  while (read < kMaxReadPerService && (read == 0 || Timing_Time() - now < kReadTimePerServiceUs)) {
+  while (!c.session.held && !Backlogged(c) && read < kMaxReadPerService &&
+         (read == 0 || Timing_Time() - now < kDebugServiceUs)) {
     const int64_t n = plat::Socket_Receive(c.socket, chunk, sizeof chunk);
     if (n > 0) {
       read += size_t(n);
-      const bool wasConnected = c.session.authenticated;
-      if (!Debug_ReadClientBytes(c.session, s.token, chunk, size_t(n), send)) return false;
-      if (!wasConnected && c.session.authenticated) {
-        StopPing(s);
-        for (DebugClient& other : s.clients)
-          if (&other != &c) DropClient(other);  // the slot is the debugger's now
-      }
+      if (!take(chunk, size_t(n))) return false;
       continue;
     }
     if (n < 0 && plat::Socket_LastError().kind == plat::SocketError::WouldBlock) break;
@@ -293,6 +319,9 @@ double FpsReal() { return FrameTimer_FPS(); }
 // says so on the console and in the debugger's message queue; one that passed its bound outside
 // any list (a fixed part too large) is refused: nothing is sent for it.
 void FinishReply(uint32_t command, DebugWriter& reply) {
+  // What the reply's body carried once is given up, even by a refused reply: a body too large
+  // for any reply would be refused again, every time.
+  Debug_KeepTaken();
   if (reply.Full()) {
     OutputConsole().Output("Debugger command %u refused: its reply would pass %u bytes\n", command,
                            unsigned(kDebugMaxReply));
@@ -327,18 +356,32 @@ int Debug_ModalThreadMain(ThreadRecord* record) {
 
 DebugLinkState& Debug_LinkState() { return g_link; }
 
+void Debug_BeginService(DebugSession& session, int64_t now) {
+  session.bounded = true;
+  session.serviceStart = now;
+  session.serviceReplyBytes = 0;
+  session.servicePackets = 0;
+}
+
 bool Debug_ReadClientBytes(DebugSession& session, const std::string& token, const uint8_t* bytes, size_t size,
                            const DebugSend& send) {
   if (session.reading) {
     // Bytes read while a packet runs wait until it has run.
-    session.later.insert(session.later.end(), bytes, bytes + size);
+    if (size) session.later.insert(session.later.end(), bytes, bytes + size);
     return true;
   }
   session.reading = true;
   std::vector<uint8_t>& pending = session.pending;
-  pending.insert(pending.end(), bytes, bytes + size);
+  if (size) pending.insert(pending.end(), bytes, bytes + size);
+  // The share is checked between packets: one that has begun runs whole.
+  const auto shareLeft = [&session] {
+    return !session.bounded || session.servicePackets == 0 ||
+           (session.serviceReplyBytes < kDebugServiceReplyBytes &&
+            Timing_Time() - session.serviceStart < kDebugServiceUs);
+  };
   size_t at = 0;
   bool keep = true;
+  session.held = false;
   while (keep && pending.size() - at >= kHeaderSize) {
     DebugReader header(pending.data() + at, kHeaderSize);
     const uint32_t magic = header.U32(), headerWord = header.U32(), total = header.U32();
@@ -352,9 +395,13 @@ bool Debug_ReadClientBytes(DebugSession& session, const std::string& token, cons
       keep = false;
     } else if (pending.size() - at < total) {
       break;  // the rest of the packet is still to come
+    } else if (!shareLeft()) {
+      session.held = true;  // whole packets wait for the next service
+      break;
     } else {
       const size_t from = at;
       at += total;
+      ++session.servicePackets;
       keep = RunPacket(session, token, pending.data() + from, total, send);
       pending.insert(pending.end(), session.later.begin(), session.later.end());
       session.later.clear();
@@ -491,7 +538,7 @@ void Debug_Tick() {
   if (g_link.paused) Debug_PickInstanceUnderMouse();
   if (!g_link.paused) {
     if (Debug_NewerBehaviour()) {
-      if (g_link.fpsHistory.size() < kFpsHistory) g_link.fpsHistory.push_back(float(FpsReal()));
+      if (g_link.fpsHistory.size() < kDebugFpsHistory) g_link.fpsHistory.push_back(float(FpsReal()));
     } else {
       g_link.fpsSum += FpsReal();
       g_link.fpsCount += 1;
@@ -517,6 +564,8 @@ int Debug_PauseLoop() {
     if (VM_StepState().mode >= 0) return 1;
     const DebugClient* c = Debugger(*g_server);
     if (!g_link.paused || !c) return 0;
+    // Packets the last service had no share left for run at once.
+    if (c->session.held && !Backlogged(*c)) continue;
     // Waits for the debugger's next packet (or for its socket to take more of its replies)
     // instead of spinning, but never past a short poll: connections in their handshake and
     // their deadlines are served too.
@@ -527,16 +576,22 @@ int Debug_PauseLoop() {
 
 void ProcessDebugPacket(const uint8_t* packet, size_t size, DebugWriter& reply) {
   Debug_BeginReply(reply);
+  Debug_ForgetTaken();
   DebugReader in(packet, size);
   in.U32();
   in.U32();
   in.U32();
   const uint32_t command = in.U32();
   switch (command) {
-    case 2:
+    case 2: {
+      // A game too large for one reply is refused, never sent cut; the debugger then has none
+      // of its names, so the instance records go on naming variables as before.
+      const int32_t variableLimit = g_link.variableLimit;
       Debug_WriteGameData(reply);
-      FinishReply(command, reply);  // a game too large for one reply is refused, never sent cut
+      FinishReply(command, reply);
+      if (reply.Size() == 0) g_link.variableLimit = variableLimit;
       return;
+    }
     case 3:
       Debug_SetPaused(true);
       VM_StepState().pauseRequested = true;  // running bytecode stops at its next instruction
@@ -601,7 +656,14 @@ void ProcessDebugPacket(const uint8_t* packet, size_t size, DebugWriter& reply) 
       reply.U32(uint32_t(sub));
       if (!Debug_WriteQuery(uint32_t(sub), reply, in))
         DebugConsole().Output("Debug_ReadCommand: unknown command %d\n", int(sub));
-      if (!Debug_EntryEnds(reply, mark)) break;
+      if (!Debug_EntryEnds(reply, mark)) {
+        // Cut to leave the reply within its bound: what the body carried once waits for the
+        // next reply, unless it was the first, which no batch could hold.
+        if (answered == 0) Debug_KeepTaken();
+        else Debug_ForgetTaken();
+        break;
+      }
+      Debug_KeepTaken();
     }
     reply.PatchU32(countAt, answered);
   } else if (!Debug_WriteQuery(command, reply, in)) {
@@ -630,6 +692,7 @@ void Debug_WriteMemoryFigures(DebugWriter& out) {
 }
 
 void Debug_WriteStatus(DebugWriter& out, DebugReader& in) {
+  DebugTaken& taken = g_taken;
   const uint32_t echo = in.U32();
   const int32_t flags = in.S32();
   out.U32(g_link.paused ? 1 : 0);
@@ -638,11 +701,11 @@ void Debug_WriteStatus(DebugWriter& out, DebugReader& in) {
     out.U32(uint32_t(g_link.fpsHistory.size()));
     for (float f : g_link.fpsHistory) out.F32(f);
     out.S32(int32_t(FpsReal()));
-    g_link.fpsHistory.clear();
+    taken.fpsSamples = g_link.fpsHistory.size();
   } else {
     out.S32(g_link.fpsCount ? int32_t(g_link.fpsSum / g_link.fpsCount) : 0);
-    g_link.fpsSum = 0;
-    g_link.fpsCount = 0;
+    taken.fpsSum = g_link.fpsSum;
+    taken.fpsCount = g_link.fpsCount;
   }
   Debug_WriteMemoryFigures(out);
   if (Debug_NewerBehaviour()) {
@@ -652,23 +715,48 @@ void Debug_WriteStatus(DebugWriter& out, DebugReader& in) {
       out.U16(uint16_t(q.items[i].level));
       out.String(q.items[i].text);
     }
-    Debug_ClearMessages();
+    taken.messages = q.count;
   }
+  Debug_WriteConsoleCapture(out);
+  // A request cut short before its flags leaves the profiler and the frame rate as they are.
+  taken.switches = !in.Failed();
+  taken.flags = flags;
+  taken.profile = Profiler_WriteDebuggerData(out);
+}
+
+void Debug_WriteConsoleCapture(DebugWriter& out) {
   const DebugConsoleCapture& capture = Debug_ConsoleCapture();
   if (capture.text) {
     out.U32(uint32_t(capture.length + 1));
     out.Raw(capture.text, size_t(capture.length) + 1);
-    Debug_ClearConsoleCapture();
+    g_taken.captured = capture.length;
   } else {
     out.String("");
   }
-  // A request cut short before its flags leaves the profiler and the frame rate as they are.
-  if (!in.Failed()) {
-    g_Profiler.SetEnabled((flags & 1) != 0);
-    g_link.frameRateLimitOff = (flags & 2) != 0;
-  }
-  Profiler_WriteDebuggerData(out);
 }
+
+DebugTaken& Debug_Taken() { return g_taken; }
+
+void Debug_KeepTaken() {
+  const DebugTaken taken = g_taken;
+  g_taken = DebugTaken{};
+  // Only what the reply carried goes: anything added since (a sample taken by a tick inside a
+  // watch, a line the reply's own building printed) waits for the next.
+  std::vector<float>& history = g_link.fpsHistory;
+  history.erase(history.begin(), history.begin() + ptrdiff_t(std::min(taken.fpsSamples, history.size())));
+  g_link.fpsCount -= std::min(taken.fpsCount, g_link.fpsCount);
+  g_link.fpsSum = g_link.fpsCount ? g_link.fpsSum - taken.fpsSum : 0;
+  Debug_DropMessages(taken.messages);
+  Debug_DropCapturedText(taken.captured);
+  if (taken.pendingError) Debug_ClearPendingError();
+  Profiler_DebuggerBlockKept(taken.profile);
+  if (taken.switches) {
+    g_Profiler.SetEnabled((taken.flags & 1) != 0);
+    g_link.frameRateLimitOff = (taken.flags & 2) != 0;
+  }
+}
+
+void Debug_ForgetTaken() { g_taken = DebugTaken{}; }
 
 void Debug_InstallInterpreterHooks() {
   VMHooks& h = VM_Hooks();

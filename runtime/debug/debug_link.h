@@ -10,9 +10,13 @@
 // within 1.5 s, and when all of the server's slots hold such connections the oldest gives way to
 // a newcomer, so a debugger with the token is answered at once whatever other connections do.
 // Nothing waits on a socket: replies queue per client and go as its socket takes them, on later
-// services too, and a client that leaves more than 8 MiB unread is dropped. Every reply is
-// bounded (4 MiB, and a few milliseconds of building; debug_internal.h): a query that asks for
-// more is answered in part, with the counts of what it holds, and the link says it was cut.
+// services too. Each service gives the client a share (a few milliseconds, about a megabyte of
+// replies; debug_internal.h) and leaves the packets past it for the next; a client whose queue
+// holds more than a megabyte is not read until its socket takes it, and is dropped when the
+// socket takes none of it for 1.5 s. Every reply is bounded (4 MiB, and a few milliseconds of
+// building): a query that asks for more is answered in part, with the counts of what it holds,
+// and the link says it was cut. Code the debugger sends (watches, breakpoint conditions) runs
+// under a budget of interpreter transfers and answers "Unable to evaluate" when it is spent.
 // Addresses a client names (structs, arrays, code positions) are handles resolved through the
 // collector's table of live objects or the loaded code units, never used as pointers. The
 // announcement goes to 127.0.0.1 only, and only with -debugping <port>.

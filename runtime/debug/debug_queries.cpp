@@ -3,6 +3,7 @@
 // read back whole, and the debug state of a paused or running game. Every id, index and handle
 // the request names is looked up; anything missing gets the missing marker. Every list of a
 // reply is written entry by entry within the reply's bounds (debug_internal.h).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -49,9 +50,11 @@ namespace {
 constexpr uint64_t kArrayHandleBit = uint64_t(1) << 63;
 constexpr int32_t kMaxRange = 50;
 
-// The reply being built: when it was begun and how many list entries it holds.
+// The reply being built: when it was begun, how many list entries it holds and the transfers
+// its watches may still make.
 int64_t g_replyStart = 0;
 uint32_t g_replyEntries = 0;
+int64_t g_replyTransfers = kDebugReplyWatchTransfers;
 
 // Every set member of an object: the fixed slots by slot number, then the member map; `f`
 // returns false to stop the walk.
@@ -627,14 +630,7 @@ void WriteDebugState(DebugWriter& out, DebugReader& in) {
     }
     if (flags & 0x08) WriteGlobals(out);
     else out.U32(0);
-    const DebugConsoleCapture& capture = Debug_ConsoleCapture();
-    if (capture.text) {
-      out.U32(uint32_t(capture.length + 1));
-      out.Raw(capture.text, size_t(capture.length) + 1);
-      Debug_ClearConsoleCapture();
-    } else {
-      out.String("");
-    }
+    Debug_WriteConsoleCapture(out);
     WriteDataStructureCounts(out);
     if (flags & 0x01) WriteInstanceList(out);
     else out.U32(0);
@@ -647,7 +643,7 @@ void WriteDebugState(DebugWriter& out, DebugReader& in) {
       out.U32(0);
     }
     out.String(Debug_PendingError() ? Debug_PendingError() : "");
-    Debug_ClearPendingError();
+    Debug_Taken().pendingError = true;
     return;
   }
   if (flags & 0x08) WriteGlobals(out);
@@ -712,6 +708,12 @@ void Debug_BeginReply(DebugWriter& reply) {
   reply.SetLimit(kDebugMaxReply);
   g_replyStart = Timing_Time();
   g_replyEntries = 0;
+  g_replyTransfers = kDebugReplyWatchTransfers;
+}
+
+int64_t Debug_ReplyTransfersLeft() { return g_replyTransfers; }
+void Debug_SpendReplyTransfers(int64_t transfers) {
+  g_replyTransfers = transfers >= g_replyTransfers ? 0 : g_replyTransfers - std::max<int64_t>(0, transfers);
 }
 
 bool Debug_EntryStarts(DebugWriter& out, size_t* mark) {

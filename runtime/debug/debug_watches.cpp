@@ -94,8 +94,11 @@ void SetUnable(RValue& result) {
   RValue::SetString(result, "Unable to evaluate");
 }
 
-// Runs one decoded watch; result receives its value, or "Unable to evaluate".
-void EvaluateWatch(const Watch& w, RValue& result) {
+// Runs one decoded watch under a budget of `transfers` (see kDebugWatchTransfers); result
+// receives its value, or "Unable to evaluate" when it failed or spent its budget. The transfers
+// it made go to *spent.
+void EvaluateWatch(const Watch& w, RValue& result, int64_t transfers, int64_t* spent) {
+  *spent = 0;
   result.ConstructUnset();
   if (w.code.empty()) {
     SetUnable(result);
@@ -128,7 +131,7 @@ void EvaluateWatch(const Watch& w, RValue& result) {
   bool ok;
   {
     GCRootScope root(self);
-    ok = VM_RunDebug(code, self, other, locals, &result);
+    ok = VM_RunDebug(code, self, other, locals, &result, transfers, spent);
   }
   delete code;
   // The collector frees it once nothing holds it; without the collector it goes now (and a
@@ -161,7 +164,20 @@ void Debug_WriteWatches(DebugWriter& out, DebugReader& in) {
       id = in.U32();
       Watch w;
       readable = DecodeWatch(in, w);
-      if (readable) EvaluateWatch(w, result);
+      if (readable) {
+        // A watch stopped by what was left of the reply's share, short of its own budget, is
+        // not answered: it waits for the next request, as the rest of the list does.
+        const int64_t given = std::min(kDebugWatchTransfers, Debug_ReplyTransfersLeft());
+        int64_t spent = 0;
+        if (given > 0) EvaluateWatch(w, result, given, &spent);
+        Debug_SpendReplyTransfers(spent);
+        if (given < kDebugWatchTransfers && spent >= given) {
+          RValue::FreeIfOwningNoThrow(result);
+          out.Truncate(mark);
+          out.MarkCut();
+          break;
+        }
+      }
     }
     if (!readable) SetUnable(result);
     out.U32(id);
@@ -177,7 +193,8 @@ bool Debug_EvaluateCondition(const void* data, int32_t length, double* result) {
   Watch w;
   if (!DecodeWatch(in, w)) return false;
   RValue v;
-  EvaluateWatch(w, v);
+  int64_t spent = 0;
+  EvaluateWatch(w, v, kDebugWatchTransfers, &spent);
   const uint32_t k = v.Kind();
   bool ok = true;
   if (k == VALUE_REAL || k == VALUE_BOOL) *result = v.val;

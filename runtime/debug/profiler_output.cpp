@@ -141,11 +141,11 @@ void Profiler_DumpAtExit() {
   if (g_Profiler.initialised && g_Profiler.dumpToFile && !g_Profiler.dumpPath.empty()) Profiler_Dump();
 }
 
-void Profiler_WriteDebuggerData(DebugWriter& out) {
-  CProfiler& p = g_Profiler;
+ProfilerBlockTaken Profiler_WriteDebuggerData(DebugWriter& out) {
+  const CProfiler& p = g_Profiler;
   if (p.frameInProgress || p.frameCount == 0) {
     out.S32(0);
-    return;
+    return {};
   }
   out.S32(p.frameCount);
   out.F32(float(double(p.totalFrameTime) / 1000.0));
@@ -163,9 +163,15 @@ void Profiler_WriteDebuggerData(DebugWriter& out) {
   if (p.recordStream) {
     out.U32(1);
     out.Raw(p.stream.data(), p.stream.size() * 4);
-    p.stream.clear();
   } else {
     out.U32(0);
   }
+  return ProfilerBlockTaken{true, p.recordStream ? p.stream.size() : 0};
+}
+
+void Profiler_DebuggerBlockKept(const ProfilerBlockTaken& taken) {
+  if (!taken.frames) return;
+  CProfiler& p = g_Profiler;
+  p.stream.erase(p.stream.begin(), p.stream.begin() + ptrdiff_t(std::min(taken.streamWords, p.stream.size())));
   p.ResetAfterReport();
 }

@@ -2,6 +2,7 @@
 // area), the text dump, and the packed block of the debugger's status reply. The profiler
 // itself (runtime/code/profiler.h) sits below every area that brackets work.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class DebugWriter;
@@ -18,5 +19,13 @@ void Profiler_FrameEnd();
 // Writes the dump file now (the totals since the start).
 void Profiler_Dump();
 void Profiler_DumpAtExit();
-// Appends the profile block to a debugger reply, then starts the counts over.
-void Profiler_WriteDebuggerData(DebugWriter& out);
+// What a debugger reply carried of the profile: whether it held counted frames, and the stream
+// words it held.
+struct ProfilerBlockTaken {
+  bool frames = false;
+  size_t streamWords = 0;
+};
+// Appends the profile block to a debugger reply. The counts start over only once the reply is
+// sure to carry it (Profiler_DebuggerBlockKept): a block cut from its reply is sent again.
+ProfilerBlockTaken Profiler_WriteDebuggerData(DebugWriter& out);
+void Profiler_DebuggerBlockKept(const ProfilerBlockTaken& taken);

@@ -92,8 +92,12 @@ bool VM_CurrentDebugFrame(VMDebugFrame* out);
 std::vector<VMDebugFrame> VM_DebugCallers();
 // Runs debugger-supplied code (a watch or a breakpoint condition) to its end with execution
 // errors kept quiet and the step mode off; the running function, the step mode and the error
-// switches are as before afterwards. False when the run raised an error.
-bool VM_RunDebug(CCode* code, CInstance* self, CInstance* other, TdObjectBase* locals, RValue* result);
+// switches are as before afterwards. False when the run raised an error, or spent its budget:
+// at most `transfers` branches, calls and resumptions (-1: no limit of its own), and never more
+// than an enclosing budget has left, which is charged for what the run spent. *spent (may be
+// null) receives the transfers it made.
+bool VM_RunDebug(CCode* code, CInstance* self, CInstance* other, TdObjectBase* locals, RValue* result,
+                 int64_t transfers, int64_t* spent = nullptr);
 
 // ---- breakpoints --------------------------------------------------------------------------------
 // 256 entries the debugger link fills; a breakpoint is the word 0xffff0000 written over an

@@ -6,7 +6,9 @@
 // indirect jump, which the branch predictor then cannot learn per instruction.
 #pragma GCC optimize("no-gcse")
 #endif
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +70,14 @@ void ResetCountdown() {
   g_chunk = kTransferChunk;
   if (g_budget >= 0 && g_budget < g_chunk) g_chunk = int32_t(g_budget > 0 ? g_budget : 1);
   g_VMTransferCountdown = g_chunk - 1;
+}
+
+// The transfers the budget has left, those of the chunk in progress counted (-1: no limit). The
+// budget is charged a chunk at a time, at the chunk's end.
+int64_t BudgetLeft() {
+  if (g_budget < 0) return -1;
+  const int64_t spentInChunk = std::max<int64_t>(0, int64_t(g_chunk) - 1 - g_VMTransferCountdown);
+  return std::max<int64_t>(0, g_budget - spentInChunk);
 }
 
 
@@ -885,7 +895,16 @@ std::vector<VMDebugFrame> VM_DebugCallers() {
   return callers;
 }
 
-bool VM_RunDebug(CCode* code, CInstance* self, CInstance* other, TdObjectBase* locals, RValue* result) {
+bool VM_RunDebug(CCode* code, CInstance* self, CInstance* other, TdObjectBase* locals, RValue* result,
+                 int64_t transfers, int64_t* spent) {
+  // The run's own budget, within what an enclosing one has left; the enclosing one goes on
+  // afterwards less what this run spent.
+  // Without either, it counts down from a figure no run reaches, so that what it spent is known.
+  const int64_t enclosing = BudgetLeft();
+  const int64_t own = transfers < 0   ? (enclosing < 0 ? INT64_MAX / 4 : enclosing)
+                      : enclosing < 0 ? transfers
+                                      : std::min(transfers, enclosing);
+  VM_SetInstructionBudget(own);
   VMExecContext* savedCurrent = g_VMCurrent;
   const bool savedSuppressed = g_VMErrorSuppressed;
   const int32_t savedMode = g_step.mode;
@@ -903,6 +922,9 @@ bool VM_RunDebug(CCode* code, CInstance* self, CInstance* other, TdObjectBase* l
   g_VMErrorSuppressed = savedSuppressed;
   g_step.mode = savedMode;
   g_VMCurrent = savedCurrent;
+  const int64_t made = own - BudgetLeft();
+  if (spent) *spent = made;
+  VM_SetInstructionBudget(enclosing < 0 ? -1 : std::max<int64_t>(0, enclosing - made));
   return !failed;
 }
 

@@ -35,6 +35,8 @@ class BreakpointsTest : public DebugTest {
     CloseClient();
     Debug_ShutdownRemoteInterface();
     Debug_ClearBreakpoints();
+    Debug_ClearMessages();
+    Debug_SetDataFileSwitches(false, false);
     DebugTest::TearDown();
   }
   // Sends breakpoint entries (address, enable) and lets the link take them.
@@ -220,6 +222,70 @@ TEST_F(BreakpointsTest, WatchesEvaluateTheirCodeOrSayTheyCannot) {
   EXPECT_EQ(r.U32(), uint32_t(VALUE_STRING));
   uint32_t size = 0;
   EXPECT_STREQ(reinterpret_cast<const char*>(r.Blob(&size)), "Unable to evaluate");
+}
+
+// Watches that branch to themselves: each stops at its own budget and answers "Unable to
+// evaluate", one without a loop among them is still answered, and once the reply's share of
+// transfers is spent the list stops (the reply is cut and says so) instead of running the rest.
+TEST_F(BreakpointsTest, WatchesThatLoopStopAtTheirBudget) {
+  Debug_SetDataFileSwitches(true, false);
+  Debug_ClearMessages();
+  const VMProgram loop = VM_Assemble("loop:\nb loop");
+  const VMProgram seven = VM_Assemble("push.d 7\nconv.d.v\nret.v");
+  const int64_t loopsAnswered = kDebugReplyWatchTransfers / kDebugWatchTransfers;
+  ASSERT_GE(loopsAnswered, 1);
+  // loop, seven, loop... with one loop more than the share runs.
+  DebugWriter w;
+  w.U32(uint32_t(loopsAnswered + 2));
+  for (uint32_t id = 1; id <= uint32_t(loopsAnswered + 2); ++id) WriteWatch(w, id, id == 2 ? seven.bytes : loop.bytes);
+  Send(10, w);
+  const std::vector<uint8_t> reply = Reply();
+  DebugReader r(reply.data(), reply.size());
+  r.Take(8);
+  EXPECT_EQ(r.U32(), 10u);
+  ASSERT_EQ(r.U32(), uint32_t(loopsAnswered + 1));
+  for (uint32_t id = 1; id <= uint32_t(loopsAnswered + 1); ++id) {
+    EXPECT_EQ(r.U32(), id);
+    if (id == 2) {
+      EXPECT_EQ(r.U32(), uint32_t(VALUE_REAL));
+      EXPECT_EQ(r.F64(), 7.0);
+      continue;
+    }
+    EXPECT_EQ(r.U32(), uint32_t(VALUE_STRING)) << id;
+    uint32_t size = 0;
+    EXPECT_STREQ(reinterpret_cast<const char*>(r.Blob(&size)), "Unable to evaluate") << id;
+  }
+  EXPECT_EQ(r.Remaining(), 0u);
+  ASSERT_EQ(Debug_MessageQueue().count, 1);
+  EXPECT_NE(strstr(Debug_MessageQueue().items[0].text, "Debugger command 10 answered in part"), nullptr);
+}
+
+// A breakpoint condition that loops stops at its budget and counts as failed: the routine
+// breaks there (and goes on when the debugger resumes it) instead of running the condition for
+// ever.
+TEST_F(BreakpointsTest, ALoopingConditionBreaksInsteadOfRunningForEver) {
+  Debug_SetDataFileSwitches(true, false);  // conditions come with newer data files
+  CCode* code = TableUnit("push.d 5\nconv.d.v\nret.v", "gml_Script_five");
+  const VMProgram loop = VM_Assemble("loop:\nb loop");
+  DebugWriter condition;
+  WriteWatch(condition, 0, loop.bytes);
+  DebugWriter list;
+  list.U32(1);
+  list.U64(Debug_CodeAddress(code->index, 0));
+  list.U32(1);
+  list.U32(uint32_t(condition.Size() - 4));  // a condition has no watch id
+  list.Raw(condition.Data() + 4, condition.Size() - 4);
+  Send(9, list);
+  Serve();
+  ASSERT_EQ(Used(), 1);
+  Send(1, Status());
+  Send(4, DebugWriter());
+  EXPECT_EQ(Run(code).val, 5.0);
+  const std::vector<uint8_t> status = Reply();
+  ASSERT_GE(status.size(), 20u);
+  uint32_t paused = 0;
+  memcpy(&paused, status.data() + 12, 4);
+  EXPECT_EQ(paused, 1u);
 }
 
 // A command whose payload ends before what it needs is not applied in part: a breakpoint list

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -194,6 +195,25 @@ TEST_F(DebugLinkTest, AReplyPastItsBoundOutsideAnyListIsRefused) {
   Debug_ClearPendingError();
   ASSERT_EQ(Debug_MessageQueue().count, 1);
   EXPECT_NE(strstr(Debug_MessageQueue().items[0].text, "refused"), nullptr);
+  DebugWriter none;
+  EXPECT_EQ(Query(15, none).U32(), uint32_t(-1));
+}
+
+// A game-data reply too large to send (here 10,000 builtins of 500-character names) is refused,
+// and the link goes on as if it had never been asked: the instance records that follow still
+// name the variables the debugger was never sent.
+TEST_F(DebugLinkTest, ARefusedGameDataReplyLeavesTheVariableNamingAsItWas) {
+  static std::deque<std::string> names;
+  for (int i = 0; i < 10000; ++i) {
+    names.push_back(std::string(500, 'f') + std::to_string(i));
+    BuiltinFunction_Register(names.back().c_str(), nullptr, 0, 0);
+  }
+  ASSERT_TRUE(StartServer());
+  ConnectWithToken();
+  Debug_LinkState().variableLimit = 0;  // as before any game-data packet
+  Send(2, DebugWriter());
+  EXPECT_TRUE(Reply().empty());
+  EXPECT_EQ(Debug_LinkState().variableLimit, 0);
   DebugWriter none;
   EXPECT_EQ(Query(15, none).U32(), uint32_t(-1));
 }

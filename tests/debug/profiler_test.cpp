@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "runtime/code/builtins.h"
 #include "runtime/core/debug_messages.h"
@@ -143,7 +144,7 @@ TEST_F(ProfilerTest, TheDebuggerBlockCarriesTheTreeOnceAndThenStartsOver) {
   Profiler_FrameBegin();
   Profiler_FrameEnd();
   DebugWriter out;
-  Profiler_WriteDebuggerData(out);
+  Profiler_DebuggerBlockKept(Profiler_WriteDebuggerData(out));  // the reply carrying it was kept
   DebugReader in(out.Data(), out.Size());
   EXPECT_EQ(in.S32(), 1);  // frames
   in.Take(12);             // frame, step and gap milliseconds
@@ -156,7 +157,7 @@ TEST_F(ProfilerTest, TheDebuggerBlockCarriesTheTreeOnceAndThenStartsOver) {
 
   // Asked again without a frame in between: a single zero.
   out.Clear();
-  Profiler_WriteDebuggerData(out);
+  Profiler_DebuggerBlockKept(Profiler_WriteDebuggerData(out));
   EXPECT_EQ(out.Size(), 4u);
   EXPECT_EQ(DebugReader(out.Data(), 4).S32(), 0);
 
@@ -174,6 +175,89 @@ TEST_F(ProfilerTest, TheDebuggerBlockCarriesTheTreeOnceAndThenStartsOver) {
   tree.Take(20);             // root
   EXPECT_EQ(tree.U32(), 100000u + uint32_t(a->index));
   EXPECT_EQ(tree.U32(), 1u);  // calls
+}
+
+// The debugger's record stream: frame records of three words and, with two nodes or more, three
+// words a node (the node's id, its time in the frame, then its next sibling and first child as
+// 16-bit indices, 0xFFFF for none). Checks that the words are whole records whose indices name
+// nodes of their own record; returns the records' count (-1 when they are not).
+int StreamRecords(const std::vector<uint32_t>& stream) {
+  int records = 0;
+  for (size_t at = 0; at < stream.size(); ++records) {
+    if (stream.size() - at < 3) return -1;
+    const uint32_t nodes = stream[at + 2];
+    at += 3;
+    if (nodes < 2) continue;
+    if ((stream.size() - at) / 3 < nodes) return -1;
+    for (uint32_t n = 0; n < nodes; ++n, at += 3)
+      for (uint32_t index : {stream[at + 2] >> 16, stream[at + 2] & 0xFFFFu})
+        if (index != 0xFFFFu && index >= nodes) return -1;
+  }
+  return records;
+}
+
+// A debugger that switches profiling on and never asks for the results: the record stream stops
+// at its bound, holding whole records of the frames before it, and the frames after it are not
+// recorded until a status takes the stream; then recording goes on.
+TEST_F(ProfilerTest, TheRecordStreamStopsAtItsBoundUntilTheDebuggerTakesIt) {
+  Profiler_Start(nullptr, 0, "game");
+  g_Profiler.SetEnabled(true);
+  ASSERT_TRUE(g_Profiler.recordStream);
+  const auto frame = [] {
+    Profiler_FrameBegin();
+    g_Profiler.Push(kProfileBuiltin, 1);
+    g_Profiler.Pop();
+    Profiler_FrameEnd();
+  };
+  constexpr int kFrames = 20000;  // nine words each: more than the bound holds
+  for (int i = 0; i < kFrames; ++i) frame();
+  EXPECT_LE(g_Profiler.stream.size(), kProfilerMaxStreamWords);
+  EXPECT_LE(g_Profiler.stream.capacity(), kProfilerMaxStreamWords);
+  const int kept = StreamRecords(g_Profiler.stream);
+  EXPECT_EQ(kept, int(kProfilerMaxStreamWords / 9));
+  EXPECT_EQ(g_Profiler.frameCount, kFrames);  // every frame is still counted in the totals
+
+  DebugWriter out;
+  Profiler_DebuggerBlockKept(Profiler_WriteDebuggerData(out));
+  EXPECT_TRUE(g_Profiler.stream.empty());
+  frame();
+  EXPECT_EQ(StreamRecords(g_Profiler.stream), 1);
+}
+
+// A tree past its bound of nodes (here 300 phases calling 300 builtins each in one frame, 90,300
+// nodes' worth): the brackets that find it full are timed as part of their parent (the root's
+// own are not timed), and the frame's record names each node's child and sibling by an index its
+// 16 bits hold.
+TEST_F(ProfilerTest, TheTreeStopsAtItsBoundOfNodes) {
+  Profiler_Start(nullptr, 0, "game");
+  g_Profiler.SetEnabled(true);
+  Profiler_FrameBegin();
+  constexpr uint32_t kWide = 300;
+  for (uint32_t phase = 0; phase < kWide; ++phase) {
+    g_Profiler.Push(kProfilePhase, phase);
+    for (uint32_t builtin = 0; builtin < kWide; ++builtin) {
+      g_Profiler.Push(kProfileBuiltin, builtin);
+      g_Profiler.Pop();
+    }
+    g_Profiler.Pop();
+  }
+  Profiler_FrameEnd();
+  const std::vector<ProfilerNode>& nodes = g_Profiler.nodes;
+  ASSERT_EQ(nodes.size(), kProfilerMaxNodes);
+  // The last phase that found room holds the builtins that did, and was charged once.
+  int32_t last = nodes[0].firstChild;
+  while (nodes[size_t(last)].nextSibling >= 0) last = nodes[size_t(last)].nextSibling;
+  EXPECT_EQ(nodes[size_t(last)].calls, 1u);
+  EXPECT_EQ(nodes.back().calls, 1u);
+  const std::vector<uint32_t>& s = g_Profiler.stream;
+  ASSERT_EQ(StreamRecords(s), 1);
+  const auto field = [](int32_t index) { return index < 0 ? 0xFFFFu : uint32_t(index); };
+  int wrong = 0;
+  for (size_t n = 0; n < nodes.size(); ++n) {
+    const uint32_t word = s[3 + 3 * n + 2];
+    wrong += (word >> 16) != field(nodes[n].nextSibling) || (word & 0xFFFFu) != field(nodes[n].firstChild);
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(ProfilerTest, SuspensionAndDisablingStopTheFlagAtOnce) {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/debug/debug_internal.h"
 #include "runtime/debug/debug_packet.h"
 #include "tests/fuzz/debug_fuzz.h"
 #include "tests/support/loopback_port.h"
@@ -74,12 +76,19 @@ class Connection {
     return at == bytes.size();
   }
   // One whole reply (empty when none came within `seconds` or the server closed); `closed` tells
-  // which.
+  // which. Bytes past the reply are the next replies': they are kept for the next call.
   std::vector<uint8_t> Reply(double seconds, bool* closed = nullptr) {
     const Clock::time_point start = Clock::now();
-    std::vector<uint8_t> got;
-    uint32_t size = 0;
-    while (SecondsSince(start) < seconds) {
+    std::vector<uint8_t>& got = m_received;
+    for (;;) {
+      uint32_t size = 0;
+      if (got.size() >= 8) memcpy(&size, got.data() + 4, 4);
+      if (size && got.size() >= size) {
+        std::vector<uint8_t> reply(got.begin(), got.begin() + size);
+        got.erase(got.begin(), got.begin() + size);
+        return reply;
+      }
+      if (SecondsSince(start) >= seconds) return {};
       pollfd p{m_fd, POLLIN, 0};
       if (poll(&p, 1, 50) <= 0) continue;
       uint8_t chunk[65536];
@@ -89,10 +98,7 @@ class Connection {
         return {};
       }
       if (n > 0) got.insert(got.end(), chunk, chunk + n);
-      if (got.size() >= 8) memcpy(&size, got.data() + 4, 4);
-      if (size && got.size() >= size) return got;
     }
-    return {};
   }
   // Whether the server closed the connection within `seconds` (what it sent meanwhile is read
   // and dropped).
@@ -106,6 +112,7 @@ class Connection {
  private:
   int m_fd = -1;
   bool m_connected = false;
+  std::vector<uint8_t> m_received;  // what came after the last whole reply
 };
 
 class StonewakeDebugServer : public testing::Test {
@@ -163,6 +170,17 @@ class StonewakeDebugServer : public testing::Test {
     return longest;
   }
   std::string Console() { return ReadFile(Out()); }
+  // The frames run since the main loop had run a second, and their mean rate, once the game
+  // ended.
+  size_t FramesRun(double* fps = nullptr) {
+    Stop();
+    const std::vector<double> ms = Frames();
+    double total = 0;
+    for (size_t i = m_framesBefore; i < ms.size(); ++i) total += ms[i];
+    const size_t n = ms.size() > m_framesBefore ? ms.size() - m_framesBefore : 0;
+    if (fps) *fps = total > 0 ? double(n) * 1000.0 / total : 0;
+    return n;
+  }
 
   // A connection that completed its handshake with the run's token.
   std::unique_ptr<Connection> Debugger(int receiveBuffer = 0) {
@@ -303,6 +321,79 @@ TEST_F(StonewakeDebugServer, OneSmallRequestCannotAskForAHugeReply) {
   RecordProperty("longest_frame_ms", int(longest));
   EXPECT_LT(longest, 1000.0);
   EXPECT_NE(Console().find("Debugger command 7 answered in part"), std::string::npos);
+}
+
+// A debugger that asks for the game data (about half a megabyte of reply each) 256 requests at a
+// time, sending the next 256 as soon as it has read the replies: each frame's service builds no
+// more than the link's share of replies, so the game keeps running its frames, and every reply
+// arrives whole. The bound is a count, replies against frames, whatever the machine's speed.
+TEST_F(StonewakeDebugServer, AFloodOfGameDataRequestsIsAnsweredAShareAFrame) {
+  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  std::unique_ptr<Connection> debugger = Debugger();
+  std::vector<uint8_t> flood;
+  for (int i = 0; i < 256; ++i) {
+    const std::vector<uint8_t> p = DebugFuzz_Packet(2, DebugWriter());
+    flood.insert(flood.end(), p.begin(), p.end());
+  }
+  ASSERT_EQ(flood.size(), 4096u);
+  size_t replies = 0, smallest = SIZE_MAX;
+  const Clock::time_point start = Clock::now();
+  while (SecondsSince(start) < 3) {
+    ASSERT_TRUE(debugger->Send(flood, 10));
+    for (int i = 0; i < 256; ++i) {
+      const std::vector<uint8_t> reply = debugger->Reply(20);
+      ASSERT_GE(reply.size(), 12u) << "reply " << replies;
+      uint32_t command = 0;
+      memcpy(&command, reply.data() + 8, 4);
+      ASSERT_EQ(command, 2u);
+      smallest = std::min(smallest, reply.size());
+      ++replies;
+    }
+  }
+  double fps = 0;
+  const size_t frames = FramesRun(&fps);
+  RecordProperty("replies", int(replies));
+  RecordProperty("reply_bytes", int(smallest));
+  RecordProperty("frames", int(frames));
+  RecordProperty("fps", int(fps));
+  RecordProperty("longest_frame_ms", int(LongestFrameMs()));
+  // A service runs another request only while what it built is under its share; one service a
+  // frame.
+  const size_t perFrame = (kDebugServiceReplyBytes + smallest - 1) / smallest;
+  EXPECT_LE(replies, perFrame * frames) << frames << " frames";
+}
+
+// A watch whose code branches to itself is answered "Unable to evaluate" once it has spent its
+// budget, and the game goes on running frames and answering.
+TEST_F(StonewakeDebugServer, AWatchThatLoopsIsAnsweredAndTheGameGoesOn) {
+  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  std::unique_ptr<Connection> debugger = Debugger();
+  const uint32_t loop = 0xB6000000u;  // b +0
+  DebugWriter w;
+  w.U32(1);
+  w.U32(77);
+  w.String("watch");
+  w.U32(4);
+  w.U32(loop);
+  for (int i = 0; i < 4; ++i) w.U32(0);  // no names, functions, strings or end marks
+  const Clock::time_point asked = Clock::now();
+  ASSERT_TRUE(debugger->Send(DebugFuzz_Packet(10, w)));
+  const std::vector<uint8_t> reply = debugger->Reply(20);
+  RecordProperty("answered_ms", int(SecondsSince(asked) * 1000));
+  ASSERT_GE(reply.size(), 24u) << "no answer: the watch still runs";
+  DebugReader r(reply.data(), reply.size());
+  r.Take(12);
+  EXPECT_EQ(r.U32(), 1u);
+  EXPECT_EQ(r.U32(), 77u);
+  r.U32();
+  uint32_t size = 0;
+  const uint8_t* text = r.Blob(&size);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(text), "Unable to evaluate");
+  DebugWriter none;
+  EXPECT_TRUE(debugger->Send(DebugFuzz_Packet(15, none)));
+  EXPECT_EQ(debugger->Reply(10).size(), 16u);
+  EXPECT_GT(FramesRun(), 0u);
 }
 
 }  // namespace

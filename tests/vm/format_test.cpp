@@ -155,6 +155,41 @@ TEST_F(VMTest, ATryAroundALoopDoesNotKeepItRunningOnceTheBudgetIsSpent) {
             "VM :: the instruction budget is spent");
 }
 
+// A debugger run (a watch, a condition) stops at its own budget or at what an enclosing budget
+// has left, whichever is less; the enclosing budget is charged what it spent and goes on with
+// the rest. Each row runs the loop in turn on one enclosing budget.
+TEST_F(VMTest, ADebuggerRunSpendsItsOwnBudgetWithinTheEnclosingOne) {
+  CCode* loop = Unit("loop:\nb loop");
+  CCode* straight = Unit("push.d 3\nconv.d.v\nret.v");
+  struct Row {
+    int64_t enclosing;  // set before the runs (-1: none)
+    std::vector<std::pair<int64_t, int64_t>> runs;  // own budget, transfers spent
+  } rows[] = {
+      {-1, {{1000, 1000}, {250, 250}}},
+      {5000, {{1000, 1000}, {-1, 4000}, {-1, 0}}},
+      {700, {{1000, 700}}},
+  };
+  for (const Row& row : rows) {
+    VM_SetInstructionBudget(row.enclosing);
+    for (const auto& [own, expected] : row.runs) {
+      RValue result;
+      result.ConstructUnset();
+      int64_t spent = -1;
+      EXPECT_FALSE(VM_RunDebug(loop, nullptr, nullptr, nullptr, &result, own, &spent)) << row.enclosing;
+      EXPECT_EQ(spent, expected) << row.enclosing << " " << own;
+      RValue::FreeIfOwningNoThrow(result);
+    }
+  }
+  // A run that ends by itself spends nothing here and keeps its value.
+  VM_SetInstructionBudget(-1);
+  RValue result;
+  result.ConstructUnset();
+  int64_t spent = -1;
+  EXPECT_TRUE(VM_RunDebug(straight, nullptr, nullptr, nullptr, &result, 10, &spent));
+  EXPECT_EQ(spent, 0);
+  EXPECT_EQ(result.val, 3.0);
+}
+
 // ---- the disassembler ----------------------------------------------------------------------------
 
 TEST_F(VMTest, DisassemblyLinesHaveTheFixedLayout) {
