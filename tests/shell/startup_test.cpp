@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -27,6 +28,8 @@ namespace {
 struct ProcessResult {
   int exitCode = -1;
   std::string out, err;
+  bool timedOut = false;  // WaitAtMost ended it
+  long peakKiB = 0;       // its largest resident size, in KiB (WaitAtMost)
 };
 
 std::string ReadAll(const std::filesystem::path& p) {
@@ -77,6 +80,29 @@ class StonewakeProcess : public testing::Test {
   ProcessResult Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                       const std::string& program = SW_STONEWAKE) {
     return Wait(Spawn(args, env, program));
+  }
+
+  // Waits up to `seconds` for the process; one still running then is killed (timedOut). The
+  // result holds its peak resident size too.
+  ProcessResult WaitAtMost(pid_t pid, int seconds) {
+    ProcessResult r;
+    if (pid == 0) return r;
+    int status = 0;
+    rusage usage{};
+    for (int i = 0; i < seconds * 20; ++i) {
+      if (wait4(pid, &status, WNOHANG, &usage) == pid) {
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.peakKiB = usage.ru_maxrss;
+        r.out = ReadAll(OutPath());
+        r.err = ReadAll(ErrPath());
+        return r;
+      }
+      usleep(50 * 1000);
+    }
+    kill(pid, SIGKILL);
+    r = Wait(pid);
+    r.timedOut = true;
+    return r;
   }
 
   std::string OutPath() const { return (dir / "out.txt").string(); }
@@ -316,8 +342,11 @@ TEST_F(StonewakeProcess, HelpPrintsTheOptionsAndUnknownOptionsAreNamed) {
       << r.err;
 }
 
-// A game file is refused by its kind or by its first eight bytes, before anything else of it is
-// read: sizes past 2 and 4 GiB (sparse files) print as they are.
+// A game file is refused by its kind, its first eight bytes or its chunk headers, before the rest
+// of it is read: sizes past 2 and 4 GiB (sparse files) print as they are, and a 3 GiB file whose
+// header holds but whose first chunk is none (zeros) is refused at once, without being read into
+// memory (its peak resident size stays far below the file's), and so is a file of chunks with no
+// general information.
 TEST_F(StonewakeProcess, AFileThatIsNoGameIsRefusedByItsKindOrHeader) {
   auto sparse = [&](const char* name, const std::string& head, uintmax_t size) {
     const std::string path = (dir / name).string();
@@ -326,6 +355,23 @@ TEST_F(StonewakeProcess, AFileThatIsNoGameIsRefusedByItsKindOrHeader) {
     return path;
   };
   const std::string form16("FORM\x10\0\0\0", 8), formMost("FORM\xF8\xFF\xFF\xFF", 8);
+  const std::string form3g("FORM\xF8\xFF\xFF\xBF", 8);  // 3 GiB less the header
+  // A 1 GiB payload (skipped, never read), then zeros where the next chunk should be.
+  const std::string bigChunk = form3g + std::string("SOND\0\0\0\x40", 8);
+  const uint64_t afterSound = 8 + 8 + (1ull << 30);
+  // Three chunks that fill the file exactly, none of them the general information.
+  const std::string noGeneral = sparse("nogeneral.win", form3g, 3ull << 30);
+  {
+    std::fstream f(noGeneral, std::ios::binary | std::ios::in | std::ios::out);
+    const uint32_t lengths[3] = {(1u << 30) - 8, (1u << 30) - 8, (1u << 30) - 16};
+    uint64_t at = 8;
+    for (uint32_t length : lengths) {
+      f.seekp(std::streamoff(at));
+      f.write("SOND", 4).write(reinterpret_cast<const char*>(&length), 4);
+      at += 8 + length;
+    }
+    ASSERT_EQ(at, 3ull << 30);
+  }
   const std::string fifo = (dir / "fifo.win").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::filesystem::create_directories(dir / "folder.win");
@@ -339,14 +385,23 @@ TEST_F(StonewakeProcess, AFileThatIsNoGameIsRefusedByItsKindOrHeader) {
       // The length word matches, but the passes take 32-bit sizes.
       {sparse("4g.win", formMost, 4ull << 30), unexpected + "4294967296 szFORM 4294967288\n"},
       {sparse("short.win", "FOR", 3), unexpected + "3 szFORM 0\n"},
+      {sparse("header3g.win", form3g, 3ull << 30),
+       "Data file: the bytes at offset 8 (00 00 00 00) are no chunk tag; the file is damaged or no game data, and "
+       "is read no further\n"},
+      {sparse("bigchunk.win", bigChunk, 3ull << 30),
+       "Data file: the bytes at offset " + std::to_string(afterSound) + " (00 00 00 00) are no chunk tag"},
+      {noGeneral, "Data file: no general information with a room order\n"},
       {(dir / "folder.win").string(), notFound + (dir / "folder.win").string() + " is not a regular file (name"},
       {fifo, notFound + fifo + " is not a regular file (name"},
       {"/dev/null", notFound + "/dev/null is not a regular file (name"},
   };
   for (const auto& c : kCases) {
-    ProcessResult r = Start({"-headless", "-game", c.game});
+    // A refusal takes a fraction of a second; reading the whole 3 GiB took minutes.
+    ProcessResult r = WaitAtMost(Spawn({"-headless", "-game", c.game}), 60);
+    EXPECT_FALSE(r.timedOut) << c.game;
     EXPECT_EQ(r.exitCode, 1) << c.game;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_LT(r.peakKiB, 1L << 20) << c.game << ": refused after its whole 3 GiB were read into memory";
   }
 }
 
