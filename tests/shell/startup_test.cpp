@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -103,6 +104,18 @@ class StonewakeProcess : public testing::Test {
     r = Wait(pid);
     r.timedOut = true;
     return r;
+  }
+
+  // Waits (up to a minute on a loaded machine) until the runner printed that its main loop
+  // started; false, with the runner ended, when it did not (no off-screen graphics device).
+  bool WaitForMainLoop(pid_t pid, ProcessResult* ended) {
+    for (int i = 0; i < 600; ++i) {
+      if (ReadAll(OutPath()).find("Entering main loop") != std::string::npos) return true;
+      usleep(100 * 1000);
+    }
+    kill(pid, SIGKILL);
+    *ended = Wait(pid);
+    return false;
   }
 
   std::string OutPath() const { return (dir / "out.txt").string(); }
@@ -656,33 +669,83 @@ TEST_F(StonewakeProcess, TheGameFreesAtShutdownWhatItsStartUpAndFramesMade) {
 #endif
 }
 
-// Ctrl-C and a terminate request end the game the way closing its window does: the main loop
-// stops, the shutdown runs and the exit code is 0. A signal sent twice at once (to the process
-// and to its group) is one request.
-TEST_F(StonewakeProcess, InterruptAndTerminateEndTheGameLikeClosingItsWindow) {
-  for (const int sig : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(sig);
+// The signals that ask a process to end (Ctrl-C, the quit key, the hang-up a closed terminal sends,
+// a terminate request, the user signals) end the game the way closing its window does: the main
+// loop stops, the shutdown runs, the temporary folder goes and the exit code is 0. A signal sent
+// twice at once (to the process and to its group) is one request.
+TEST_F(StonewakeProcess, StopSignalsEndTheGameLikeClosingItsWindow) {
+  const std::filesystem::path temp = dir / "tmp";
+  std::filesystem::create_directories(temp);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}) {
+    SCOPED_TRACE(strsignal(sig));
     const pid_t pid = Spawn({"-noaudio", "-game", SW_GAME_DATA_FILE},
-                            {"DISPLAY=", "WAYLAND_DISPLAY=", "LSAN_OPTIONS=detect_leaks=0"});
+                            {"DISPLAY=", "WAYLAND_DISPLAY=", "LSAN_OPTIONS=detect_leaks=0", "TMPDIR=" + temp.string()});
     ASSERT_NE(pid, 0);
-    // Wait for the main loop (up to a minute on a loaded machine), then signal.
-    bool looping = false;
-    for (int i = 0; i < 600 && !looping; ++i) {
-      looping = ReadAll(OutPath()).find("Entering main loop") != std::string::npos;
-      if (!looping) usleep(100 * 1000);
-    }
-    if (!looping) {
-      kill(pid, SIGKILL);
-      ProcessResult r = Wait(pid);
-      GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
-    }
+    ProcessResult ended;
+    if (!WaitForMainLoop(pid, &ended)) GTEST_SKIP() << "no off-screen graphics device here: " << ended.out << ended.err;
+    ASSERT_FALSE(std::filesystem::is_empty(temp)) << "the runner made no temporary folder";
     kill(pid, sig);
     kill(pid, sig);
-    const ProcessResult r = Wait(pid);
+    const ProcessResult r = WaitAtMost(pid, 120);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("Unsetting previous scheduler resolution"), std::string::npos)
         << "the runner's own end did not run:\n" << r.out;
+    EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the temporary folder was left behind";
+    std::filesystem::remove_all(temp);
+    std::filesystem::create_directories(temp);
   }
+}
+
+// A write to a pipe nobody reads any more (the game's output piped into a program that ended)
+// fails with its error instead of ending the game, and a SIGPIPE from elsewhere changes
+// nothing: the game runs on to its end.
+TEST_F(StonewakeProcess, AClosedPipeDoesNotEndTheGame) {
+  const pid_t pid = Spawn({"-noaudio", "-game", SW_GAME_DATA_FILE},
+                          {"DISPLAY=", "WAYLAND_DISPLAY=", "LSAN_OPTIONS=detect_leaks=0"});
+  ASSERT_NE(pid, 0);
+  ProcessResult ended;
+  if (!WaitForMainLoop(pid, &ended)) GTEST_SKIP() << "no off-screen graphics device here: " << ended.out << ended.err;
+  kill(pid, SIGPIPE);
+  usleep(300 * 1000);
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) == pid) {
+    ADD_FAILURE() << "SIGPIPE ended the game (status " << status << ")";
+  } else {
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitAtMost(pid, 120).exitCode, 0);
+  }
+
+  // Standard output a pipe whose reader has gone, from the first line on; the child starts with
+  // the system's default for SIGPIPE whatever this process does with it.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  std::vector<std::string> args{SW_STONEWAKE, "-noaudio", "-game", SW_GAME_DATA_FILE};
+  std::vector<std::string> env{"DISPLAY=", "WAYLAND_DISPLAY=", "LSAN_OPTIONS=detect_leaks=0", "STONEWAKE_MAX_FRAMES=30"};
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : env) envp.push_back(e.data());
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, ErrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  pid_t piped = 0;
+  ASSERT_EQ(posix_spawn(&piped, argv[0], &actions, &attr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  close(fds[1]);
+  const ProcessResult r = WaitAtMost(piped, 120);
+  EXPECT_EQ(r.exitCode, 0) << "(" << 128 + SIGPIPE << " is the end by SIGPIPE) " << r.err;
 }
 
 }  // namespace
