@@ -5,8 +5,10 @@
 #include "runtime/shell/splash.h"
 #include "runtime/world/dispatch/gestures.h"
 
+#include <cerrno>
 #include <climits>
 #include <clocale>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -393,12 +395,29 @@ uint8_t* ReadContainerFile(const std::string& path, bool gameFile, size_t* outSi
   return ReadFile(path, outSize, size_t(length));
 }
 
-// Why a game file gave no image, after "Unable to find game!!: <path>".
-const char* UnreadableReason(const std::string& path) {
-  switch (plat::Fs_Kind(path.c_str())) {
-    case plat::FsKind::None: return " does not exist";
-    case plat::FsKind::File: return " could not be read";
+// Why a game file gave no image, after "Unable to find game!!: <path>": what the system said of
+// the path, in words that are true of it (a loop of links exists, and a dangling link is there).
+std::string UnreadableReason(const std::string& path) {
+  int error = 0;
+  switch (plat::Fs_Kind(path.c_str(), &error)) {
+    case plat::FsKind::None: break;
+    case plat::FsKind::File: {
+      FILE* f = fopen(path.c_str(), "rb");
+      if (!f) return std::string(" could not be read (") + strerror(errno) + ")";
+      fclose(f);
+      return " could not be read";
+    }
     default: return " is not a regular file";
+  }
+  switch (error) {
+    case ENOENT:
+      return plat::Fs_IsSymlink(path.c_str()) ? " is a symbolic link to nothing (what it names does not exist)"
+                                              : " does not exist";
+    case ELOOP: return " cannot be reached: its symbolic links lead round in a loop (or through too many links)";
+    case ENOTDIR: return " cannot be reached: a part of its path is not a folder";
+    case EACCES: return " cannot be reached: a folder on its path may not be searched (permission denied)";
+    case ENAMETOOLONG: return " cannot be reached: its name is too long";
+    default: return std::string(" cannot be reached (") + strerror(error) + ")";
   }
 }
 

@@ -388,6 +388,10 @@ TEST_F(StonewakeProcess, AFileThatIsNoGameIsRefusedByItsKindOrHeader) {
   const std::string fifo = (dir / "fifo.win").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::filesystem::create_directories(dir / "folder.win");
+  const std::string loop = (dir / "loop.win").string(), dangling = (dir / "dangling.win").string();
+  std::filesystem::create_symlink("loop2.win", loop);
+  std::filesystem::create_symlink("loop.win", dir / "loop2.win");
+  std::filesystem::create_symlink("absent.win", dangling);
   const std::string unexpected = "Error attempting to load wad file with unexpected size ";
   const std::string notFound = "Unable to find game!!: ";
   const struct {
@@ -407,6 +411,11 @@ TEST_F(StonewakeProcess, AFileThatIsNoGameIsRefusedByItsKindOrHeader) {
       {(dir / "folder.win").string(), notFound + (dir / "folder.win").string() + " is not a regular file (name"},
       {fifo, notFound + fifo + " is not a regular file (name"},
       {"/dev/null", notFound + "/dev/null is not a regular file (name"},
+      // What the system says of the path, in true words.
+      {loop, notFound + loop + " cannot be reached: its symbolic links lead round in a loop (or through too many links)"},
+      {dangling, notFound + dangling + " is a symbolic link to nothing (what it names does not exist)"},
+      {(dir / "short.win" / "x.win").string(),
+       notFound + (dir / "short.win" / "x.win").string() + " cannot be reached: a part of its path is not a folder"},
   };
   for (const auto& c : kCases) {
     // A refusal takes a fraction of a second; reading the whole 3 GiB took minutes.
