@@ -4,6 +4,7 @@
 // the 1 ms budget. Measured on the recording GPU back end, which takes the draws without
 // rasterising them (the CPU work: ImGui, the controls' reads and the vertex builder), and on
 // headless OpenGL, whose software rasteriser on a machine without a GPU adds the pixels' cost.
+// Beside them, a console line into the full log, against a plain string.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -116,6 +117,30 @@ BENCHMARK(BM_FrameOverlayAllWindows)->Unit(benchmark::kMicrosecond)->UseRealTime
 BENCHMARK(BM_GLFrameOverlayHidden)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_GLFrameOverlayAllWindows)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// One console line into the overlay's log once it is full (every line then drops the oldest
+// one), against the same line appended to a plain string that is emptied at the bound: the
+// least a bounded log can do for a line. The log's cost per line must not grow with what it
+// holds (a flood of start-up lines passes through it one by one).
+void BM_LogLineIntoAFullLog(benchmark::State& state) {
+  DebugLog_Clear();
+  for (int i = 0; i < 400; ++i) DebugOverlay_CaptureLogText(("log line " + std::to_string(i) + "\n").c_str());
+  const char* line = "Process Chunk: ABCD   0  (0.00MB)\n";
+  for (auto _ : state) DebugOverlay_CaptureLogText(line);
+  benchmark::DoNotOptimize(DebugLog_Copy().size());
+  DebugLog_Clear();
+}
+void BM_LogLineIntoAPlainString(benchmark::State& state) {
+  std::string log;
+  const char* line = "Process Chunk: ABCD   0  (0.00MB)\n";
+  for (auto _ : state) {
+    log += line;
+    if (log.size() > kLogLimit) log.clear();
+    benchmark::DoNotOptimize(log.data());
+  }
+}
+BENCHMARK(BM_LogLineIntoAFullLog)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_LogLineIntoAPlainString)->Unit(benchmark::kNanosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +155,8 @@ int main(int argc, char** argv) {
       printf("%s overlay_ms: %.3f per frame (budget 1.000)\n", prefix[3] ? "OpenGL" : "recording",
              (shown->second - hidden->second) / 1000.0);
   }
+  reporter.Ratio("log line into a full log / into a plain string", "BM_LogLineIntoAFullLog",
+                 "BM_LogLineIntoAPlainString");
   benchmark::Shutdown();
   return 0;
 }

@@ -13,6 +13,9 @@ enum class FsKind { None, File, Directory, Other };
 
 // What is at the path (symbolic links followed); None when nothing is or it cannot be read.
 FsKind Fs_Kind(const char* path);
+// The same, with why it is None in *error: the system's errno (ENOENT, ELOOP, EACCES, ENOTDIR,
+// ENAMETOOLONG, ...; EINVAL for an empty path), 0 otherwise.
+FsKind Fs_Kind(const char* path, int* error);
 // The process's current directory, absolute, without a trailing '/' unless it is "/".
 bool Fs_GetCurrentDirectory(std::string& out);
 // Creates one folder (mode 0777 less the umask). True on success.

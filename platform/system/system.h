@@ -67,11 +67,15 @@ void* Library_Symbol(void* library, const char* name);
 bool Library_Close(void* library);
 
 // ---- stop requests ----------------------------------------------------------------------------
-// Catches the terminal's interrupt and the system's terminate request (SIGINT, SIGTERM) so the
-// main loop can end the way closing the window does. The first of them only marks the request;
-// one that comes a quarter second or more later ends the process at once, the system's way (one
-// sooner is the same request arriving twice, directly and through the process group). Main
-// thread, before the window back end starts (it leaves caught signals alone).
+// Catches the signals that ask the process to end (the terminal's interrupt and quit keys and
+// its hang-up when it closes, the system's terminate request, the two user signals: SIGINT,
+// SIGQUIT, SIGHUP, SIGTERM, SIGUSR1, SIGUSR2) so the main loop can end the way closing the
+// window does. The first of them only marks the request; one that comes a quarter second or
+// more later ends the process at once, the system's way (one sooner is the same request
+// arriving twice, directly and through the process group). SIGPIPE and SIGXFSZ are ignored: the
+// write that met a closed pipe or the file-size limit fails with its error instead, and the
+// programs this process starts get them back at their default. Main thread, before the window
+// back end starts (it leaves caught signals alone).
 void System_CatchStopSignals();
 // True once a stop signal came since the catch was installed; stays true.
 bool System_StopRequested();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
@@ -81,19 +82,61 @@ namespace {
 
 // ---- Chunk walking ---------------------------------------------------------------------------
 
+// Every chunk tag is four printable ASCII characters. Bytes that are not (the zeros of a file
+// that is only a header, the middle of a payload a damaged length pointed into) are no chunk,
+// and nothing after them can be found: the walk ends there.
+bool PrintableTag(uint32_t tag) {
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t ch = (tag >> (8 * i)) & 0xFF;
+    if (ch < 0x20 || ch > 0x7E) return false;
+  }
+  return true;
+}
+
+bool GeneralInfoTag(uint32_t tag) { return tag == TAG("GEN7") || tag == TAG("GEN8") || tag == TAG("GENL"); }
+
+// Why the 8-byte header `head` at offset `at` of a container of `size` bytes is no chunk of it
+// (its tag, or a payload running past the end), or empty when it is one. The one rule of every
+// walk: the passes', the debug file's and the start-up's look at a file's headers.
+std::string HeaderError(const uint8_t head[8], uint64_t at, uint64_t size) {
+  uint32_t tag, length;
+  memcpy(&tag, head, 4);
+  memcpy(&length, head + 4, 4);
+  if (!PrintableTag(tag))
+    return Format("Data file: the bytes at offset %llu (%02X %02X %02X %02X) are no chunk tag; the file is "
+                  "damaged or no game data, and is read no further\n",
+                  (unsigned long long)at, head[0], head[1], head[2], head[3]);
+  if (length > size - at - 8) {
+    const char name[5] = {char(head[0]), char(head[1]), char(head[2]), char(head[3]), 0};
+    return Format("Data file chunk %s: length %u at offset %llu runs past the end of the file\n", name, length,
+                  (unsigned long long)at);
+  }
+  return std::string();
+}
+
+std::string CutOffError(uint64_t at) {
+  return Format("Data file: chunk header at offset %llu is cut off by the end of the file\n", (unsigned long long)at);
+}
+
+// The order the pre-pass needs: the variable names' layout follows the general information's
+// format version, so a VARI chunk before it could only be read by guessing.
+const char* const kVariablesFirst = "Data file chunk VARI: comes before the general information, whose format "
+                                    "version gives its layout\n";
+const char* const kNoGeneralInfo = "Data file: no general information with a room order\n";
+
 // The chunk whose header lies at `at` (< size); false, with the load error naming the chunk,
-// when its header or payload does not fit in the image.
+// when its header or payload does not fit in the image or its tag is none.
 bool ChunkAt(uint8_t* image, uint32_t size, uint32_t at, DataChunk* c) {
   if (size - at < 8) {
-    SetError(Format("Data file: chunk header at offset %u is cut off by the end of the file\n", at));
+    SetError(CutOffError(at));
+    return false;
+  }
+  const std::string bad = HeaderError(image + at, at, size);
+  if (!bad.empty()) {
+    SetError(bad);
     return false;
   }
   *c = DataChunk(image, size, at);
-  if (c->length > size - c->start) {
-    SetError(Format("Data file chunk %s: length %u at offset %u runs past the end of the file\n", c->name,
-                    c->length, at));
-    return false;
-  }
   return true;
 }
 
@@ -129,10 +172,10 @@ bool CallReader(const DataChunk& c, LoadPass pass) {
 void GuardImage(uint8_t* image, uint32_t size) {
   DataImage_BeginLoad(image, size);
   for (uint32_t at = 8; size - at >= 8;) {
+    if (!HeaderError(image + at, at, size).empty()) break;  // the walk proper reports it
     uint32_t tag, length;
     memcpy(&tag, image + at, 4);
     memcpy(&length, image + at + 4, 4);
-    if (length > size - at - 8) break;  // the walk proper reports it
     if (tag == TAG("CODE") || tag == TAG("TPAG")) DataImage_AddRewrittenRegion(at + 8, at + 8 + length);
     at += 8 + length;
   }
@@ -408,6 +451,10 @@ bool PrepassChunk(const DataChunk& c, bool* generalInfo) {
       g_referenceBudget.Reset(c.length / 4);
       return true;
     case TAG("VARI"):
+      if (g_state.gen8 == 0) {
+        SetError(kVariablesFirst);
+        return false;
+      }
       ProgressConsole().Output("VARI_Load()\n");
       return ReadVariables(c);
     case TAG("GEN7"):
@@ -447,6 +494,12 @@ PrepassResult RunPrepass() {
     if (generalInfo) return PrepassResult::GeneralInfoRead;
   }
   if (g_chunkErrors != g_prepassErrorsBefore) return FailPrepass();
+  // The window, the builtins and the save area are made from the general information: a file
+  // without one is refused here, before any of them.
+  if (g_state.gen8 == 0) {
+    SetError(kNoGeneralInfo);
+    return FailPrepass();
+  }
   g_prepassRunning = false;
   g_state.prepassDone = true;
   return PrepassResult::Finished;
@@ -546,11 +599,42 @@ std::string LoadGame_ContainerError(const uint8_t* head, size_t headBytes, uint6
                 static_cast<unsigned long long>(fileSize), form);
 }
 
+std::string LoadGame_ChunkHeadersError(LoadGameReadAt read, void* user, uint64_t fileSize, bool gameFile) {
+  // Headers are read in blocks: a run of small chunks is walked in memory, and a large payload
+  // is skipped by reading the next block where the next header lies.
+  constexpr size_t kBlock = 64 * 1024;
+  std::vector<uint8_t> block;
+  uint64_t blockAt = 0;
+  bool generalInfo = false;
+  for (uint64_t at = 8; at < fileSize;) {
+    if (fileSize - at < 8) return CutOffError(at);
+    if (block.empty() || at < blockAt || at + 8 > blockAt + block.size()) {
+      block.resize(size_t(std::min<uint64_t>(kBlock, fileSize - at)));
+      blockAt = at;
+      if (!read(user, at, block.data(), block.size()))
+        return Format("Data file: the chunk header at offset %llu could not be read\n", (unsigned long long)at);
+    }
+    const uint8_t* head = block.data() + (at - blockAt);
+    std::string bad = HeaderError(head, at, fileSize);
+    if (!bad.empty()) return bad;
+    uint32_t tag, length;
+    memcpy(&tag, head, 4);
+    memcpy(&length, head + 4, 4);
+    if (gameFile && length > 0) {
+      if (tag == TAG("VARI") && !generalInfo) return kVariablesFirst;
+      generalInfo = generalInfo || GeneralInfoTag(tag);
+    }
+    at += 8 + uint64_t(length);
+  }
+  return gameFile && !generalInfo ? kNoGeneralInfo : std::string();
+}
+
 PrepassResult LoadGame_StartPrepass(uint8_t* image, size_t size) {
   g_state.image = image;
   g_state.size = uint32_t(size);
   g_state.codePresent = false;
   g_state.prepassDone = false;
+  g_state.gen8 = g_state.gen8Length = 0;
   g_prepassRunning = false;
   g_fatalExitCode = 0;
   g_codeStart = g_codeLength = 0;
@@ -669,7 +753,7 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
   });
   if (!walked || g_chunkErrors != errorsBefore) return false;
   if (GeneralInfo_Get().roomOrder.empty() || g_state.gen8 == 0) {
-    SetError("Data file: no general information with a room order\n");
+    SetError(kNoGeneralInfo);
     return false;
   }
   if (Data_Hooks().afterChunks) Data_Hooks().afterChunks();

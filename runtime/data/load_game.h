@@ -151,6 +151,16 @@ enum class PrepassResult { Failed, Finished, GeneralInfoRead };
 // when they do, else the loader's "unexpected size" message. The start-up checks a game file's
 // header with it before reading the rest.
 std::string LoadGame_ContainerError(const uint8_t* head, size_t headBytes, uint64_t fileSize);
+// What the start-up checks of a container file after its header and before it reads the rest
+// into memory: every chunk header, reached by skipping payloads through `read` (which reads
+// `bytes` bytes at `offset`, false when it cannot), has a tag of four printable characters and a
+// payload inside the file; for a game file, a general-information chunk is there and comes
+// before the variable names. Empty when they hold, else the loader's message for the first that
+// does not (the same the passes give). A file that cannot be a game is refused having read its
+// headers at most, and only up to the first that does not hold. fileSize is the container's,
+// already checked by LoadGame_ContainerError.
+typedef bool (*LoadGameReadAt)(void* user, uint64_t offset, void* out, size_t bytes);
+std::string LoadGame_ChunkHeadersError(LoadGameReadAt read, void* user, uint64_t fileSize, bool gameFile);
 PrepassResult LoadGame_StartPrepass(uint8_t* image, size_t size);
 PrepassResult LoadGame_ContinuePrepass();
 // The whole pre-pass without stopping (tools and tests that register what they need first).

@@ -110,6 +110,29 @@ bool Canonical(const std::string& abs, std::string& out) {
   }
 }
 
+// The place of the entry an absolute, normalised path names: its folder canonical (as Canonical
+// has it), its last segment as written, so that a symbolic link there stands for the link and
+// not for what it leads to. Removing or renaming an entry acts on that.
+bool EntryPlace(const std::string& abs, std::string& out) {
+  std::string path = abs;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const size_t i = path.find_last_of('/');
+  if (path.size() <= 1 || i == std::string::npos) return Canonical(abs, out);
+  std::string folder;
+  if (!Canonical(i == 0 ? std::string("/") : path.substr(0, i), folder)) return false;
+  if (folder.back() != '/') folder += '/';
+  out = folder + path.substr(i + 1);
+  return true;
+}
+
+// How a resolver turns the path it admitted into the one it gives: the file the path leads to
+// (every link resolved), or the entry it names.
+enum class Resolved { Target, Entry };
+
+bool Place(const std::string& abs, Resolved as, std::string& out) {
+  return as == Resolved::Entry ? EntryPlace(abs, out) : Canonical(abs, out);
+}
+
 // A folder as the resolvers keep it: absolute, canonical as far as it exists, with '/'.
 std::string FolderForm(const char* dir) {
   if (!dir || !*dir) return std::string();
@@ -120,11 +143,13 @@ std::string FolderForm(const char* dir) {
   return canon;
 }
 
-// True when the path, with every link resolved, still lies inside the folder.
-bool StaysInside(const std::string& path, const std::string& folder, std::string& canon) {
+// True when the path, with every link resolved (as an entry: every link on its way), still lies
+// inside the folder.
+bool StaysInside(const std::string& path, const std::string& folder, std::string& canon,
+                 Resolved as = Resolved::Target) {
   std::string root;
   size_t rest;
-  return Canonical(path, canon) && Canonical(folder, root) && IsUnder(canon, root, &rest);
+  return Place(path, as, canon) && Canonical(folder, root) && IsUnder(canon, root, &rest);
 }
 
 bool EntryMatches(const PathList* e, const std::string& path) {
@@ -133,14 +158,16 @@ bool EntryMatches(const PathList* e, const std::string& path) {
   return path == e->path;
 }
 
-// True when an allow-list entry admits the path both as written and with every link resolved.
-bool AllowedAfterLinks(const PathList* list, const std::string& path, std::string& canon) {
-  if (!Canonical(path, canon)) return false;
+// True when an allow-list entry admits the path both as written and with every link resolved
+// (as an entry: every link on its way, and the entry's own path taken the same way).
+bool AllowedAfterLinks(const PathList* list, const std::string& path, std::string& canon,
+                       Resolved as = Resolved::Target) {
+  if (!Place(path, as, canon)) return false;
   for (const PathList* e = list; e;
        e = __atomic_load_n(&e->next, __ATOMIC_ACQUIRE)) {
     if (!EntryMatches(e, path)) continue;
     std::string entryCanon;
-    if (!Canonical(e->path, entryCanon)) continue;
+    if (!(e->prefix ? Canonical(e->path, entryCanon) : Place(e->path, as, entryCanon))) continue;
     size_t rest;
     if (e->prefix ? IsUnder(canon, entryCanon, &rest) : canon == entryCanon) return true;
   }
@@ -253,7 +280,8 @@ void LoadSave_Reset() {
 
 // ---- resolvers --------------------------------------------------------------------------------
 
-int LoadSave_ResolveSavePath(char* out, int capacity, const char* name) {
+namespace {
+int ResolveSave(char* out, int capacity, const char* name, Resolved as) {
   if (!BeginResolve(out, capacity, name)) return -1;
   const std::string& S = g_saveDir;
   std::string C = CurrentDirectory();
@@ -286,12 +314,20 @@ int LoadSave_ResolveSavePath(char* out, int capacity, const char* name) {
   if (inArea) {
     result = Normalise(result);
     if (allowed) OutputConsole().Output("Warning! Save location - redirected to: '%s'\n", result.c_str());
-    if (StaysInside(result, S, canon)) return Finish(out, capacity, canon);
-  } else if (allowed && AllowedAfterLinks(Head(g_SavePathList), F, canon)) {
+    if (StaysInside(result, S, canon, as)) return Finish(out, capacity, canon);
+  } else if (allowed && AllowedAfterLinks(Head(g_SavePathList), F, canon, as)) {
     return Finish(out, capacity, canon);
   }
   OutputConsole().Output("Error! not allowing file operation with filename '%s'.\n", F.c_str());
   return 0;
+}
+}  // namespace
+
+int LoadSave_ResolveSavePath(char* out, int capacity, const char* name) {
+  return ResolveSave(out, capacity, name, Resolved::Target);
+}
+int LoadSave_ResolveSaveEntry(char* out, int capacity, const char* name) {
+  return ResolveSave(out, capacity, name, Resolved::Entry);
 }
 
 int LoadSave_ResolveBundlePath(char* out, int capacity, const char* name) {
@@ -489,7 +525,7 @@ bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length) 
 
 bool LoadSave_DeleteSaveFile(const char* name) {
   char path[kPathCapacity];
-  if (LoadSave_ResolveSavePath(path, sizeof path, name) != 0 || !path[0]) return false;
+  if (LoadSave_ResolveSaveEntry(path, sizeof path, name) != 0 || !path[0]) return false;
   return plat::Fs_RemoveFile(path);
 }
 

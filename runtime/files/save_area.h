@@ -60,6 +60,11 @@ void LoadSave_Reset();
 // for a null or empty name, or when the full path does not fit in capacity bytes.
 int LoadSave_ResolveBundlePath(char* out, int capacity, const char* name);
 int LoadSave_ResolveSavePath(char* out, int capacity, const char* name);
+// The same admission, giving the entry the name names rather than the file it leads to: its
+// folder with every link resolved, its last segment as written. A symbolic link in the save
+// area resolves to the link itself (which must lie inside the area; what it leads to may be
+// anywhere or nowhere), so that removing or renaming the entry acts on what was named.
+int LoadSave_ResolveSaveEntry(char* out, int capacity, const char* name);
 
 // True when the absolute path, with every symbolic link resolved as far as it exists, is the
 // folder or lies below it (whole segments; the folder is resolved the same way).
@@ -102,6 +107,7 @@ bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length);
 bool LoadSave_BeginSaveFile(const char* name, plat::AtomicFileWriter* writer);
 // The same for a whole file of any size (false past 2 GiB).
 bool LoadSave_WriteWholeFile(const char* name, const void* data, size_t length);
+// Removes the entry the name names (a symbolic link itself, never what it leads to).
 bool LoadSave_DeleteSaveFile(const char* name);
 // fopen of a full path, no area mapping.
 FILE* LoadSave_FOpen(const char* fullPath, const char* mode);

@@ -1,6 +1,7 @@
 // The input log: one fixed record of the step state per frame.
 #include "runtime/input/input_log.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -110,7 +111,7 @@ bool InputLog_Open(const char* path, bool playback) {
   if (!path || !*path) return false;
   g_file = std::fopen(path, playback ? "rb" : "w+b");
   if (!g_file) {
-    DebugConsole().Output("Unable to open input log %s\n", path);
+    DebugConsole().Output("Unable to open input log %s (%s)\n", path, strerror(errno));
     return false;
   }
   std::setvbuf(g_file, nullptr, _IONBF, 0);

@@ -5,7 +5,10 @@
 #include "runtime/shell/splash.h"
 #include "runtime/world/dispatch/gestures.h"
 
+#include <cerrno>
+#include <climits>
 #include <clocale>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -363,12 +366,19 @@ uint8_t* ReadFile(const std::string& path, size_t* outSize, size_t maxSize) {
   return buf;
 }
 
-// A container file (the game, its debug information): its header, the FORM tag and the length
-// word, is read and checked against the file's length before the rest, so a file that is no
-// container is refused after eight bytes whatever its size. Null when the file is no regular
-// file or cannot be read (*refused empty), or when its header rules it out (*refused holds the
-// loader's message).
-uint8_t* ReadContainerFile(const std::string& path, size_t* outSize, std::string* refused) {
+// The loader's look at a file's chunk headers reads through this.
+bool ReadAt(void* file, uint64_t offset, void* out, size_t bytes) {
+  FILE* f = static_cast<FILE*>(file);
+  return offset <= uint64_t(LONG_MAX) && fseek(f, long(offset), SEEK_SET) == 0 && fread(out, 1, bytes, f) == bytes;
+}
+
+// A container file (the game, its debug information) is checked before it is read into memory:
+// its header, the FORM tag and the length word, against the file's length, then its chunk
+// headers (LoadGame_ChunkHeadersError), so that a file that cannot be a container, or a game,
+// is refused having read its headers at most, whatever its size. Null when the file is no
+// regular file or cannot be read (*refused empty), or when the checks rule it out (*refused
+// holds the loader's message).
+uint8_t* ReadContainerFile(const std::string& path, bool gameFile, size_t* outSize, std::string* refused) {
   *outSize = 0;
   refused->clear();
   uint64_t length = 0;
@@ -377,19 +387,37 @@ uint8_t* ReadContainerFile(const std::string& path, size_t* outSize, std::string
   if (!f) return nullptr;
   uint8_t head[8];
   const size_t got = fread(head, 1, sizeof head, f);
-  fclose(f);
   *refused = LoadGame_ContainerError(head, got, length);
+  if (refused->empty()) *refused = LoadGame_ChunkHeadersError(ReadAt, f, length, gameFile);
+  fclose(f);
   if (!refused->empty()) return nullptr;
   // No more than the length the header declared is read: a file that grew since is refused.
   return ReadFile(path, outSize, size_t(length));
 }
 
-// Why a game file gave no image, after "Unable to find game!!: <path>".
-const char* UnreadableReason(const std::string& path) {
-  switch (plat::Fs_Kind(path.c_str())) {
-    case plat::FsKind::None: return " does not exist";
-    case plat::FsKind::File: return " could not be read";
+// Why a game file gave no image, after "Unable to find game!!: <path>": what the system said of
+// the path, in words that are true of it (a loop of links exists, and a dangling link is there).
+std::string UnreadableReason(const std::string& path) {
+  int error = 0;
+  switch (plat::Fs_Kind(path.c_str(), &error)) {
+    case plat::FsKind::None: break;
+    case plat::FsKind::File: {
+      FILE* f = fopen(path.c_str(), "rb");
+      if (!f) return std::string(" could not be read (") + strerror(errno) + ")";
+      fclose(f);
+      return " could not be read";
+    }
     default: return " is not a regular file";
+  }
+  switch (error) {
+    case ENOENT:
+      return plat::Fs_IsSymlink(path.c_str()) ? " is a symbolic link to nothing (what it names does not exist)"
+                                              : " does not exist";
+    case ELOOP: return " cannot be reached: its symbolic links lead round in a loop (or through too many links)";
+    case ENOTDIR: return " cannot be reached: a part of its path is not a folder";
+    case EACCES: return " cannot be reached: a folder on its path may not be searched (permission denied)";
+    case ENAMETOOLONG: return " cannot be reached: its name is too long";
+    default: return std::string(" cannot be reached (") + strerror(error) + ")";
   }
 }
 
@@ -422,7 +450,7 @@ void LoadDebugFile(const std::string& gameFile) {
   if (!FileExists(dbg)) return;
   size_t size = 0;
   std::string refused;
-  uint8_t* data = ReadContainerFile(dbg, &size, &refused);
+  uint8_t* data = ReadContainerFile(dbg, false, &size, &refused);
   if (!data) return;
   LoadGame_ReadDebugFile(data, size);
   free(data);
@@ -480,7 +508,7 @@ bool RunnerLoadGame() {
   } else {
     size_t size = 0;
     std::string refused;
-    uint8_t* data = ReadContainerFile(path, &size, &refused);
+    uint8_t* data = ReadContainerFile(path, true, &size, &refused);
     if (data) {
       ProgressConsole().Output("Loaded File %s(%llu)\n", path.c_str(), static_cast<unsigned long long>(size));
       LoadGame_SetImage(data, size, true);

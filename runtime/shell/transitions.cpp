@@ -39,6 +39,9 @@ void Run_Start() {
     run.running = true;
     Run_StartGame();
   }
+  // A close taken while the game loaded (its window closed, or destroyed from outside, before
+  // the first frame) ends it as a close in the main loop does, before any frame runs.
+  if (run.quitRequested) run.running = false;
   run.waitingForDebugger = false;
   Profiler_Start(Runner_Options().profileDumpFile.c_str(), Runner_Options().profileDumpCount,
                  Runner_StartupFlags().gamePath.c_str());

@@ -279,6 +279,100 @@ TEST_F(LoadGameTest, FormLengthOffByOneFailsTheLoad) {
   EXPECT_EQ(Count(progress, "Audio_Init()"), 0u);
 }
 
+// A file whose chunks cannot be a game is refused before any chunk is read: from a file by the
+// start-up's look at the headers (the file is not read into memory), from an embedded image by
+// the pre-pass, which is where the general information is needed. Either way no window pass
+// walks it.
+TEST_F(LoadGameTest, ChunksThatCannotBeAGameAreRefusedBeforeAnyIsRead) {
+  const std::vector<uint8_t> game = Game().Build();
+  // The chunks of the built game, header and payload, by tag.
+  auto chunk = [&](const char* tag) {
+    const size_t at = FindChunk(game, tag);
+    return std::vector<uint8_t>(game.begin() + long(at) - 8, game.begin() + long(at) + GetU32(&game[at - 4]));
+  };
+  auto container = [](std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> b = {'F', 'O', 'R', 'M', 0, 0, 0, 0};
+    for (const auto& p : parts) b.insert(b.end(), p.begin(), p.end());
+    PatchU32(b, 4, uint32_t(b.size() - 8));
+    return b;
+  };
+  const std::vector<uint8_t> zeros(64, 0), gen8 = chunk("GEN8"), vari = chunk("VARI"), strg = chunk("STRG");
+  const std::vector<uint8_t> chunks(game.begin() + 8, game.end());
+  const std::string noTag = " (00 00 00 00) are no chunk tag; the file is damaged or no game data, and is read no "
+                            "further\n";
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::string error;
+  } kCases[] = {
+      {"a header and zeros", container({zeros}), "Data file: the bytes at offset 8" + noTag},
+      {"zeros after the game's chunks", container({chunks, zeros}),
+       "Data file: the bytes at offset " + std::to_string(game.size()) + noTag},
+      {"variable names before the general information", container({vari, gen8, strg}),
+       "Data file chunk VARI: comes before the general information, whose format version gives its layout\n"},
+      {"no general information", container({strg, chunk("FEAT")}), "Data file: no general information with a room order\n"},
+  };
+  static std::vector<uint8_t> image;
+  for (const auto& c : kCases) {
+    for (const bool embedded : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (embedded ? ", embedded" : ", from a file"));
+      Reset();
+      Startup_LoadWiring().fillGameInfo = FillGameInfo;
+      if (embedded) {
+        image = c.file;
+        Startup_LoadWiring().fillGameInfo = [](GameInfo* info) {
+          FillGameInfo(info);
+          info->embeddedImage = image.data();
+          info->embeddedImageSize = uint32_t(image.size());
+        };
+      }
+      WriteBytes(c.file);
+      EXPECT_FALSE(LoadPath((dir / "data.win").string()));
+      EXPECT_TRUE(prepassThrew);
+      EXPECT_EQ(LoadGame_LastError(), c.error);
+      EXPECT_EQ(std::string(Error_LastReport()), c.error);
+      EXPECT_EQ(Count(progress, "Process Chunk"), 0u) << progress;
+      // Read from a file, the image never came: no chunk was read at all.
+      if (!embedded) {
+        EXPECT_EQ(Count(progress, "Get Header Information"), 0u) << progress;
+      }
+      EXPECT_NE(debug.find("Failed to load the game\n"), std::string::npos);
+    }
+  }
+}
+
+// The look at the headers reads the headers: a chunk's payload is skipped, not read.
+TEST_F(LoadGameTest, TheHeaderCheckReadsNoPayload) {
+  std::vector<uint8_t> file = Game().Build();
+  const size_t size = file.size();
+  file.resize(size + 8 + (16u << 20));  // a 16 MiB chunk at the end
+  memcpy(&file[size], "SOND", 4);
+  PatchU32(file, size + 4, 16u << 20);
+  PatchU32(file, 4, uint32_t(file.size() - 8));
+  struct Source {
+    const std::vector<uint8_t>* file;
+    uint64_t bytesRead = 0;
+  } source{&file};
+  const LoadGameReadAt read = [](void* user, uint64_t offset, void* out, size_t bytes) {
+    auto* s = static_cast<Source*>(user);
+    if (offset > s->file->size() || s->file->size() - offset < bytes) return false;
+    memcpy(out, s->file->data() + offset, bytes);
+    s->bytesRead += bytes;
+    return true;
+  };
+  EXPECT_EQ(LoadGame_ChunkHeadersError(read, &source, file.size(), true), "");
+  EXPECT_LT(source.bytesRead, 1u << 20) << "of a file of " << file.size() << " bytes";
+  // A read that fails says so, naming where.
+  EXPECT_EQ(LoadGame_ChunkHeadersError([](void*, uint64_t, void*, size_t) { return false; }, nullptr, file.size(), true),
+            "Data file: the chunk header at offset 8 could not be read\n");
+  // Not a game file (the debug information): no general information is asked for.
+  const std::vector<uint8_t> none = {'F', 'O', 'R', 'M', 8, 0, 0, 0, 'D', 'B', 'G', 'I', 0, 0, 0, 0};
+  Source debug{&none};
+  EXPECT_EQ(LoadGame_ChunkHeadersError(read, &debug, none.size(), false), "");
+  EXPECT_EQ(LoadGame_ChunkHeadersError(read, &debug, none.size(), true),
+            "Data file: no general information with a room order\n");
+}
+
 TEST_F(LoadGameTest, UnknownChunkIsReportedOnceAndFailsTheLoadAfterTheWalk) {
   DataFileWriter w = Game();
   w.AddRawChunk("ZZZZ", {1, 2, 3, 4, 5, 6, 7, 8});
@@ -558,6 +652,17 @@ TEST_F(LoadGameTest, DebugInformationFileIsReadOnlyWhenItsContainerHolds) {
   ASSERT_TRUE(Load(Game()));
   EXPECT_EQ(Count(progress, "Process Chunk: DBGI"), 0u);
   EXPECT_TRUE(LoadGame_State().debugFile.empty());
+
+  // Zeros where its chunks should be: the file is not taken (nor read whole) and the game loads.
+  Reset();
+  Startup_LoadWiring().fillGameInfo = FillGameInfo;
+  std::vector<uint8_t> zeros(1u << 20, 0);
+  memcpy(zeros.data(), "FORM", 4);
+  PatchU32(zeros, 4, uint32_t(zeros.size() - 8));
+  WriteBytes(zeros, "data.tddebug");
+  ASSERT_TRUE(Load(Game()));
+  EXPECT_TRUE(LoadGame_State().debugFile.empty());
+  EXPECT_EQ(Count(progress, "Process Chunk:    0\n"), 0u) << "zeros walked as empty chunks";
 }
 
 }  // namespace

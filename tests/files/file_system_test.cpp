@@ -117,6 +117,50 @@ TEST_F(FileSystem, DestroyRemovesTheTreeButNeverFollowsLinksOut) {
   EXPECT_TRUE(fs::is_symlink(S + "escape"));
 }
 
+// A symbolic link in the save area is an entry of its own: deleting, renaming or destroying it
+// acts on the link, and what it leads to stays as it was. A profile whose run save is a link to
+// its unlocks keeps its unlocks when the run save is deleted.
+TEST_F(FileSystem, DeleteRenameAndDestroyActOnALinkNotOnWhatItLeadsTo) {
+  WriteFile(S + "3unlocks.sav", "unlocks");
+  WriteFile(S + "real/inside.txt", "inside");
+  auto linkTo = [&](const char* target, const char* name) { fs::create_symlink(S + target, S + name); };
+  linkTo("3unlocks.sav", "3save.sav");
+  EXPECT_EQ(Call("file_delete", {"3save.sav"}).Real(), 1);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(S + "3save.sav")));
+  EXPECT_EQ(ReadFile(S + "3unlocks.sav"), "unlocks");
+
+  linkTo("3unlocks.sav", "slot.sav");
+  EXPECT_EQ(Call("file_rename", {"slot.sav", "moved.sav"}).Real(), 1);
+  EXPECT_TRUE(fs::is_symlink(S + "moved.sav"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(S + "slot.sav")));
+  EXPECT_EQ(ReadFile(S + "3unlocks.sav"), "unlocks");
+  // Renamed onto a link, a file replaces the link, not what the link leads to.
+  WriteFile(S + "new.sav", "new");
+  EXPECT_EQ(Call("file_rename", {"new.sav", "moved.sav"}).Real(), 1);
+  EXPECT_FALSE(fs::is_symlink(S + "moved.sav"));
+  EXPECT_EQ(ReadFile(S + "moved.sav"), "new");
+  EXPECT_EQ(ReadFile(S + "3unlocks.sav"), "unlocks");
+
+  fs::create_directory_symlink(S + "real", S + "alias");
+  Call("directory_destroy", {"alias"});
+  EXPECT_FALSE(fs::exists(fs::symlink_status(S + "alias")));
+  EXPECT_EQ(ReadFile(S + "real/inside.txt"), "inside");
+  // A name through a linked folder names what is in the folder.
+  EXPECT_EQ(Call("file_delete", {"alias2/inside.txt"}).Real(), 0);
+  fs::create_directory_symlink(S + "real", S + "alias2");
+  EXPECT_EQ(Call("file_delete", {"alias2/inside.txt"}).Real(), 1);
+  EXPECT_FALSE(fs::exists(S + "real/inside.txt"));
+
+  // A link leading out of the area is still refused, and what it leads to stays.
+  WriteFile(root + "/outside/victim.sav", "victim");
+  fs::create_symlink(root + "/outside/victim.sav", S + "out.sav");
+  OutputConsole().StartCapture();
+  EXPECT_EQ(Call("file_delete", {"out.sav"}).Real(), 0);
+  EXPECT_EQ(Call("file_delete", {(root + "/outside/victim.sav").c_str()}).Real(), 0);
+  OutputConsole().TakeCapture();
+  EXPECT_EQ(ReadFile(root + "/outside/victim.sav"), "victim");
+}
+
 TEST_F(FileSystem, FileNameTexts) {
   WriteFile(S + "here.sav", "");
   struct Case {

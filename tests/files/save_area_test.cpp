@@ -217,6 +217,21 @@ TEST_F(FileAreas, SymbolicLinksCannotLeadOut) {
   EXPECT_NE(said.find(kRefused + S + "link/f.txt'.\n"), std::string::npos) << said;
   EXPECT_FALSE(LoadSave_WriteSaveFile("dangling", "x", 1));
   EXPECT_FALSE(fs::exists(root + "/outside/new.txt"));
+
+  // As entries, the links inside the area are themselves (they may lead anywhere or nowhere);
+  // a name through a link out is still refused, and a link on the way inside is resolved.
+  auto entry = [](const char* name) {
+    char out[4096];
+    return LoadSave_ResolveSaveEntry(out, sizeof out, name) == 0 ? std::string(out) : std::string("?");
+  };
+  EXPECT_EQ(entry("passwd"), S + "passwd");
+  EXPECT_EQ(entry("dangling"), S + "dangling");
+  EXPECT_EQ(entry("link"), S + "link");
+  EXPECT_EQ(entry("link/f.txt"), "");
+  EXPECT_EQ(entry("inlink/f.txt"), S + "real/f.txt");
+  EXPECT_EQ(entry((root + "/allowed/alink").c_str()), root + "/allowed/alink");
+  EXPECT_EQ(entry((root + "/allowed/alink/f").c_str()), "");
+  OutputConsole().TakeCapture();
 }
 
 TEST_F(FileAreas, WholeFileReadsAndExistence) {

@@ -3,12 +3,14 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,6 +29,8 @@ namespace {
 struct ProcessResult {
   int exitCode = -1;
   std::string out, err;
+  bool timedOut = false;  // WaitAtMost ended it
+  long peakKiB = 0;       // its largest resident size, in KiB (WaitAtMost)
 };
 
 std::string ReadAll(const std::filesystem::path& p) {
@@ -77,6 +81,41 @@ class StonewakeProcess : public testing::Test {
   ProcessResult Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                       const std::string& program = SW_STONEWAKE) {
     return Wait(Spawn(args, env, program));
+  }
+
+  // Waits up to `seconds` for the process; one still running then is killed (timedOut). The
+  // result holds its peak resident size too.
+  ProcessResult WaitAtMost(pid_t pid, int seconds) {
+    ProcessResult r;
+    if (pid == 0) return r;
+    int status = 0;
+    rusage usage{};
+    for (int i = 0; i < seconds * 20; ++i) {
+      if (wait4(pid, &status, WNOHANG, &usage) == pid) {
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.peakKiB = usage.ru_maxrss;
+        r.out = ReadAll(OutPath());
+        r.err = ReadAll(ErrPath());
+        return r;
+      }
+      usleep(50 * 1000);
+    }
+    kill(pid, SIGKILL);
+    r = Wait(pid);
+    r.timedOut = true;
+    return r;
+  }
+
+  // Waits (up to a minute on a loaded machine) until the runner printed that its main loop
+  // started; false, with the runner ended, when it did not (no off-screen graphics device).
+  bool WaitForMainLoop(pid_t pid, ProcessResult* ended) {
+    for (int i = 0; i < 600; ++i) {
+      if (ReadAll(OutPath()).find("Entering main loop") != std::string::npos) return true;
+      usleep(100 * 1000);
+    }
+    kill(pid, SIGKILL);
+    *ended = Wait(pid);
+    return false;
   }
 
   std::string OutPath() const { return (dir / "out.txt").string(); }
@@ -316,8 +355,11 @@ TEST_F(StonewakeProcess, HelpPrintsTheOptionsAndUnknownOptionsAreNamed) {
       << r.err;
 }
 
-// A game file is refused by its kind or by its first eight bytes, before anything else of it is
-// read: sizes past 2 and 4 GiB (sparse files) print as they are.
+// A game file is refused by its kind, its first eight bytes or its chunk headers, before the rest
+// of it is read: sizes past 2 and 4 GiB (sparse files) print as they are, and a 3 GiB file whose
+// header holds but whose first chunk is none (zeros) is refused at once, without being read into
+// memory (its peak resident size stays far below the file's), and so is a file of chunks with no
+// general information.
 TEST_F(StonewakeProcess, AFileThatIsNoGameIsRefusedByItsKindOrHeader) {
   auto sparse = [&](const char* name, const std::string& head, uintmax_t size) {
     const std::string path = (dir / name).string();
@@ -326,9 +368,30 @@ TEST_F(StonewakeProcess, AFileThatIsNoGameIsRefusedByItsKindOrHeader) {
     return path;
   };
   const std::string form16("FORM\x10\0\0\0", 8), formMost("FORM\xF8\xFF\xFF\xFF", 8);
+  const std::string form3g("FORM\xF8\xFF\xFF\xBF", 8);  // 3 GiB less the header
+  // A 1 GiB payload (skipped, never read), then zeros where the next chunk should be.
+  const std::string bigChunk = form3g + std::string("SOND\0\0\0\x40", 8);
+  const uint64_t afterSound = 8 + 8 + (1ull << 30);
+  // Three chunks that fill the file exactly, none of them the general information.
+  const std::string noGeneral = sparse("nogeneral.win", form3g, 3ull << 30);
+  {
+    std::fstream f(noGeneral, std::ios::binary | std::ios::in | std::ios::out);
+    const uint32_t lengths[3] = {(1u << 30) - 8, (1u << 30) - 8, (1u << 30) - 16};
+    uint64_t at = 8;
+    for (uint32_t length : lengths) {
+      f.seekp(std::streamoff(at));
+      f.write("SOND", 4).write(reinterpret_cast<const char*>(&length), 4);
+      at += 8 + length;
+    }
+    ASSERT_EQ(at, 3ull << 30);
+  }
   const std::string fifo = (dir / "fifo.win").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::filesystem::create_directories(dir / "folder.win");
+  const std::string loop = (dir / "loop.win").string(), dangling = (dir / "dangling.win").string();
+  std::filesystem::create_symlink("loop2.win", loop);
+  std::filesystem::create_symlink("loop.win", dir / "loop2.win");
+  std::filesystem::create_symlink("absent.win", dangling);
   const std::string unexpected = "Error attempting to load wad file with unexpected size ";
   const std::string notFound = "Unable to find game!!: ";
   const struct {
@@ -339,14 +402,28 @@ TEST_F(StonewakeProcess, AFileThatIsNoGameIsRefusedByItsKindOrHeader) {
       // The length word matches, but the passes take 32-bit sizes.
       {sparse("4g.win", formMost, 4ull << 30), unexpected + "4294967296 szFORM 4294967288\n"},
       {sparse("short.win", "FOR", 3), unexpected + "3 szFORM 0\n"},
+      {sparse("header3g.win", form3g, 3ull << 30),
+       "Data file: the bytes at offset 8 (00 00 00 00) are no chunk tag; the file is damaged or no game data, and "
+       "is read no further\n"},
+      {sparse("bigchunk.win", bigChunk, 3ull << 30),
+       "Data file: the bytes at offset " + std::to_string(afterSound) + " (00 00 00 00) are no chunk tag"},
+      {noGeneral, "Data file: no general information with a room order\n"},
       {(dir / "folder.win").string(), notFound + (dir / "folder.win").string() + " is not a regular file (name"},
       {fifo, notFound + fifo + " is not a regular file (name"},
       {"/dev/null", notFound + "/dev/null is not a regular file (name"},
+      // What the system says of the path, in true words.
+      {loop, notFound + loop + " cannot be reached: its symbolic links lead round in a loop (or through too many links)"},
+      {dangling, notFound + dangling + " is a symbolic link to nothing (what it names does not exist)"},
+      {(dir / "short.win" / "x.win").string(),
+       notFound + (dir / "short.win" / "x.win").string() + " cannot be reached: a part of its path is not a folder"},
   };
   for (const auto& c : kCases) {
-    ProcessResult r = Start({"-headless", "-game", c.game});
+    // A refusal takes a fraction of a second; reading the whole 3 GiB took minutes.
+    ProcessResult r = WaitAtMost(Spawn({"-headless", "-game", c.game}), 60);
+    EXPECT_FALSE(r.timedOut) << c.game;
     EXPECT_EQ(r.exitCode, 1) << c.game;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_LT(r.peakKiB, 1L << 20) << c.game << ": refused after its whole 3 GiB were read into memory";
   }
 }
 
@@ -601,33 +678,83 @@ TEST_F(StonewakeProcess, TheGameFreesAtShutdownWhatItsStartUpAndFramesMade) {
 #endif
 }
 
-// Ctrl-C and a terminate request end the game the way closing its window does: the main loop
-// stops, the shutdown runs and the exit code is 0. A signal sent twice at once (to the process
-// and to its group) is one request.
-TEST_F(StonewakeProcess, InterruptAndTerminateEndTheGameLikeClosingItsWindow) {
-  for (const int sig : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(sig);
+// The signals that ask a process to end (Ctrl-C, the quit key, the hang-up a closed terminal sends,
+// a terminate request, the user signals) end the game the way closing its window does: the main
+// loop stops, the shutdown runs, the temporary folder goes and the exit code is 0. A signal sent
+// twice at once (to the process and to its group) is one request.
+TEST_F(StonewakeProcess, StopSignalsEndTheGameLikeClosingItsWindow) {
+  const std::filesystem::path temp = dir / "tmp";
+  std::filesystem::create_directories(temp);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}) {
+    SCOPED_TRACE(strsignal(sig));
     const pid_t pid = Spawn({"-noaudio", "-game", SW_GAME_DATA_FILE},
-                            {"DISPLAY=", "WAYLAND_DISPLAY=", "LSAN_OPTIONS=detect_leaks=0"});
+                            {"DISPLAY=", "WAYLAND_DISPLAY=", "LSAN_OPTIONS=detect_leaks=0", "TMPDIR=" + temp.string()});
     ASSERT_NE(pid, 0);
-    // Wait for the main loop (up to a minute on a loaded machine), then signal.
-    bool looping = false;
-    for (int i = 0; i < 600 && !looping; ++i) {
-      looping = ReadAll(OutPath()).find("Entering main loop") != std::string::npos;
-      if (!looping) usleep(100 * 1000);
-    }
-    if (!looping) {
-      kill(pid, SIGKILL);
-      ProcessResult r = Wait(pid);
-      GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
-    }
+    ProcessResult ended;
+    if (!WaitForMainLoop(pid, &ended)) GTEST_SKIP() << "no off-screen graphics device here: " << ended.out << ended.err;
+    ASSERT_FALSE(std::filesystem::is_empty(temp)) << "the runner made no temporary folder";
     kill(pid, sig);
     kill(pid, sig);
-    const ProcessResult r = Wait(pid);
+    const ProcessResult r = WaitAtMost(pid, 120);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("Unsetting previous scheduler resolution"), std::string::npos)
         << "the runner's own end did not run:\n" << r.out;
+    EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the temporary folder was left behind";
+    std::filesystem::remove_all(temp);
+    std::filesystem::create_directories(temp);
   }
+}
+
+// A write to a pipe nobody reads any more (the game's output piped into a program that ended)
+// fails with its error instead of ending the game, and a SIGPIPE from elsewhere changes
+// nothing: the game runs on to its end.
+TEST_F(StonewakeProcess, AClosedPipeDoesNotEndTheGame) {
+  const pid_t pid = Spawn({"-noaudio", "-game", SW_GAME_DATA_FILE},
+                          {"DISPLAY=", "WAYLAND_DISPLAY=", "LSAN_OPTIONS=detect_leaks=0"});
+  ASSERT_NE(pid, 0);
+  ProcessResult ended;
+  if (!WaitForMainLoop(pid, &ended)) GTEST_SKIP() << "no off-screen graphics device here: " << ended.out << ended.err;
+  kill(pid, SIGPIPE);
+  usleep(300 * 1000);
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) == pid) {
+    ADD_FAILURE() << "SIGPIPE ended the game (status " << status << ")";
+  } else {
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitAtMost(pid, 120).exitCode, 0);
+  }
+
+  // Standard output a pipe whose reader has gone, from the first line on; the child starts with
+  // the system's default for SIGPIPE whatever this process does with it.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  std::vector<std::string> args{SW_STONEWAKE, "-noaudio", "-game", SW_GAME_DATA_FILE};
+  std::vector<std::string> env{"DISPLAY=", "WAYLAND_DISPLAY=", "LSAN_OPTIONS=detect_leaks=0", "STONEWAKE_MAX_FRAMES=30"};
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : env) envp.push_back(e.data());
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, ErrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  pid_t piped = 0;
+  ASSERT_EQ(posix_spawn(&piped, argv[0], &actions, &attr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  close(fds[1]);
+  const ProcessResult r = WaitAtMost(piped, 120);
+  EXPECT_EQ(r.exitCode, 0) << "(" << 128 + SIGPIPE << " is the end by SIGPIPE) " << r.err;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The real SDL window on a private Xvfb display: a key and a mouse button injected through the
 // display server (its test extension) arrive as window messages and reach the step state that
 // keyboard_check and mouse_x read; a live wallpaper's window is the desktop's, takes the desktop
-// pointer as its mouse and knows when it is hidden. Skipped, saying why, only when Xvfb cannot
-// start.
+// pointer as its mouse and knows when it is hidden; the runner's window destroyed by another
+// client ends the game as a close. Skipped, saying why, only when Xvfb cannot start.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,6 +26,7 @@
 #include "runtime/window/game_window.h"
 #include "runtime/window/window_services.h"
 #include "runtime/world/cameras/view_mapping.h"
+#include "tests/support/spawn_process.h"
 
 // X last: its macros (None, KeyPress, ...) would clash with the names above.
 #include <X11/Xatom.h>
@@ -293,6 +297,94 @@ TEST_F(X11WindowTest, ALiveWallpaperIsTheDesktopsWindowAndTakesTheDesktopPointer
 
   XDestroyWindow(x, cover);
   XCloseDisplay(x);
+}
+
+// The runner's top-level window on the display: the one whose _NET_WM_PID is the runner's.
+::Window RunnerWindow(Display* x, pid_t pid) {
+  const Atom pidAtom = XInternAtom(x, "_NET_WM_PID", True);
+  ::Window root = 0, parent = 0, *children = nullptr, found = 0;
+  unsigned int n = 0;
+  if (pidAtom == 0 || !XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n)) return 0;
+  for (unsigned int i = 0; i < n && !found; ++i) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32 && count == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == pid)
+      found = children[i];
+    if (data) XFree(data);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// The real runner in a window: another client destroying its window (as xdotool windowclose and
+// a window manager's kill do) ends the game as closing it does, with the clean shutdown (the
+// temporary folder goes) and exit 0, where Xlib's default answer to the next request on the
+// window ("BadWindow") ended the process with 1. So it does while the game still loads (the
+// runner held still meanwhile, right after its graphics started): the close is not lost to the
+// start of the main loop.
+TEST(X11Runner, AWindowDestroyedFromOutsideEndsTheGameLikeAClose) {
+  Xvfb server;
+  std::string why;
+  if (!server.Start(&why)) GTEST_SKIP() << "Xvfb could not start: " << why;
+  auto readAll = [](const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  };
+  for (const bool looping : {true, false}) {
+    SCOPED_TRACE(looping ? "in the main loop" : "while the game loads");
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("sw_x11_runner_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "tmp");
+    const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
+    const pid_t pid = Test_SpawnProcess(
+        {SW_STONEWAKE, "-noaudio", "-game", SW_GAME_DATA_FILE},
+        {"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=x11", "TMPDIR=" + (dir / "tmp").string(),
+         "XDG_DATA_HOME=" + (dir / "data").string()},
+        out, err);
+    ASSERT_NE(pid, 0);
+    Display* x = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(x, nullptr);
+    ::Window window = 0;
+    // The main loop running, or the input started (after the graphics, before the first room),
+    // then the window; up to a minute on a loaded machine.
+    const char* const waitFor = looping ? "Entering main loop" : "Attempting to set gamepadcount to 12";
+    for (int i = 0; i < 60000 && !window; ++i) {
+      if (readAll(out).find(waitFor) != std::string::npos) {
+        if (!looping) kill(pid, SIGSTOP);
+        window = RunnerWindow(x, pid);
+        if (!window && !looping) kill(pid, SIGCONT);
+      }
+      if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!window) kill(pid, SIGKILL);
+    ASSERT_NE(window, 0u) << "the runner's window did not come:\n" << readAll(out) << readAll(err);
+    XDestroyWindow(x, window);
+    XSync(x, False);
+    if (!looping) kill(pid, SIGCONT);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 1200 && !ended; ++i) {
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    XCloseDisplay(x);
+    EXPECT_TRUE(ended) << "the runner went on without its window:\n" << readAll(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ":\n" << readAll(err);
+    EXPECT_EQ(readAll(err).find("X Error"), std::string::npos) << readAll(err);
+    EXPECT_NE(readAll(out).find("###game_end###254"), std::string::npos) << "not ended as a close";
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp")) << "the temporary folder was left behind";
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
 }
 
 }  // namespace

@@ -22,9 +22,21 @@
 namespace plat {
 
 FsKind Fs_Kind(const char* path) {
-  if (!path || !*path) return FsKind::None;
+  int error = 0;
+  return Fs_Kind(path, &error);
+}
+
+FsKind Fs_Kind(const char* path, int* error) {
+  *error = 0;
+  if (!path || !*path) {
+    *error = EINVAL;
+    return FsKind::None;
+  }
   struct stat st;
-  if (stat(path, &st) != 0) return FsKind::None;
+  if (stat(path, &st) != 0) {
+    *error = errno;
+    return FsKind::None;
+  }
   if (S_ISREG(st.st_mode)) return FsKind::File;
   if (S_ISDIR(st.st_mode)) return FsKind::Directory;
   return FsKind::Other;

@@ -87,9 +87,38 @@ bool System_IsNetworkConnected() {
   return up;
 }
 
+namespace {
+// What ends a process when a terminal or the system asks it to: the interrupt and quit keys, the
+// terminate request, the hang-up of a closed terminal, and the two user signals (the runtime
+// gives them no other meaning, so they keep their usual one, ending the process, but cleanly).
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2};
+// Signals that stand for an error the call that caused it returns anyway: a write to a pipe or
+// socket nobody reads (EPIPE) and a write past the file-size limit (EFBIG). Ignored, so that the
+// write fails, says so and leaves the old file, instead of the process ending mid-write.
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
+
+// The attributes every child is started with: a signal this process ignores would stay ignored
+// across the program change, so the ignored ones go back to the system's default for it.
+struct ChildSignals {
+  posix_spawnattr_t attr;
+  ChildSignals() {
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int sig : kIgnoredSignals) sigaddset(&defaults, sig);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  }
+  ~ChildSignals() { posix_spawnattr_destroy(&attr); }
+  ChildSignals(const ChildSignals&) = delete;
+  ChildSignals& operator=(const ChildSignals&) = delete;
+};
+}  // namespace
+
 bool Process_SpawnDetached(const char* const* argv, int* error) {
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ);
+  ChildSignals signals;
+  const int rc = posix_spawnp(&pid, argv[0], nullptr, &signals.attr, const_cast<char* const*>(argv), environ);
   if (rc != 0) {
     if (error) *error = rc;
     return false;
@@ -107,7 +136,8 @@ bool Process_Spawn(const char* const* argv, const char* workingFolder, int32_t* 
   posix_spawn_file_actions_init(&actions);
   if (workingFolder && *workingFolder) posix_spawn_file_actions_addchdir_np(&actions, workingFolder);
   pid_t child = 0;
-  const int rc = posix_spawn(&child, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  ChildSignals signals;
+  const int rc = posix_spawn(&child, argv[0], &actions, &signals.attr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     if (error) *error = rc;
@@ -199,11 +229,13 @@ void System_CatchStopSignals() {
   struct sigaction action = {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  sigaddset(&action.sa_mask, SIGINT);
-  sigaddset(&action.sa_mask, SIGTERM);
+  for (int sig : kStopSignals) sigaddset(&action.sa_mask, sig);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (int sig : kStopSignals) sigaction(sig, &action, nullptr);
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (int sig : kIgnoredSignals) sigaction(sig, &ignore, nullptr);
 }
 
 bool System_StopRequested() { return g_stopRequested != 0; }

@@ -75,7 +75,11 @@ class SdlWindow final : public WindowBackend {
 
   bool Create(const CreateParams& p) override {
     if (m_window) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    x11::CatchErrors();  // before SDL's video and the window: see x11_desktop.h
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      x11::EndWatch();
+      return false;
+    }
     m_videoUp = true;
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (p.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -86,10 +90,13 @@ class SdlWindow final : public WindowBackend {
     const int y = p.y < 0 ? int(SDL_WINDOWPOS_CENTERED) : p.y;
     m_window = SDL_CreateWindow("", x, y, p.width, p.height, flags);
     if (!m_window) {
+      x11::EndWatch();
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       m_videoUp = false;
       return false;
     }
+    x11::WatchForDestruction(m_window);
+    m_goneTold = false;
     SDL_StartTextInput();
     return true;
   }
@@ -106,16 +113,18 @@ class SdlWindow final : public WindowBackend {
     }
     if (m_videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     m_videoUp = false;
+    x11::EndWatch();  // after the display closed: its last errors may still be the lost window's
     m_pending.clear();
   }
 
   bool Exists() const override { return m_window != nullptr; }
-  void* NativeHandle() const override { return m_window; }
+  // None for a window another client destroyed: nothing may draw into it or ask it anything.
+  void* NativeHandle() const override { return m_window && x11::StillThere(m_window) ? m_window : nullptr; }
 
   bool PollEvent(Event* out) override {
     while (m_pending.empty()) {
       SDL_Event e;
-      if (!m_window || !SDL_PollEvent(&e)) return false;
+      if (!m_window || !SDL_PollEvent(&e)) return TellGone() && PollEvent(out);
       Translate(e);
     }
     *out = m_pending.front();
@@ -323,6 +332,17 @@ class SdlWindow final : public WindowBackend {
  private:
   void Push(const Event& e) { m_pending.push_back(e); }
 
+  // A window another client destroyed is closed, once: the game ends as when the player
+  // closes it. True when the close was queued now.
+  bool TellGone() {
+    if (m_goneTold || !m_window || !x11::WindowGone()) return false;
+    m_goneTold = true;
+    Event ev;
+    ev.kind = EventKind::Close;
+    Push(ev);
+    return true;
+  }
+
   void Translate(const SDL_Event& e) {
     Event ev;
     switch (e.type) {
@@ -424,12 +444,17 @@ class SdlWindow final : public WindowBackend {
         ev.kind = EventKind::Close;
         Push(ev);
         return;
+      case SDL_SYSWMEVENT:
+        x11::NoteEvent(e);
+        TellGone();
+        return;
       default: return;
     }
   }
 
   SDL_Window* m_window = nullptr;
   bool m_videoUp = false;
+  bool m_goneTold = false;  // the close for a window destroyed from outside was queued
   std::deque<Event> m_pending;
   SDL_Cursor* m_cursors[15] = {};
 };

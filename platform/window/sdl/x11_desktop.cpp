@@ -5,9 +5,11 @@
 #include <SDL_syswm.h>  // after the window interface: it brings the X headers and their macros
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 
 namespace plat::window::x11 {
@@ -169,7 +171,135 @@ bool Covered(Display* d, ::Window w, const XWindowAttributes& wa, const std::vec
   return covered;
 }
 
+// The watched window: its display and id, the handler that was installed before the watch's
+// (Xlib's own), and whether it is gone (set by the error handler, which runs inside whichever
+// Xlib call read the error, so it only records).
+Display* g_watchedDisplay = nullptr;
+::Window g_watchedWindow = 0;
+XErrorHandler g_handlerBefore = nullptr;
+std::atomic<bool> g_watchedGone{false};
+int g_glxErrorBase = -1;  // the GLX extension's first error code, -1 without it
+
+// An error that says the window does not exist: the core's, or GLX's for a drawable or window
+// (the OpenGL driver's requests on it).
+bool NoSuchWindow(const XErrorEvent* e) {
+  if (e->error_code == BadWindow || e->error_code == BadDrawable) return true;
+  if (g_glxErrorBase < 0) return false;
+  const int glx = int(e->error_code) - g_glxErrorBase;
+  return glx == 2 || glx == 11 || glx == 12;  // GLXBadDrawable, GLXBadCurrentWindow, GLXBadWindow
+}
+
+// While SDL creates the window its id is not known yet: the first error saying a window does not
+// exist is held (and taken) until it is, and then marks the new window gone when it names it,
+// or goes on to Xlib's handler as it would have at once.
+bool g_creating = false;
+bool g_holding = false;
+XErrorEvent g_held{};
+
+void EndCreation() {
+  g_creating = false;
+  if (!g_holding) return;
+  g_holding = false;
+  if (g_watchedWindow && g_held.resourceid == g_watchedWindow) {
+    g_watchedGone = true;
+  } else if (g_handlerBefore) {
+    g_handlerBefore(g_held.display, &g_held);
+  }
+}
+
+// SDL follows a map or an unmap of its window by waiting, without end, for the server's notice of
+// it, which never comes for a window that is gone: the notice is queued in the server's stead
+// (the error arrives while that wait reads), so that the wait ends. Putting an event back is no
+// request and reads nothing, as an error handler must; it goes to the front of the queue, which
+// a wait that began with other events queued has passed already (SDL's wait inside its window
+// creation can still hang when the window goes within its first moments).
+void EndTheWait(Display* d, const XErrorEvent* e) {
+  if (e->request_code != X_MapWindow && e->request_code != X_UnmapWindow) return;
+  XEvent notice{};
+  notice.type = e->request_code == X_MapWindow ? MapNotify : UnmapNotify;
+  notice.xany.send_event = True;
+  notice.xany.display = d;
+  if (notice.type == MapNotify) {
+    notice.xmap.event = notice.xmap.window = ::Window(e->resourceid);
+  } else {
+    notice.xunmap.event = notice.xunmap.window = ::Window(e->resourceid);
+  }
+  XPutBackEvent(d, &notice);
+}
+
+// Once the window is gone the game is ending (a close is queued), and every error that comes
+// then is the loss's: requests on the window, and on what was made from it (a graphics context
+// whose creation already failed, so that freeing it fails too), on SDL's display connection or
+// on another of the process's (SDL keeps a second one). They are all taken.
+int OnWatchedError(Display* d, XErrorEvent* e) {
+  if (g_creating && NoSuchWindow(e)) {
+    if (!g_holding) g_held = *e;
+    g_holding = true;
+    EndTheWait(d, e);
+    return 0;
+  }
+  if (g_watchedWindow && (g_watchedGone || (e->resourceid == g_watchedWindow && NoSuchWindow(e)))) {
+    g_watchedGone = true;
+    if (e->resourceid == g_watchedWindow) EndTheWait(d, e);
+    return 0;
+  }
+  return g_handlerBefore ? g_handlerBefore(d, e) : 0;
+}
+
 }  // namespace
+
+void CatchErrors() {
+  static bool installed = false;
+  if (!installed) g_handlerBefore = XSetErrorHandler(OnWatchedError);
+  installed = true;
+  g_creating = true;
+  g_holding = false;
+}
+
+bool WatchForDestruction(SDL_Window* window) {
+  Handles h;
+  if (g_watchedWindow || !Get(window, &h)) {
+    EndCreation();
+    return false;
+  }
+  g_watchedDisplay = h.display;
+  g_watchedWindow = h.window;
+  g_watchedGone = false;
+  int opcode = 0, event = 0;
+  if (!XQueryExtension(h.display, "GLX", &opcode, &event, &g_glxErrorBase)) g_glxErrorBase = -1;
+  EndCreation();
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  return true;
+}
+
+bool StillThere(SDL_Window* window) {
+  Handles h;
+  if (!Get(window, &h) || h.window != g_watchedWindow) return true;
+  if (g_watchedGone) return false;
+  XWindowAttributes wa;
+  bool there;
+  {
+    QuietErrors quiet(h.display);
+    there = XGetWindowAttributes(h.display, h.window, &wa) != 0;
+  }
+  if (!there) g_watchedGone = true;
+  return there;
+}
+
+void EndWatch() {
+  EndCreation();
+  g_watchedDisplay = nullptr;
+  g_watchedWindow = 0;
+  g_watchedGone = false;
+}
+
+void NoteEvent(const SDL_Event& e) {
+  if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+  const XEvent& x = e.syswm.msg->msg.x11.event;
+  if (x.type == DestroyNotify && g_watchedWindow && x.xdestroywindow.window == g_watchedWindow) g_watchedGone = true;
+}
+
+bool WindowGone() { return g_watchedGone; }
 
 bool PlaceOnDesktop(SDL_Window* window) {
   Handles h;

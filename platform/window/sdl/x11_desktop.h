@@ -1,9 +1,10 @@
-// What the SDL window asks of the X11 display it runs on, for the live wallpaper: the window
+// What the SDL window asks of the X11 display it runs on: for the live wallpaper, the window
 // placed as the desktop's own, whether anything of it can be seen, and the pointer wherever it
-// is on the desktop. Each answers "not X11" (false, or -1) when SDL runs on another video driver,
-// and the SDL window then does with what SDL itself offers. The X headers stay in the .cpp (their
-// macros, None and Bool among them, would clash with the window interface's names). Main thread
-// only: SDL's own display connection is used.
+// is on the desktop; for every window, whether another client destroyed it (SDL does not say).
+// Each answers "not X11" (false, or -1) when SDL runs on another video driver, and the SDL window
+// then does with what SDL itself offers. The X headers stay in the .cpp (their macros, None and
+// Bool among them, would clash with the window interface's names). Main thread only: SDL's own
+// display connection is used.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/window/window.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace plat::window::x11 {
 
@@ -29,5 +31,29 @@ int32_t Occluded(SDL_Window* window, const std::vector<Rect>& monitors);
 // The pointer on the window's screen in root (desktop) coordinates, with the left, right and
 // middle buttons as bits 0, 1 and 2; false when not on X11 or the pointer is on another screen.
 bool Pointer(SDL_Window* window, int32_t* x, int32_t* y, uint32_t* buttons);
+
+// A window destroyed by another client (xdotool windowclose, a window manager's kill) makes every
+// later request on it fail, and Xlib's default answer to an error ends the process with exit 1.
+// Watching the window, from its creation until SDL's video has ended, turns that into knowledge:
+// an error saying the watched window does not exist marks it gone, and so does the server's
+// DestroyNotify for it (delivered as SDL's window-manager event, which the watch enables); from
+// then on errors are taken, not fatal, as the game ends. Every other error goes on to Xlib's own
+// handler. CatchErrors comes before SDL's video starts and the window is made: it installs the
+// handler once (SDL's handler then passes every error on to it, and SDL puts it back when its
+// video ends, so that it also takes the errors of the last requests, which arrive while SDL
+// closes its display), and it holds an error about a missing window that comes while SDL makes
+// the window, until WatchForDestruction, right after, knows the window's id (false when not on
+// X11). EndWatch forgets the window once SDL's video ended.
+void CatchErrors();
+bool WatchForDestruction(SDL_Window* window);
+void EndWatch();
+// Asks the server whether the watched window is still there (a round trip): what is about to
+// use it, and cannot bear its absence (SDL makes the OpenGL context from the window's
+// attributes without checking them), asks first. True for a window not watched.
+bool StillThere(SDL_Window* window);
+// Notes the event when it is the watched window's DestroyNotify.
+void NoteEvent(const SDL_Event& e);
+// True once the watched window is known to be gone.
+bool WindowGone();
 
 }  // namespace plat::window::x11

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <deque>
 #include <mutex>
 
 #include "runtime/code/builtins.h"
@@ -25,23 +26,74 @@
 
 namespace {
 
-// The log text; every access holds g_logMutex (consoles print from any thread).
-std::mutex g_logMutex;
-std::string g_logText;
-
-// Where the first line break that ends past `from` ends, or npos. CR LF and LF CR count as one.
-size_t BreakEndingAfter(const std::string& s, size_t from) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c != '\r' && c != '\n') continue;
-    size_t end = i + 1;
-    if (end < s.size() && (s[end] == '\r' || s[end] == '\n') && s[end] != c) ++end;
-    if (end > from) return end;
-    i = end - 1;
+// The log text: the newest characters printed, at most kLogLimit of them once a line break lets
+// whole oldest lines go. Appending costs what is appended, whatever the log holds: the text
+// past the front is dropped by moving where the log starts, and the string is compacted only
+// when the dropped part is at least as long as what stays; the line breaks are found once, as
+// the text arrives, and kept in order so that the front finds its next line in constant time.
+class LogText {
+ public:
+  void Append(const char* text) {
+    const size_t old = m_text.size();
+    m_text += text;
+    NoteBreaks(old);
+    Trim();
   }
-  return std::string::npos;
-}
+  const char* Data() const { return m_text.c_str() + m_start; }
+  size_t Size() const { return m_text.size() - m_start; }
+  std::string Copy() const { return m_text.substr(m_start); }
+  void Clear() {
+    std::string().swap(m_text);
+    m_breakEnds.clear();
+    m_start = 0;
+    m_lastBreakSingle = false;
+  }
 
+ private:
+  // Line breaks: CR LF and LF CR count as one, also when a message ends inside the pair.
+  static bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+  void NoteBreaks(size_t from) {
+    size_t i = from;
+    // The second half of the pair the last message ended with (a break the front has passed
+    // already is taken as one of its own: it ends at the same place).
+    if (m_lastBreakSingle && !m_breakEnds.empty() && m_breakEnds.back() == from && i < m_text.size() &&
+        IsBreak(m_text[i]) && m_text[i] != m_text[i - 1])
+      m_breakEnds.back() = ++i;
+    m_lastBreakSingle = false;
+    for (; i < m_text.size(); ++i) {
+      const char c = m_text[i];
+      if (!IsBreak(c)) continue;
+      size_t end = i + 1;
+      if (end < m_text.size() && IsBreak(m_text[end]) && m_text[end] != c) ++end;
+      m_breakEnds.push_back(end);
+      m_lastBreakSingle = end == i + 1 && end == m_text.size();
+      i = end - 1;
+    }
+  }
+  // Past the bound, the log starts after the first line break that ends past the excess; with
+  // no such break the text stays whole until one comes.
+  void Trim() {
+    if (Size() <= kLogLimit) return;
+    const size_t from = m_text.size() - kLogLimit;
+    while (!m_breakEnds.empty() && m_breakEnds.front() <= from) m_breakEnds.pop_front();
+    if (m_breakEnds.empty()) return;
+    m_start = m_breakEnds.front();
+    m_breakEnds.pop_front();
+    if (m_start < Size()) return;
+    m_text.erase(0, m_start);
+    for (size_t& end : m_breakEnds) end -= m_start;
+    m_start = 0;
+  }
+
+  std::string m_text;
+  size_t m_start = 0;              // where the log begins in m_text
+  std::deque<size_t> m_breakEnds;  // ends of the line breaks past m_start, in order
+  bool m_lastBreakSingle = false;  // the text ends with a lone CR or LF that may yet pair
+};
+
+// Every access holds g_logMutex (consoles print from any thread).
+std::mutex g_logMutex;
+LogText g_log;
 
 bool ContainsWord(const char* name, const char* word) { return name && strstr(name, word) != nullptr; }
 
@@ -137,25 +189,22 @@ void CallFound(int32_t index, const std::vector<char*>& tokens) {
 void DebugOverlay_CaptureLogText(const char* text) {
   if (!text) return;
   std::lock_guard<std::mutex> lock(g_logMutex);
-  g_logText += text;
-  if (g_logText.size() <= kLogLimit) return;
-  const size_t cut = BreakEndingAfter(g_logText, g_logText.size() - kLogLimit);
-  if (cut != std::string::npos) g_logText.erase(0, cut);
+  g_log.Append(text);
 }
 
 void DebugLog_Read(void (*reader)(const char*, size_t, void*), void* user) {
   std::lock_guard<std::mutex> lock(g_logMutex);
-  reader(g_logText.c_str(), g_logText.size(), user);
+  reader(g_log.Data(), g_log.Size(), user);
 }
 
 std::string DebugLog_Copy() {
   std::lock_guard<std::mutex> lock(g_logMutex);
-  return g_logText;
+  return g_log.Copy();
 }
 
 void DebugLog_Clear() {
   std::lock_guard<std::mutex> lock(g_logMutex);
-  std::string().swap(g_logText);
+  g_log.Clear();
 }
 
 // ---- history ----

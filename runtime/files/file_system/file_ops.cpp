@@ -27,6 +27,13 @@ std::string Resolve(const char* name, bool save) {
                 : LoadSave_ResolveBundlePath(path, sizeof path, name);
   return rc == 0 ? std::string(path) : std::string();
 }
+
+// The save-area entry the name names: a link there is renamed or removed itself, never what it
+// leads to.
+std::string ResolveEntry(const char* name) {
+  char path[kPathCapacity];
+  return LoadSave_ResolveSaveEntry(path, sizeof path, name) == 0 ? std::string(path) : std::string();
+}
 }  // namespace
 
 std::string File_ResolveSave(const char* name) { return Resolve(name, true); }
@@ -49,7 +56,7 @@ int32_t File_Delete(const char* name) {
 
 int32_t File_Rename(const char* oldName, const char* newName) {
   if (!LoadSave_SaveFileExists(oldName)) return -1;
-  std::string from = Resolve(oldName, true), to = Resolve(newName, true);
+  std::string from = ResolveEntry(oldName), to = ResolveEntry(newName);
   if (from.empty() || to.empty()) return 0;
   return Support_RenameFile(from.c_str(), to.c_str()) == 0 ? 1 : 0;
 }
@@ -86,10 +93,11 @@ bool Directory_Create(const char* name) {
 }
 
 void Directory_Destroy(const char* name) {
-  std::string path = Resolve(name, true);
+  std::string path = ResolveEntry(name);
   if (path.empty()) return;
   // The resolver admitted the path; the folder must still lie inside the save area (or an
-  // admitted folder) as it is now, links resolved, before anything below it goes.
+  // admitted folder) as it is now, links resolved, before anything below it goes. A link to a
+  // folder goes itself, and what it leads to stays (the tree removal never follows links).
   if (!LoadSave_IsInsideSaveArea(path.c_str())) return;
   Support_RemoveDirectoryTree(path.c_str());
 }

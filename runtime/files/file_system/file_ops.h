@@ -16,9 +16,11 @@ std::string File_ResolveExisting(const char* name);
 // count).
 bool File_Exists(const char* name);
 // 1 when the name existed in the save area and was deleted, else 0 (bundle files never are).
+// A symbolic link is deleted itself; the file it leads to stays.
 int32_t File_Delete(const char* name);
 // 1 renamed, 0 failed, -1 when the old name is not in the save area (the builtin then gives no
-// result). Both names resolve into the save area.
+// result). Both names resolve into the save area as entries: a link is renamed itself, and one
+// the new name names is replaced itself, not what it leads to.
 int32_t File_Rename(const char* oldName, const char* newName);
 // Copies a save-area or bundle file to a save-area name (folders created, the destination
 // replaced atomically). 0, or -1 after "Unable to open source file %s\n" / "Unable to open
@@ -29,9 +31,9 @@ int32_t File_Copy(const char* source, const char* destination);
 bool Directory_Exists(const char* name);
 // Creates the folder in the save area with every missing parent.
 bool Directory_Create(const char* name);
-// Deletes the save-area folder with everything in it. The resolved folder is checked once more
-// against the save area right before the deletion, and symbolic links inside are removed, never
-// followed, so nothing outside the area can be reached.
+// Deletes the save-area folder with everything in it (a link to a folder: the link). The resolved
+// folder is checked once more against the save area right before the deletion, and symbolic
+// links inside are removed, never followed, so nothing outside the area can be reached.
 void Directory_Destroy(const char* name);
 // The attributes (read-only 1, hidden 2, system 4, folder 16, archive 32) of the name in the
 // save area when it is there, else in the bundle area; 0 when absent.
