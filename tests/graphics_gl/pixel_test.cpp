@@ -374,9 +374,12 @@ TEST_F(HeadlessGL, TexturedQuadInTheTwoDimensionalView) {
 }  // namespace
 
 // The window path a player's frames take: an SDL window on an X display (the one scripts/test
-// gives in SW_TEST_DISPLAY, or DISPLAY), OpenGL through GLX, vertical sync through the swap
-// interval. With no display at all it tries SDL's offscreen video driver (OpenGL through EGL).
+// gives in SW_TEST_DISPLAY, or the caller's: tests/support/test_process.h), OpenGL through GLX,
+// vertical sync through the swap interval. With no display at all it tries SDL's offscreen video
+// driver (OpenGL through EGL).
 #include <SDL.h>
+
+#include "tests/support/test_process.h"
 
 namespace {
 
@@ -399,9 +402,7 @@ class ScopedEnv {
 };
 
 TEST(SdlWindowGL, ClearPresentAndReadBack) {
-  const char* given = getenv("SW_TEST_DISPLAY");
-  if (!given || !*given) given = getenv("DISPLAY");
-  const std::string display = given ? given : "";
+  const std::string display = Test_WindowDisplay();
   std::optional<ScopedEnv> displayEnv, driverEnv;
   if (!display.empty()) {
     displayEnv.emplace("DISPLAY", display.c_str(), true);
@@ -435,7 +436,7 @@ TEST(SdlWindowGL, ClearPresentAndReadBack) {
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     GTEST_SKIP() << "no OpenGL 4.5 context for the SDL window"
-                 << (display.empty() ? " (no display: SW_TEST_DISPLAY and DISPLAY are unset)" : "");
+                 << (display.empty() ? " (no display: SW_TEST_DISPLAY and DISPLAY were unset)" : "");
   }
   g_Display.timingMethod = 2;
   for (int frame = 0; frame < 2; ++frame) {

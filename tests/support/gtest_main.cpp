@@ -5,9 +5,12 @@
 #include "runtime/core/mutex.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/shell/startup.h"
+#include "tests/support/test_process.h"
 
 int main(int argc, char** argv) {
   setlocale(LC_ALL, "C");
+  // Before anything reads the environment: no test draws on the caller's screen.
+  Test_LeaveTheCallersDisplay();
   Thread_MarkMainThread();
   // Every test program runs over the product's wiring; fixtures replace the entries they test.
   Startup_InstallHooks();
