@@ -9,8 +9,10 @@
 
 int main(int argc, char** argv) {
   setlocale(LC_ALL, "C");
-  // Before anything reads the environment: no test draws on the caller's screen.
+  // Before anything reads the environment: no test draws on the caller's screen, and what the
+  // tests leave in the temporary folder goes with the process.
   Test_LeaveTheCallersDisplay();
+  Test_TakeTemporaryFolder();
   Thread_MarkMainThread();
   // Every test program runs over the product's wiring; fixtures replace the entries they test.
   Startup_InstallHooks();
