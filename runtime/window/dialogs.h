@@ -30,6 +30,14 @@ void Dialog_BoundUtf8(std::string& text, size_t maxBytes);
 // '|' of the filter, up to the next '|'.
 std::string Dialog_DefaultExtension(const char* filter);
 
+// Whether the dialogs are put on the desktop (the default), or each one is answered at once as
+// with no display: its text goes to standard error, a message box takes its first button (OK,
+// Yes), the error dialog does not abort and a text or file prompt is cancelled. For runs in a
+// window that nobody watches (the runner's STONEWAKE_NO_DIALOGS=1), which would otherwise wait
+// on the first box they meet.
+void Dialog_SetUnattended(bool on);
+bool Dialog_Unattended();
+
 // ---- modal ---------------------------------------------------------------------------------------
 bool InputQuery_GetString(const char* caption, const char* prompt, const char* defaultText, std::string* result);
 bool InputQuery_ShowQuestion(const char* caption, const char* prompt);
