@@ -18,6 +18,7 @@
 #include "runtime/world/dispatch/event.h"
 #include "tests/support/loopback_port.h"
 #include "tests/support/spawn_process.h"
+#include "tests/support/test_process.h"
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
@@ -78,6 +79,8 @@ class StonewakeProcess : public testing::Test {
                       const std::string& program = SW_STONEWAKE) {
     return Wait(Spawn(args, env, program));
   }
+
+  void ExpectViewPortsRunTheirFrames(const std::vector<std::string>& env, bool inWindow);
 
   std::string OutPath() const { return (dir / "out.txt").string(); }
   std::string ErrPath() const { return (dir / "err.txt").string(); }
@@ -384,7 +387,9 @@ TEST_F(StonewakeProcess, DebuggerPortsOutsideTheRangeAreNamedAndStartNothing) {
 
 // View ports from a damaged file, at the ends of what their 32-bit fields hold, run their frames
 // in both view models: edges summed past 32 bits, scales and positions past what converts back.
-TEST_F(StonewakeProcess, ViewPortsAtTheEndsOfTheirRangeRunTheirFrames) {
+// Nothing of the device fails on them (a port of no size, or of a size below zero, covers no
+// pixel), off screen and in a window alike; `env` places the run.
+void StonewakeProcess::ExpectViewPortsRunTheirFrames(const std::vector<std::string>& env, bool inWindow) {
   datafile::RoomViewSpec far;  // the far edge lies past 2^31
   far.portX = 0x7fffff00;
   far.portWidth = 0x1000;
@@ -408,6 +413,8 @@ TEST_F(StonewakeProcess, ViewPortsAtTheEndsOfTheirRangeRunTheirFrames) {
   spread.width = spread.height = INT32_MIN;
   const std::vector<datafile::RoomViewSpec> kPorts[] = {
       {datafile::RoomViewSpec{}}, {far}, {thin, negative}, {spread, far, least}};
+  std::vector<std::string> runEnv = {"STONEWAKE_MAX_FRAMES=30", "STONEWAKE_NO_PACING=1", "LSAN_OPTIONS=detect_leaks=0"};
+  runEnv.insert(runEnv.end(), env.begin(), env.end());
   for (int32_t behaviour : {1, 2})
     for (const auto& ports : kPorts) {
       SCOPED_TRACE(testing::Message() << "behaviour " << behaviour << ", ports " << &ports - kPorts);
@@ -418,15 +425,28 @@ TEST_F(StonewakeProcess, ViewPortsAtTheEndsOfTheirRangeRunTheirFrames) {
       room.flags = 1;  // views enabled
       room.views = ports;
       datafile::AddRooms(w, {room});
-      ProcessResult r = Start({"-game", Write(w)}, {"STONEWAKE_MAX_FRAMES=30", "STONEWAKE_NO_PACING=1",
-                                                    "LSAN_OPTIONS=detect_leaks=0"});
+      ProcessResult r = Start({"-noaudio", "-game", Write(w)}, runEnv);
       // The first case, a plain port, tells whether frames can run here at all.
       if (&ports == &kPorts[0] && r.out.find("Entering main loop") == std::string::npos)
-        GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
+        GTEST_SKIP() << "no graphics device here: " << r.out << r.err;
       EXPECT_EQ(r.exitCode, 0) << r.err;
       EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("Win32 function failed"), std::string::npos) << r.err;
       EXPECT_NE(r.out.find("Entering main loop"), std::string::npos) << r.out;
+      if (inWindow) {
+        EXPECT_EQ((r.out + r.err).find("No display for the game window"), std::string::npos) << "drew off screen";
+      }
     }
+}
+
+TEST_F(StonewakeProcess, ViewPortsAtTheEndsOfTheirRangeRunTheirFrames) { ExpectViewPortsRunTheirFrames({}, false); }
+
+// The same in a window on an X display, where a failure would hold the run in a message box (here
+// answered at once: STONEWAKE_NO_DIALOGS).
+TEST_F(StonewakeProcess, ViewPortsAtTheEndsOfTheirRangeRunTheirFramesInAWindow) {
+  const std::string display = Test_WindowDisplay();
+  if (display.empty()) GTEST_SKIP() << "no X display for a window (SW_TEST_DISPLAY and DISPLAY were unset)";
+  ExpectViewPortsRunTheirFrames({"DISPLAY=" + display, "STONEWAKE_NO_DIALOGS=1"}, true);
 }
 
 TEST_F(StonewakeProcess, ARunLeavesNothingInTheTemporaryFolder) {
