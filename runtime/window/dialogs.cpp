@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "platform/system/system.h"
 #include "platform/window/window.h"
 #include "runtime/core/console.h"
 #include "runtime/core/mutex.h"
@@ -131,6 +132,8 @@ bool RunPrompt(DialogKind kind, const std::string& caption, const std::string& p
   } titleBack{b};
   Prompt p(kind, caption, prompt, *a);
   for (;;) {
+    // Ctrl-C or a terminate request: nobody will answer, and the frame loop ends the game next.
+    if (plat::System_StopRequested()) return false;
     p.ShowTitle(b);
     Event e;
     if (!b->WaitEvent(&e, 50)) {

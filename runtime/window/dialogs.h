@@ -6,7 +6,8 @@
 // Messages, questions and the error dialog are the window back end's message boxes; the text
 // query, the login and the file prompts read typed text from the window's own messages (Enter
 // accepts, Escape cancels, Tab moves between the login's two fields) and show it in the window's
-// title. A modal prompt waits for its answer; an asynchronous one does not hold the game up: it
+// title. A modal prompt waits for its answer (or a stop request: Ctrl-C, a terminate request,
+// which cancel it); an asynchronous one does not hold the game up: it
 // takes the window's keys while the frames go on, and its answer completes its request. A dialog
 // that cannot be shown answers as cancelled (modal) or stays unanswered (asynchronous). Main
 // thread only.

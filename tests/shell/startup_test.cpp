@@ -75,6 +75,43 @@ class StonewakeProcess : public testing::Test {
     return r;
   }
 
+  // Waits at most `seconds` for the process; past them it is killed, with what it started
+  // (a message box's process), and the result says so.
+  ProcessResult WaitAtMost(pid_t pid, int seconds, bool* timedOut) {
+    *timedOut = false;
+    for (int i = 0; i < seconds * 10; ++i) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        ProcessResult r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.out = ReadAll(OutPath());
+        r.err = ReadAll(ErrPath());
+        return r;
+      }
+      usleep(100 * 1000);
+    }
+    *timedOut = true;
+    for (pid_t child : ChildrenOf(pid)) kill(child, SIGKILL);
+    kill(pid, SIGKILL);
+    return Wait(pid);
+  }
+  // The processes whose parent is `pid`, from /proc.
+  static std::vector<pid_t> ChildrenOf(pid_t pid) {
+    std::vector<pid_t> children;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+      const std::string name = e.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      // The parent is the fourth field, after the name in parentheses (which may hold spaces).
+      const std::string stat = ReadAll(e.path() / "stat");
+      const size_t close = stat.rfind(')');
+      int parent = 0;
+      if (close != std::string::npos && sscanf(stat.c_str() + close + 1, " %*c %d", &parent) == 1 && parent == pid)
+        children.push_back(pid_t(std::stoi(name)));
+    }
+    return children;
+  }
+
   ProcessResult Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                       const std::string& program = SW_STONEWAKE) {
     return Wait(Spawn(args, env, program));
@@ -527,6 +564,59 @@ TEST_F(StonewakeProcess, AnUnhandledErrorNamesTheEventAndTheObjectItRanIn) {
       if (p != std::string::npos) from = p + line.size();
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+  }
+}
+
+// Ctrl-C and a terminate request while a message box is up (the error dialog, in a window on an X
+// display) end the box at once, as if it were closed: the game then ends as it does once that
+// dialog is closed (the error's exit code, 1), no box is left on the screen and the run's
+// temporary folder is gone. A runner killed outright takes its box with it.
+TEST_F(StonewakeProcess, InterruptAndTerminateEndAMessageBoxThatIsUp) {
+  const std::string display = Test_WindowDisplay();
+  if (display.empty()) GTEST_SKIP() << "no X display for a window (SW_TEST_DISPLAY and DISPLAY were unset)";
+  const std::string game = WriteErrorGame("obj_failing");
+  for (const int sig : {SIGINT, SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sig);
+    const std::filesystem::path tmp = dir / ("tmp" + std::to_string(sig));
+    std::filesystem::create_directories(tmp);
+    const pid_t pid = Spawn({"-noaudio", "-game", game},
+                            {"DISPLAY=" + display, "LSAN_OPTIONS=detect_leaks=0", "TMPDIR=" + tmp.string()},
+                            SW_ERROR_RUNNER);
+    ASSERT_NE(pid, 0);
+    // SDL shows the box in a process of the runner's own: wait for it (a minute on a loaded host).
+    std::vector<pid_t> box;
+    int status = 0;
+    for (int i = 0; i < 600 && box.empty() && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+      box = ChildrenOf(pid);
+      if (box.empty()) usleep(100 * 1000);
+    }
+    if (box.empty()) {
+      bool timedOut = false;
+      const ProcessResult r = WaitAtMost(pid, 0, &timedOut);
+      if (r.out.find("No display for the game window") != std::string::npos)
+        GTEST_SKIP() << "no window on " << display << ": " << r.out;
+      FAIL() << "no message box came up:\n" << r.out << r.err;
+    }
+    usleep(300 * 1000);  // the box is on the screen
+    kill(pid, sig);
+    bool timedOut = false;
+    const ProcessResult r = WaitAtMost(pid, 20, &timedOut);
+    EXPECT_FALSE(timedOut) << "the box held the game";
+    if (sig != SIGKILL) {
+      EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+      EXPECT_NE(r.out.find("The message box \"Code Error\" could not be shown"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("the check failed"), std::string::npos) << r.out;
+      EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    }
+    // The box's process ends with the box (once its parent is gone it may take a moment to be reaped).
+    const std::string stat = "/proc/" + std::to_string(box[0]) + "/stat";
+    bool gone = false;
+    for (int i = 0; i < 50 && !gone; ++i) {
+      gone = !std::filesystem::exists(stat) || ReadAll(stat).find(") Z ") != std::string::npos;
+      if (!gone) usleep(100 * 1000);
+    }
+    if (!gone) kill(box[0], SIGKILL);
+    EXPECT_TRUE(gone) << "the box's process " << box[0] << " outlived the game";
   }
 }
 

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <unistd.h>
 
+#include "platform/system/system.h"
 #include "platform/window/null/null_window.h"
 #include "runtime/core/console.h"
 #include "runtime/core/mutex.h"
@@ -332,6 +334,23 @@ TEST_F(DialogsTest, UnattendedDialogsAnswerAtOnceAndReachNoDesktop) {
   EXPECT_FALSE(InputQuery_ShowQuestion("Q", "Sure?"));
   ASSERT_EQ(backend.messageBoxes.size(), 1u);
   EXPECT_EQ(backend.messageBoxes[0].text, "Sure?");
+}
+
+// Ctrl-C or a terminate request cancels a modal text prompt that waits for keys, on a display
+// where nothing else would end it; the frame loop then ends the game. (In a process of its own:
+// the stop request stays for the process's life.)
+TEST_F(DialogsTest, AStopRequestCancelsAModalPrompt) {
+  backend.nativeHandle = &backend;
+  EXPECT_EXIT(
+      {
+        alarm(10);  // a prompt that kept waiting ends the process another way
+        plat::System_CatchStopSignals();
+        raise(SIGTERM);
+        std::string answer = "old";
+        const bool answered = InputQuery_GetString("Name", "Your name?", "ab", &answer);
+        exit(!answered && answer.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
