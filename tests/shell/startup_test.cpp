@@ -678,11 +678,13 @@ TEST_F(StonewakeProcess, TheGamesStartUpLinesPrintOnlyWithDebugOutput) {
   EXPECT_EQ(loud.out.find("Stonewake runner"), std::string::npos);
 }
 
-// Under the address sanitizer: the game, started headless and run 300 frames off screen, frees
-// at its shutdown what its start-up and its frames made. Allocations the system's GL driver keeps
-// are suppressed by module (lsan_gl_driver.supp beside this file); nothing of the project's is.
-// The driver is unloaded before the leak report, which could then name no module for its
-// allocations: the off-screen run preloads it, so that it stays mapped.
+// Under the address sanitizer: the game, started headless, run 300 frames off screen and, where
+// there is an X display, 300 frames in a window, frees at its shutdown what its start-up and its
+// frames made. Allocations the system's GL driver keeps are suppressed by module
+// (lsan_gl_driver.supp beside this file), and in a window those of the session bus's library,
+// which SDL's video connects through (the runner's own suppression: platform/window/sdl); nothing
+// of the project's is. The driver is unloaded before the leak report, which could then name no
+// module for its allocations: the runs that draw preload it, so that it stays mapped.
 TEST_F(StonewakeProcess, TheGameFreesAtShutdownWhatItsStartUpAndFramesMade) {
 #if !defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "leaks are checked in the address-sanitizer build";
@@ -708,6 +710,15 @@ TEST_F(StonewakeProcess, TheGameFreesAtShutdownWhatItsStartUpAndFramesMade) {
     GTEST_SKIP() << "no off-screen graphics device here: " << frames.out << frames.err;
   EXPECT_EQ(frames.exitCode, 0) << frames.err;
   EXPECT_EQ(frames.err.find("LeakSanitizer"), std::string::npos) << frames.err;
+
+  const std::string display = Test_WindowDisplay();
+  if (display.empty()) return;  // nowhere to open a window: the off-screen runs are the test
+  ProcessResult windowed = Start({"-noaudio", "-game", SW_GAME_DATA_FILE},
+                                 {"DISPLAY=" + display, "STONEWAKE_NO_DIALOGS=1", "STONEWAKE_MAX_FRAMES=300",
+                                  "STONEWAKE_NO_PACING=1", lsan, "LD_PRELOAD=" + preload, asanOptions});
+  EXPECT_EQ(windowed.exitCode, 0) << windowed.err;
+  EXPECT_EQ(windowed.err.find("LeakSanitizer"), std::string::npos) << windowed.err;
+  EXPECT_EQ(windowed.out.find("No display for the game window"), std::string::npos) << "drew off screen on " << display;
 #endif
 }
 

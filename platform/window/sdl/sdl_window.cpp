@@ -522,6 +522,15 @@ int32_t VirtualKeyFromSdlKeycode(int32_t keycode, bool* extended) {
 
 WindowBackend* CreateSdlWindowBackend() { return new SdlWindow(); }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check of an address-sanitizer build. SDL's video on X11 (its input method and screen
+// saver support) connects to the session bus through libdbus, which keeps what it made for that
+// to the end of the process: SDL leaves libdbus's shutdown to the application, and the runner
+// links no libdbus to call it. Those blocks are the system library's, allocated inside it, and
+// are not reported; the runner's own leaks still are, in a window as off screen.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 bool SdlDisplayNamed() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
     const char* v = std::getenv(name);
