@@ -61,7 +61,7 @@ enum class SystemCursor : uint8_t {
 };
 
 // Buttons of a message box, and the answer: the index of the button chosen, -1 when the box
-// could not be shown.
+// could not be shown or was ended by a stop request (System_StopRequested) while it was up.
 struct MessageBoxRequest {
   std::string title, text;
   std::vector<std::string> buttons;  // first one is the default

@@ -3,6 +3,7 @@
 
 #include "platform/clock/clock.h"
 #include "runtime/input/io_state.h"
+#include "runtime/window/dialogs.h"
 #include "runtime/window/game_window.h"
 #include "runtime/window/window_services.h"
 #include "runtime/data/general_info.h"
@@ -246,6 +247,8 @@ void Run_ReadTestAids() {
     }
   }
   if (const char* v = getenv("STONEWAKE_FRAME_LOG"); v && *v) g_aids.frameLog = v;
+  if (const char* v = getenv("STONEWAKE_NO_DIALOGS")) g_aids.noDialogs = strcmp(v, "1") == 0;
+  Dialog_SetUnattended(g_aids.noDialogs);
 }
 
 namespace {

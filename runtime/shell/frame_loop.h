@@ -61,6 +61,8 @@ double Run_DeltaTime();
 // STONEWAKE_HOLD=object:variable:value[,...] sets the instance variable to the number in every
 // active instance of the object (its descendants included) at the end of every frame, so that a
 // measurement can keep a state for as long as it runs (a player's health while a crowd chases it);
+// STONEWAKE_NO_DIALOGS=1 answers every dialog at once, as with no display (Dialog_SetUnattended),
+// so that a run in a window nobody watches never waits on a message box;
 // STONEWAKE_FRAME_LOG=path writes one line a frame that runs its body to the file (made anew):
 // the frame's number, the microseconds since the previous frame started (what a player sees), the
 // microseconds the frame's own work took, from its start to the end of its presentation, and
@@ -86,8 +88,9 @@ struct FrameTestAids {
   };
   std::vector<Hold> holds;
   std::string frameLog;  // empty: none
+  bool noDialogs = false;
 };
 FrameTestAids& Run_TestAids();
-// Reads the seven variables (anything malformed in one of them, or in one item of a list, leaves
-// that aid or item off).
+// Reads the eight variables (anything malformed in one of them, or in one item of a list, leaves
+// that aid or item off), and tells the dialogs whether they are attended.
 void Run_ReadTestAids();

@@ -167,7 +167,7 @@ std::string g_lastShown;
 }  // namespace
 
 void Startup_ShowLoaderMessage(const char* text) {
-  if (Code_Hooks().messageBox && Window_OnDisplay()) {
+  if (Code_Hooks().messageBox && Window_OnDisplay() && !Dialog_Unattended()) {
     Error_MessageBox(text);
     return;
   }

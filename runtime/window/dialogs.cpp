@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "platform/system/system.h"
 #include "platform/window/window.h"
 #include "runtime/core/console.h"
 #include "runtime/core/mutex.h"
@@ -52,6 +53,14 @@ std::deque<int32_t>& Queue() {
   return queue;
 }
 plat::window::WindowBackend* Backend() { return Window_State().backend; }
+
+bool g_unattended = false;
+// Whether a dialog is put before the player: the window is on a display, and the run is watched.
+bool Attended() { return Window_OnDisplay() && !g_unattended; }
+// What an unattended dialog would have shown, for whoever reads the run's output.
+void TellUnseen(const std::string& caption, const std::string& text) {
+  fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
+}
 
 // A text prompt (a query, or the login's two fields) fed the window's messages: Enter accepts,
 // Escape cancels, Tab moves between the login's fields; the window's title shows the prompt and
@@ -113,12 +122,18 @@ class Prompt {
 bool RunPrompt(DialogKind kind, const std::string& caption, const std::string& prompt, Answer* a) {
   plat::window::WindowBackend* b = Backend();
   if (!b) return false;
+  if (g_unattended) {
+    TellUnseen(caption, prompt);
+    return false;
+  }
   struct TitleBack {
     plat::window::WindowBackend* b;
     ~TitleBack() { b->SetTitle(Window_GetCaption()); }
   } titleBack{b};
   Prompt p(kind, caption, prompt, *a);
   for (;;) {
+    // Ctrl-C or a terminate request: nobody will answer, and the frame loop ends the game next.
+    if (plat::System_StopRequested()) return false;
     p.ShowTitle(b);
     Event e;
     if (!b->WaitEvent(&e, 50)) {
@@ -136,6 +151,10 @@ int32_t MessageBox(const std::string& caption, const std::string& text, std::vec
                    bool error = false) {
   plat::window::WindowBackend* b = Backend();
   if (!b) return -1;
+  if (g_unattended) {  // the first button, as a desktop without a message system answers
+    TellUnseen(caption, text);
+    return 0;
+  }
   plat::window::MessageBoxRequest r;
   r.title = caption;
   r.text = text;
@@ -447,8 +466,11 @@ int32_t ErrorDialog_Show(const char* text, bool ignore) {
   }
 }
 
+void Dialog_SetUnattended(bool on) { g_unattended = on; }
+bool Dialog_Unattended() { return g_unattended; }
+
 int Dialog_ErrorMessageBox(const char* text) {
-  if (!Window_OnDisplay()) {
+  if (!Attended()) {
     fprintf(stderr, "%s\n", text ? text : "");
     return 1;
   }
@@ -456,7 +478,7 @@ int Dialog_ErrorMessageBox(const char* text) {
 }
 
 bool ErrorDialog_Ask(const char* text, bool withChoice) {
-  if (!Window_OnDisplay()) {
+  if (!Attended()) {
     fprintf(stderr, "%s\n", text ? text : "");
     return false;
   }

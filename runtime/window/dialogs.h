@@ -6,7 +6,8 @@
 // Messages, questions and the error dialog are the window back end's message boxes; the text
 // query, the login and the file prompts read typed text from the window's own messages (Enter
 // accepts, Escape cancels, Tab moves between the login's two fields) and show it in the window's
-// title. A modal prompt waits for its answer; an asynchronous one does not hold the game up: it
+// title. A modal prompt waits for its answer (or a stop request: Ctrl-C, a terminate request,
+// which cancel it); an asynchronous one does not hold the game up: it
 // takes the window's keys while the frames go on, and its answer completes its request. A dialog
 // that cannot be shown answers as cancelled (modal) or stays unanswered (asynchronous). Main
 // thread only.
@@ -29,6 +30,14 @@ void Dialog_BoundUtf8(std::string& text, size_t maxBytes);
 // The save dialog's default extension: the text after the first '.' that follows the first
 // '|' of the filter, up to the next '|'.
 std::string Dialog_DefaultExtension(const char* filter);
+
+// Whether the dialogs are put on the desktop (the default), or each one is answered at once as
+// with no display: its text goes to standard error, a message box takes its first button (OK,
+// Yes), the error dialog does not abort and a text or file prompt is cancelled. For runs in a
+// window that nobody watches (the runner's STONEWAKE_NO_DIALOGS=1), which would otherwise wait
+// on the first box they meet.
+void Dialog_SetUnattended(bool on);
+bool Dialog_Unattended();
 
 // ---- modal ---------------------------------------------------------------------------------------
 bool InputQuery_GetString(const char* caption, const char* prompt, const char* defaultText, std::string* result);

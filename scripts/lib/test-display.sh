@@ -2,7 +2,8 @@
 # and the windowed run check use, in SW_TEST_DISPLAY. A display already given there, or in
 # DISPLAY, is used as it is; where there is none, an Xvfb server of our own is started on a free
 # display number (it reports the number itself) and ended, by its own pid, when the script exits.
-# DISPLAY itself is left alone, so everything else still draws off screen where it did.
+# DISPLAY itself is left alone here: scripts/test gives it to the normal build's tests only (the
+# desktop case), and scripts/run-check to its windowed run only.
 test_display_pid=""
 test_display_stop() {
   if [ -n "$test_display_pid" ]; then

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/console.h"
+#include "tests/support/test_process.h"
 
 namespace {
 
@@ -24,9 +25,8 @@ std::string ReadAll(const std::string& path) {
 class ConsoleTest : public testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/sw_console_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = Test_MakeTemporaryFolder("sw_console_");
+    ASSERT_FALSE(dir.empty());
     log = dir + "/debug.txt";
     console.SetEnabled(true);
     console.SetLogPath(log.c_str());

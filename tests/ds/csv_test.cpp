@@ -9,6 +9,7 @@
 #include "runtime/ds/ds_grid.h"
 #include "runtime/files/save_area.h"
 #include "tests/ds/builtin_fixture.h"
+#include "tests/support/test_process.h"
 
 namespace fs = std::filesystem;
 
@@ -17,9 +18,8 @@ class CsvTest : public DsBuiltinTest {
  protected:
   void SetUp() override {
     DsBuiltinTest::SetUp();
-    char tmpl[] = "/tmp/sw_csv_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    root_ = Test_MakeTemporaryFolder("sw_csv_");
+    ASSERT_FALSE(root_.empty());
     fs::create_directories(root_ + "/save");
     fs::create_directories(root_ + "/bundle");
     LoadSave_Reset();

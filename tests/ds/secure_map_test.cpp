@@ -16,6 +16,7 @@
 #include "runtime/files/digest.h"
 #include "runtime/files/save_area.h"
 #include "tests/ds/builtin_fixture.h"
+#include "tests/support/test_process.h"
 
 namespace fs = std::filesystem;
 
@@ -25,9 +26,8 @@ class SecureMapTest : public DsBuiltinTest {
  protected:
   void SetUp() override {
     DsBuiltinTest::SetUp();
-    char tmpl[] = "/tmp/sw_secure_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    root_ = Test_MakeTemporaryFolder("sw_secure_");
+    ASSERT_FALSE(root_.empty());
     fs::create_directories(root_ + "/save");
     LoadSave_Reset();
     LoadSave_SetSaveDirectory((root_ + "/save").c_str());

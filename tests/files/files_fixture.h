@@ -16,15 +16,16 @@
 
 #include "runtime/core/console.h"
 #include "runtime/files/save_area.h"
+#include "tests/support/test_process.h"
 
 namespace fs = std::filesystem;
 
 class FileAreas : public testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/sw_files_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = fs::canonical(tmpl).string();
+    const std::string made = Test_MakeTemporaryFolder("sw_files_");
+    ASSERT_FALSE(made.empty());
+    root = fs::canonical(made).string();
     oldCwd = fs::current_path().string();
     SaveEnv("XDG_DATA_HOME", oldXdg, hadXdg);
     SaveEnv("HOME", oldHome, hadHome);

@@ -16,15 +16,15 @@
 #include "runtime/files/digest.h"
 #include "runtime/files/file_system/load_save_file.h"
 #include "runtime/files/save_area.h"
+#include "tests/support/test_process.h"
 
 namespace {
 std::string g_dir;
 std::string g_file;
 
 bool Init() {
-  char tmpl[] = "/tmp/sw_buffer_fuzz_XXXXXX";
-  if (!mkdtemp(tmpl)) abort();
-  g_dir = tmpl;
+  g_dir = Test_MakeTemporaryFolder("sw_buffer_fuzz_");
+  if (g_dir.empty()) abort();
   g_file = g_dir + "/input.bin";
   atexit([] {
     unlink(g_file.c_str());

@@ -7,8 +7,9 @@ set(SW_FUZZ_OUT ${CMAKE_BINARY_DIR}/fuzz)
 set(SW_FUZZ_CORPUS ${SW_FUZZ_OUT}/datafile_corpus)
 set(SW_FUZZ_WORK ${SW_FUZZ_OUT}/datafile_work)
 # Every replay driver's main, compiled once: it reads the inputs and mutates them, and uses no
-# macro of the entry it drives.
-add_library(fuzz_replay_main OBJECT ${SW_FUZZ_SRC}/replay_main.cpp)
+# macro of the entry it drives. With it, the start every fuzz program shares (fuzz_process.cpp).
+add_library(fuzz_replay_main OBJECT ${SW_FUZZ_SRC}/replay_main.cpp ${SW_FUZZ_SRC}/fuzz_process.cpp)
+target_include_directories(fuzz_replay_main PRIVATE ${CMAKE_SOURCE_DIR})
 
 if(TARGET sw_tools)
   add_executable(fuzz_datafile_corpus ${SW_FUZZ_SRC}/make_corpus.cpp)
@@ -141,7 +142,8 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
       set_source_files_properties(${sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       sw_fuzz_object(${entry} .${name} objects ${F_DEFINES})
       sw_fuzz_units("${sources}" units)
-      list(APPEND objects ${units})
+      sw_fuzz_object(${SW_FUZZ_SRC}/fuzz_process.cpp "" process)
+      list(APPEND objects ${units} ${process})
       set(bin ${SW_FUZZ_OUT}/fuzz_${name})
       add_custom_command(OUTPUT ${bin}
         COMMAND ${SW_CLANGXX} -fsanitize=fuzzer,address,undefined ${SW_LINKER_FLAG}

@@ -11,6 +11,7 @@
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/graphics/images/image_decode.h"
+#include "tests/support/test_process.h"
 
 namespace {
 
@@ -118,10 +119,10 @@ TEST(Bitmaps, PlatformBitmapRoundTrip) {
 }
 
 TEST(Bitmaps, WritePngFileGoesToTheSaveArea) {
-  char folder[] = "/tmp/sw_png_XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string folder = Test_MakeTemporaryFolder("sw_png_");
+  ASSERT_FALSE(folder.empty());
   LoadSave_Reset();
-  LoadSave_SetSaveDirectory(folder);
+  LoadSave_SetSaveDirectory(folder.c_str());
   const uint8_t rgba[8] = {255, 0, 0, 255, 0, 0, 255, 128};
   ASSERT_TRUE(write_png_file("shots/a.png", rgba, 2, 1));
   EXPECT_FALSE(write_png_file("../outside.png", rgba, 2, 1)) << "a name that leaves the save area";

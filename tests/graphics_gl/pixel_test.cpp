@@ -2,6 +2,8 @@
 // presented, and the back buffer is read back byte for byte.
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -347,6 +349,40 @@ TEST_F(HeadlessGL, AQuadAtAlphaZeroIsLeftOutOnlyWhereItChangesNothing) {
   EXPECT_EQ(At(px, 300, 300), 0xFF203040u);
 }
 
+// A port of a size below zero covers no pixel, as a port of no size does: what is drawn through it
+// leaves the frame as it was, and GL is left without an error for a later creation to take for its
+// own failure. An error that another call left pending is not taken for a creation's either.
+TEST_F(HeadlessGL, APortOfNegativeSizeCoversNothingAndLeavesNoErrorBehind) {
+  const struct {
+    int32_t x, y, w, h;
+  } kPorts[] = {{0, 0, -639, 0}, {100, 100, INT32_MIN, 50}, {0, 0, 50, -1}, {INT32_MIN, INT32_MIN, 1, INT32_MIN}};
+  // A frame drawn first makes the vertex builder's buffers, so that the frames below draw
+  // without making one.
+  ASSERT_TRUE(Graphics_BeginFrame());
+  Graphics_DrawRectangleColour(0, 0, 639, 479, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, false);
+  Finish();
+  for (const auto& p : kPorts) {
+    SCOPED_TRACE(testing::Message() << p.x << ", " << p.y << ", " << p.w << " x " << p.h);
+    ASSERT_TRUE(Graphics_BeginFrame());
+    Graphics_ClearTargets(0xFF203040u, 1.0f, 0, 3);
+    Graphics_SetViewport(p.x, p.y, p.w, p.h);
+    Graphics_DrawRectangleColour(0, 0, 639, 479, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, false);
+    VertexBuilder_Flush();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    Graphics_SetViewport(0, 0, 640, 480);
+    std::vector<uint8_t> px = Finish();
+    for (const auto& [x, y] : {std::pair{0, 0}, {320, 240}, {639, 479}})
+      EXPECT_EQ(At(px, x, y), 0xFF203040u) << x << ", " << y;
+  }
+  glViewportIndexedf(0, 0, 0, -1, -1);  // refused by GL, which keeps the error pending
+  plat::gpu::Buffer* buffer = nullptr;
+  const plat::gpu::BufferDesc desc{4096, plat::gpu::kUsageDynamic, plat::gpu::kBindVertexBuffer,
+                                   plat::gpu::kCpuAccessWrite};
+  EXPECT_EQ(g_Display.device->CreateBuffer(desc, nullptr, &buffer), plat::gpu::kOk);
+  ASSERT_NE(buffer, nullptr);
+  buffer->Release();
+}
+
 // A rectangle drawn through the vertex builder in the 2-D view lands where the view says, with
 // y growing downwards, over the cleared background.
 TEST_F(HeadlessGL, TexturedQuadInTheTwoDimensionalView) {
@@ -374,9 +410,12 @@ TEST_F(HeadlessGL, TexturedQuadInTheTwoDimensionalView) {
 }  // namespace
 
 // The window path a player's frames take: an SDL window on an X display (the one scripts/test
-// gives in SW_TEST_DISPLAY, or DISPLAY), OpenGL through GLX, vertical sync through the swap
-// interval. With no display at all it tries SDL's offscreen video driver (OpenGL through EGL).
+// gives in SW_TEST_DISPLAY, or the caller's: tests/support/test_process.h), OpenGL through GLX,
+// vertical sync through the swap interval. With no display at all it tries SDL's offscreen video
+// driver (OpenGL through EGL).
 #include <SDL.h>
+
+#include "tests/support/test_process.h"
 
 namespace {
 
@@ -399,9 +438,7 @@ class ScopedEnv {
 };
 
 TEST(SdlWindowGL, ClearPresentAndReadBack) {
-  const char* given = getenv("SW_TEST_DISPLAY");
-  if (!given || !*given) given = getenv("DISPLAY");
-  const std::string display = given ? given : "";
+  const std::string display = Test_WindowDisplay();
   std::optional<ScopedEnv> displayEnv, driverEnv;
   if (!display.empty()) {
     displayEnv.emplace("DISPLAY", display.c_str(), true);
@@ -435,7 +472,7 @@ TEST(SdlWindowGL, ClearPresentAndReadBack) {
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     GTEST_SKIP() << "no OpenGL 4.5 context for the SDL window"
-                 << (display.empty() ? " (no display: SW_TEST_DISPLAY and DISPLAY are unset)" : "");
+                 << (display.empty() ? " (no display: SW_TEST_DISPLAY and DISPLAY were unset)" : "");
   }
   g_Display.timingMethod = 2;
   for (int frame = 0; frame < 2; ++frame) {

@@ -14,6 +14,7 @@
 #include "runtime/net/websocket/tls_session.h"
 #include "runtime/net/websocket/websocket_frames.h"
 #include "tests/net/net_fixture.h"
+#include "tests/support/test_process.h"
 
 extern char** environ;
 
@@ -141,9 +142,8 @@ class WebSocketTest : public NetTest {
  protected:
   void SetUp() override {
     NetTest::SetUp();
-    char dir[] = "/tmp/sw_ws_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    temp_ = dir;
+    temp_ = Test_MakeTemporaryFolder("sw_ws_");
+    ASSERT_FALSE(temp_.empty());
   }
   void TearDown() override {
     Tls_SetExtraTrust(nullptr);

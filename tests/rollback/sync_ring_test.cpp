@@ -9,6 +9,7 @@
 #include "runtime/files/save_area.h"
 #include "runtime/rollback/session.h"
 #include "runtime/rollback/sync.h"
+#include "tests/support/test_process.h"
 
 namespace {
 
@@ -118,11 +119,11 @@ TEST(RollbackLog, SwitchFollowsTheEnvironmentRule) {
 }
 
 TEST(RollbackLog, LogFileGoesToTheSaveAreaAndNeverThroughALink) {
-  char dir[] = "/tmp/rb_log_XXXXXX";
-  ASSERT_TRUE(mkdtemp(dir));
+  const std::string dir = Test_MakeTemporaryFolder("rb_log_");
+  ASSERT_FALSE(dir.empty());
   LoadSave_Reset();
-  LoadSave_SetSaveDirectory(dir);
-  const std::string name = std::string(dir) + "/log-" + std::to_string(plat::System_ProcessId()) + ".log";
+  LoadSave_SetSaveDirectory(dir.c_str());
+  const std::string name = dir + "/log-" + std::to_string(plat::System_ProcessId()) + ".log";
   const std::string victim = std::string(dir) + "/victim";
   { std::ofstream(victim) << "keep"; }
   ASSERT_EQ(symlink(victim.c_str(), name.c_str()), 0);

@@ -13,6 +13,7 @@
 #include "runtime/shell/game_change.h"
 #include "runtime/shell/runner.h"
 #include "runtime/window/game_window.h"
+#include "tests/support/test_process.h"
 
 namespace fs = std::filesystem;
 
@@ -21,9 +22,8 @@ namespace {
 class GameChangeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/sw_change_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
+    root = Test_MakeTemporaryFolder("sw_change_");
+    ASSERT_FALSE(root.empty());
     OutputConsole().StartCapture();
   }
   void TearDown() override {

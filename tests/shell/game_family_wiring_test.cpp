@@ -16,6 +16,7 @@
 #include "runtime/world/instances/high_score.h"
 #include "runtime/world/motion/mp_grid.h"
 #include "runtime/world/rooms/room_change.h"
+#include "tests/support/test_process.h"
 #include "tests/world/room_game_fixture.h"
 #include "tools/datafile/writer_rooms.h"
 
@@ -26,9 +27,8 @@ namespace {
 class ShellGameFamilyTest : public roomtest::RoomGameTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/sw_gamefamily_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    root_ = Test_MakeTemporaryFolder("sw_gamefamily_");
+    ASSERT_FALSE(root_.empty());
     RoomGameTest::SetUp();
     LoadSave_Reset();
     LoadSave_SetSaveDirectory(root_.c_str());

@@ -20,6 +20,7 @@
 #include "runtime/world/dispatch/event.h"
 #include "tests/support/loopback_port.h"
 #include "tests/support/spawn_process.h"
+#include "tests/support/test_process.h"
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
@@ -78,6 +79,43 @@ class StonewakeProcess : public testing::Test {
     return r;
   }
 
+  // Waits at most `seconds` for the process; past them it is killed, with what it started
+  // (a message box's process), and the result says so.
+  ProcessResult WaitAtMost(pid_t pid, int seconds, bool* timedOut) {
+    *timedOut = false;
+    for (int i = 0; i < seconds * 10; ++i) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        ProcessResult r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.out = ReadAll(OutPath());
+        r.err = ReadAll(ErrPath());
+        return r;
+      }
+      usleep(100 * 1000);
+    }
+    *timedOut = true;
+    for (pid_t child : ChildrenOf(pid)) kill(child, SIGKILL);
+    kill(pid, SIGKILL);
+    return Wait(pid);
+  }
+  // The processes whose parent is `pid`, from /proc.
+  static std::vector<pid_t> ChildrenOf(pid_t pid) {
+    std::vector<pid_t> children;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+      const std::string name = e.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      // The parent is the fourth field, after the name in parentheses (which may hold spaces).
+      const std::string stat = ReadAll(e.path() / "stat");
+      const size_t close = stat.rfind(')');
+      int parent = 0;
+      if (close != std::string::npos && sscanf(stat.c_str() + close + 1, " %*c %d", &parent) == 1 && parent == pid)
+        children.push_back(pid_t(std::stoi(name)));
+    }
+    return children;
+  }
+
   ProcessResult Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                       const std::string& program = SW_STONEWAKE) {
     return Wait(Spawn(args, env, program));
@@ -117,6 +155,8 @@ class StonewakeProcess : public testing::Test {
     *ended = Wait(pid);
     return false;
   }
+
+  void ExpectViewPortsRunTheirFrames(const std::vector<std::string>& env, bool inWindow);
 
   std::string OutPath() const { return (dir / "out.txt").string(); }
   std::string ErrPath() const { return (dir / "err.txt").string(); }
@@ -461,7 +501,9 @@ TEST_F(StonewakeProcess, DebuggerPortsOutsideTheRangeAreNamedAndStartNothing) {
 
 // View ports from a damaged file, at the ends of what their 32-bit fields hold, run their frames
 // in both view models: edges summed past 32 bits, scales and positions past what converts back.
-TEST_F(StonewakeProcess, ViewPortsAtTheEndsOfTheirRangeRunTheirFrames) {
+// Nothing of the device fails on them (a port of no size, or of a size below zero, covers no
+// pixel), off screen and in a window alike; `env` places the run.
+void StonewakeProcess::ExpectViewPortsRunTheirFrames(const std::vector<std::string>& env, bool inWindow) {
   datafile::RoomViewSpec far;  // the far edge lies past 2^31
   far.portX = 0x7fffff00;
   far.portWidth = 0x1000;
@@ -485,6 +527,8 @@ TEST_F(StonewakeProcess, ViewPortsAtTheEndsOfTheirRangeRunTheirFrames) {
   spread.width = spread.height = INT32_MIN;
   const std::vector<datafile::RoomViewSpec> kPorts[] = {
       {datafile::RoomViewSpec{}}, {far}, {thin, negative}, {spread, far, least}};
+  std::vector<std::string> runEnv = {"STONEWAKE_MAX_FRAMES=30", "STONEWAKE_NO_PACING=1", "LSAN_OPTIONS=detect_leaks=0"};
+  runEnv.insert(runEnv.end(), env.begin(), env.end());
   for (int32_t behaviour : {1, 2})
     for (const auto& ports : kPorts) {
       SCOPED_TRACE(testing::Message() << "behaviour " << behaviour << ", ports " << &ports - kPorts);
@@ -495,15 +539,28 @@ TEST_F(StonewakeProcess, ViewPortsAtTheEndsOfTheirRangeRunTheirFrames) {
       room.flags = 1;  // views enabled
       room.views = ports;
       datafile::AddRooms(w, {room});
-      ProcessResult r = Start({"-game", Write(w)}, {"STONEWAKE_MAX_FRAMES=30", "STONEWAKE_NO_PACING=1",
-                                                    "LSAN_OPTIONS=detect_leaks=0"});
+      ProcessResult r = Start({"-noaudio", "-game", Write(w)}, runEnv);
       // The first case, a plain port, tells whether frames can run here at all.
       if (&ports == &kPorts[0] && r.out.find("Entering main loop") == std::string::npos)
-        GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
+        GTEST_SKIP() << "no graphics device here: " << r.out << r.err;
       EXPECT_EQ(r.exitCode, 0) << r.err;
       EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("Win32 function failed"), std::string::npos) << r.err;
       EXPECT_NE(r.out.find("Entering main loop"), std::string::npos) << r.out;
+      if (inWindow) {
+        EXPECT_EQ((r.out + r.err).find("No display for the game window"), std::string::npos) << "drew off screen";
+      }
     }
+}
+
+TEST_F(StonewakeProcess, ViewPortsAtTheEndsOfTheirRangeRunTheirFrames) { ExpectViewPortsRunTheirFrames({}, false); }
+
+// The same in a window on an X display, where a failure would hold the run in a message box (here
+// answered at once: STONEWAKE_NO_DIALOGS).
+TEST_F(StonewakeProcess, ViewPortsAtTheEndsOfTheirRangeRunTheirFramesInAWindow) {
+  const std::string display = Test_WindowDisplay();
+  if (display.empty()) GTEST_SKIP() << "no X display for a window (SW_TEST_DISPLAY and DISPLAY were unset)";
+  ExpectViewPortsRunTheirFrames({"DISPLAY=" + display, "STONEWAKE_NO_DIALOGS=1"}, true);
 }
 
 TEST_F(StonewakeProcess, ARunLeavesNothingInTheTemporaryFolder) {
@@ -587,6 +644,59 @@ TEST_F(StonewakeProcess, AnUnhandledErrorNamesTheEventAndTheObjectItRanIn) {
   }
 }
 
+// Ctrl-C and a terminate request while a message box is up (the error dialog, in a window on an X
+// display) end the box at once, as if it were closed: the game then ends as it does once that
+// dialog is closed (the error's exit code, 1), no box is left on the screen and the run's
+// temporary folder is gone. A runner killed outright takes its box with it.
+TEST_F(StonewakeProcess, InterruptAndTerminateEndAMessageBoxThatIsUp) {
+  const std::string display = Test_WindowDisplay();
+  if (display.empty()) GTEST_SKIP() << "no X display for a window (SW_TEST_DISPLAY and DISPLAY were unset)";
+  const std::string game = WriteErrorGame("obj_failing");
+  for (const int sig : {SIGINT, SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sig);
+    const std::filesystem::path tmp = dir / ("tmp" + std::to_string(sig));
+    std::filesystem::create_directories(tmp);
+    const pid_t pid = Spawn({"-noaudio", "-game", game},
+                            {"DISPLAY=" + display, "LSAN_OPTIONS=detect_leaks=0", "TMPDIR=" + tmp.string()},
+                            SW_ERROR_RUNNER);
+    ASSERT_NE(pid, 0);
+    // SDL shows the box in a process of the runner's own: wait for it (a minute on a loaded host).
+    std::vector<pid_t> box;
+    int status = 0;
+    for (int i = 0; i < 600 && box.empty() && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+      box = ChildrenOf(pid);
+      if (box.empty()) usleep(100 * 1000);
+    }
+    if (box.empty()) {
+      bool timedOut = false;
+      const ProcessResult r = WaitAtMost(pid, 0, &timedOut);
+      if (r.out.find("No display for the game window") != std::string::npos)
+        GTEST_SKIP() << "no window on " << display << ": " << r.out;
+      FAIL() << "no message box came up:\n" << r.out << r.err;
+    }
+    usleep(300 * 1000);  // the box is on the screen
+    kill(pid, sig);
+    bool timedOut = false;
+    const ProcessResult r = WaitAtMost(pid, 20, &timedOut);
+    EXPECT_FALSE(timedOut) << "the box held the game";
+    if (sig != SIGKILL) {
+      EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+      EXPECT_NE(r.out.find("The message box \"Code Error\" could not be shown"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("the check failed"), std::string::npos) << r.out;
+      EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    }
+    // The box's process ends with the box (once its parent is gone it may take a moment to be reaped).
+    const std::string stat = "/proc/" + std::to_string(box[0]) + "/stat";
+    bool gone = false;
+    for (int i = 0; i < 50 && !gone; ++i) {
+      gone = !std::filesystem::exists(stat) || ReadAll(stat).find(") Z ") != std::string::npos;
+      if (!gone) usleep(100 * 1000);
+    }
+    if (!gone) kill(box[0], SIGKILL);
+    EXPECT_TRUE(gone) << "the box's process " << box[0] << " outlived the game";
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -645,11 +755,13 @@ TEST_F(StonewakeProcess, TheGamesStartUpLinesPrintOnlyWithDebugOutput) {
   EXPECT_EQ(loud.out.find("Stonewake runner"), std::string::npos);
 }
 
-// Under the address sanitizer: the game, started headless and run 300 frames off screen, frees
-// at its shutdown what its start-up and its frames made. Allocations the system's GL driver keeps
-// are suppressed by module (lsan_gl_driver.supp beside this file); nothing of the project's is.
-// The driver is unloaded before the leak report, which could then name no module for its
-// allocations: the off-screen run preloads it, so that it stays mapped.
+// Under the address sanitizer: the game, started headless, run 300 frames off screen and, where
+// there is an X display, 300 frames in a window, frees at its shutdown what its start-up and its
+// frames made. Allocations the system's GL driver keeps are suppressed by module
+// (lsan_gl_driver.supp beside this file), and in a window those of the session bus's library,
+// which SDL's video connects through (the runner's own suppression: platform/window/sdl); nothing
+// of the project's is. The driver is unloaded before the leak report, which could then name no
+// module for its allocations: the runs that draw preload it, so that it stays mapped.
 TEST_F(StonewakeProcess, TheGameFreesAtShutdownWhatItsStartUpAndFramesMade) {
 #if !defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "leaks are checked in the address-sanitizer build";
@@ -675,6 +787,15 @@ TEST_F(StonewakeProcess, TheGameFreesAtShutdownWhatItsStartUpAndFramesMade) {
     GTEST_SKIP() << "no off-screen graphics device here: " << frames.out << frames.err;
   EXPECT_EQ(frames.exitCode, 0) << frames.err;
   EXPECT_EQ(frames.err.find("LeakSanitizer"), std::string::npos) << frames.err;
+
+  const std::string display = Test_WindowDisplay();
+  if (display.empty()) return;  // nowhere to open a window: the off-screen runs are the test
+  ProcessResult windowed = Start({"-noaudio", "-game", SW_GAME_DATA_FILE},
+                                 {"DISPLAY=" + display, "STONEWAKE_NO_DIALOGS=1", "STONEWAKE_MAX_FRAMES=300",
+                                  "STONEWAKE_NO_PACING=1", lsan, "LD_PRELOAD=" + preload, asanOptions});
+  EXPECT_EQ(windowed.exitCode, 0) << windowed.err;
+  EXPECT_EQ(windowed.err.find("LeakSanitizer"), std::string::npos) << windowed.err;
+  EXPECT_EQ(windowed.out.find("No display for the game window"), std::string::npos) << "drew off screen on " << display;
 #endif
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/sprites/texture_groups.h"
+#include "tests/support/test_process.h"
 
 namespace fs = std::filesystem;
 
@@ -69,9 +70,8 @@ struct TginBuilder {
 class TextureGroupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/sw_tgin_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    root_ = Test_MakeTemporaryFolder("sw_tgin_");
+    ASSERT_FALSE(root_.empty());
     fs::create_directories(root_ + "/save/tex");
     fs::create_directories(root_ + "/bundle/tex");
     LoadSave_Reset();

@@ -41,6 +41,7 @@
 #include "platform/window/null/null_window.h"
 #include "runtime/input/gamepad/gamepad.h"
 #include "runtime/window/game_window.h"
+#include "tests/support/test_process.h"
 #include <algorithm>
 
 #ifndef SW_GAME_DATA_FILE
@@ -258,10 +259,10 @@ bool GameDriver::Boot(const std::string& dataFile, bool audio) {
   // Each boot saves into a folder of its own, empty at the start and removed at shutdown, so that
   // what one test saves (profiles, run saves) never reaches another test or the user's saves.
   m_previousSaveArea = LoadSave_GetSaveDirectory();
-  char folder[] = "/tmp/stonewake_saves_XXXXXX";
-  if (mkdtemp(folder)) {
+  const std::string folder = Test_MakeTemporaryFolder("stonewake_saves_");
+  if (!folder.empty()) {
     m_saveArea = folder;
-    LoadSave_SetSaveDirectory(folder);
+    LoadSave_SetSaveDirectory(folder.c_str());
   }
   if (auto* window = dynamic_cast<plat::window::NullWindowBackend*>(Window_Backend())) {
     window->messageBoxes.clear();

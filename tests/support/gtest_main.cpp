@@ -5,9 +5,14 @@
 #include "runtime/core/mutex.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/shell/startup.h"
+#include "tests/support/test_process.h"
 
 int main(int argc, char** argv) {
   setlocale(LC_ALL, "C");
+  // Before anything reads the environment: no test draws on the caller's screen, and what the
+  // tests leave in the temporary folder goes with the process.
+  Test_LeaveTheCallersDisplay();
+  Test_TakeTemporaryFolder();
   Thread_MarkMainThread();
   // Every test program runs over the product's wiring; fixtures replace the entries they test.
   Startup_InstallHooks();

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <unistd.h>
 
+#include "platform/system/system.h"
 #include "platform/window/null/null_window.h"
 #include "runtime/core/console.h"
 #include "runtime/core/mutex.h"
@@ -297,6 +299,58 @@ TEST_F(DialogsTest, ErrorDialog) {
   backend.messageBoxAnswers = {0};
   EXPECT_EQ(ErrorDialog_Show("fatal", false), 1);
   EXPECT_EQ(backend.messageBoxes.back().buttons, (std::vector<std::string>{"Abort", "Copy", "Clear"}));
+}
+
+// A window on a display whose run nobody watches: every dialog is answered at once, as with no
+// display, none reaches the desktop and none takes the window's keys, and each one's text goes to
+// standard error. Attended again, the same window puts its boxes on the desktop.
+TEST_F(DialogsTest, UnattendedDialogsAnswerAtOnceAndReachNoDesktop) {
+  backend.nativeHandle = &backend;  // on a display, as the SDL window is
+  ASSERT_TRUE(Window_OnDisplay());
+  struct Attend {
+    ~Attend() { Dialog_SetUnattended(false); }
+  } attend;
+  Dialog_SetUnattended(true);
+  Type(U"typed");
+  const size_t keys = backend.events.size();
+  testing::internal::CaptureStderr();
+  std::string answer = "old";
+  EXPECT_FALSE(InputQuery_GetString("Name", "Your name?", "ab", &answer));
+  EXPECT_EQ(answer, "");
+  EXPECT_TRUE(InputQuery_ShowQuestion("Q", "Sure?"));  // the first button
+  EXPECT_TRUE(InputQuery_ShowMessage("M", "Hello"));
+  EXPECT_FALSE(ErrorDialog_Ask("ERROR in action", true));
+  EXPECT_EQ(Dialog_ErrorMessageBox("Win32 function failed"), 1);
+  EXPECT_EQ(InputQuery_GetOpenFilename("", "a.txt", "/", ""), "");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(backend.messageBoxes.empty());
+  EXPECT_EQ(backend.events.size(), keys);
+  for (const char* text : {"Name: Your name?\n", "Q: Sure?\n", "M: Hello\n", "ERROR in action\n",
+                           "Win32 function failed\n", "Open: File name:\n"})
+    EXPECT_NE(said.find(text), std::string::npos) << text << " in:\n" << said;
+
+  Dialog_SetUnattended(false);
+  backend.messageBoxAnswers = {1};
+  EXPECT_FALSE(InputQuery_ShowQuestion("Q", "Sure?"));
+  ASSERT_EQ(backend.messageBoxes.size(), 1u);
+  EXPECT_EQ(backend.messageBoxes[0].text, "Sure?");
+}
+
+// Ctrl-C or a terminate request cancels a modal text prompt that waits for keys, on a display
+// where nothing else would end it; the frame loop then ends the game. (In a process of its own:
+// the stop request stays for the process's life.)
+TEST_F(DialogsTest, AStopRequestCancelsAModalPrompt) {
+  backend.nativeHandle = &backend;
+  EXPECT_EXIT(
+      {
+        alarm(10);  // a prompt that kept waiting ends the process another way
+        plat::System_CatchStopSignals();
+        raise(SIGTERM);
+        std::string answer = "old";
+        const bool answered = InputQuery_GetString("Name", "Your name?", "ab", &answer);
+        exit(!answered && answer.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

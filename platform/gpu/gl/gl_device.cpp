@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -314,6 +315,15 @@ GLuint CompileStage(GLenum stage, const void* code, size_t len) {
 
 // ---- device ----------------------------------------------------------------------------------
 
+// GL keeps an error raised by any call until it is read. A creation that reads the error state
+// to learn whether it failed clears it first, so that an earlier call's error (one of a draw's
+// state changes) is not taken for its own failure. Each kind of error is kept once: a few reads
+// empty the state, and a lost context cannot keep the loop going.
+void ForgetEarlierErrors() {
+  for (int i = 0; i < 8; ++i)
+    if (glGetError() == GL_NO_ERROR) return;
+}
+
 class GLDevice : public Device {
  public:
   HRESULT CreateBuffer(const BufferDesc& desc, const void* initial, Buffer** out) override {
@@ -321,6 +331,7 @@ class GLDevice : public Device {
     if (desc.byteWidth == 0) return kInvalidArg;
     auto* b = new GLBuffer;
     b->desc = desc;
+    ForgetEarlierErrors();
     glCreateBuffers(1, &b->name);
     GLbitfield flags = GL_DYNAMIC_STORAGE_BIT;
     if (desc.cpuAccess & kCpuAccessWrite) flags |= GL_MAP_WRITE_BIT;
@@ -354,6 +365,7 @@ class GLDevice : public Device {
       for (uint32_t s = desc.width > desc.height ? desc.width : desc.height; s > 1; s >>= 1)
         ++levels;
     }
+    ForgetEarlierErrors();
     if (desc.sampleCount > 1) {
       // A multisampled render target: drawn into, then resolved into a plain texture.
       glCreateTextures(GL_TEXTURE_2D_MULTISAMPLE, 1, &t->name);
@@ -725,17 +737,21 @@ class GLContext : public DeviceContext {
     else
       glDisable(GL_SCISSOR_TEST);
   }
+  // A viewport or scissor rectangle of a size below zero covers no pixel, as one of size zero
+  // does; GL refuses such a size outright, and its refusal would stay pending for the next call
+  // that reads the error state (a buffer's creation). Positions and sizes past what the driver
+  // can address it clamps itself; a position that is not a number is taken as 0.
   void RSSetViewports(uint32_t count, const Viewport* v) override {
     if (!count) return;
-    glViewportIndexedf(0, v->x, v->y, v->width, v->height);
+    auto at = [](float f) { return std::isnan(f) ? 0.0f : f; };
+    auto size = [](float f) { return f > 0 ? f : 0.0f; };  // NaN fails the test too
+    glViewportIndexedf(0, at(v->x), at(v->y), size(v->width), size(v->height));
     glDepthRangeIndexed(0, v->minDepth, v->maxDepth);
   }
   void RSSetScissorRects(uint32_t count, const Rect* r) override {
     if (!count) return;
     // Edges at the ends of the int32 range differ by more than it holds.
-    auto size = [](int32_t from, int32_t to) {
-      return GLsizei(std::clamp<int64_t>(int64_t(to) - from, INT32_MIN, INT32_MAX));
-    };
+    auto size = [](int32_t from, int32_t to) { return GLsizei(std::clamp<int64_t>(int64_t(to) - from, 0, INT32_MAX)); };
     glScissorIndexed(0, r->left, r->top, size(r->left, r->right), size(r->top, r->bottom));
   }
 

@@ -38,6 +38,9 @@ class NullWindowBackend final : public WindowBackend {
   std::deque<int32_t> messageBoxAnswers;
   std::vector<MessageBoxRequest> messageBoxes;
   std::function<int32_t(const MessageBoxRequest&)> onMessageBox;
+  // None: no display. A test may set any address to stand for a window on a display, for what
+  // asks whether the player can see the window (nothing may draw into it).
+  void* nativeHandle = nullptr;
   // Live wallpaper: where the window was placed, whether it counts as hidden, and the desktop
   // pointer's buttons (its position is globalX, globalY; desktopPointer false: unreadable).
   bool onDesktop = false;
@@ -50,7 +53,7 @@ class NullWindowBackend final : public WindowBackend {
   bool Create(const CreateParams& p) override;
   void Destroy() override { created = false; }
   bool Exists() const override { return created; }
-  void* NativeHandle() const override { return nullptr; }
+  void* NativeHandle() const override { return nativeHandle; }
   bool PollEvent(Event* out) override;
   bool WaitEvent(Event* out, int32_t) override { return PollEvent(out); }
   void SetTitle(const std::string& utf8) override { title = utf8; }

@@ -4,14 +4,89 @@
 #include "platform/window/sdl/sdl_window.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include "platform/system/system.h"
 #include "platform/window/sdl/x11_desktop.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 namespace plat::window {
 namespace {
+
+// SDL shows a message box in a process of its own: on X11 it forks and waits for the child, on
+// Wayland the child runs zenity. Neither side heeds a stop request while the box is up, so Ctrl-C,
+// a terminate request or a closed terminal would leave the game waiting on the box, and the box on
+// the screen after the game. So the process forked while SDL shows a box (known by the thread that
+// forked it) dies with this process (PR_SET_PDEATHSIG), takes SIGINT and SIGTERM the system's way,
+// and sends its id through a pipe; a watcher thread ends it once a stop is requested here
+// (System_StopRequested). SDL then finds its child gone and the box counts as closed.
+namespace box {
+thread_local bool t_showing = false;  // the thread in SDL_ShowMessageBox: what it forks is the box
+pid_t g_parent = 0;
+int g_tell = -1;  // the pipe's write end
+
+// In every child forked in the process, before it runs on; only async-signal-safe calls.
+void InChild() {
+  if (!t_showing) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != g_parent) _exit(1);  // the parent ended before the death signal was set
+  struct sigaction dfl = {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGINT, &dfl, nullptr);
+  sigaction(SIGTERM, &dfl, nullptr);
+  const pid_t self = getpid();
+  if (write(g_tell, &self, sizeof self) != ssize_t(sizeof self)) _exit(1);
+}
+
+// Runs show() (SDL_ShowMessageBox) on this thread with its box's process watched; its result.
+template <class Show>
+bool Watched(Show show) {
+  static std::once_flag once;
+  std::call_once(once, [] { pthread_atfork(nullptr, nullptr, InChild); });
+  int tell[2];
+  if (pipe2(tell, O_CLOEXEC) != 0) return show();
+  g_parent = getpid();
+  g_tell = tell[1];
+  std::atomic<bool> done{false};
+  std::thread watcher([&] {
+    // The box's process by a pidfd, taken as soon as its id comes: it is the child of this
+    // process and not yet awaited then, so the id cannot have passed to another process.
+    int process = -1;
+    while (!done.load()) {
+      pollfd p{tell[0], POLLIN, 0};
+      pid_t id = 0;
+      if (poll(&p, 1, 20) > 0 && read(tell[0], &id, sizeof id) == ssize_t(sizeof id) && process < 0)
+        process = int(syscall(SYS_pidfd_open, id, 0));
+      if (process >= 0 && System_StopRequested()) {
+        syscall(SYS_pidfd_send_signal, process, SIGKILL, nullptr, 0);
+        break;
+      }
+    }
+    if (process >= 0) close(process);
+  });
+  t_showing = true;
+  const bool shown = show();
+  t_showing = false;
+  done = true;
+  watcher.join();
+  close(tell[0]);
+  close(tell[1]);
+  g_tell = -1;
+  return shown;
+}
+}  // namespace box
 
 struct KeyPair {
   int32_t sdl;
@@ -296,7 +371,7 @@ class SdlWindow final : public WindowBackend {
     data.numbuttons = int(buttons.size());
     data.buttons = buttons.data();
     int chosen = -1;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0) return -1;
+    if (!box::Watched([&] { return SDL_ShowMessageBox(&data, &chosen) == 0; })) return -1;
     return chosen;
   }
 
@@ -471,6 +546,15 @@ int32_t VirtualKeyFromSdlKeycode(int32_t keycode, bool* extended) {
 }
 
 WindowBackend* CreateSdlWindowBackend() { return new SdlWindow(); }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check of an address-sanitizer build. SDL's video on X11 (its input method and screen
+// saver support) connects to the session bus through libdbus, which keeps what it made for that
+// to the end of the process: SDL leaves libdbus's shutdown to the application, and the runner
+// links no libdbus to call it. Those blocks are the system library's, allocated inside it, and
+// are not reported; the runner's own leaks still are, in a window as off screen.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
 
 bool SdlDisplayNamed() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {

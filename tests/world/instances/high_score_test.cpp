@@ -12,6 +12,7 @@
 #include "runtime/core/memory/memory.h"
 #include "runtime/files/save_area.h"
 #include "runtime/world/instances/high_score.h"
+#include "tests/support/test_process.h"
 
 namespace fs = std::filesystem;
 
@@ -21,9 +22,8 @@ class HighScoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     MemoryManager_Init();
-    char tmpl[] = "/tmp/sw_hiscore_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    root_ = Test_MakeTemporaryFolder("sw_hiscore_");
+    ASSERT_FALSE(root_.empty());
     LoadSave_Reset();
     LoadSave_SetSaveDirectory(root_.c_str());
     Reset();
