@@ -225,14 +225,9 @@ TEST_F(EditBaseTest, AfterTheFirstBossEditBaseWaitsForItsButtonAndTheNextRoundCo
   ASSERT_TRUE(game.StepUntilRoom("rm_bossshop", 2)) << game.RoomName();
   PressOnScreen(First("obj_boss1"));
   ASSERT_TRUE(game.StepUntilRoom("rm_zomboss", 2)) << game.RoomName();
-  const double enemy = game.Call("asset_get_index", {GameValue::Text("obj_enemy")}).AsReal();
   const double killsBefore = Global("kills");
   for (int step = 0; step < 2000 && game.RoomName() == "rm_zomboss"; ++step) {
-    for (int32_t id : game.AllInstances()) {
-      const double object = Var(id, "object_index");
-      if (object == enemy || game.Call("object_is_ancestor", {object, enemy}).v.AsBool())
-        game.SetInstanceVar(id, "hp", 0.0);
-    }
+    DownEveryEnemy();
     Step();
   }
   ASSERT_TRUE(game.StepUntilRoom("rm_shop", 5)) << game.RoomName();
