@@ -8,8 +8,6 @@
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/sprites/sprite.h"
-#include "tools/datafile/writer_objects.h"
-#include "tools/datafile/writer_rooms.h"
 #include "tools/datafile/writer_sprites.h"
 
 namespace {
@@ -48,23 +46,7 @@ class RestartFrame : public GameFrameGL {
     datatest::RoutineTable().push_back(GeneratedFunction{"bdl_GlobalScript_start_colour",
                                                         reinterpret_cast<void*>(StartColour), nullptr});
     w.SetGlobalInit({w.AddCode("bdl_GlobalScript_start_colour")});
-    datatest::RoutineTable().push_back(GeneratedFunction{"bdl_Object_obj_board_Draw_64",
-                                                        reinterpret_cast<void*>(DrawSquareAndChecker), nullptr});
-    datafile::ObjectSpec o;
-    o.name = "obj_board";
-    o.events = {{8, 64, w.AddCode("bdl_Object_obj_board_Draw_64")}};
-    datafile::AddObjects(w, {o});
-    datafile::RoomSpec room;
-    room.name = "rm_board";
-    room.colour = 0x402010;
-    room.flags = 4;
-    datafile::LayerSpec inst;
-    inst.name = "Instances", inst.id = 1, inst.type = 2, inst.depth = 0;
-    inst.instances = {100001};
-    room.layers = {inst};
-    room.instances.push_back({0, 0, 0, 100001});
-    datafile::AddRooms(w, {room});
-    w.GeneralInfo().lastInstanceId = 100001;
+    AddGuiDrawingRoom(w, "obj_board", "bdl_Object_obj_board_Draw_64", DrawSquareAndChecker, "rm_board", 0x402010);
     ASSERT_TRUE(Load(w)) << LoadGame_LastError();
   }
   // The presented frame's pixel at (x, y) as 0xRRGGBB.
