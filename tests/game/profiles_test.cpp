@@ -407,6 +407,28 @@ TEST_F(RunSaveTest, AFileWithoutTheNewerKeysLoadsWithDefaults) {
   EXPECT_EQ(Global("money"), 5);
 }
 
+// The lifetime money and gold earned are the profile's: a saved run brings a larger total back
+// and leaves a larger one the profile reached since (in a round left for the title) as it is,
+// while the run's own money and gold come back whatever they are.
+TEST_F(RunSaveTest, LoadingARunNeverTakesBackLifetimeEarnings) {
+  struct Case {
+    double current, saved, after;
+  } const kCases[] = {{700, 15, 700}, {0, 5000, 5000}, {20, 20, 20}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.current);
+    const std::string saved = std::to_string(c.saved);
+    Write("2save.sav", "[User]\nMoney=\"3.000000\"\nGold=\"2.000000\"\n[Achievements]\nMONEYEARNED=\"" + saved +
+                           "\"\nGOLDEARNED=\"" + saved + "\"\n");
+    for (const char* total : {"moneyEarned", "goldEarned"}) game.SetGlobal(total, c.current);
+    game.SetGlobal("money", 99.0);
+    ASSERT_EQ(game.CallScript("scr_load_game", {}, Caller(2)).AsReal(), 1);
+    EXPECT_EQ(Global("moneyEarned"), c.after);
+    EXPECT_EQ(Global("goldEarned"), c.after);
+    EXPECT_EQ(Global("money"), 3);
+    EXPECT_EQ(Global("gold"), 2);
+  }
+}
+
 TEST_F(RunSaveTest, TheResetButtonAsksAndOnYesResetsTheProfileAndDeletesTheSavedRun) {
   Enter("rm_shop");
   game.SetGlobal("money", 55.0);
