@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -411,12 +412,16 @@ TEST_F(RunSaveTest, AFileWithoutTheNewerKeysLoadsWithDefaults) {
 // and leaves a larger one the profile reached since (in a round left for the title) as it is,
 // while the run's own money and gold come back whatever they are.
 TEST_F(RunSaveTest, LoadingARunNeverTakesBackLifetimeEarnings) {
+  // A damaged total ("nan", "inf") on either side gives way to the other.
   struct Case {
-    double current, saved, after;
-  } const kCases[] = {{700, 15, 700}, {0, 5000, 5000}, {20, 20, 20}};
+    double current;
+    const char* saved;
+    double after;
+  } const kCases[] = {{700, "15", 700}, {0, "5000", 5000}, {20, "20", 20}, {1e30, "2e30", 2e30},
+                      {NAN, "15", 15}, {40, "nan", 40}, {40, "inf", 40}};
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.current);
-    const std::string saved = std::to_string(c.saved);
+    SCOPED_TRACE(c.saved);
+    const std::string saved = c.saved;
     Write("2save.sav", "[User]\nMoney=\"3.000000\"\nGold=\"2.000000\"\n[Achievements]\nMONEYEARNED=\"" + saved +
                            "\"\nGOLDEARNED=\"" + saved + "\"\n");
     for (const char* total : {"moneyEarned", "goldEarned"}) game.SetGlobal(total, c.current);

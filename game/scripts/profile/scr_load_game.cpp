@@ -3,6 +3,8 @@
 // its global as it is, except the players and rounds (1) and the maximum specials (player 1's
 // grenades). The lifetime money and gold earned only ever grow. The fire odds follow the loaded
 // fire chance.
+#include <cmath>
+
 #include "game/scripts/profile/profile_files.h"
 
 using namespace game;
@@ -38,9 +40,11 @@ BDL_DIRECT_SCRIPT(bdl_Script_scr_load_game, 1) {
     const bdl::Value saved = ReadReal(c, e.section, e.key, GetGlobal(e.var));
     // The lifetime totals are the profile's, kept in its unlocks file too: a saved run brings a
     // larger one back (a profile that lost it), never a smaller one, so that loading a run does
-    // not take back what the profile earned after the run was saved.
+    // not take back what the profile earned after the run was saved. A total that is no number
+    // (a damaged file's "nan" or "inf") gives way to the other and is never taken over it.
     const bool lifetime = e.var == V::moneyEarned || e.var == V::goldEarned;
-    if (!lifetime || saved > GetGlobal(e.var)) SetGlobal(e.var, saved);
+    const double have = GetGlobal(e.var).AsReal(), got = saved.AsReal();
+    if (!lifetime || (std::isfinite(got) && (!std::isfinite(have) || got > have))) SetGlobal(e.var, saved);
   }
   BDL_LINE(6);
   for (const Key& k : RunUpgrades())
