@@ -1,5 +1,6 @@
-// The wave spawner: fixes the round's kill quota and on-screen cap when the room starts, then
-// releases enemies in bursts until the quota is spawned or the screen is full.
+// The wave spawner: fixes the round's kill quota and on-screen cap when the room starts and starts
+// its kill count at 0, then releases enemies in bursts until the quota is spawned or the screen is
+// full.
 #include "game/common/access.h"
 #include "game/scripts/scripts.h"
 
@@ -22,6 +23,10 @@ void bdl_Object_obj_enemy_spawner_better_Create_0(CInstance* self, CInstance* ot
                           GetGlobal(V::maxEnemiesOnScreenMultiplier));
     SetGlobal(V::spawned, 0.0);
   }
+  // The round's kill count starts here, in edit mode too: a fight that ended without clearing a
+  // round (a boss, an enemy base) leaves its kills in it, and they would count towards this
+  // round's quota (ending it before its first enemy) and fill the progress bar.
+  SetGlobal(V::kills, 0.0);
   // The cooldown is given in edit mode too: a spawner whose room leaves edit mode counts down
   // from the same start instead of comparing a variable nothing set.
   StartCooldown(self);

@@ -24,6 +24,8 @@ void Drawing_SetStartColour(uint32_t colour) {
   Graphics_SetColour(colour);
 }
 
+void Drawing_KeepStartColour() { g_startColour = Graphics_GetColour() & 0xFFFFFF; }
+
 void Drawing_ResetTextAndColour() {
   Text_ResetState();
   Graphics_SetColour(g_startColour);

@@ -12,6 +12,10 @@ void Drawing_ResetState();
 // The game options' start colour ("@@DrawColour"): its colour bits become the draw colour, the
 // draw alpha stays as it is. It is also the colour the game's end gives back.
 void Drawing_SetStartColour(uint32_t colour);
+// The end of the start-up, once the start-up runners have run and before the first room: the
+// draw colour they leave (a game's "draw_set_colour" among them) becomes the start colour, so
+// that a restart, which runs none of them again, draws with the colour the first start had.
+void Drawing_KeepStartColour();
 // Game end (a restart runs the game again on this state): the built-in font with left/top
 // alignment, the start colour with alpha 255, no user primitive. Nothing the last run drew with
 // carries into the next.

@@ -213,6 +213,20 @@ void FrameDraw_Reset() {
   for (auto& e : g_cameraCache) e = CameraCacheEntry{};
 }
 
+void FrameDraw_ResetGui() {
+  const FrameDrawState start;
+  g_frame.guiWidth = start.guiWidth;
+  g_frame.guiHeight = start.guiHeight;
+  g_frame.guiMaximise = start.guiMaximise;
+  g_frame.guiScaleX = start.guiScaleX;
+  g_frame.guiScaleY = start.guiScaleY;
+  g_frame.guiOffsetX = start.guiOffsetX;
+  g_frame.guiOffsetY = start.guiOffsetY;
+  Matrix44 view;
+  float sx, sy, ox, oy;
+  Graphics_ComputeGUITransform(&view, &Display_ModeState().guiInverse, &sx, &sy, &ox, &oy);
+}
+
 void Graphics_DrawRoom(const VisibleArea& area) {
   SetVisible(area);
   CRoom* room = g_RunRoom;

@@ -58,6 +58,11 @@ FrameDrawState& FrameDraw_State();
 bool FrameDraw_InGuiPass();
 // Game start: the application surface, GUI settings and camera cache back at their defaults.
 void FrameDraw_Reset();
+// Game end (a restart runs the game again on this state): the GUI layer as a loaded game has it,
+// following the application surface at scale 1 with no size of the game's, and the mouse's GUI
+// mapping recomputed for it, so a room of the restarted game that sets no GUI size of its own
+// draws as it does in a fresh process.
+void FrameDraw_ResetGui();
 
 // What frame drawing needs of the shell: the deferred-list step after each pass (unset: nothing
 // is flushed).

@@ -612,6 +612,7 @@ bool Startup_LoadGame(bool* prepassRaised) {
   GlobalVariable_InitFlags();
   OutputConsole().Output("PrepareGame()\n");
   if (!PrepareGame()) return false;
+  Drawing_KeepStartColour();  // what the start-up runners left is the start's, restarts included
   // Once the first room runs (the frame loop's Run_Start), scripts hear whether audio is on.
   AudioIF_PostSystemStatus();
   return true;

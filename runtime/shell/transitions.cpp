@@ -14,6 +14,7 @@
 #include "runtime/debug/profiler_output.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/effects/layer_effects.h"
+#include "runtime/drawing/frame_draw.h"
 #include "runtime/extensions/extension_binding.h"
 #include "runtime/graphics/gif/gif_recording.h"
 #include "runtime/graphics/render_state.h"
@@ -118,9 +119,13 @@ void Run_EndGame() {
   }
   if (!finalised) return;
   // The draw state goes back to the game's start: a restarted game draws with no font, colour,
-  // alpha or render state the ended one left.
+  // alpha, render state, texture filtering or GUI layer size the ended one left.
   Drawing_ResetTextAndColour();
+  FrameDraw_ResetGui();
+  // The defaults filter textures linearly; as at the display's start, the game's interpolation
+  // option decides (a game that keeps its pixels sharp is not drawn blurred after a restart).
   RenderStateManager::SetDefaults();
+  Graphics_ResetRenderStates();
   EffectsManager::Cleanup();
   g_RunRoom = nullptr;
   CollisionTree_Reset();

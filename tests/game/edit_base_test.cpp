@@ -1,8 +1,10 @@
 // Editing the base from the shop, through the driver with the mouse mapped through the views as
-// a player's window maps it: what the edit view holds, its way back to the shop, and a defense
-// or wall carried to a new place in edit mode standing there when the round starts.
+// a player's window maps it: what the edit view holds, its way back to the shop, a defense or wall
+// carried to a new place in edit mode standing there when the round starts, and the edit view
+// waiting for its button after a boss fight.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -203,6 +205,56 @@ TEST_F(EditBaseTest, BackInTheShopTheNextFightIsPlayedNotEdited) {
   Step();
   EXPECT_FALSE(game.Instances("obj_player").empty());
   EXPECT_TRUE(game.Instances("obj_playerdummy").empty());
+}
+
+// After the first boss: a saved run at level 5 is loaded, its boss contract taken and the Zomboss
+// fight won (the boss, its giants and every zombie brought to 0 health as a player's shots would),
+// and the countdown leads back to the shop. Edit Base then waits for its button: the fight's kills
+// do not count as a round won there (the countdown that ended the edit view by itself), nor
+// towards the quota of the round played next.
+TEST_F(EditBaseTest, AfterTheFirstBossEditBaseWaitsForItsButtonAndTheNextRoundCountsFromNothing) {
+  std::ofstream(game.SaveArea() + "/1save.sav")
+      << "[User]\nLevel=\"5.000000\"\nRound=\"2.000000\"\nPlayers=\"1.000000\"\nP1Character=\"1.000000\"\n"
+         "[Misc]\nBossProg=\"1.000000\"\nDifficulty=\"3.000000\"\n[Defense]\nBaselvl=\"1.000000\"\nBase=\"1.000000\"\n";
+  game.SetGlobal("globalprofile", 1.0);
+  game.SetGlobal("playerlvl", 1.0);
+  Visit("rm_shop");
+  PressOnScreen(First("obj_loadgame"));
+  ASSERT_EQ(Global("playerlvl"), 5);
+  PressOnScreen(First("obj_boss_shop"));
+  ASSERT_TRUE(game.StepUntilRoom("rm_bossshop", 2)) << game.RoomName();
+  PressOnScreen(First("obj_boss1"));
+  ASSERT_TRUE(game.StepUntilRoom("rm_zomboss", 2)) << game.RoomName();
+  const double killsBefore = Global("kills");
+  for (int step = 0; step < 2000 && game.RoomName() == "rm_zomboss"; ++step) {
+    DownEveryEnemy();
+    Step();
+  }
+  ASSERT_TRUE(game.StepUntilRoom("rm_shop", 5)) << game.RoomName();
+  ASSERT_GE(Global("kills") - killsBefore, 5) << "the Zomboss and its four giants";
+  const double round = Global("rnd");
+  OpenTheBase();
+  for (int step = 0; step < 600; ++step) {
+    Step();
+    ASSERT_EQ(game.RoomName(), "rm_survival") << step;
+    ASSERT_EQ(First("obj_slowtime"), -1) << "a countdown in the edit view at step " << step;
+  }
+  EXPECT_EQ(Global("rnd"), round);
+  EXPECT_EQ(Global("kills"), 0) << "the progress bar of the edit view";
+  // Whatever the kill count comes to while the base is arranged, no round is won there.
+  game.SetGlobal("kills", Global("req") + 1);
+  Step(30);
+  EXPECT_EQ(First("obj_advanceround"), -1);
+  EXPECT_EQ(First("obj_slowtime"), -1);
+  // The button starts the round, which counts its own kills from nothing and runs its enemies.
+  PressOnScreen(First("obj_exitshop"));
+  Step(2);
+  ASSERT_FALSE(Global("edit"));
+  ASSERT_EQ(game.RoomName(), "rm_survival");
+  EXPECT_EQ(Global("kills"), 0);
+  Step(60);
+  EXPECT_EQ(First("obj_slowtime"), -1) << "the round ended before its first enemy";
+  EXPECT_EQ(Global("rnd"), round);
 }
 
 }  // namespace

@@ -76,6 +76,16 @@ class RoundLoopTest : public testing::Test {
       }
     }
   }
+  // Every enemy of the room (obj_enemy and its descendants, the bosses among them) at 0 health,
+  // as a player's shots leave it: each falls in its next step and pays as a kill.
+  void DownEveryEnemy() {
+    const double enemy = ObjectIndex("obj_enemy");
+    for (int32_t id : game.AllInstances()) {
+      const double object = Var(id, "object_index");
+      if (object == enemy || game.Call("object_is_ancestor", {object, enemy}).v.AsBool())
+        game.SetInstanceVar(id, "hp", 0.0);
+    }
+  }
   int32_t Count(const char* object) { return game.Call("instance_number", {double(ObjectIndex(object))}).v.AsInt32(); }
   static int32_t ObjectIndex(const char* object);
   static int32_t RoomIndex(const char* room);

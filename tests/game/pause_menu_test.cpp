@@ -311,9 +311,16 @@ TEST_F(SimplePauseTest, TheRestartKeyRestartsOnlyWhilePaused) {
   Press({}, kPadSelect);
   ASSERT_TRUE(game.Step(3));
   EXPECT_EQ(game.RoomName(), blankRoom);
+  // A run that has fought keeps its lifetime counts in the profile's unlocks file on the way out.
+  game.SetGlobal("runLeftShop", GameValue::Bool(true));
+  game.SetGlobal("globalprofile", 3.0);
+  game.Call("array_set", {game.Global("enenmyKilledAmount"), 1.0, 12.0});
   Press({kEscape});
   Press({kSpace});
   EXPECT_TRUE(game.StepUntilRoom("rm_profilemaker", 10)) << game.RoomName();
+  game.Call("ini_open", {GameValue::Text("3unlocks.sav")});
+  EXPECT_EQ(game.Call("ini_read_real", {GameValue::Text("User"), GameValue::Text("Killed Amount: 1"), -1.0}).AsReal(), 12);
+  game.Call("ini_close");
 }
 
 TEST_F(SimplePauseTest, BothShouldersHandPlayerOneFromTheKeyboardToTheGamepad) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -407,7 +408,33 @@ TEST_F(RunSaveTest, AFileWithoutTheNewerKeysLoadsWithDefaults) {
   EXPECT_EQ(Global("money"), 5);
 }
 
-TEST_F(RunSaveTest, TheResetButtonAsksAndOnYesRewritesTheUnlocksFileAndDeletesTheSavedRun) {
+// The lifetime money and gold earned are the profile's: a saved run brings a larger total back
+// and leaves a larger one the profile reached since (in a round left for the title) as it is,
+// while the run's own money and gold come back whatever they are.
+TEST_F(RunSaveTest, LoadingARunNeverTakesBackLifetimeEarnings) {
+  // A damaged total ("nan", "inf") on either side gives way to the other.
+  struct Case {
+    double current;
+    const char* saved;
+    double after;
+  } const kCases[] = {{700, "15", 700}, {0, "5000", 5000}, {20, "20", 20}, {1e30, "2e30", 2e30},
+                      {NAN, "15", 15}, {40, "nan", 40}, {40, "inf", 40}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.saved);
+    const std::string saved = c.saved;
+    Write("2save.sav", "[User]\nMoney=\"3.000000\"\nGold=\"2.000000\"\n[Achievements]\nMONEYEARNED=\"" + saved +
+                           "\"\nGOLDEARNED=\"" + saved + "\"\n");
+    for (const char* total : {"moneyEarned", "goldEarned"}) game.SetGlobal(total, c.current);
+    game.SetGlobal("money", 99.0);
+    ASSERT_EQ(game.CallScript("scr_load_game", {}, Caller(2)).AsReal(), 1);
+    EXPECT_EQ(Global("moneyEarned"), c.after);
+    EXPECT_EQ(Global("goldEarned"), c.after);
+    EXPECT_EQ(Global("money"), 3);
+    EXPECT_EQ(Global("gold"), 2);
+  }
+}
+
+TEST_F(RunSaveTest, TheResetButtonAsksAndOnYesResetsTheProfileAndDeletesTheSavedRun) {
   Enter("rm_shop");
   game.SetGlobal("money", 55.0);
   ClickOn(Button("obj_savegame"));
@@ -426,6 +453,11 @@ TEST_F(RunSaveTest, TheResetButtonAsksAndOnYesRewritesTheUnlocksFileAndDeletesTh
   EXPECT_EQ(Read("2unlocks.sav").at("Unlocks").at("Doz"), "0.000000");
   EXPECT_EQ(Read("2unlocks.sav").at("User").at("Name"), "New Profile");
   EXPECT_FALSE(Exists("2save.sav"));
+  // The game goes on with the reset profile: a save after it writes none of the old progress back.
+  EXPECT_FALSE(game.Global("munlocked").v.AsBool());
+  ClickOn(Button("obj_savegame"));
+  EXPECT_EQ(Read("2unlocks.sav").at("Unlocks").at("Doz"), "0.000000");
+  std::remove(Path("2save.sav").c_str());
   const std::vector<std::string> asked = game.DialogTexts();
   ASSERT_EQ(asked.size(), 2u);
   for (const std::string& text : asked) EXPECT_EQ(text, "Are you sure you want to delete progress for Cal ?");
@@ -515,6 +547,80 @@ TEST_F(RunSaveTest, LoadingOrDeletingTheSavedRunTakesTheReplaceNoticeAway) {
   ClickOn(Button("obj_loadgame"));
   ASSERT_TRUE(game.Step(1));
   EXPECT_TRUE(NoticeShown("Progress saved."));
+}
+
+// What a run adds to the lifetime counts (kills by kind, money earned) and the level it stands at
+// reach the profile's unlocks file at each autosave, with the run save, and at Exit To Title, so
+// that after the restart the card and the statistics page show what the run did. The run here is
+// the saved one at level 5, loaded and sent straight to its first boss, then a round begun and
+// left for the title.
+TEST_F(RunSaveTest, TheStatisticsAndTheCardShowWhatTheRunDidOnceTheGameHasStartedAgain) {
+  Write("2unlocks.sav", "[User]\nName=\"Cal\"\nLevel=\"1.000000\"\nKilled Amount: 1=\"6.000000\"\n"
+                        "[Achievements]\nMONEYEARNED=\"15.000000\"\n");
+  Write("2save.sav", "[User]\nLevel=\"5.000000\"\nRound=\"2.000000\"\nPlayers=\"1.000000\"\nP1Character=\"1.000000\"\n"
+                     "[Achievements]\nMONEYEARNED=\"15.000000\"\n[Misc]\nBossProg=\"1.000000\"\nDifficulty=\"3.000000\"\n"
+                     "[Defense]\nBaselvl=\"1.000000\"\nBase=\"1.000000\"\n");
+  auto kills = [&] {
+    std::vector<double> counts;
+    const GameValue table = game.Global("enenmyKilledAmount");
+    for (int kind = 0; kind < 30; ++kind) counts.push_back(game.Call("array_get", {table, double(kind)}).AsReal());
+    return counts;
+  };
+  // The unlocks file's value of a key (-1 when it has none).
+  auto inFile = [&](const char* section, const std::string& key) {
+    Ini ini = Read("2unlocks.sav");
+    return ini[section].count(key) ? std::stod(ini[section][key]) : -1.0;
+  };
+  auto killsInFile = [&] {
+    std::vector<double> counts;
+    for (int kind = 0; kind < 30; ++kind) counts.push_back(inFile("User", "Killed Amount: " + std::to_string(kind)));
+    return counts;
+  };
+  // Every enemy brought down as it comes, for the steps given or until the room changes.
+  auto fight = [&](int steps) {
+    const std::string room = game.RoomName();
+    for (int step = 0; step < steps && game.RoomName() == room; ++step) {
+      DownEveryEnemy();
+      ASSERT_TRUE(game.Step(1)) << game.Error();
+    }
+  };
+  EnterProfiles();
+  ClickCard(2);
+  ASSERT_TRUE(game.StepUntilRoom("rm_title", 3)) << game.RoomName();
+  Enter("rm_shop");
+  ClickOn(Button("obj_loadgame"));
+  ASSERT_TRUE(game.StepUntilRoom("rm_shop", 3));
+  ASSERT_EQ(Global("playerlvl"), 5);
+  ClickOn(Button("obj_boss_shop"));
+  ASSERT_TRUE(game.StepUntilRoom("rm_bossshop", 3)) << game.RoomName();
+  ClickOn(Button("obj_boss1"));
+  ASSERT_TRUE(game.StepUntilRoom("rm_zomboss", 3)) << game.RoomName();
+  fight(2000);
+  ASSERT_TRUE(game.StepUntilRoom("rm_shop", 5)) << game.RoomName();
+  // The shop's autosave wrote both files alike: the card's summary is the saved run's.
+  ASSERT_GT(Global("moneyEarned"), 15);
+  EXPECT_EQ(killsInFile(), kills());
+  EXPECT_EQ(inFile("Achievements", "MONEYEARNED"), Global("moneyEarned"));
+  EXPECT_EQ(inFile("User", "Level"), std::stod(Read("2save.sav")["User"]["Level"]));
+  // The next round, left for the title after a few kills.
+  ClickOn(Button("obj_exitshop"));
+  ASSERT_TRUE(game.StepUntilRoom("rm_survival", 3)) << game.RoomName();
+  const double before = kills()[1];
+  for (int tries = 0; tries < 40 && kills()[1] < before + 2; ++tries) fight(20);
+  ASSERT_GE(kills()[1], before + 2);
+  ASSERT_EQ(game.RoomName(), "rm_survival");
+  const std::vector<double> run = kills();
+  const double earned = Global("moneyEarned"), level = Global("playerlvl");
+  Press({27});  // Escape
+  Press({38});  // up to "Exit To Title"
+  Press({13});
+  for (int frame = 0; frame < 5 && game.RoomName() != "rm_profilemaker"; ++frame) ASSERT_TRUE(game.Step(1));
+  ASSERT_TRUE(game.StepUntilRoom("rm_profilemaker", 20)) << game.RoomName();
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_EQ(Var(Card(2), "playerlevel"), level);
+  ClickCard(2);
+  EXPECT_EQ(kills(), run) << "the statistics page's counts";
+  EXPECT_EQ(Global("moneyEarned"), earned) << "the statistics page's money";
 }
 
 // A successful save says so on the notice line for its 240 steps, over the restarted room.

@@ -1,7 +1,8 @@
 // Which font each text is drawn in, on the packed game: the current font is one state for the
 // whole run, so a drawing that picks a font for its own text (a shop's lock numbers, the level
 // shop's digits, the letter grid) gives back the one it found, the HUD draws in its own font
-// whatever font came before it, and a restart of the game starts again from the built-in font.
+// whatever font came before it, and a restart of the game starts again from the built-in font and
+// the rest of the draw state the first start had.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,23 +87,34 @@ TEST_F(TextFontsTest, ADrawingThatPicksAFontGivesTheFoundOneBack) {
 }
 
 // The draw state a game leaves does not outlive it: after game_restart the profile screen comes
-// back with the built-in font, alpha 1, the normal blend and the game's start colour (its options name none, so
-// white; the start-up list, whose compatibility script made it black at the first start, is not
-// run again on a restart).
-TEST_F(TextFontsTest, ARestartStartsFromTheBuiltInFontAndTheStartColour) {
-  const double startColour = 16777215;
-  game.Call("draw_set_font", {kNumberFont});
-  game.Call("draw_set_colour", {255.0});
-  game.Call("draw_set_alpha", {0.25});
-  game.Call("gpu_set_blendmode", {1.0});  // additive
-  ASSERT_EQ(game.Call("gpu_get_blendmode").v.AsReal(), 1.0);
-  game.Call("game_restart");
-  ASSERT_TRUE(game.Step(1)) << game.Error();
-  ASSERT_TRUE(game.StepUntilRoom("rm_profilemaker", 5)) << game.Error();
-  EXPECT_EQ(CurrentFont(), kBuiltInFont);
-  EXPECT_EQ(game.Call("draw_get_colour").v.AsReal(), startColour);
-  EXPECT_EQ(game.Call("draw_get_alpha").v.AsReal(), 1.0);
-  EXPECT_EQ(game.Call("gpu_get_blendmode").v.AsReal(), 0.0) << "the normal blend";
+// back with the draw state of the first start: the built-in font, alpha 1, the normal blend, the
+// colour the start-up list left (its compatibility script makes it black; the list is not run
+// again on a restart) and the GUI layer at the window's size, whatever GUI size the game set.
+TEST_F(TextFontsTest, ARestartStartsFromTheDrawStateOfTheFirstStart) {
+  auto state = [&] {
+    std::vector<double> values;
+    for (const char* getter : {"draw_get_font", "draw_get_colour", "draw_get_alpha", "gpu_get_blendmode",
+                               "display_get_gui_width", "display_get_gui_height"})
+      values.push_back(game.Call(getter).v.AsReal());
+    return values;
+  };
+  const std::vector<double> first = state();
+  ASSERT_EQ(first, (std::vector<double>{kBuiltInFont, 0, 1, 0, 1280, 720}));
+  // Each way the game sizes the GUI layer: a size of its own, and the arenas' camera's scale.
+  for (bool maximised : {false, true}) {
+    SCOPED_TRACE(maximised ? "display_set_gui_maximize" : "display_set_gui_size");
+    game.Call("draw_set_font", {kNumberFont});
+    game.Call("draw_set_colour", {255.0});
+    game.Call("draw_set_alpha", {0.25});
+    game.Call("gpu_set_blendmode", {1.0});  // additive
+    if (maximised) game.Call("display_set_gui_maximize", {1.575, 1.575});
+    else game.Call("display_set_gui_size", {640.0, 360.0});
+    ASSERT_NE(state(), first);
+    game.Call("game_restart");
+    ASSERT_TRUE(game.Step(1)) << game.Error();
+    ASSERT_TRUE(game.StepUntilRoom("rm_profilemaker", 5)) << game.Error();
+    EXPECT_EQ(state(), first) << "font, colour, alpha, blend, GUI width and height";
+  }
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "runtime/variables/builtin_variables.h"
 #include "tests/data/game_fixture.h"
 #include "tools/datafile/writer_backgrounds.h"
+#include "tools/datafile/writer_objects.h"
+#include "tools/datafile/writer_rooms.h"
 
 class GameFrameGL : public datatest::LoadTest {
  protected:
@@ -136,4 +138,27 @@ inline void ExpectMatchesStoredImage(const std::string& shot, const char* name) 
   ReadPNG_Free(a);
   ReadPNG_Free(b);
   EXPECT_LE(off, size_t(gw) * size_t(gh) / 500) << off << " pixels differ";
+}
+
+// Object 0, `object`, whose Draw GUI event is `draw` bound as the routine `routine` (a name that
+// outlives the test, as the routine table keeps it), and the room `room`: one instance of it at
+// (0, 0) on the room's one instance layer, over a clear in `colour` (0xBBGGRR).
+inline void AddGuiDrawingRoom(datafile::DataFileWriter& w, const char* object, const char* routine,
+                              void (*draw)(CInstance*, CInstance*), const char* room, uint32_t colour) {
+  datatest::RoutineTable().push_back(GeneratedFunction{routine, reinterpret_cast<void*>(draw), nullptr});
+  datafile::ObjectSpec o;
+  o.name = object;
+  o.events = {{8, 64, w.AddCode(routine)}};
+  datafile::AddObjects(w, {o});
+  datafile::RoomSpec r;
+  r.name = room;
+  r.colour = colour;
+  r.flags = 4;
+  datafile::LayerSpec inst;
+  inst.name = "Instances", inst.id = 1, inst.type = 2, inst.depth = 0;
+  inst.instances = {100001};
+  r.layers = {inst};
+  r.instances.push_back({0, 0, 0, 100001});
+  datafile::AddRooms(w, {r});
+  w.GeneralInfo().lastInstanceId = 100001;
 }

@@ -147,24 +147,7 @@ TEST_F(RoomFrame, ATrimmedTilesetDrawsItsCells) {
 // y 648 meant for a 720-pixel room therefore lies at window y 1020, below a 720-pixel window.)
 TEST_F(RoomFrame, DrawGuiTextIsInThePresentedFrameWhereTheGuiMappingPutsIt) {
   datafile::DataFileWriter w;
-  datatest::RoutineTable().push_back(GeneratedFunction{"bdl_Object_obj_notice_Draw_64",
-                                                      reinterpret_cast<void*>(DrawScaledGuiText), nullptr});
-  const int notice = w.AddCode("bdl_Object_obj_notice_Draw_64");
-  datafile::ObjectSpec o;
-  o.name = "obj_notice";
-  o.events = {{8, 64, notice}};
-  datafile::AddObjects(w, {o});
-  datafile::RoomSpec room;
-  room.name = "rm_notice";
-  room.colour = 0x102040;
-  room.flags = 4;
-  datafile::LayerSpec inst;
-  inst.name = "Instances", inst.id = 1, inst.type = 2, inst.depth = 0;
-  inst.instances = {100001};
-  room.layers = {inst};
-  room.instances.push_back({0, 0, 0, 100001});
-  datafile::AddRooms(w, {room});
-  w.GeneralInfo().lastInstanceId = 100001;
+  AddGuiDrawingRoom(w, "obj_notice", "bdl_Object_obj_notice_Draw_64", DrawScaledGuiText, "rm_notice", 0x102040);
   ASSERT_TRUE(Load(w)) << LoadGame_LastError();
   const std::string png = ReadWholeFile(RunFirstFrame("gui_text.png"));
   int width = 0, height = 0;

@@ -1,12 +1,14 @@
 // The option menu of a paused run: four lists of entries (pause, options, graphics, sound) drawn
 // as a column of buttons on the GUI layer and worked with scr_menucontrols. Confirming an entry
-// resumes, restarts the game, changes list or flips a setting; a list change selects entry 1 and
+// resumes, restarts the game (keeping the run's lifetime counts in the profile first), changes
+// list or flips a setting; a list change selects entry 1 and
 // ends the step. Nothing happens and nothing is drawn while the game is not paused.
 #include <map>
 #include <string>
 
 #include "game/objects/menus/class_select/class_select_objects.h"
 #include "game/scripts/menu/menu_scripts.h"
+#include "game/scripts/profile/profile_files.h"
 
 using namespace game;
 
@@ -49,6 +51,9 @@ bool Confirm(CInstance* self, CInstance* other, int list, const RValue& entry) {
   switch (list) {
     case kPauseList:
       if (is(1) || is(4)) {
+        // Exit To Title: what the run added to the profile's lifetime counts since its last
+        // autosave is kept before the restart forgets it.
+        if (is(4)) profile::AutoSaveProfile(self, other);
         SetGlobal(V::pause, false);
         c.Call(F::instance_activate_all);
         c.Call(F::instance_destroy);

@@ -4,6 +4,7 @@
 // starts the game again, and both shoulder buttons together hand player 1 from the keyboard to the
 // gamepad. It removes itself in the room its `htme_rom_menu` names; unset, that names no room.
 #include "game/objects/menus/options_screen.h"
+#include "game/scripts/profile/profile_files.h"
 
 using namespace game;
 
@@ -35,7 +36,10 @@ void bdl_Object_obj_pausegame_Step_0(CInstance* self, CInstance* other) {
   if (GetGlobal(V::p1keyboard) == Bool(true) && shoulders) SetGlobal(V::p1keyboard, false);
   BDL_LINE(4);
   const bool paused = bdl::Truth(GetGlobal(V::pause));
-  if (restartKey && paused) c.Call(F::game_restart);
+  if (restartKey && paused) {
+    profile::AutoSaveProfile(self, other);  // the run's lifetime counts outlive the restart
+    c.Call(F::game_restart);
+  }
   BDL_LINE(5);
   if (!pauseKey) return;
   if (paused) {

@@ -5,8 +5,8 @@
 // it was). The notice line stands apart from the cards and stays its four seconds wherever the
 // cursor goes (menu_notice.h); load reads
 // the run save back and goes to the main shop, and the notice that a new run would replace the
-// saved one goes with it; delete, after a question, writes the profile's unlocks file fresh and
-// deletes its run save. The file names are fixed when a button is created.
+// saved one goes with it; delete, after a question, writes the profile's unlocks file fresh, reads
+// it back into the game and deletes its run save. The file names are fixed when a button is created.
 #include "game/objects/profile/profile_objects.h"
 #include "game/scripts/profile/menu_notice.h"
 
@@ -112,6 +112,10 @@ void bdl_Object_obj_deletegame_Mouse_4(CInstance* self, CInstance* other) {
   if (bdl::Truth(c.Call(F::show_question, question))) {
     BDL_LINE(3);
     c.Run(bdl_Script_scr_unlocks_save_initialize);
+    // The game goes on with the reset profile: its unlocks, feats and lifetime counts are read
+    // back from the fresh file, so that no later save (the save button, the shop's autosave)
+    // writes the deleted progress into it again.
+    c.Run(bdl_Script_scr_unlocks_save_load);
     DeleteRunSave(c, My(self, V::profile));
     c.Call(F::room_restart);
   }

@@ -1,5 +1,6 @@
 // The boss contracts. Each contract K is on offer while the boss progress equals K: taking it sets
-// the current base, moves the progress on and goes to the boss's room. A taken contract wears the
+// the current base, moves the progress on and goes to the boss's room, a fight that the shop's
+// autosave counts as the run's own. A taken contract wears the
 // defeated overlay; one whose players' level or base level falls short gives way to a lock (the
 // last contract just goes). In sandbox mode any contract that stands can be replayed. The boss
 // shop card leads to the contracts' room.
@@ -36,6 +37,10 @@ void MarkTaken(CInstance* self, CInstance* other, const Contract& contract) {
 void TakeOnPress(CInstance* self, CInstance* other, const Contract& contract) {
   const bdl::Ctx c{self, other};
   if (!menu::Pressed(self, other)) return;
+  // A fight taken from the shop, as the round button's: the shop's autosave saves this run from
+  // now on (a run loaded and sent straight to its boss keeps what the fight earns).
+  if (GetGlobal(V::bossprog) == contract.number || bdl::Truth(GetGlobal(V::sandbox)))
+    SetGlobal(V::runLeftShop, true);
   if (GetGlobal(V::bossprog) == contract.number) {
     SetGlobal(V::base, contract.arena);
     SetGlobal(V::bossprog, GetGlobal(V::bossprog) + 1.0);

@@ -79,14 +79,28 @@ inline bdl::Value KillKey(const bdl::Ctx& c, const RValue& index) {
   return kPrefix + c.Call(F::string, index);
 }
 
-// Entering the shop or the level-up room with `autosave` on saves the run of the active profile,
-// as its save button would (the caller's `profile` and `saveName` name it), once the run has
-// left the shop for a fight: until then the run's first shop visit is where the saved run can
-// still be loaded, and a new run saved there would write over it.
-inline void AutoSaveRun(CInstance* self, CInstance* other) {
+// With `autosave` on, once the run has left the shop for a fight: the active profile's unlocks
+// file takes what the run has added to the lifetime counts (kills by kind, money and gold earned)
+// and the run's summary that the profile card shows, as the shop's save button writes them (the
+// caller's `profile` and `name` name it). Before the run's first fight the file is left alone: its
+// summary is still that of the saved run, which the shop's Load button can bring back.
+inline void AutoSaveProfile(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   if (!bdl::Truth(GetGlobal(V::autosave)) || !bdl::Truth(GetGlobal(V::runLeftShop))) return;
   SetMy(self, V::profile, GetGlobal(V::globalprofile));
+  SetMy(self, V::name, FileName(c, GetGlobal(V::globalprofile), UnlocksSuffix()));
+  c.Run(bdl_Script_scr_unlocks_save);
+}
+
+// Entering the shop or the level-up room with `autosave` on saves the run of the active profile,
+// as its save button would: the unlocks file first (AutoSaveProfile), then the run save (the
+// caller's `saveName`), so that the card's summary and the lifetime counts are those of the saved
+// run. Only once the run has left the shop for a fight: until then the run's first shop visit is
+// where the saved run can still be loaded, and a new run saved there would write over it.
+inline void AutoSaveRun(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
+  if (!bdl::Truth(GetGlobal(V::autosave)) || !bdl::Truth(GetGlobal(V::runLeftShop))) return;
+  AutoSaveProfile(self, other);
   SetMy(self, V::saveName, FileName(c, GetGlobal(V::globalprofile), SaveSuffix()));
   c.Run(bdl_Script_scr_save_game);
 }
