@@ -15,6 +15,7 @@
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/extensions/extension_binding.h"
+#include "runtime/graphics/display.h"
 #include "runtime/graphics/gif/gif_recording.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/input/io_state.h"
@@ -115,9 +116,12 @@ void Run_EndGame() {
   }
   if (!finalised) return;
   // The draw state goes back to the game's start: a restarted game draws with no font, colour,
-  // alpha or render state the ended one left.
+  // alpha or render state the ended one left. The defaults filter every stage; the start samples
+  // by the game's interpolation option, so a restarted game of point-sampled art does too (else
+  // its tilings blend in the clear texels beside each frame: a dark line at every seam).
   Drawing_ResetTextAndColour();
   RenderStateManager::SetDefaults();
+  RenderStateManager::SetTexFilterAll(g_Display.interpolate);
   EffectsManager::Cleanup();
   g_RunRoom = nullptr;
   CollisionTree_Reset();
@@ -132,4 +136,6 @@ void Game_Prepare() {
   g_CursorSprite = -1;
   // The arrow when the game shows the cursor, else none.
   Window_SetCursor(Window_State().showCursorOption ? 0 : -1);
+  // Texture filtering by the game's interpolation option.
+  RenderStateManager::SetTexFilterAll(g_Display.interpolate);
 }
