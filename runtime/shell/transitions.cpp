@@ -16,6 +16,7 @@
 #include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/extensions/extension_binding.h"
+#include "runtime/graphics/display.h"
 #include "runtime/graphics/gif/gif_recording.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/input/io_state.h"
@@ -123,7 +124,8 @@ void Run_EndGame() {
   Drawing_ResetTextAndColour();
   FrameDraw_ResetGui();
   // The defaults filter textures linearly; as at the display's start, the game's interpolation
-  // option decides (a game that keeps its pixels sharp is not drawn blurred after a restart).
+  // option decides: a game that keeps its pixels sharp is not drawn blurred after a restart, nor
+  // do its tilings blend in the clear texels beside each frame (a dark line at every seam).
   RenderStateManager::SetDefaults();
   Graphics_ResetRenderStates();
   EffectsManager::Cleanup();
@@ -140,4 +142,6 @@ void Game_Prepare() {
   g_CursorSprite = -1;
   // The arrow when the game shows the cursor, else none.
   Window_SetCursor(Window_State().showCursorOption ? 0 : -1);
+  // Texture filtering by the game's interpolation option.
+  RenderStateManager::SetTexFilterAll(g_Display.interpolate);
 }

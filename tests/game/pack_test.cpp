@@ -96,7 +96,11 @@ TEST(PackTest, ManifestProblemsNameTheAsset) {
        "its parent \"obj_nowhere\" is no object"},
       {"objects.json", "{\"index\": 0, \"name\": \"AI_avoid\"", "{\"index\": 0, \"name\": \"AI_avoid\", \"parent\": \"AI_test_2\"",
        nullptr},  // a parent is fine ...
-      {"sprites.json", "\"width\": 32,", "\"width\": 0,", "size 1..2048"},
+      {"sprites.json", "\"width\": 32,", "\"width\": 0,", "size 1..2046"},
+      // A frame and the border it is packed with fill at most a texture page.
+      {"sprites.json", "\"width\": 32,", "\"width\": 2047,", "size 1..2046"},
+      {"sprites.json", "\"height\": 32,", "\"height\": 2046,", nullptr},
+      {"backgrounds.json", "\"width\": 640,", "\"width\": 2047,", "size 1..2046"},
       {"sprites.json", "\"frames\": 13, \"fps\": 20,", "\"frames\": 13, \"fps\": 0,", "fps above 0"},
       {"fonts.json", "DejaVuSans.ttf", "../../etc/passwd", "plain font file name"},
       {"rooms.json", "\"order\": [0,", "\"order\": [77,", "names room 77, which does not exist"},

@@ -182,8 +182,9 @@ bool ReadManifest(const std::string& folder, Manifest* m, std::string* error) {
             *err = what + ": fps above 0 and at most 1000 expected";
             return false;
           }
-          if (s.width < 1 || s.height < 1 || s.width > 2048 || s.height > 2048 || s.frames < 1 || s.frames > 256) {
-            *err = what + ": size 1..2048 and 1..256 frames expected";
+          // Each frame goes on a 2048 x 2048 texture page with a border of one texel all round.
+          if (s.width < 1 || s.height < 1 || s.width > 2046 || s.height > 2046 || s.frames < 1 || s.frames > 256) {
+            *err = what + ": size 1..2046 and 1..256 frames expected";
             return false;
           }
           if (json_object* o = Array(e, "origin"); o && json_object_array_length(o) == 2) {
@@ -317,8 +318,8 @@ bool ReadManifest(const std::string& folder, Manifest* m, std::string* error) {
             *err = what + ": " + problem;
             return false;
           }
-          if (b.width < 1 || b.height < 1 || b.width > 2048 || b.height > 2048) {
-            *err = what + ": size 1..2048 expected";
+          if (b.width < 1 || b.height < 1 || b.width > 2046 || b.height > 2046) {
+            *err = what + ": size 1..2046 expected";
             return false;
           }
           return true;

@@ -1,7 +1,6 @@
 #include "tools/pack/pack.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <set>
 
@@ -14,12 +13,12 @@
 #include "tools/datafile/writer_rooms.h"
 #include "tools/datafile/writer_sprites.h"
 #include "tools/pack/art.h"
+#include "tools/pack/page_atlas.h"
 
 namespace pack {
 
 namespace {
 
-constexpr int32_t kPageSize = 2048;
 constexpr int32_t kFirstInstanceId = 100001;
 
 // A collision mask from an image: a pixel is solid where it is drawn at all (rows of bits, the
@@ -33,50 +32,6 @@ std::vector<uint8_t> MaskFromAlpha(const Image& im) {
         out[size_t(y) * stride + size_t(x) / 8] |= uint8_t(0x80 >> (x % 8));
   return out;
 }
-
-// Fills texture pages row by row (a shelf per row), one pixel of space around every image.
-class PageAtlas {
- public:
-  explicit PageAtlas(datafile::DataFileWriter& w) : m_writer(w) {}
-  // The TPAG entry index of the placed image.
-  int Place(const Image& im) {
-    const int32_t w = im.width + 1, h = im.height + 1;
-    if (m_pages.empty() || m_x + w > kPageSize) {
-      m_x = 1;
-      m_y += m_rowHeight;
-      m_rowHeight = 0;
-    }
-    if (m_pages.empty() || m_y + h > kPageSize) {
-      m_pages.emplace_back(size_t(kPageSize) * kPageSize * 4, 0);
-      m_x = m_y = 1;
-      m_rowHeight = 0;
-    }
-    std::vector<uint8_t>& page = m_pages.back();
-    for (int32_t row = 0; row < im.height; ++row)
-      memcpy(&page[(size_t(m_y + row) * kPageSize + size_t(m_x)) * 4], &im.rgba[size_t(row) * size_t(im.width) * 4],
-             size_t(im.width) * 4);
-    datafile::TexturePageEntrySpec e;
-    e.sourceX = int16_t(m_x), e.sourceY = int16_t(m_y);
-    e.sourceWidth = e.targetWidth = e.frameWidth = int16_t(im.width);
-    e.sourceHeight = e.targetHeight = e.frameHeight = int16_t(im.height);
-    e.page = uint16_t(m_firstPage + m_pages.size() - 1);
-    m_x += w;
-    m_rowHeight = std::max(m_rowHeight, h);
-    return m_writer.AddTexturePageEntry(e);
-  }
-  // Adds the pages to the writer (PNG); the TXTR indices start at `firstPage`.
-  void Finish() {
-    for (const std::vector<uint8_t>& page : m_pages) m_writer.AddTexture(datafile::PngPage(page, kPageSize, kPageSize));
-  }
-  void SetFirstPage(int first) { m_firstPage = first; }
-  int PageCount() const { return int(m_pages.size()); }
-
- private:
-  datafile::DataFileWriter& m_writer;
-  std::vector<std::vector<uint8_t>> m_pages;
-  int32_t m_x = 1, m_y = 1, m_rowHeight = 0;
-  int m_firstPage = 0;
-};
 
 int32_t IndexOf(const std::map<std::string, int32_t>& table, const std::string& name) {
   auto it = table.find(name);
