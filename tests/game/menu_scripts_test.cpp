@@ -101,20 +101,28 @@ TEST_F(MenuScriptsTest, HoverGrowthHoldsExactlyAtItsEnds) {
   }
 }
 
-TEST_F(MenuScriptsTest, ARequiredLevelOfTwoDigitsStartsFurtherLeft) {
+// A lock card's requirement starts just right of its padlock (17 left of the card's origin) however
+// many digits it has, in the middle of the card's height; a requirement that is a text stands on
+// two lines, broken after its first comma. The font in effect before is given back.
+TEST_F(MenuScriptsTest, ALockCardsRequirementStartsRightOfItsPadlockInTheMiddleOfItsHeight) {
   struct Case {
-    double level, x;
+    GameValue required;
     const char* text;
-  } const kCases[] = {{9, 300 - 16, "9"}, {10, 300 - 32, "10"}};
+  } const kCases[] = {{9.0, "9"}, {10.0, "10"}, {GameValue::Text("10 Player, And Gunman lvl 4"), "10 Player,\r\nAnd Gunman lvl 4"}};
+  game.Call("draw_set_font", {1.0});
   for (const Case& c : kCases) {
     BuiltinSpy texts("draw_text_transformed");
-    game.CallScript("scr_showreq", {c.level}, item);
+    game.CallScript("scr_showreq", {c.required}, item);
     ASSERT_FALSE(texts.calls.empty());
     const auto& fill = texts.calls.back();
-    EXPECT_EQ(fill.args[0], c.x);
-    EXPECT_EQ(fill.args[1], 200 - 24);
+    EXPECT_EQ(fill.args[0], 300 - 17) << c.text;
     EXPECT_EQ(fill.texts[2], c.text);
-    EXPECT_EQ(fill.args[3], 3);
+    game.Call("draw_set_font", {2.0});
+    const double height = game.Call("string_height", {GameValue::Text(c.text)}).AsReal() * fill.args[4];
+    EXPECT_NEAR(fill.args[1] + height / 2, 200, 1e-9) << c.text;
+    game.Call("draw_set_font", {1.0});
+    game.CallScript("scr_showreq", {c.required}, item);
+    EXPECT_EQ(game.Call("draw_get_font").AsReal(), 1) << c.text;
   }
 }
 

@@ -1,8 +1,8 @@
 // The menus' texts fit where the rooms put them: with the cursor on each card and button of each
 // shop room, the profile screen, the title and the controls page, at a low level (the shops' locks
 // and their long texts) and a high one (every card for sale), each text the hover adds lies inside
-// the window and over no other card or button, and each lock's level number stays left of its
-// card's caption.
+// the window and over no other card or button; at every level from 1 to 30 each lock's
+// requirement (a level or a text) lies inside its card and left of its caption.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -47,15 +47,36 @@ class MenuTextLayoutTest : public ShopTest {
   Box Bounds(int32_t id) {
     return {Var(id, "bbox_left"), Var(id, "bbox_top"), Var(id, "bbox_right"), Var(id, "bbox_bottom")};
   }
+  // The cards and buttons of the room: every instance with a sprite but the pointer, the camera,
+  // the HUD and the room's furniture.
+  std::vector<int32_t> Cards() {
+    static const char* const kNotCards[] = {
+        "obj_cursor",        "Camera",          "obj_fadeout",       "obj_disp",     "obj_merchantMessageAnchor",
+        "obj_camAnchorMenu", "obj_achievement", "obj_merchantStand", "obj_maxflames"};
+    std::vector<int32_t> cards;
+    for (int32_t id : game.AllInstances()) {
+      const std::string object = game.ObjectName(id);
+      if (Var(id, "sprite_index") < 0 ||
+          std::find(std::begin(kNotCards), std::end(kNotCards), object) != std::end(kNotCards))
+        continue;
+      cards.push_back(id);
+    }
+    return cards;
+  }
+  // A drawn text on one line: each line break (the runtime's "\r\n") as a space.
+  static std::string Flat(const std::string& text) {
+    std::string flat;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      flat += text[i] == '\n' ? ' ' : text[i];
+    }
+    return flat;
+  }
 };
 
 TEST_F(MenuTextLayoutTest, HoverTextsFitTheWindowAndCoverNoOtherCard) {
   const char* const kRooms[] = {"rm_shop",  "rm_gunshop",      "rm_turretshop", "rm_bossshop",
                                 "rm_pshop", "rm_profilemaker", "rm_controls",   "rm_title"};
-  const char* const kNotCards[] = {
-      "obj_cursor",        "Camera",          "obj_fadeout",       "obj_disp",     "obj_merchantMessageAnchor",
-      "obj_camAnchorMenu", "obj_achievement", "obj_merchantStand", "obj_maxflames"};
-  int levelsSeen = 0;  // lock levels checked against their captions
   for (double level : {5.0, 30.0})
     for (const char* room : kRooms) {
       SCOPED_TRACE(testing::Message() << room << " at level " << level);
@@ -72,36 +93,8 @@ TEST_F(MenuTextLayoutTest, HoverTextsFitTheWindowAndCoverNoOtherCard) {
             << "\"" << t.text << "\" drawn from " << t.box.left << ", " << t.box.top << " to " << t.box.right << ", "
             << t.box.bottom << " leaves the window";
       }
-      std::vector<int32_t> cards;
-      for (int32_t id : game.AllInstances()) {
-        const std::string object = game.ObjectName(id);
-        if (Var(id, "sprite_index") < 0 ||
-            std::find(std::begin(kNotCards), std::end(kNotCards), object) != std::end(kNotCards))
-          continue;
-        cards.push_back(id);
-      }
+      const std::vector<int32_t> cards = Cards();
       ASSERT_GT(cards.size(), 2u);
-      // A lock's level, drawn 24 above its middle, keeps clear of the caption, which starts 0.645 of
-      // the way along a shop card; one that holds a text instead of a number covers no other card.
-      for (int32_t id : cards) {
-        if (game.ObjectName(id) != "obj_locked") continue;
-        const double x = Var(id, "x"), y = Var(id, "y");
-        const Box card = Bounds(id);
-        for (const Text& t : resting) {
-          if (t.box.top != y - 24 || t.box.left >= x || t.box.left < x - 40) continue;
-          ++levelsSeen;
-          if (t.text.find_first_not_of("0123456789") == std::string::npos) {
-            EXPECT_LE(t.box.right, card.left + (card.right - card.left) * 0.645)
-                << "the level " << t.text << " of the lock at " << x << ", " << y << " reaches " << t.box.right
-                << " over its caption";
-          }
-          for (int32_t other : cards) {  // in its own row: the rows below start where its line would
-            if (other == id || Var(other, "y") != y) continue;
-            EXPECT_FALSE(t.box.Meets(Bounds(other))) << "the level \"" << t.text << "\" of the lock at " << x << ", "
-                                                     << y << " covers " << game.ObjectName(other);
-          }
-        }
-      }
       for (int32_t id : cards) {
         if (game.Call("instance_exists", {double(id)}).AsReal() == 0) continue;
         const std::string object = game.ObjectName(id);
@@ -123,7 +116,69 @@ TEST_F(MenuTextLayoutTest, HoverTextsFitTheWindowAndCoverNoOtherCard) {
         }
       }
     }
-  EXPECT_GT(levelsSeen, 10);
+}
+
+// Every lock of the shops at every player level from 1 to 30 shows its requirement inside its own
+// card, right of the padlock and in the card's height: a level of one or two digits left of the
+// caption its picture carries from 0.645 of the card's width, a requirement that is a text (the
+// turret shop's "10 Player, And Gunman lvl 4") over the rest of the card; each large enough to
+// read and over no other card. Where the lock's creator set only the requirement, the hover names
+// it ("Level 10 Player, And Gunman lvl 4 Required!"), not "Level ? Required!".
+TEST_F(MenuTextLayoutTest, EveryLockShowsItsRequirementInsideItsCardAtEveryLevel) {
+  const char* const kShops[] = {"rm_shop", "rm_gunshop", "rm_turretshop", "rm_bossshop", "rm_pshop"};
+  int levels = 0, texts = 0, hovers = 0;
+  for (int level = 1; level <= 30; ++level)
+    for (const char* room : kShops) {
+      SCOPED_TRACE(testing::Message() << room << " at level " << level);
+      game.SetGlobal("playerlvl", double(level));
+      Visit("rm_shop");
+      Visit(room);
+      PointAt(1270, 710);
+      PointAt(1270, 710);
+      const std::vector<Text> drawn = DrawnTexts();
+      const std::vector<int32_t> cards = Cards();
+      for (int32_t lock : game.Instances("obj_locked")) {
+        const Box card = Bounds(lock);
+        const GameValue required = game.InstanceVar(lock, "reqlvl");
+        const bool isText = required.Kind() == VALUE_STRING;
+        const std::string shown = isText ? required.AsText() : game.Call("string", {required}).AsText();
+        const double x = Var(lock, "x"), y = Var(lock, "y");
+        int copies = 0;  // the text and its outline
+        for (const Text& t : drawn) {
+          if (Flat(t.text) != shown || !t.box.Meets(card)) continue;  // another lock's, or its own
+          ++copies;
+          EXPECT_TRUE(t.box.left >= card.left && t.box.right <= card.right + 1 && t.box.top >= card.top &&
+                      t.box.bottom <= card.bottom + 1)
+              << "\"" << shown << "\" of the lock at " << x << ", " << y << " drawn from " << t.box.left << ", "
+              << t.box.top << " to " << t.box.right << ", " << t.box.bottom << " leaves its card " << card.left << ".."
+              << card.right << ", " << card.top << ".." << card.bottom;
+          if (!isText) {
+            EXPECT_LE(t.box.right, card.left + (card.right + 1 - card.left) * 0.645)
+                << "the level " << shown << " of the lock at " << x << ", " << y << " reaches its caption";
+          }
+          EXPECT_GE(t.box.bottom - t.box.top, isText ? 20 : 16) << "\"" << shown << "\" is too small to read";
+          for (int32_t other : cards) {
+            if (other == lock) continue;
+            EXPECT_FALSE(t.box.Meets(Bounds(other)))
+                << "\"" << shown << "\" of the lock at " << x << ", " << y << " covers " << game.ObjectName(other)
+                << " at " << Var(other, "x") << ", " << Var(other, "y");
+          }
+        }
+        EXPECT_GT(copies, 0) << "the lock at " << x << ", " << y << " shows no \"" << shown << "\"";
+        ++(isText ? texts : levels);
+        if (level % 5 != 0 || game.InstanceVar(lock, "reqlvltext").AsText() != "?") continue;
+        PointAt(x, y);
+        PointAt(x, y);
+        const std::string says = "Level " + shown + " Required!";
+        EXPECT_TRUE(Shows(Texts(), says)) << "the lock at " << x << ", " << y << " does not say " << says << ": "
+                                          << All(Texts());
+        ++hovers;
+        PointAt(1270, 710);
+      }
+    }
+  EXPECT_GT(levels, 150);
+  EXPECT_GT(texts, 20);
+  EXPECT_GT(hovers, 5);
 }
 
 }  // namespace
