@@ -2,7 +2,8 @@
 // shop room, the profile screen, the title and the controls page, at a low level (the shops' locks
 // and their long texts) and a high one (every card for sale), each text the hover adds lies inside
 // the window and over no other card or button; at every level from 1 to 30 each lock's
-// requirement (a level or a text) lies inside its card and left of its caption.
+// requirement (a level or a text) lies inside its card and left of its caption; and the save
+// button's text stands once, clear of the "Saved!" pop-up.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -237,6 +238,37 @@ TEST_F(MenuTextLayoutTest, TheClassScreenKeepsItsCountdownOffTheCardsAndItsPages
       EXPECT_GT(page, 0);
     }
   }
+}
+
+// The save button's hover text stands once, at the shop's description place, and the "Saved!"
+// pop-up that rises from the button after a save, the cursor still on it, meets no text on its way.
+TEST_F(MenuTextLayoutTest, TheSaveButtonSaysItsTextOnceAndTheSavedPopUpRisesClearOfIt) {
+  Visit("rm_shop");
+  const int32_t save = First("obj_savegame");
+  ASSERT_GE(save, 0);
+  const double x = Var(save, "x"), y = Var(save, "y");
+  PointAt(x, y);
+  PointAt(x, y);
+  std::vector<Box> places;
+  for (const Text& t : DrawnTexts())
+    if (t.text == "Save Your Progress") places.push_back(t.box);
+  ASSERT_FALSE(places.empty());
+  for (const Box& b : places)  // the text and its outline, one unit about it
+    EXPECT_TRUE(std::abs(b.left - places[0].left) <= 2 && std::abs(b.top - places[0].top) <= 2)
+        << "\"Save Your Progress\" at " << b.left << ", " << b.top << " and at " << places[0].left << ", "
+        << places[0].top;
+  PressAt(x, y);
+  int frames = 0;
+  for (int step = 0; step < 60 && !HasFatalFailure(); ++step) {
+    const std::vector<int32_t> popUps = game.Instances("obj_saved");
+    if (popUps.empty()) break;
+    ++frames;
+    const std::vector<Text> drawn = DrawnTexts();
+    for (const Text& t : drawn)
+      EXPECT_FALSE(t.box.Meets(Bounds(popUps[0]))) << "\"" << t.text << "\" over the pop-up at step " << step;
+    PointAt(x, y);
+  }
+  EXPECT_GT(frames, 30);
 }
 
 // Texts drawn on the GUI layer in an arena (a room of 2048 x 2048): the countdown to the shop
