@@ -2,11 +2,13 @@
 // shop room, the profile screen, the title and the controls page, at a low level (the shops' locks
 // and their long texts) and a high one (every card for sale), each text the hover adds lies inside
 // the window and over no other card or button; at every level from 1 to 30 each lock's
-// requirement (a level or a text) lies inside its card and left of its caption; and the save
-// button's text stands once, clear of the "Saved!" pop-up.
+// requirement (a level or a text) lies inside its card and left of its caption; the save button's
+// text stands once, clear of the "Saved!" pop-up; and the achievement cards' texts keep off their
+// icons.
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,24 @@ class MenuTextLayoutTest : public ShopTest {
       cards.push_back(id);
     }
     return cards;
+  }
+  // Where one draw_sprite_ext call puts its sprite in the room: the box of the sprite's frame about
+  // its origin, scaled and turned (degrees, anticlockwise on the screen) about the drawn place.
+  Box SpriteBox(const BuiltinSpy::Call& call) {
+    const double sprite = call.args.at(0), x = call.args.at(2), y = call.args.at(3), xs = call.args.at(4),
+                 ys = call.args.at(5), angle = call.args.at(6) * std::numbers::pi / 180;
+    const double w = game.Call("sprite_get_width", {sprite}).AsReal(),
+                 h = game.Call("sprite_get_height", {sprite}).AsReal(),
+                 ox = game.Call("sprite_get_xoffset", {sprite}).AsReal(),
+                 oy = game.Call("sprite_get_yoffset", {sprite}).AsReal();
+    Box box{1e9, 1e9, -1e9, -1e9};
+    for (double cx : {-ox, w - ox})
+      for (double cy : {-oy, h - oy}) {
+        const double px = x + cx * xs * std::cos(angle) + cy * ys * std::sin(angle),
+                     py = y - cx * xs * std::sin(angle) + cy * ys * std::cos(angle);
+        box = {std::min(box.left, px), std::min(box.top, py), std::max(box.right, px), std::max(box.bottom, py)};
+      }
+    return box;
   }
   // A drawn text on one line: each line break (the runtime's "\r\n") as a space.
   static std::string Flat(const std::string& text) {
@@ -237,6 +257,72 @@ TEST_F(MenuTextLayoutTest, TheClassScreenKeepsItsCountdownOffTheCardsAndItsPages
       }
       EXPECT_GT(page, 0);
     }
+  }
+}
+
+// The achievements page with nothing earned and with everything: each card's text keeps off its
+// icon, the icon stays inside the card's ellipse (256 x 64 about the card's place), and neither
+// lies over another card.
+TEST_F(MenuTextLayoutTest, TheAchievementCardsKeepTheirTextsOffTheirIcons) {
+  const char* const kFlags[] = {
+      "munlocked",        "spunlocked",       "almostcar",        "nutarrow",          "goodtrick",
+      "beatnoeway",       "beatdonteven",     "beatgame",         "sunlocked",         "dunlocked",
+      "snunlocked",       "A_pocketChange",   "A_spendingCash",   "A_banker",          "A_cashCow",
+      "A_entrepeneur",    "A_millionaire",    "A_multiMillionaire", "A_tenMillionaire", "A_billionaire",
+      "A_forGoodLuck",    "A_smallTimeCrime", "A_pickPocket",     "A_moneyBags",       "A_goldHoarder",
+      "A_bankVault",      "A_theGoldenTouch", "A_tooMuchGoldOnMyHands"};
+  for (bool earned : {false, true}) {
+    SCOPED_TRACE(earned ? "everything earned" : "nothing earned");
+    for (const char* flag : kFlags) game.SetGlobal(flag, GameValue::Bool(earned));
+    Visit("rm_achievements");  // the cards read their flags when they are made
+    PointAt(1270, 710);
+    struct Card {
+      int32_t id;
+      Box face, icon;
+    };
+    std::vector<Card> cards;
+    for (int32_t id : game.AllInstances()) {
+      const std::string object = game.ObjectName(id);
+      if (object.rfind("obj_achievement_", 0) != 0 && object.rfind("obj_A_", 0) != 0) continue;
+      const double x = Var(id, "x"), y = Var(id, "y");
+      cards.push_back({id, {x - 128, y - 32, x + 128, y + 32}, {}});
+    }
+    ASSERT_EQ(cards.size(), 28u);
+    BuiltinSpy sprites("draw_sprite_ext");
+    const std::vector<Text> drawn = DrawnTexts();
+    for (Card& card : cards) {
+      int icons = 0;
+      for (const BuiltinSpy::Call& call : sprites.calls)
+        if (call.args.at(0) == game.InstanceVar(card.id, "icon_sprit").AsReal() && call.args.at(2) > Var(card.id, "x") &&
+            call.args.at(2) < card.face.right && call.args.at(3) == Var(card.id, "y"))
+          card.icon = SpriteBox(call), ++icons;
+      ASSERT_EQ(icons, 1) << game.ObjectName(card.id);
+      EXPECT_TRUE(card.icon.left >= card.face.left && card.icon.right <= card.face.right &&
+                  card.icon.top >= card.face.top && card.icon.bottom <= card.face.bottom)
+          << game.ObjectName(card.id) << "'s icon from " << card.icon.left << ", " << card.icon.top << " to "
+          << card.icon.right << ", " << card.icon.bottom << " leaves its card";
+    }
+    int texts = 0;
+    for (const Text& t : drawn) {
+      if (Flat(t.text).find_first_not_of(' ') == std::string::npos || t.box.top > 660) continue;  // the Back button's row
+      const Card* own = nullptr;
+      for (const Card& card : cards)
+        if (t.box.left >= card.face.left && t.box.left < card.face.right && t.box.top >= card.face.top &&
+            t.box.top < card.face.bottom)
+          own = &card;
+      ASSERT_NE(own, nullptr) << "\"" << t.text << "\" at " << t.box.left << ", " << t.box.top << " is on no card";
+      ++texts;
+      EXPECT_FALSE(t.box.Meets(own->icon)) << game.ObjectName(own->id) << " draws \"" << Flat(t.text) << "\" from "
+                                           << t.box.left << " to " << t.box.right << " over its icon from "
+                                           << own->icon.left;
+      EXPECT_TRUE(t.box.left >= 0 && t.box.right <= 1280 && t.box.bottom <= 720) << Flat(t.text);
+      for (const Card& card : cards)
+        if (&card != own) {
+          EXPECT_FALSE(t.box.Meets(card.face)) << "\"" << Flat(t.text) << "\" covers " << game.ObjectName(card.id);
+          EXPECT_FALSE(t.box.Meets(card.icon)) << "\"" << Flat(t.text) << "\" covers " << game.ObjectName(card.id);
+        }
+    }
+    EXPECT_GE(texts, 28);
   }
 }
 
