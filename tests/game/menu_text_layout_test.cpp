@@ -3,8 +3,8 @@
 // and their long texts) and a high one (every card for sale), each text the hover adds lies inside
 // the window and over no other card or button; at every level from 1 to 30 each lock's
 // requirement (a level or a text) lies inside its card and left of its caption; the save button's
-// text stands once, clear of the "Saved!" pop-up; and the achievement cards' texts keep off their
-// icons.
+// text stands once, clear of the "Saved!" pop-up; the achievement cards' texts keep off their
+// icons, and the class screen's pages off the class figures.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -258,6 +258,54 @@ TEST_F(MenuTextLayoutTest, TheClassScreenKeepsItsCountdownOffTheCardsAndItsPages
       EXPECT_GT(page, 0);
     }
   }
+}
+
+// The class screen with one player and with four, every class locked and open: no text of a
+// player's page lies over a figure the screen draws (the portrait of the class on the player's
+// card, the class cards, the class-switch figures below the cards) or over another player's card.
+TEST_F(MenuTextLayoutTest, TheClassPagesLieOverNoFigureOfTheClassScreen) {
+  const char* const kFlags[] = {"dunlocked", "snunlocked", "sunlocked", "munlocked", "spunlocked", "nunlocked", "punlocked"};
+  const char* const kSlots[] = {"p1char", "p2char", "p3char", "p4char"};
+  for (double players : {1.0, 4.0})
+    for (bool open : {false, true}) {
+      game.SetGlobal("players", players);
+      for (const char* flag : kFlags) game.SetGlobal(flag, open ? 1.0 : 0.0);
+      Visit("rm_title_classshop");
+      PointAt(1270, 710);
+      for (int frame = 0; frame < 30; ++frame) game.DrawEvents();  // the room's opening transition is over
+      std::vector<int32_t> displays;
+      for (const char* d : {"obj_disp_1", "obj_disp_2", "obj_disp_3", "obj_disp_4"})
+        for (int32_t id : game.Instances(d)) displays.push_back(id);
+      ASSERT_EQ(displays.size(), 4u);
+      for (double cls = 1; cls <= 11; ++cls) {
+        SCOPED_TRACE(testing::Message() << players << " players, class " << cls << (open ? " open" : " locked"));
+        for (const char* slot : kSlots) game.SetGlobal(slot, cls);
+        BuiltinSpy sprites("draw_sprite_ext");
+        const std::vector<Text> drawn = DrawnTexts();
+        std::vector<Box> figures;  // every sprite drawn but the players' cards, which the pages are on
+        for (const BuiltinSpy::Call& call : sprites.calls)
+          if (call.args.at(0) != Var(displays[0], "sprite_index")) figures.push_back(SpriteBox(call));
+        for (int32_t id : game.AllInstances())
+          if (game.ObjectName(id).rfind("obj_choose_", 0) == 0) figures.push_back(Bounds(id));
+        ASSERT_GT(figures.size(), 12u);
+        int pages = 0;
+        for (const Text& t : drawn) {
+          const int32_t* own = nullptr;  // the card the text belongs to: the nearest to its left
+          for (const int32_t& d : displays)
+            if (!own || std::abs(Var(d, "x") - t.box.left) < std::abs(Var(*own, "x") - t.box.left)) own = &d;
+          ++pages;
+          for (const Box& f : figures)
+            EXPECT_FALSE(t.box.Meets(f)) << "\"" << t.text << "\" from " << t.box.left << ", " << t.box.top << " to "
+                                         << t.box.right << ", " << t.box.bottom << " covers a figure at " << f.left
+                                         << ".." << f.right << ", " << f.top << ".." << f.bottom;
+          for (int32_t d : displays) {
+            if (d == *own || (d != displays[0] && players == 1)) continue;
+            EXPECT_FALSE(t.box.Meets(Bounds(d))) << "\"" << t.text << "\" covers another player's card";
+          }
+        }
+        EXPECT_GT(pages, 0);
+      }
+    }
 }
 
 // The achievements page with nothing earned and with everything: each card's text keeps off its

@@ -569,7 +569,8 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
   } else if (look.shape == "panel" && look.kind == "namecard") {
     // A player's card on the class screen. The game tints it in the class's colour and writes
     // the class's texts over it in white, so only a rim and a band along the bottom take the
-    // tint; the face where the texts fall stays dark whatever the colour (white included).
+    // tint; the face where the texts fall stays dark whatever the colour (white included), and the
+    // class's portrait stands on the band's right end, past the texts.
     FillRect(im, 0, 0, width - 1, height - 1, main);
     FillRect(im, 3, 3, width - 4, int(h * 0.72), Rgb{40, 40, 46});
     FrameRect(im, 0, 0, width - 1, height - 1, accent);
