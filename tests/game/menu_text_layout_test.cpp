@@ -4,7 +4,8 @@
 // the window and over no other card or button; at every level from 1 to 30 each lock's
 // requirement (a level or a text) lies inside its card and left of its caption; the save button's
 // text stands once, clear of the "Saved!" pop-up; the achievement cards' texts keep off their
-// icons, and the class screen's pages off the class figures.
+// icons, the class screen's pages off the class figures, and the title's name stands on its
+// picture alone.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -372,6 +373,33 @@ TEST_F(MenuTextLayoutTest, TheAchievementCardsKeepTheirTextsOffTheirIcons) {
     }
     EXPECT_GE(texts, 28);
   }
+}
+
+// The title's name stands on the title picture, drawn behind it: the picture covers the whole box
+// of the name, so that nothing else (the class figure it once was) shows between its letters.
+TEST_F(MenuTextLayoutTest, TheTitlesNameStandsOnItsPictureAlone) {
+  Visit("rm_title");
+  PointAt(1270, 710);
+  for (int frame = 0; frame < 70; ++frame) game.DrawEvents();  // the halves of the name slide in, frame by frame
+  BuiltinSpy sprites("draw_sprite_ext");
+  const std::vector<Text> drawn = DrawnTexts();
+  const std::vector<int32_t> titles = game.Instances("obj_title");
+  ASSERT_EQ(titles.size(), 1u);
+  const double x = Var(titles[0], "x"), y = Var(titles[0], "y");
+  std::vector<Box> pictures;  // what obj_title draws at its picture's place
+  for (const BuiltinSpy::Call& call : sprites.calls)
+    if (call.args.at(2) == x - 33 && call.args.at(3) == y + 5) pictures.push_back(SpriteBox(call));
+  ASSERT_FALSE(pictures.empty());
+  int names = 0;
+  for (const Text& t : drawn) {
+    if (t.text != "Stonewake") continue;
+    ++names;
+    for (const Box& p : pictures)
+      EXPECT_TRUE(p.left <= t.box.left && p.right >= t.box.right && p.top <= t.box.top && p.bottom >= t.box.bottom)
+          << "the name from " << t.box.left << ", " << t.box.top << " to " << t.box.right << ", " << t.box.bottom
+          << " overhangs its picture from " << p.left << ", " << p.top << " to " << p.right << ", " << p.bottom;
+  }
+  EXPECT_GT(names, 0);
 }
 
 // The save button's hover text stands once, at the shop's description place, and the "Saved!"

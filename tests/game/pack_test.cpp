@@ -69,7 +69,7 @@ TEST(PackTest, TheBuiltDataFileIsWhatPackingTheManifestGives) {
   ASSERT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
   EXPECT_EQ(m.objects.size(), 468u);
   EXPECT_EQ(m.objects.size(), 468u);
-  EXPECT_EQ(m.sprites.size(), 939u);
+  EXPECT_EQ(m.sprites.size(), 940u);
   EXPECT_EQ(m.sounds.size(), 89u);
   EXPECT_EQ(m.objects[17].name, "Camera");
   EXPECT_EQ(m.rooms[m.roomOrder[0]].name, "rm_pre_ini");
@@ -270,6 +270,23 @@ int CountPixels(const pack::Image& im, int x0, int y0, int x1, int y1, bool opaq
   return n;
 }
 
+// The title picture is a slab that is opaque all through its middle, so that nothing shows between
+// the title's letters.
+TEST(PackTest, TheTitlePictureIsASlabOpaqueThroughItsMiddle) {
+  pack::LabelFont font(std::string(pack::SystemFontFolder()) + "/DejaVuSans-Bold.ttf");
+  ASSERT_TRUE(font.Loaded());
+  pack::Manifest m;
+  std::string error;
+  ASSERT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
+  const int32_t title = m.FindSprite("spr_title_picture");
+  ASSERT_GE(title, 0);
+  const pack::SpriteEntry& s = m.sprites[size_t(title)];
+  const pack::Image slab = pack::DrawPlaceholder(s.look, s.width, s.height, 0, s.frames, font);
+  const int corner = s.height / 4 + 1;  // the rounded corners are clear
+  EXPECT_EQ(CountPixels(slab, corner, 0, s.width - corner, s.height, false), 0);
+  EXPECT_EQ(CountPixels(slab, 0, corner, s.width, s.height - corner, false), 0);
+}
+
 // A see-through look is the same picture with every pixel's alpha scaled.
 TEST(PackTest, ASeeThroughLookScalesTheAlphaOfTheSamePicture) {
   pack::LabelFont font(std::string(pack::SystemFontFolder()) + "/DejaVuSans-Bold.ttf");
@@ -297,7 +314,7 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
   for (const char* shape : {"figure", "button", "panel", "bolt", "orb", "dart", "gem", "coin", "cross", "floor", "wall",
                             "block", "arrow", "grave", "cracks", "ring", "padlock", "flag", "go", "none", "note", "bomb", "track", "turret",
                             "barframe", "heart", "shield", "reticle", "shock", "flash", "burst", "slash", "grass", "mine",
-                            "drone", "blade", "bus", "plane", "zigzag"}) {
+                            "drone", "blade", "bus", "plane", "zigzag", "plate"}) {
     pack::PlaceholderLook look = box;
     look.shape = shape;
     EXPECT_NE(pack::DrawPlaceholder(look, 96, 32, 1, 3, font).rgba, pack::DrawPlaceholder(box, 96, 32, 1, 3, font).rgba)

@@ -584,6 +584,19 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
       FillPolygon(im, {{cx + dx - r * 0.4, cy - r}, {cx + dx + r * 0.1, cy - r}, {cx + dx + r * 0.7, cy}, {cx + dx + r * 0.1, cy + r},
                        {cx + dx - r * 0.4, cy + r}, {cx + dx + r * 0.2, cy}},
                   accent);
+  } else if (look.shape == "plate") {
+    // A slab for a title to stand on: a rounded face with a rim and a lighter band along its top,
+    // even all over, so that what shows between the title's letters is the slab and nothing else.
+    const double radius = std::min(w, h) * 0.25;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const double dx = std::max({0.0, radius - (x + 0.5), (x + 0.5) - (w - radius)}),
+                     dy = std::max({0.0, radius - (y + 0.5), (y + 0.5) - (h - radius)});
+        const double outside = std::hypot(dx, dy) - radius;  // <= 0 inside the rounded face
+        if (outside > 0) continue;
+        const bool rim = outside > -3 || x < 3 || y < 3 || x >= width - 3 || y >= height - 3;
+        Put(im, x, y, rim ? accent : y < h * 0.3 ? Shade(main, 18) : main);
+      }
   } else if (look.shape == "flag") {
     // A pole standing on a base, its flag down and grey on frame 0, up and in colour after.
     const bool raised = frame > 0;
