@@ -69,7 +69,7 @@ TEST(PackTest, TheBuiltDataFileIsWhatPackingTheManifestGives) {
   ASSERT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
   EXPECT_EQ(m.objects.size(), 468u);
   EXPECT_EQ(m.objects.size(), 468u);
-  EXPECT_EQ(m.sprites.size(), 940u);
+  EXPECT_EQ(m.sprites.size(), 949u);
   EXPECT_EQ(m.sounds.size(), 89u);
   EXPECT_EQ(m.objects[17].name, "Camera");
   EXPECT_EQ(m.rooms[m.roomOrder[0]].name, "rm_pre_ini");
@@ -244,8 +244,8 @@ TEST(PackTest, TheItemSheetShowsEachItemOnAFrameOfItsOwn) {
 }
 
 // Every sprite of the manifest says what it is: none is labelled with its index or any other
-// bare number ("S685", "431"), every card a screen shows carries a caption, and the one button
-// sprite that many buttons share claims none: it shows a "go on" chevron.
+// bare number ("S685", "431"), every card and button a screen shows carries a caption, and the
+// one chevron sprite that the cards share as their hover highlight claims none.
 TEST(PackTest, NoPlaceholderIsLabelledWithANumber) {
   pack::Manifest m;
   std::string error;
@@ -254,8 +254,11 @@ TEST(PackTest, NoPlaceholderIsLabelledWithANumber) {
   for (const pack::SpriteEntry& s : m.sprites)
     EXPECT_FALSE(std::regex_match(s.look.label, number)) << s.name << " is labelled " << s.look.label;
   EXPECT_EQ(m.sprites[size_t(m.FindSprite("spr_685"))].look.shape, "go");
-  const char* const kCaptioned[] = {"spr_buy_money", "spr_buy_spawnspeed", "spr_buy_archyperk",
-                                    "spr_card_back", "spr_btn_controls", "spr_btn_credits", "spr_btn_achievements"};
+  const char* const kCaptioned[] = {"spr_buy_money",   "spr_buy_spawnspeed",   "spr_buy_archyperk", "spr_card_back",
+                                    "spr_btn_controls", "spr_btn_credits",    "spr_btn_achievements",
+                                    "spr_nav_guns",     "spr_nav_turrets",    "spr_nav_perks",        "spr_nav_fight",
+                                    "spr_nav_shop",     "spr_nav_class",      "spr_nav_setup",        "spr_nav_next",
+                                    "spr_nav_parade"};
   for (const char* name : kCaptioned) {
     const int32_t index = m.FindSprite(name);
     ASSERT_GE(index, 0) << name;
@@ -268,6 +271,30 @@ int CountPixels(const pack::Image& im, int x0, int y0, int x1, int y1, bool opaq
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) n += (im.rgba[(size_t(y) * size_t(im.width) + size_t(x)) * 4 + 3] != 0) == opaque;
   return n;
+}
+
+// The buttons between the shop rooms say where they go: each one's word is drawn beside the "go
+// on" chevrons (a 96-wide button), or, on the buttons laid out as shop cards, as the caption past
+// pixel 96, where a lock's padlock and level leave it whole.
+TEST(PackTest, NavigationButtonsCarryTheirWord) {
+  pack::LabelFont font(std::string(pack::SystemFontFolder()) + "/DejaVuSans-Bold.ttf");
+  ASSERT_TRUE(font.Loaded());
+  const std::vector<uint32_t> kNav = {0x503C28, 0xE0E0E0};
+  const pack::Image bare = pack::DrawPlaceholder({"go", kNav, ""}, 96, 32, 0, 2, font);
+  for (const char* word : {"Fight", "Shop", "Parade"})
+    EXPECT_NE(pack::DrawPlaceholder({"go", kNav, word}, 96, 32, 0, 2, font).rgba, bare.rgba) << word;
+  auto columns = [](const pack::Image& im, int x0, int x1) {
+    std::vector<uint8_t> out;
+    for (int y = 0; y < im.height; ++y)
+      out.insert(out.end(), im.rgba.begin() + (y * im.width + x0) * 4, im.rgba.begin() + (y * im.width + x1) * 4);
+    return out;
+  };
+  const pack::Image blank = pack::DrawPlaceholder({"go", kNav, "", "card"}, 152, 32, 0, 2, font);
+  for (const char* word : {"Guns", "Turrets"}) {
+    const pack::Image card = pack::DrawPlaceholder({"go", kNav, word, "card"}, 152, 32, 0, 2, font);
+    EXPECT_EQ(columns(card, 0, 97), columns(blank, 0, 97)) << word;
+    EXPECT_NE(columns(card, 97, 152), columns(blank, 97, 152)) << word;
+  }
 }
 
 // The title picture is a slab that is opaque all through its middle, so that nothing shows between
