@@ -69,7 +69,7 @@ TEST(PackTest, TheBuiltDataFileIsWhatPackingTheManifestGives) {
   ASSERT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
   EXPECT_EQ(m.objects.size(), 468u);
   EXPECT_EQ(m.objects.size(), 468u);
-  EXPECT_EQ(m.sprites.size(), 949u);
+  EXPECT_EQ(m.sprites.size(), 950u);
   EXPECT_EQ(m.sounds.size(), 89u);
   EXPECT_EQ(m.objects[17].name, "Camera");
   EXPECT_EQ(m.rooms[m.roomOrder[0]].name, "rm_pre_ini");
@@ -255,7 +255,7 @@ TEST(PackTest, NoPlaceholderIsLabelledWithANumber) {
     EXPECT_FALSE(std::regex_match(s.look.label, number)) << s.name << " is labelled " << s.look.label;
   EXPECT_EQ(m.sprites[size_t(m.FindSprite("spr_685"))].look.shape, "go");
   const char* const kCaptioned[] = {"spr_buy_money",   "spr_buy_spawnspeed",   "spr_buy_archyperk", "spr_card_back",
-                                    "spr_btn_controls", "spr_btn_credits",    "spr_btn_achievements",
+                                    "spr_btn_controls", "spr_btn_credits",    "spr_btn_achievements", "spr_btn_back",
                                     "spr_nav_guns",     "spr_nav_turrets",    "spr_nav_perks",        "spr_nav_fight",
                                     "spr_nav_shop",     "spr_nav_class",      "spr_nav_setup",        "spr_nav_next",
                                     "spr_nav_parade"};
