@@ -266,6 +266,14 @@ TEST(PackTest, NoPlaceholderIsLabelledWithANumber) {
   }
 }
 
+// The pixels of columns x0 to x1 (not included), row by row.
+std::vector<uint8_t> Columns(const pack::Image& im, int x0, int x1) {
+  std::vector<uint8_t> out;
+  for (int y = 0; y < im.height; ++y)
+    out.insert(out.end(), im.rgba.begin() + (y * im.width + x0) * 4, im.rgba.begin() + (y * im.width + x1) * 4);
+  return out;
+}
+
 int CountPixels(const pack::Image& im, int x0, int y0, int x1, int y1, bool opaque) {
   int n = 0;
   for (int y = y0; y < y1; ++y)
@@ -283,17 +291,11 @@ TEST(PackTest, NavigationButtonsCarryTheirWord) {
   const pack::Image bare = pack::DrawPlaceholder({"go", kNav, ""}, 96, 32, 0, 2, font);
   for (const char* word : {"Fight", "Shop", "Parade"})
     EXPECT_NE(pack::DrawPlaceholder({"go", kNav, word}, 96, 32, 0, 2, font).rgba, bare.rgba) << word;
-  auto columns = [](const pack::Image& im, int x0, int x1) {
-    std::vector<uint8_t> out;
-    for (int y = 0; y < im.height; ++y)
-      out.insert(out.end(), im.rgba.begin() + (y * im.width + x0) * 4, im.rgba.begin() + (y * im.width + x1) * 4);
-    return out;
-  };
   const pack::Image blank = pack::DrawPlaceholder({"go", kNav, "", "card"}, 152, 32, 0, 2, font);
   for (const char* word : {"Guns", "Turrets"}) {
     const pack::Image card = pack::DrawPlaceholder({"go", kNav, word, "card"}, 152, 32, 0, 2, font);
-    EXPECT_EQ(columns(card, 0, 97), columns(blank, 0, 97)) << word;
-    EXPECT_NE(columns(card, 97, 152), columns(blank, 97, 152)) << word;
+    EXPECT_EQ(Columns(card, 0, 97), Columns(blank, 0, 97)) << word;
+    EXPECT_NE(Columns(card, 97, 152), Columns(blank, 97, 152)) << word;
   }
 }
 
@@ -361,16 +363,10 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
   // A locked shop card (152 wide, its origin 48 in) has its padlock laid over the left end and
   // its level, up to two digits, written from 32 left of the origin to 48 right of it (pixels 16
   // to 96): the caption keeps to the pixels past those, so neither hides it.
-  auto columns = [](const pack::Image& im, int x0, int x1) {
-    std::vector<uint8_t> out;
-    for (int y = 0; y < im.height; ++y)
-      out.insert(out.end(), im.rgba.begin() + (y * im.width + x0) * 4, im.rgba.begin() + (y * im.width + x1) * 4);
-    return out;
-  };
   for (const char* caption : {"Sell Gold", "Stamina", "Bosses", "Specials+"}) {
     const pack::Image card = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, caption, "card"}, 152, 32, 0, 1, font);
-    EXPECT_EQ(columns(card, 0, 97), columns(plain, 0, 97)) << caption;
-    EXPECT_NE(columns(card, 97, 152), columns(plain, 97, 152)) << caption;
+    EXPECT_EQ(Columns(card, 0, 97), Columns(plain, 0, 97)) << caption;
+    EXPECT_NE(Columns(card, 97, 152), Columns(plain, 97, 152)) << caption;
   }
   // A player's card is tinted in the class's colour (white for one) under white text: the face
   // where the texts fall stays dark under a white tint, while the rim still takes the tint.
