@@ -8,3 +8,9 @@ void bdl_RoomCC_rm_achievements_1_Create(CInstance* self, CInstance* other) {
   BDL_LINE(1);
   StartTransition(self);
 }
+
+void bdl_RoomCC_rm_achievements_31_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_achievements_31_Create");
+  BDL_LINE(1);
+  ShowsBack(self, kBackFace);
+}

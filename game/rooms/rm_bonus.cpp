@@ -3,6 +3,12 @@
 
 using namespace game;
 
+void bdl_RoomCC_rm_bonus_0_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_bonus_0_Create");
+  BDL_LINE(1);
+  ShowsBack(self, kBackFace);
+}
+
 void bdl_RoomCC_rm_bonus_10_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_bonus_10_Create");
   BDL_LINE(1);

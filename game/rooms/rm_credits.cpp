@@ -3,6 +3,12 @@
 
 using namespace game;
 
+void bdl_RoomCC_rm_credits_1_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_credits_1_Create");
+  BDL_LINE(1);
+  ShowsBack(self, kBackFaceWithHover);
+}
+
 void bdl_RoomCC_rm_credits_3_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_credits_3_Create");
   BDL_LINE(1);

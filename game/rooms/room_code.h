@@ -57,6 +57,12 @@ inline void StartTransition(CInstance* self) {
   SetMy(self, V::fadeout, false);
 }
 
+// The button of the credits, achievements and bonus pages is the title's button that opened the
+// page; on the page it leads back, and reads "Back" as the controls page's button does. The
+// credits button shows a lighter second frame while hovered, so its face has two.
+inline constexpr int32_t kBackFace = 890, kBackFaceWithHover = 949;
+inline void ShowsBack(CInstance* self, int32_t face) { SetOwn(self, V::sprite_index, Sprite(face)); }
+
 // A menu room's front-most item.
 inline void InFront(CInstance* self, CInstance* other) { SetOwn(self, V::depth, -1000.0); }
 

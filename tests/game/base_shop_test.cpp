@@ -447,29 +447,33 @@ TEST_F(BaseShopTest, EditBaseOpensTheCurrentArenaForEditing) {
 namespace {
 
 // The keyboard and edit-base buttons explain themselves while the mouse is less than 5 pixels from
-// their box: the keyboard button only with walls on, with the next wall level's fixed price.
+// their box: the keyboard button says what it does and which of the two player 1 plays with now
+// (walls on or off), never the wall card's title and price, which are another card's.
 TEST_F(BaseShopTest, TheMouseNearTheKeyboardAndEditButtonsShowsTheirTexts) {
+  const char* kSwitches = "Switches Player 1 Between Keyboard And Gamepad";
   struct Case {
     const char* object;
-    bool walls;
+    bool walls, keyboard;
     double beside;  // pixels right of the box
     std::vector<const char*> texts;
   } const kCases[] = {
-      {"obj_keyboard", true, 4, {"Upgrades Walls", "7500  CurrentLvl: 5"}},
-      {"obj_keyboard", true, 5, {}},
-      {"obj_keyboard", false, 0, {}},
-      {"obj_editbase", true, 4.9, {"Edit Current Base Load Out"}},
-      {"obj_editbase", true, 5, {}},
+      {"obj_keyboard", true, true, 4, {kSwitches, "Now: Keyboard And Mouse"}},
+      {"obj_keyboard", false, false, 0, {kSwitches, "Now: Gamepad"}},
+      {"obj_keyboard", true, true, 5, {}},
+      {"obj_editbase", true, true, 4.9, {"Edit Current Base Load Out"}},
+      {"obj_editbase", true, true, 5, {}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.object) + " " + std::to_string(c.beside));
     game.SetGlobal("walls", GameValue::Bool(c.walls));
     game.SetGlobal("wall_level", 5.0);
+    game.SetGlobal("p1keyboard", GameValue::Bool(c.keyboard));
     Visit("rm_turretshop");
     const int32_t button = First(c.object);
     PointAt(Var(button, "bbox_right") + c.beside, Var(button, "y"));
     const auto drawn = Texts();
-    EXPECT_EQ(Mentions(drawn, "Upgrades Walls") || Mentions(drawn, "Edit Current"), !c.texts.empty()) << All(drawn);
+    EXPECT_FALSE(Mentions(drawn, "Upgrades Walls") || Mentions(drawn, "CurrentLvl")) << All(drawn);
+    EXPECT_EQ(Mentions(drawn, "Switches Player 1") || Mentions(drawn, "Edit Current"), !c.texts.empty()) << All(drawn);
     for (const char* text : c.texts) EXPECT_TRUE(Shows(drawn, text)) << All(drawn);
   }
 }

@@ -473,15 +473,16 @@ TEST_F(ClassSelectTest, PlayerCardsShowTheClassColourAndTheLockedPortraitBlack) 
     BuiltinSpy drawn("draw_sprite_ext");
     game.DrawEvents();
     std::vector<BuiltinSpy::Call> mine;
+    // The card at its place, the portrait at the right end of its band (96 right, 38 down).
     for (const auto& call : drawn.calls)
-      if (call.args.at(2) == Var(card, "x") &&
-          (call.args.at(3) == Var(card, "y") || call.args.at(3) == Var(card, "y") + 50))
+      if ((call.args.at(2) == Var(card, "x") && call.args.at(3) == Var(card, "y")) ||
+          (call.args.at(2) == Var(card, "x") + 96 && call.args.at(3) == Var(card, "y") + 38))
         mine.push_back(call);
     ASSERT_EQ(mine.size(), 2u) << c.cls;
     EXPECT_EQ(mine[0].args.at(0), 265);
     EXPECT_EQ(mine[0].args.at(7), c.cardColour) << c.cls;
     EXPECT_EQ(mine[1].args.at(0), c.portrait) << c.cls;
-    EXPECT_EQ(mine[1].args.at(3), Var(card, "y") + 50);
+    EXPECT_EQ(mine[1].args.at(3), Var(card, "y") + 38);
     EXPECT_EQ(mine[1].args.at(7), c.portraitColour) << c.cls;
   }
 }
@@ -511,7 +512,7 @@ TEST_F(ClassSelectTest, AClickOnTheSwitchButtonStepsTheClassAndItsPictureFollows
   }
 }
 
-TEST_F(ClassSelectTest, ThePlainPlayerCardDrawsItselfThenThePortraitBelowItsOrigin) {
+TEST_F(ClassSelectTest, ThePlainPlayerCardDrawsItselfThenThePortraitWhereThePlayersCardsHaveTheirs) {
   Open(1);
   game.SetGlobal("p1char", 8.0);
   game.SetGlobal("munlocked", GameValue::Bool(false));
@@ -520,7 +521,7 @@ TEST_F(ClassSelectTest, ThePlainPlayerCardDrawsItselfThenThePortraitBelowItsOrig
   game.DrawEvents();
   std::vector<std::vector<double>> mine;
   for (const auto& call : drawn.calls)
-    if (call.args.at(2) == 600) mine.push_back({call.args.at(0), call.args.at(3), call.args.at(7)});
+    if (call.args.at(2) == 600 + 96) mine.push_back({call.args.at(0), call.args.at(3), call.args.at(7)});
   EXPECT_EQ(mine, (std::vector<std::vector<double>>{{458, 238, 0}}));
   EXPECT_EQ(Var(card, "sprite_index"), 265);
 }

@@ -108,7 +108,7 @@ TEST_F(MenuCursorLocksTest, ALevelLockShowsItsLevelAndTextsAndTurnsFaintMoreThan
   for (int32_t lock : game.Instances("obj_locked"))
     if (Var(lock, "reqlvl") == 3) gunLock = lock;
   ASSERT_GE(gunLock, 0);
-  EXPECT_EQ(Var(gunLock, "dispSprite"), 685) << "the gun shop button's picture";
+  EXPECT_EQ(Var(gunLock, "dispSprite"), Sprite("spr_nav_guns")) << "the gun shop button's picture";
   EXPECT_TRUE(game.InstanceVar(gunLock, "drawOverlay").v.AsBool());
 
   FrameInput over;

@@ -3,6 +3,8 @@
 // at its ends, the required level of a lock card, and the two input helpers nothing calls (the
 // double-tap window and the controller-adapter state).
 #include <algorithm>
+#include <limits>
+#include <string>
 
 #include "tests/game/game_fixture.h"
 
@@ -101,20 +103,38 @@ TEST_F(MenuScriptsTest, HoverGrowthHoldsExactlyAtItsEnds) {
   }
 }
 
-TEST_F(MenuScriptsTest, ARequiredLevelOfTwoDigitsStartsFurtherLeft) {
+// A lock card's requirement starts just right of its padlock (17 left of the card's origin) however
+// many digits it has, in the middle of the card's height, and fits there: a level, however large,
+// left of the caption (48 right of the origin), a requirement that is a text on two lines, broken
+// after its first comma, short of the card's right end (104). The font in effect before is given
+// back.
+TEST_F(MenuScriptsTest, ALockCardsRequirementStartsRightOfItsPadlockAndFitsItsCard) {
+  const double kNan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
-    double level, x;
-    const char* text;
-  } const kCases[] = {{9, 300 - 16, "9"}, {10, 300 - 32, "10"}};
+    GameValue required;
+    const char* text;  // as drawn; a level's is string() of it
+    double right;
+  } const kCases[] = {{9.0, nullptr, 48},          {10.0, nullptr, 48}, {2147483647.0, nullptr, 48},
+                      {1e30, nullptr, 48},         {kNan, nullptr, 48},
+                      {GameValue::Text("10 Player, And Gunman lvl 4"), "10 Player,\r\nAnd Gunman lvl 4", 104}};
   for (const Case& c : kCases) {
+    const std::string text = c.text ? c.text : game.Call("string", {c.required}).AsText();
+    SCOPED_TRACE(text);
+    game.Call("draw_set_font", {1.0});
     BuiltinSpy texts("draw_text_transformed");
-    game.CallScript("scr_showreq", {c.level}, item);
+    game.CallScript("scr_showreq", {c.required}, item);
+    EXPECT_EQ(game.Call("draw_get_font").AsReal(), 1);
     ASSERT_FALSE(texts.calls.empty());
     const auto& fill = texts.calls.back();
-    EXPECT_EQ(fill.args[0], c.x);
-    EXPECT_EQ(fill.args[1], 200 - 24);
-    EXPECT_EQ(fill.texts[2], c.text);
-    EXPECT_EQ(fill.args[3], 3);
+    EXPECT_EQ(fill.texts[2], text);
+    EXPECT_EQ(fill.args[0], 300 - 17);
+    game.Call("draw_set_font", {2.0});
+    const double scale = fill.args[3], width = game.Call("string_width", {GameValue::Text(text.c_str())}).AsReal(),
+                 height = game.Call("string_height", {GameValue::Text(text.c_str())}).AsReal();
+    EXPECT_TRUE(scale > 0 && scale <= 1.5) << scale;
+    EXPECT_LE(fill.args[0] + width * scale, 300 + c.right);
+    EXPECT_LE(height * scale, 28);
+    EXPECT_NEAR(fill.args[1] + height * scale / 2, 200, 1e-9);
   }
 }
 

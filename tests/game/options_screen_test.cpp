@@ -202,6 +202,40 @@ TEST_F(OptionsScreenTest, TheAchievementsAndCreditsButtonsGoAndReturn) {
   }
 }
 
+// The title's buttons read the page they open; on the page the same button is the way back and
+// reads "Back", as the controls page's does (hovered too, where its face has a hover frame), and
+// it gives no hint of opening the page it is on.
+TEST_F(OptionsScreenTest, ThePagesTheTitleOpensShowBackOnTheirWayBack) {
+  struct Case {
+    const char* button;
+    const char* page;
+    const char* title;
+  } const kCases[] = {{"obj_credits", "rm_credits", "Credits"},
+                      {"obj_unlocks", "rm_achievements", "Achievements"},
+                      {"obj_bonus", "rm_bonus", "Bonus"},
+                      {"obj_controls", "rm_controls", "Controls"}};
+  auto label = [&](int32_t id) {
+    game.DrawEvents();
+    return FrameLabel(int32_t(Var(id, "sprite_index")), int32_t(Var(id, "image_index")));
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.page);
+    Enter("rm_title");
+    int32_t button = First(c.button);
+    EXPECT_EQ(label(button), c.title);
+    ClickOn(button);
+    ASSERT_TRUE(game.StepUntilRoom(c.page, 2)) << game.RoomName();
+    button = First(c.button);
+    PointAt(5, 5);
+    EXPECT_EQ(label(button), "Back");
+    PointAt(Var(button, "x"), Var(button, "y"));
+    EXPECT_EQ(label(button), "Back");
+    for (const std::string& text : Texts()) EXPECT_EQ(text.find("View Achievements"), std::string::npos) << text;
+    ClickOn(button);
+    EXPECT_TRUE(game.StepUntilRoom("rm_title", 2)) << game.RoomName();
+  }
+}
+
 TEST_F(OptionsScreenTest, TheCreditsListEightLinesTwentyFourPixelsApart) {
   Enter("rm_credits");
   const int32_t list = First("obj_creditList");

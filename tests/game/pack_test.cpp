@@ -69,7 +69,7 @@ TEST(PackTest, TheBuiltDataFileIsWhatPackingTheManifestGives) {
   ASSERT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
   EXPECT_EQ(m.objects.size(), 468u);
   EXPECT_EQ(m.objects.size(), 468u);
-  EXPECT_EQ(m.sprites.size(), 939u);
+  EXPECT_EQ(m.sprites.size(), 950u);
   EXPECT_EQ(m.sounds.size(), 89u);
   EXPECT_EQ(m.objects[17].name, "Camera");
   EXPECT_EQ(m.rooms[m.roomOrder[0]].name, "rm_pre_ini");
@@ -248,8 +248,8 @@ TEST(PackTest, TheItemSheetShowsEachItemOnAFrameOfItsOwn) {
 }
 
 // Every sprite of the manifest says what it is: none is labelled with its index or any other
-// bare number ("S685", "431"), every card a screen shows carries a caption, and the one button
-// sprite that many buttons share claims none: it shows a "go on" chevron.
+// bare number ("S685", "431"), every card and button a screen shows carries a caption, and the
+// one chevron sprite that the cards share as their hover highlight claims none.
 TEST(PackTest, NoPlaceholderIsLabelledWithANumber) {
   pack::Manifest m;
   std::string error;
@@ -258,8 +258,11 @@ TEST(PackTest, NoPlaceholderIsLabelledWithANumber) {
   for (const pack::SpriteEntry& s : m.sprites)
     EXPECT_FALSE(std::regex_match(s.look.label, number)) << s.name << " is labelled " << s.look.label;
   EXPECT_EQ(m.sprites[size_t(m.FindSprite("spr_685"))].look.shape, "go");
-  const char* const kCaptioned[] = {"spr_buy_money", "spr_buy_spawnspeed", "spr_buy_archyperk",
-                                    "spr_card_back", "spr_btn_controls", "spr_btn_credits", "spr_btn_achievements"};
+  const char* const kCaptioned[] = {"spr_buy_money",   "spr_buy_spawnspeed",   "spr_buy_archyperk", "spr_card_back",
+                                    "spr_btn_controls", "spr_btn_credits",    "spr_btn_achievements", "spr_btn_back",
+                                    "spr_nav_guns",     "spr_nav_turrets",    "spr_nav_perks",        "spr_nav_fight",
+                                    "spr_nav_shop",     "spr_nav_class",      "spr_nav_setup",        "spr_nav_next",
+                                    "spr_nav_parade"};
   for (const char* name : kCaptioned) {
     const int32_t index = m.FindSprite(name);
     ASSERT_GE(index, 0) << name;
@@ -267,11 +270,54 @@ TEST(PackTest, NoPlaceholderIsLabelledWithANumber) {
   }
 }
 
+// The pixels of columns x0 to x1 (not included), row by row.
+std::vector<uint8_t> Columns(const pack::Image& im, int x0, int x1) {
+  std::vector<uint8_t> out;
+  for (int y = 0; y < im.height; ++y)
+    out.insert(out.end(), im.rgba.begin() + (y * im.width + x0) * 4, im.rgba.begin() + (y * im.width + x1) * 4);
+  return out;
+}
+
 int CountPixels(const pack::Image& im, int x0, int y0, int x1, int y1, bool opaque) {
   int n = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) n += (im.rgba[(size_t(y) * size_t(im.width) + size_t(x)) * 4 + 3] != 0) == opaque;
   return n;
+}
+
+// The buttons between the shop rooms say where they go: each one's word is drawn beside the "go
+// on" chevrons (a 96-wide button), or, on the buttons laid out as shop cards, as the caption past
+// pixel 96, where a lock's padlock and level leave it whole.
+TEST(PackTest, NavigationButtonsCarryTheirWord) {
+  pack::LabelFont font(std::string(pack::SystemFontFolder()) + "/DejaVuSans-Bold.ttf");
+  ASSERT_TRUE(font.Loaded());
+  const std::vector<uint32_t> kNav = {0x503C28, 0xE0E0E0};
+  const pack::Image bare = pack::DrawPlaceholder({"go", kNav, ""}, 96, 32, 0, 2, font);
+  for (const char* word : {"Fight", "Shop", "Parade"})
+    EXPECT_NE(pack::DrawPlaceholder({"go", kNav, word}, 96, 32, 0, 2, font).rgba, bare.rgba) << word;
+  const pack::Image blank = pack::DrawPlaceholder({"go", kNav, "", "card"}, 152, 32, 0, 2, font);
+  for (const char* word : {"Guns", "Turrets"}) {
+    const pack::Image card = pack::DrawPlaceholder({"go", kNav, word, "card"}, 152, 32, 0, 2, font);
+    EXPECT_EQ(Columns(card, 0, 97), Columns(blank, 0, 97)) << word;
+    EXPECT_NE(Columns(card, 97, 152), Columns(blank, 97, 152)) << word;
+  }
+}
+
+// The title picture is a slab that is opaque all through its middle, so that nothing shows between
+// the title's letters.
+TEST(PackTest, TheTitlePictureIsASlabOpaqueThroughItsMiddle) {
+  pack::LabelFont font(std::string(pack::SystemFontFolder()) + "/DejaVuSans-Bold.ttf");
+  ASSERT_TRUE(font.Loaded());
+  pack::Manifest m;
+  std::string error;
+  ASSERT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
+  const int32_t title = m.FindSprite("spr_title_picture");
+  ASSERT_GE(title, 0);
+  const pack::SpriteEntry& s = m.sprites[size_t(title)];
+  const pack::Image slab = pack::DrawPlaceholder(s.look, s.width, s.height, 0, s.frames, font);
+  const int corner = s.height / 4 + 1;  // the rounded corners are clear
+  EXPECT_EQ(CountPixels(slab, corner, 0, s.width - corner, s.height, false), 0);
+  EXPECT_EQ(CountPixels(slab, 0, corner, s.width, s.height - corner, false), 0);
 }
 
 // A see-through look is the same picture with every pixel's alpha scaled.
@@ -301,7 +347,7 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
   for (const char* shape : {"figure", "button", "panel", "bolt", "orb", "dart", "gem", "coin", "cross", "floor", "wall",
                             "block", "arrow", "grave", "cracks", "ring", "padlock", "flag", "go", "none", "note", "bomb", "track", "turret",
                             "barframe", "heart", "shield", "reticle", "shock", "flash", "burst", "slash", "grass", "mine",
-                            "drone", "blade", "bus", "plane", "zigzag"}) {
+                            "drone", "blade", "bus", "plane", "zigzag", "plate"}) {
     pack::PlaceholderLook look = box;
     look.shape = shape;
     EXPECT_NE(pack::DrawPlaceholder(look, 96, 32, 1, 3, font).rgba, pack::DrawPlaceholder(box, 96, 32, 1, 3, font).rgba)
@@ -321,16 +367,10 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
   // A locked shop card (152 wide, its origin 48 in) has its padlock laid over the left end and
   // its level, up to two digits, written from 32 left of the origin to 48 right of it (pixels 16
   // to 96): the caption keeps to the pixels past those, so neither hides it.
-  auto columns = [](const pack::Image& im, int x0, int x1) {
-    std::vector<uint8_t> out;
-    for (int y = 0; y < im.height; ++y)
-      out.insert(out.end(), im.rgba.begin() + (y * im.width + x0) * 4, im.rgba.begin() + (y * im.width + x1) * 4);
-    return out;
-  };
   for (const char* caption : {"Sell Gold", "Stamina", "Bosses", "Specials+"}) {
     const pack::Image card = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, caption, "card"}, 152, 32, 0, 1, font);
-    EXPECT_EQ(columns(card, 0, 97), columns(plain, 0, 97)) << caption;
-    EXPECT_NE(columns(card, 97, 152), columns(plain, 97, 152)) << caption;
+    EXPECT_EQ(Columns(card, 0, 97), Columns(plain, 0, 97)) << caption;
+    EXPECT_NE(Columns(card, 97, 152), Columns(plain, 97, 152)) << caption;
   }
   // A player's card is tinted in the class's colour (white for one) under white text: the face
   // where the texts fall stays dark under a white tint, while the rim still takes the tint.

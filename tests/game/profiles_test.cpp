@@ -623,6 +623,22 @@ TEST_F(RunSaveTest, TheStatisticsAndTheCardShowWhatTheRunDidOnceTheGameHasStarte
   EXPECT_EQ(Global("moneyEarned"), earned) << "the statistics page's money";
 }
 
+// The notice that a new run will replace the saved one stands beside the Load button that can
+// still bring that run back: the shop rooms without the button (the perks page, the gun, turret
+// and boss shops) do not show it, and the main shop shows it again for the rest of its time.
+TEST_F(RunSaveTest, TheReplaceNoticeShowsOnlyWhereTheLoadButtonIs) {
+  const char* kReplace = "This new run will replace your saved run";
+  Write("2save.sav", "[User]\nMoney=\"900.000000\"\n");
+  Enter("rm_shop");
+  ASSERT_TRUE(NoticeShown(kReplace));
+  for (const char* room : {"rm_pshop", "rm_gunshop", "rm_turretshop", "rm_bossshop"}) {
+    Enter(room);
+    EXPECT_FALSE(NoticeShown(kReplace)) << room;
+  }
+  Enter("rm_shop");
+  EXPECT_TRUE(NoticeClearOfTheButtons(kReplace));
+}
+
 // A successful save says so on the notice line for its 240 steps, over the restarted room.
 TEST_F(RunSaveTest, ASuccessfulSaveSaysSoForItsWholeTime) {
   Enter("rm_shop");

@@ -1,6 +1,10 @@
-// The buttons between rooms: the level locks of the gun and defense shops, on to the fight from the
-// shop, and the set-up's next button through players and difficulty.
+// The buttons between rooms: the word each shows, the level locks of the gun and defense shops, on
+// to the fight from the shop, the shop's parade, and the set-up's next button through players and
+// difficulty.
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/game/game_fixture.h"
 
@@ -8,7 +12,6 @@ namespace {
 
 class ShopNavigationTest : public RoundLoopTest {
  protected:
-  static constexpr double kButtonSprite = 685;
   // Brings the room's menu cursor (it follows the mouse) onto the button's first instance,
   // presses the left button for one step and releases it in the next.
   void Press(const char* button) {
@@ -43,7 +46,8 @@ TEST_F(ShopNavigationTest, TheGunAndDefenseShopsStandAsLocksBelowTheirLevel) {
     EXPECT_EQ(game.Instances("obj_turretshop").size(), c.turretshops) << c.playerlvl;
     std::vector<double> levels;
     for (int32_t lock : game.Instances("obj_locked")) {
-      if (Var(lock, "dispSprite") != kButtonSprite) continue;  // the locks of the shop's buy cards
+      const double picture = Var(lock, "dispSprite");  // the buy cards' locks show their cards
+      if (picture != Sprite("spr_nav_guns") && picture != Sprite("spr_nav_turrets")) continue;
       levels.push_back(Var(lock, "reqlvl"));
       EXPECT_EQ(Var(lock, "reqlvltext"), Var(lock, "reqlvl"));
     }
@@ -59,6 +63,61 @@ TEST_F(ShopNavigationTest, TheExitButtonEndsEditModeAndOpensTheArenaOfTheBase) {
   Press("obj_exitshop");
   EXPECT_EQ(game.RoomName(), "rm_survival");
   EXPECT_FALSE(game.Global("edit").v.AsBool());
+}
+
+// Every button between the rooms says in its art where it goes or what it does, apart from the
+// others of its room: the main shop's, the sub-shops' way back, the set-up rooms' next button and
+// Edit Base's two buttons in the arena; the gun and turret shops' locks show their words too.
+TEST_F(ShopNavigationTest, EveryButtonBetweenTheRoomsShowsItsWord) {
+  using Words = std::vector<std::pair<const char*, const char*>>;
+  const Words kShopWords = {{"obj_exitshop", "Fight"}, {"obj_gunshop", "Guns"},  {"obj_turretshop", "Turrets"},
+                            {"obj_perkshop", "Perks"}, {"obj_classshop", "Class"}, {"obj_options", "Setup"},
+                            {"obj_next", "Parade"}};
+  const struct Case {
+    const char* room;
+    bool edit;
+    Words words;
+  } kCases[] = {{"rm_shop", false, kShopWords},
+                {"rm_gunshop", false, {{"obj_shop", "Shop"}}},
+                {"rm_turretshop", false, {{"obj_shop", "Shop"}}},
+                {"rm_bossshop", false, {{"obj_shop", "Shop"}}},
+                {"rm_pshop", false, {{"obj_shop", "Shop"}}},
+                {"rm_titlePlayers", false, {{"obj_next", "Next"}}},
+                {"rm_diff", false, {{"obj_next", "Next"}}},
+                {"rm_survival", true, {{"obj_exitshop", "Fight"}, {"obj_shop", "Shop"}}}};
+  game.SetGlobal("playerlvl", 30.0);
+  game.SetGlobal("base", 1.0);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.room);
+    game.SetGlobal("edit", GameValue::Bool(c.edit));
+    Enter("rm_title");
+    Enter(c.room);
+    game.DrawEvents();
+    for (const auto& [object, word] : c.words) {
+      const std::vector<int32_t> ids = game.Instances(object);
+      ASSERT_EQ(ids.size(), 1u) << object;
+      EXPECT_EQ(FrameLabel(int32_t(Var(ids[0], "sprite_index")), int32_t(Var(ids[0], "image_index"))), word) << object;
+    }
+  }
+  game.SetGlobal("playerlvl", 1.0);
+  Enter("rm_title");
+  Enter("rm_shop");
+  ASSERT_TRUE(game.Step(1)) << game.Error();
+  std::vector<std::string> locked;
+  for (int32_t lock : game.Instances("obj_locked")) locked.push_back(FrameLabel(int32_t(Var(lock, "dispSprite")), 0));
+  for (const char* word : {"Guns", "Turrets"})
+    EXPECT_NE(std::find(locked.begin(), locked.end(), word), locked.end()) << word;
+}
+
+// The shop's Parade button shows the level-up parade, the room after the shop in the room order,
+// which comes back to the shop by itself; the level stays as it was.
+TEST_F(ShopNavigationTest, TheParadeButtonShowsTheLevelUpParadeAndComesBackToTheShop) {
+  game.SetGlobal("playerlvl", 4.0);
+  Enter("rm_shop");
+  Press("obj_next");
+  EXPECT_EQ(game.RoomName(), "rm_lvlup");
+  ASSERT_TRUE(game.StepUntilRoom("rm_shop", 600)) << game.RoomName();
+  EXPECT_EQ(Global("playerlvl"), 4);
 }
 
 TEST_F(ShopNavigationTest, NextLeadsFromPlayersToDifficultyToClassChoice) {

@@ -131,6 +131,14 @@ void FillPolygon(Image& im, const std::vector<std::pair<double, double>>& pts, R
   }
 }
 
+// The "go on" mark: two chevrons pointing right, side by side about (cx, cy), each 2r high.
+void DrawChevrons(Image& im, double cx, double cy, double r, Rgb c) {
+  for (double dx : {-r * 0.9, r * 0.5})
+    FillPolygon(im, {{cx + dx - r * 0.4, cy - r}, {cx + dx + r * 0.1, cy - r}, {cx + dx + r * 0.7, cy}, {cx + dx + r * 0.1, cy + r},
+                     {cx + dx - r * 0.4, cy + r}, {cx + dx + r * 0.2, cy}},
+                c);
+}
+
 // A unit step along the facing: right, left, up (screen y grows down) or down; (0, 0) when the
 // figure faces no way in particular.
 std::pair<int, int> FacingStep(const std::string& facing) {
@@ -569,20 +577,51 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
   } else if (look.shape == "panel" && look.kind == "namecard") {
     // A player's card on the class screen. The game tints it in the class's colour and writes
     // the class's texts over it in white, so only a rim and a band along the bottom take the
-    // tint; the face where the texts fall stays dark whatever the colour (white included).
+    // tint; the face where the texts fall stays dark whatever the colour (white included), and the
+    // class's portrait stands on the band's right end, past the texts.
     FillRect(im, 0, 0, width - 1, height - 1, main);
     FillRect(im, 3, 3, width - 4, int(h * 0.72), Rgb{40, 40, 46});
     FrameRect(im, 0, 0, width - 1, height - 1, accent);
+  } else if (look.shape == "go" && look.kind == "card") {
+    // A button that opens a shop of its own, laid out as a shop card (152 wide, origin 48 from the
+    // left) so that its lock shows it as the other cards' locks do: the "go on" chevrons in the
+    // picture band, the button's word as the caption past pixel 96, where a lock's padlock and
+    // level leave it whole. Frame 1 is the lighter face of the hover.
+    const bool hover = frame % 2 == 1;
+    FillRect(im, 1, 1, width - 2, height - 2, hover ? Shade(main, 50) : main);
+    FillRect(im, 3, 3, int(w * 0.62), height - 4, Shade(main, hover ? 78 : 28));
+    FrameRect(im, 0, 0, width - 1, height - 1, accent);
+    DrawChevrons(im, w * 0.4, h / 2, h * 0.32, accent);
+    const int32_t left = int32_t(w * 0.645), span = width - 2 - left;
+    font.Draw(im, look.label, left + span / 2, height / 2, int32_t(std::min(h * 0.45, 14.0)), labelColour, span);
   } else if (look.shape == "go") {
-    // One button sprite serves many buttons: a chevron that says "go on" and no caption.
+    // The "go on" button: chevrons, after the button's word where it has one (what the button
+    // opens or does, "Shop", "Fight"); the one sprite without a word is the shared hover
+    // highlight. Frame 1 is the lighter face of the hover.
     const bool hover = frame % 2 == 1;
     FillRect(im, 1, 1, width - 2, height - 2, hover ? Shade(main, 50) : main);
     FrameRect(im, 0, 0, width - 1, height - 1, accent);
-    const double cx = w / 2, cy = h / 2, r = h * 0.32;
-    for (double dx : {-r * 0.9, r * 0.5})
-      FillPolygon(im, {{cx + dx - r * 0.4, cy - r}, {cx + dx + r * 0.1, cy - r}, {cx + dx + r * 0.7, cy}, {cx + dx + r * 0.1, cy + r},
-                       {cx + dx - r * 0.4, cy + r}, {cx + dx + r * 0.2, cy}},
-                  accent);
+    if (look.label.empty()) {
+      DrawChevrons(im, w / 2, h / 2, h * 0.32, accent);
+    } else {
+      const double r = h * 0.22, chevronsLeft = w - 4 - r * 2.6;
+      DrawChevrons(im, chevronsLeft + r * 1.3, h / 2, r, accent);
+      const int32_t span = int32_t(chevronsLeft) - 6;
+      font.Draw(im, look.label, 4 + span / 2, height / 2, int32_t(std::min(h * 0.45, 14.0)), labelColour, span);
+    }
+  } else if (look.shape == "plate") {
+    // A slab for a title to stand on: a rounded face with a rim and a lighter band along its top,
+    // even all over, so that what shows between the title's letters is the slab and nothing else.
+    const double radius = std::min(w, h) * 0.25;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const double dx = std::max({0.0, radius - (x + 0.5), (x + 0.5) - (w - radius)}),
+                     dy = std::max({0.0, radius - (y + 0.5), (y + 0.5) - (h - radius)});
+        const double outside = std::hypot(dx, dy) - radius;  // <= 0 inside the rounded face
+        if (outside > 0) continue;
+        const bool rim = outside > -3 || x < 3 || y < 3 || x >= width - 3 || y >= height - 3;
+        Put(im, x, y, rim ? accent : y < h * 0.3 ? Shade(main, 18) : main);
+      }
   } else if (look.shape == "flag") {
     // A pole standing on a base, its flag down and grey on frame 0, up and in colour after.
     const bool raised = frame > 0;

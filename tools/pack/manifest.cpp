@@ -94,7 +94,8 @@ std::string LookProblem(const PlaceholderLook& look) {
                                                 "cracks", "ring",  "padlock", "tree",    "flag",
                                                 "go",     "none",   "note",  "bomb",    "track",
                                                 "turret", "barframe", "heart", "shield", "reticle", "sign", "shock", "flash",
-                                                "burst", "slash", "grass", "mine", "drone", "blade", "bus", "plane", "zigzag"};
+                                                "burst", "slash", "grass", "mine", "drone", "blade", "bus", "plane", "zigzag",
+                                                "plate"};
   static const std::set<std::string> kKinds = {"",       "person", "beast",  "ghost", "blob",  "machine", "boss",
                                                "runner", "gunner", "bomber", "archer", "medic", "sniper",  "sword",
                                                "mage",   "duo",    "ninja",  "brawler", "walker", "card",

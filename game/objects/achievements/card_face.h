@@ -2,8 +2,9 @@
 // rarity that colours the ellipse (achievement_rarit), the icon (icon_sprit) with its blend colour
 // (icon_color) and, on milestone cards, its alpha (icon_alpha), and the text (achievement_tex).
 // Draw paints it every frame: a 256 by 64 ellipse in the rarity's colour centred on the card, the
-// icon 100 pixels right of the centre and the outlined text at its left. A card sits one unit
-// behind the menu cursor, whose first instance must exist when the card is created.
+// icon 100 pixels right of the centre, fitted into a 32-pixel square, and the outlined text from 88
+// pixels left of the centre, narrowed where it would reach the icon. A card sits one unit behind
+// the menu cursor, whose first instance must exist when the card is created.
 #pragma once
 #include "game/common/access.h"
 

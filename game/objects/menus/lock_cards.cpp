@@ -1,6 +1,9 @@
 // The cards that stand in for what may not be bought yet: the level lock (the item's picture under
 // a dark veil, the required level and its texts), the far lock it becomes when the level is more
-// than five above the players', the class lock and the plain locked card.
+// than five above the players', the class lock and the plain locked card. The card back's first
+// frame carries "? ? ?", the face of a card that hides what it is; the level lock lays its picture
+// on the second, blank frame, and a lock whose creator gave it no picture of its own (its picture
+// is the card back) shows that blank frame too, so that nothing lies under its requirement.
 #include "game/scripts/shop/shop_scripts.h"
 
 using namespace game;
@@ -9,11 +12,13 @@ namespace {
 
 constexpr int32_t kFarLockObject = 318;
 constexpr int32_t kCardBack = 715, kLockOverlaySprite = 718;
+constexpr double kHiddenFace = 0, kBlankBack = 1;
 constexpr double kLockWhite = 16777215, kLockBlack = 0, kFarLockSpan = 5;
 
-void LockCardSprite(CInstance* self, CInstance* other, const RValue& sprite, double colour, double alpha) {
+void LockCardSprite(CInstance* self, CInstance* other, const RValue& sprite, double frame, double colour,
+                    double alpha) {
   const bdl::Ctx c{self, other};
-  c.Call(F::draw_sprite_ext, sprite, bdl::Value(0.0), Own(self, V::x), Own(self, V::y), bdl::Value(1.0),
+  c.Call(F::draw_sprite_ext, sprite, bdl::Value(frame), Own(self, V::x), Own(self, V::y), bdl::Value(1.0),
          bdl::Value(1.0), bdl::Value(0.0), bdl::Value(colour), bdl::Value(alpha));
 }
 
@@ -23,13 +28,22 @@ bool LockCardHovered(CInstance* self, CInstance* other) {
   return bdl::Truth(c.Call(F::place_meeting, x, y, Object(shop::kCursor)));
 }
 
-// "Locked!" at the description place and "Level <n> Required!" at the price place.
-void LockCardTexts(CInstance* self, CInstance* other) {
+// "Locked!" at the description place and "Level <required> Required!" at the price place.
+void LockCardTexts(CInstance* self, CInstance* other, const RValue& required) {
   const bdl::Ctx c{self, other};
   static const bdl::ConstString kLocked("Locked!"), kLevel("Level "), kRequired(" Required!");
   c.Run(bdl_Script_scr_shopMessage, kLocked, bdl::Value(1.0));
-  const bdl::Value text = kLevel + c.Call(F::string, My(self, V::reqlvltext)) + kRequired;
+  const bdl::Value text = kLevel + c.Call(F::string, required) + kRequired;
   c.Run(bdl_Script_scr_shopMessage, text, bdl::Value(0.0));
+}
+
+// What a level lock's hover names: its text, or, where its creator set only the requirement (the
+// base, a boss contract, the EMP and the tower mod, whose requirement may be a text such as "10
+// Player, And Gunman lvl 4"), the requirement itself rather than the "?" its text starts as.
+bdl::Value Requirement(CInstance* self) {
+  static const bdl::ConstString kUnknownLevel("?");
+  const bdl::Value text = My(self, V::reqlvltext);
+  return text == bdl::Value(kUnknownLevel) ? My(self, V::reqlvl) : text;
 }
 
 void LockCardStart(CInstance* self, CInstance* other) {
@@ -61,11 +75,12 @@ void bdl_Object_obj_locked_Draw_0(CInstance* self, CInstance* other) {
   BDL_LINE(1);
   c.Run(bdl_Script_scr_shop_shadow);
   BDL_LINE(2);
-  LockCardSprite(self, other, Sprite(kCardBack), My(self, V::color).AsReal(), 1);
-  LockCardSprite(self, other, My(self, V::dispSprite), kLockWhite, 1);
-  LockCardSprite(self, other, Sprite(kCardBack), kLockBlack, 0.4);
+  const bdl::Value picture = My(self, V::dispSprite);
+  LockCardSprite(self, other, Sprite(kCardBack), kBlankBack, My(self, V::color).AsReal(), 1);
+  LockCardSprite(self, other, picture, picture == Sprite(kCardBack) ? kBlankBack : 0, kLockWhite, 1);
+  LockCardSprite(self, other, Sprite(kCardBack), kBlankBack, kLockBlack, 0.4);
   BDL_LINE(3);
-  if (LockCardHovered(self, other)) LockCardTexts(self, other);
+  if (LockCardHovered(self, other)) LockCardTexts(self, other, Requirement(self));
   BDL_LINE(4);
   c.Run(bdl_Script_scr_showreq, My(self, V::reqlvl));
   // A level far out of reach shows as a faint card that hides the picture and the level.
@@ -99,9 +114,9 @@ void bdl_Object_obj_lockedTrans_Create_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_lockedTrans_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_lockedTrans_Draw_0");
   BDL_LINE(1);
-  LockCardSprite(self, other, Sprite(kCardBack), My(self, V::color).AsReal(), 0.25);
+  LockCardSprite(self, other, Sprite(kCardBack), kHiddenFace, My(self, V::color).AsReal(), 0.25);
   BDL_LINE(2);
-  if (LockCardHovered(self, other)) LockCardTexts(self, other);
+  if (LockCardHovered(self, other)) LockCardTexts(self, other, My(self, V::reqlvltext));
 }
 
 // A class lock stops the round counter short of ending a round while it stands.

@@ -2,8 +2,9 @@
 // With keyboard and mouse it follows the mouse; otherwise the arrow keys or the left stick of the
 // menu pad (slot `incontrol`) move it 7 pixels a step on each axis. It hides while the profile
 // screen's name box is open. It also keeps the menus' notice line (what became of a save), which
-// it counts down each step and draws.
-#include "game/scripts/profile/menu_notice.h"
+// it counts down each step and draws, all but the notice that a new run will replace the saved
+// one, which the shop's load button draws (it means something only beside that button).
+#include "game/scripts/profile/profile_files.h"
 #include "game/scripts/shop/shop_scripts.h"
 
 using namespace game;
@@ -50,7 +51,7 @@ void bdl_Object_obj_cursor_Step_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_cursor_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cursor_Draw_0");
   const bdl::Ctx c{self, other};
-  profile::DrawNotice(self, other);
+  if (!profile::ReplacedSaveNoticeShowing()) profile::DrawNotice(self, other);
   BDL_LINE(1);
   if (bdl::Truth(c.Call(F::instance_exists, Object(kNameCreatorObject)))) {
     SetOwn(self, V::sprite_index, -1.0);

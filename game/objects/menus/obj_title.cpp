@@ -7,7 +7,9 @@
 using namespace game;
 
 namespace {
-constexpr int32_t kTitlePicture = 367, kMainMenuRoom = 3;
+// The title picture is a slab the name stands on, centred under it: what shows between the
+// name's letters is the slab alone (a figure behind it showed through them).
+constexpr int32_t kTitlePicture = 939, kMainMenuRoom = 3;
 constexpr double kColourStep = 25.5;
 using colour::kBlack, colour::kWhite;
 

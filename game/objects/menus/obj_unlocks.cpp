@@ -10,8 +10,13 @@ void bdl_Object_obj_unlocks_Step_0(CInstance* self, CInstance* other) {
   if (menu::Pressed(self, other)) options::GoAndRemember(self, other, V::prevRoom2, options::kAchievementsRoom);
 }
 
+// Its hint says where it leads: on the achievements page itself it is the way back, and says nothing.
 void bdl_Object_obj_unlocks_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_unlocks_Draw_0");
   static const bdl::ConstString kHint("View Achievements");
+  if (Own(self, V::room) == double(options::kAchievementsRoom)) {
+    menu::ShadowAndSelf(self, other);
+    return;
+  }
   options::HintDraw(self, other, kHint);
 }

@@ -1,7 +1,9 @@
 // The buttons that link the shop rooms and the new-game set-up rooms: on to the next fight, the
 // gun, defense and class shops, back to the main shop, the players and difficulty, the perk shop,
 // and the set-up's next step. Each acts on a fresh press while the cursor is over it; the gun and
-// defense shops stand as level locks below their player level.
+// defense shops stand as level locks below their player level. Each button's sprite carries its
+// word beside the "go on" chevrons ("Fight", "Guns", "Turrets", "Shop", "Class", "Setup",
+// "Perks", "Next", "Parade"), so that the buttons tell themselves apart without a hover.
 #include "game/objects/shop/shop_item.h"
 
 using namespace game;
@@ -11,6 +13,7 @@ constexpr int32_t kBoss4Room = 21, kGunShopRoom = 26, kTurretShopRoom = 27, kCla
                   kTitlePlayersRoom = 37, kDiffRoom = 7, kEditSetupRoom = kTitlePlayersRoom, kTitleClassShopRoom = 8,
                   kVazRoom = 16, kPerkShopRoom = 30;
 constexpr double kSpaceKey = 32, kBackspaceKey = 8;
+constexpr int32_t kNextFace = 947, kParadeFace = 948;
 
 // The hover test and the activation input every card shares: true in the step of a press.
 bool Pressed(CInstance* self, CInstance* other) {
@@ -143,10 +146,13 @@ void bdl_Object_obj_next_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(4);
   if (here == kDiffRoom) GoTo(self, other, kTitleClassShopRoom);
 }
+// In the set-up rooms the button reads "Next"; in the shop, where it shows the level-up parade (the
+// room after the shop in the room order, which comes back to the shop), "Parade".
 void bdl_Object_obj_next_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_next_Draw_0");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
+  SetOwn(self, V::sprite_index, Sprite(CurrentRoom(self, other) == room::kShop ? kParadeFace : kNextFace));
   c.Run(bdl_Script_scr_shop_shadow);
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   const bool hovered = bdl::Truth(c.Call(F::place_meeting, x, y, Object(shop::kCursor)));

@@ -5,8 +5,9 @@
 // it was). The notice line stands apart from the cards and stays its four seconds wherever the
 // cursor goes (menu_notice.h); load reads
 // the run save back and goes to the main shop, and the notice that a new run would replace the
-// saved one goes with it; delete, after a question, writes the profile's unlocks file fresh, reads
-// it back into the game and deletes its run save. The file names are fixed when a button is created.
+// saved one is drawn by it and goes with it; delete, after a question, writes the profile's
+// unlocks file fresh, reads it back into the game and deletes its run save. The file names are
+// fixed when a button is created.
 #include "game/objects/profile/profile_objects.h"
 #include "game/scripts/profile/menu_notice.h"
 
@@ -51,11 +52,10 @@ void bdl_Object_obj_savegame_Draw_0(CInstance* self, CInstance* other) {
   BDL_LINE(1);
   c.Run(bdl_Script_scr_shop_shadow);
   BDL_LINE(2);
+  // The hover text stands once, at the shop's description place with every other card's: a second
+  // copy above the button would stand where the "Saved!" pop-up rises.
   const bool hovered = menu::Hovered(self, other);
-  if (hovered) {
-    c.Run(bdl_Script_scr_outline_text, Own(self, V::x) - 25.0, Own(self, V::y) - 65.0, kText);
-    c.Run(bdl_Script_scr_shopMessage, kText, bdl::Value(1.0), bdl::Value());
-  }
+  if (hovered) c.Run(bdl_Script_scr_shopMessage, kText, bdl::Value(1.0), bdl::Value());
   BDL_LINE(3);
   SetOwn(self, V::image_index, hovered ? 1.0 : 0.0);
   c.Call(F::draw_self);
@@ -86,9 +86,12 @@ void bdl_Object_obj_loadgame_Step_0(CInstance* self, CInstance* other) {
   SetOwn(self, V::image_index, 1.0);
 }
 
+// The notice that a new run will replace the saved one is the load button's: it shows only where
+// the button stands to bring that run back (the menu cursor draws every other notice).
 void bdl_Object_obj_loadgame_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_loadgame_Draw_0");
   menu::ShadowAndSelf(self, other);
+  if (ReplacedSaveNoticeShowing()) DrawNotice(self, other);
 }
 
 void bdl_Object_obj_deletegame_Create_0(CInstance* self, CInstance* other) {

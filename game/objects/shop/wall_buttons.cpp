@@ -1,7 +1,9 @@
 // The wall cards of the base shop: the wall level bought for money, wall fire bought for gold from
 // base level 4 on, both shut (the walls-off picture, no texts, no sales) while the game is played
-// without walls; and the keyboard button, which switches player 1 between keyboard and gamepad and
-// shows the next wall level's fixed price while the mouse is near it.
+// without walls; and the keyboard button, which switches player 1 between keyboard and gamepad and,
+// while the mouse is near it, says so at the shop's description place and which of the two player 1
+// now plays with at its price place (its hover once gave the wall card's title and price, which
+// describe another card).
 #include "game/objects/shop/base_shop.h"
 
 using namespace game;
@@ -119,21 +121,12 @@ void bdl_Object_obj_keyboard_Mouse_4(CInstance* self, CInstance* other) {
 void bdl_Object_obj_keyboard_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_keyboard_Draw_0");
   const bdl::Ctx c{self, other};
-  // The fixed price texts by wall level 1 to 9.
-  static const bdl::ConstString kTitle("Upgrades Walls"),
-      kPrices[] = {bdl::ConstString("50$  CurrentLvl: "),    bdl::ConstString("200$  CurrentLvl: "),
-                   bdl::ConstString("800$  CurrentLvl: "),   bdl::ConstString("2000$  CurrentLvl: "),
-                   bdl::ConstString("7500  CurrentLvl: "),   bdl::ConstString("15000  CurrentLvl: "),
-                   bdl::ConstString("50000  CurrentLvl: "),  bdl::ConstString("500000  CurrentLvl: "),
-                   bdl::ConstString("Max!  CurrentLvl: ")};
+  static const bdl::ConstString kTitle("Switches Player 1 Between Keyboard And Gamepad"),
+      kKeyboard("Now: Keyboard And Mouse"), kGamepad("Now: Gamepad");
   BDL_LINE(1);
   c.Call(F::draw_self);
   BDL_LINE(2);
-  if (!bdl::Truth(GetGlobal(V::walls))) return;
   if (!(c.Call(F::distance_to_point, Own(self, V::mouse_x), Own(self, V::mouse_y)) < 5.0)) return;
-  shop::TextBeside(self, other, kTitle, shop::kDescriptionUp);
-  const bdl::Value level = GetGlobal(V::wall_level);
-  for (int k = 1; k <= 9; ++k)
-    if (level == double(k))
-      shop::TextBeside(self, other, kPrices[k - 1] + shop::Text(self, other, level), shop::kLineUp);
+  menu::HoverText(self, other, kTitle, true);
+  menu::HoverText(self, other, bdl::Truth(GetGlobal(V::p1keyboard)) ? kKeyboard : kGamepad, false);
 }

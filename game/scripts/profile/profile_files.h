@@ -126,11 +126,14 @@ inline void TellOfReplacedSave(CInstance* self, CInstance* other) {
   ShowNotice(ReplacedSaveNotice(), kNoticeWhite);
 }
 
+// The notice line is saying that the new run will replace the saved one.
+inline bool ReplacedSaveNoticeShowing() { return NoticeShowing() && GetGlobal(V::menuNotice) == ReplacedSaveNotice(); }
+
 // Once the saved run has been loaded, or deleted, no new run is about to replace it: the notice
 // that said so goes (any other notice stays its time).
 inline void ForgetReplacedSave() {
   SetGlobal(V::runReplaceTold, true);
-  if (NoticeShowing() && GetGlobal(V::menuNotice) == ReplacedSaveNotice()) HideNotice();
+  if (ReplacedSaveNoticeShowing()) HideNotice();
 }
 
 // A deleted profile takes its saved run with it: the slot's run save goes too, so that Load

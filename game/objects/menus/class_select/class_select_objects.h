@@ -99,6 +99,10 @@ inline const PlayerCardLook* PlayerCardLookOf(const RValue& cls) {
   return nullptr;
 }
 constexpr int32_t kPlayerCardSprite = 265, kDefaultPortrait = 367;
+// The portrait stands on the right end of the card's tinted band, from the card's place: clear of
+// the class's page, whose lines start left of the card's middle and end short of it, and of the
+// ratings below the card (a portrait under the card's middle lay under a page's third line).
+constexpr double kPortraitRight = 96, kPortraitDown = 38;
 
 // White, or black while the class has an unlock flag that does not equal true.
 inline double PortraitTint(const PlayerCardLook& look) {
@@ -106,7 +110,7 @@ inline double PortraitTint(const PlayerCardLook& look) {
 }
 
 // Player n's card: nothing while fewer than n play; else the card in the
-// class's colour, the portrait under it and the class's page. A class without
+// class's colour, the portrait on it and the class's page. A class without
 // a row keeps the last look.
 inline void PlayerCardDraw(CInstance* self, CInstance* other, int n) {
   const bdl::Ctx c{self, other};
@@ -122,8 +126,8 @@ inline void PlayerCardDraw(CInstance* self, CInstance* other, int n) {
                    angle = Own(self, V::image_angle), alpha = Own(self, V::image_alpha);
   c.Call(F::draw_sprite_ext, Own(self, V::sprite_index), zero, x, y, xscale, yscale, angle, My(self, V::backcol),
          alpha);
-  c.Call(F::draw_sprite_ext, My(self, V::sprite), zero, x, bdl::Add(y, 50.0), xscale, yscale, angle,
-         My(self, V::playercol), alpha);
+  c.Call(F::draw_sprite_ext, My(self, V::sprite), zero, bdl::Add(x, kPortraitRight), bdl::Add(y, kPortraitDown), xscale,
+         yscale, angle, My(self, V::playercol), alpha);
   static constexpr TScriptRoutine kSlotPages[4] = {bdl_Script_scr_char_stats, bdl_Script_scr_char_stats2,
                                                    bdl_Script_scr_char_stats3, bdl_Script_scr_char_stats4};
   c.Run(kSlotPages[n - 1]);

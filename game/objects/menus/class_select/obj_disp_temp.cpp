@@ -1,5 +1,6 @@
-// A plain card of player 1: its own sprite untinted, over it the chosen
-// class's portrait, black while the class is locked, and the class's page.
+// A plain card of player 1: its own sprite untinted, on it the chosen
+// class's portrait, black while the class is locked, where the players' cards
+// have theirs, and the class's page.
 #include "game/objects/menus/class_select/class_select_objects.h"
 
 using namespace game;
@@ -26,7 +27,8 @@ void bdl_Object_obj_disp_temp_Draw_0(CInstance* self, CInstance* other) {
   SetOwn(self, V::sprite_index, Sprite(classsel::kPlayerCardSprite));
   BDL_LINE(4);
   const bdl::Value zero(0.0);
-  c.Call(F::draw_sprite_ext, My(self, V::sprite), zero, Own(self, V::x), Own(self, V::y) + My(self, V::sp),
+  c.Call(F::draw_sprite_ext, My(self, V::sprite), zero, Own(self, V::x) + classsel::kPortraitRight,
+         Own(self, V::y) + classsel::kPortraitDown,
          Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), My(self, V::playercol),
          Own(self, V::image_alpha));
   BDL_LINE(5);
