@@ -25,6 +25,23 @@ bdl::Value PanelPortrait(const RValue& character, bool alive) {
   return Sprite(kAlivePortraits[1]);
 }
 
+bool PanelGuiAnchor(const RValue& method, int slot, const bdl::Value& w, const bdl::Value& h, bdl::Value* x,
+                    bdl::Value* y) {
+  if (bdl::Equal(method, 2.0)) {
+    *x = w - w / 9.0;
+    *y = bdl::Value(60.0 * slot);
+    return true;
+  }
+  if (!bdl::Equal(method, 3.0)) return false;
+  // At 2/12, 4/12, 7/12 and 10/12 of the width.
+  if (slot == 1) *x = w / 4.0 - w / 6.0;
+  if (slot == 2) *x = w / 2.0 - w / 6.0;
+  if (slot == 3) *x = w - w / 4.0 - w / 6.0;
+  if (slot == 4) *x = w - w / 6.0;
+  *y = h - h / 15.0;
+  return true;
+}
+
 void StatPanel::Sprite(const RValue& sprite, double dx, double dy, double xscale, double yscale) {
   m_ctx.Call(F::draw_sprite_ext, sprite, bdl::Value(0.0), X(dx), Y(dy), bdl::Value(xscale), bdl::Value(yscale),
              bdl::Value(0.0), bdl::Value(kPanelWhite), bdl::Value(1.0));
