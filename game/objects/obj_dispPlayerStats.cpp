@@ -3,6 +3,7 @@
 // fixed place of the GUI layer.
 #include "game/common/access.h"
 #include "game/scripts/scripts.h"
+#include "game/scripts/stat_panel.h"
 
 using namespace game;
 
@@ -49,11 +50,7 @@ void bdl_Object_obj_dispPlayerStats_Draw_64(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_dispPlayerStats_Draw_64");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  const bdl::Value method = GetGlobal(V::drawguimethod);
-  const bdl::Value w = GetGlobal(V::RES_W), h = GetGlobal(V::RES_H);
-  if (method == 2.0) {
-    c.Run(bdl_Script_scr_draw_playerstats, w - w / 9.0, bdl::Value(60.0), bdl::Value(1.0));
-  } else if (method == 3.0) {
-    c.Run(bdl_Script_scr_draw_playerstats, w / 4.0 - w / 6.0, h - h / 15.0, bdl::Value(1.0));
-  }
+  bdl::Value x, y;
+  if (PanelGuiAnchor(GetGlobal(V::drawguimethod), 1, GetGlobal(V::RES_W), GetGlobal(V::RES_H), &x, &y))
+    c.Run(bdl_Script_scr_draw_playerstats, x, y, bdl::Value(1.0));
 }

@@ -3,6 +3,7 @@
 // script, and it takes the traffic car, the enemy arrow and the ghost itself. obj_player (slot
 // one's live object) descends from it and repeats most of its events through slot_one.h.
 #include "game/objects/slot_one.h"
+#include "game/scripts/stat_panel.h"
 
 using namespace game;
 using namespace game::player;
@@ -164,10 +165,9 @@ void SlotOneDrawBody(CInstance* self, CInstance* other) {
 
 void SlotOneDrawGui(CInstance* self, CInstance* other, TScriptRoutine panel) {
   const bdl::Ctx c{self, other};
-  const bdl::Value method = GetGlobal(V::drawguimethod);
-  const bdl::Value w = GetGlobal(V::RES_W), h = GetGlobal(V::RES_H);
-  if (method == 2.0) c.Run(panel, w - w / 9.0, bdl::Value(60.0));
-  if (method == 3.0) c.Run(panel, w / 4.0 - w / 6.0, h - h / 15.0);
+  bdl::Value x, y;
+  if (PanelGuiAnchor(GetGlobal(V::drawguimethod), 1, GetGlobal(V::RES_W), GetGlobal(V::RES_H), &x, &y))
+    c.Run(panel, x, y);
 }
 
 void SlotOneKeys(CInstance* self, CInstance*) { AddMy(self, V::keys, 1.0); }

@@ -5,6 +5,7 @@
 // mode), and, beside the experience anchor, the experience bar, the level, the round and, in the
 // arenas, the round's progress; the stat panel of display modes 2 and 3.
 #include "game/objects/slot_one.h"
+#include "game/scripts/stat_panel.h"
 
 using namespace game;
 using namespace game::player;
@@ -148,9 +149,7 @@ void bdl_Object_obj_player_forall_Draw_64(CInstance* self, CInstance* other) {
   BDL_LINE(3);
   if (Exists(self, other, asset::kExpDisplay)) HudRun(self, other);
   BDL_LINE(4);
-  const bdl::Value method = GetGlobal(V::drawguimethod);
-  const bdl::Value w = GetGlobal(V::RES_W), h = GetGlobal(V::RES_H);
-  if (method == 2.0) PanelKeepingClass(self, other, w - w / 9.0, bdl::Value(60.0));
-  BDL_LINE(5);
-  if (method == 3.0) PanelKeepingClass(self, other, w / 4.0 - w / 6.0, h - h / 15.0);
+  bdl::Value x, y;
+  if (PanelGuiAnchor(GetGlobal(V::drawguimethod), 1, GetGlobal(V::RES_W), GetGlobal(V::RES_H), &x, &y))
+    PanelKeepingClass(self, other, x, y);
 }

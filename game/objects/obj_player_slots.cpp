@@ -7,6 +7,7 @@
 // downed body of a slot in play. Cars and the play-area bounds hurt and throw them,
 // and they draw themselves and their stat panel. Their other events are obj_parent's.
 #include "game/objects/slot_one.h"
+#include "game/scripts/stat_panel.h"
 
 using namespace game;
 using namespace game::player;
@@ -19,13 +20,6 @@ struct ExtraSlot {
   int32_t editMarker;
   TScriptRoutine classSteps[9];  // by class id 1-9; Quest and Polter have none here
 };
-
-// The stat panel's x in the bottom row of GUI width w: at 4/12, 7/12 and 10/12 of the width.
-bdl::Value BottomRowX(const bdl::Value& w, int slot) {
-  if (slot == 2) return w / 2.0 - w / 6.0;
-  if (slot == 3) return w - w / 4.0 - w / 6.0;
-  return w - w / 6.0;
-}
 
 const ExtraSlot kExtraSlot2 = {2,
                                V::p2char,
@@ -147,10 +141,9 @@ void ExtraSlotDraw(CInstance* self, CInstance* other) {
 // The stat panel in the right-hand column (60 pixels apart by slot) or in the bottom row.
 void ExtraSlotDrawGui(CInstance* self, CInstance* other, const ExtraSlot& s) {
   const bdl::Ctx c{self, other};
-  const bdl::Value method = GetGlobal(V::drawguimethod);
-  const bdl::Value w = GetGlobal(V::RES_W), h = GetGlobal(V::RES_H);
-  if (method == 2.0) c.Run(bdl_Script_scr_draw_playerstatsOLD, w - w / 9.0, bdl::Value(60.0 * s.slot));
-  if (method == 3.0) c.Run(bdl_Script_scr_draw_playerstatsOLD, BottomRowX(w, s.slot), h - h / 15.0);
+  bdl::Value x, y;
+  if (PanelGuiAnchor(GetGlobal(V::drawguimethod), s.slot, GetGlobal(V::RES_W), GetGlobal(V::RES_H), &x, &y))
+    c.Run(bdl_Script_scr_draw_playerstatsOLD, x, y);
 }
 
 }  // namespace

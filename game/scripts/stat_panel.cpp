@@ -1,5 +1,8 @@
 #include "game/scripts/stat_panel.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/scripts/scripts.h"
 
 namespace game {
@@ -23,6 +26,32 @@ bdl::Value PanelPortrait(const RValue& character, bool alive) {
     return Sprite(alive ? kAlivePortraits[c] : kDownedPortraits[c]);
   }
   return Sprite(kAlivePortraits[1]);
+}
+
+PanelExtent PanelBounds(double specialsMax) {
+  // The guard ring reaches 13 and its width from (-30.5, -24.75); the portrait (32 x 32 at 0.75) is
+  // centred on (-30, -44); a number starts 6 - 7 per digit past one right of the anchor. The
+  // charge cells run 16 apart from 24 to 36; more than fit the GUI are bounded by it anyway.
+  const double cells = std::clamp(specialsMax, 0.0, 64.0);
+  const double right = cells >= 1 ? 36 + 16 * (std::ceil(cells) - 1) : 24;
+  return {-48, -57, std::max(24.0, right) + 1, -7};
+}
+
+bool PanelGuiAnchor(const RValue& method, int slot, const bdl::Value& w, const bdl::Value& h, bdl::Value* x,
+                    bdl::Value* y) {
+  if (bdl::Equal(method, 2.0)) {
+    *x = w - w / 9.0;
+    *y = bdl::Value(60.0 * slot);
+    return true;
+  }
+  if (!bdl::Equal(method, 3.0)) return false;
+  // At 2/12, 4/12, 7/12 and 10/12 of the width.
+  if (slot == 1) *x = w / 4.0 - w / 6.0;
+  if (slot == 2) *x = w / 2.0 - w / 6.0;
+  if (slot == 3) *x = w - w / 4.0 - w / 6.0;
+  if (slot == 4) *x = w - w / 6.0;
+  *y = h - h / 15.0;
+  return true;
 }
 
 void StatPanel::Sprite(const RValue& sprite, double dx, double dy, double xscale, double yscale) {

@@ -55,4 +55,18 @@ class StatPanel {
 // one.
 bdl::Value PanelPortrait(const RValue& character, bool alive);
 
+// The box, relative to the anchor, that every piece of a panel stays inside: the portrait of the
+// GUI layouts, the guard ring at its widest, numbers of up to four digits and `specialsMax`
+// charge cells. What keeps clear of a panel keeps clear of this.
+struct PanelExtent {
+  double left, top, right, bottom;
+};
+PanelExtent PanelBounds(double specialsMax);
+
+// Where a slot's panel is anchored on the GUI layer in the GUI layouts (drawguimethod 2: the
+// right-hand column, 60 apart by slot; 3: the bottom row), for GUI width w and height h (RES_W,
+// RES_H); false for the world layout (1), which anchors a panel at its player.
+bool PanelGuiAnchor(const RValue& method, int slot, const bdl::Value& w, const bdl::Value& h, bdl::Value* x,
+                    bdl::Value* y);
+
 }  // namespace game

@@ -177,12 +177,11 @@ TEST_F(EditBaseTest, NoDeathCountdownRunsOrShowsWhileTheBaseIsArranged) {
   const double left = Global("deathtime");
   Step(30);
   EXPECT_EQ(Global("deathtime"), left);
-  BuiltinSpy bars("draw_healthbar");
+  BuiltinSpy texts("draw_text");
   game.DrawEvents();
-  // The countdown's bar stands at the GUI's top left, from (100, 20) to (160, 30).
-  EXPECT_FALSE(std::any_of(bars.calls.begin(), bars.calls.end(), [](const BuiltinSpy::Call& call) {
-    return call.args.at(0) == 100 && call.args.at(1) == 20 && call.args.at(2) == 160;
-  }));
+  // The countdown says "Time left" beside its bar.
+  EXPECT_FALSE(std::any_of(texts.calls.begin(), texts.calls.end(),
+                           [](const BuiltinSpy::Call& call) { return call.texts.at(2) == "Time left"; }));
   PressOnScreen(First("obj_exitshop"));
   Step(3);
   EXPECT_FALSE(Global("edit"));

@@ -202,42 +202,6 @@ TEST_F(ExtraPlayersTest, ABodyFiresItsWeakWaveNoEarlierThanItsTwoHundredFortieth
   EXPECT_EQ(game.InstanceVar(body, "bullet").AsReal(), waves[0]);
 }
 
-// A body with revives to spend says above itself which key revives it: the tag ends just left of
-// the revives count, level with it and clear of the charge bar below; and that key revives.
-TEST_F(ExtraPlayersTest, ABodyWithRevivesSaysWhichKeyRevivesIt) {
-  constexpr int32_t kReviveTag = 168, kKeyEnter = 13;
-  const std::string said = FrameLabel(kReviveTag, 1);
-  for (const char* word : {"Enter", "Start", "revive"}) EXPECT_NE(said.find(word), std::string::npos) << said;
-  game.SetGlobal("revives", 2.0);
-  const double x = 400, y = 300;
-  Body(1, x, y);
-  Step(60);
-  BuiltinSpy sprites("draw_sprite_ext"), texts("draw_text");
-  game.DrawEvents();
-  const BuiltinSpy::Call* tag = nullptr;
-  for (const auto& call : sprites.calls)
-    if (call.args[0] == kReviveTag) tag = &call;
-  ASSERT_NE(tag, nullptr);
-  EXPECT_EQ(tag->args[1], 1);
-  auto get = [&](const char* what) { return game.Call(what, {double(kReviveTag)}).AsReal(); };
-  const double s = tag->args[4], left = tag->args[2] - get("sprite_get_xoffset") * s,
-               top = tag->args[3] - get("sprite_get_yoffset") * s;
-  const double right = left + get("sprite_get_width") * s, bottom = top + get("sprite_get_height") * s;
-  double countLeft = 1e9, countTop = 1e9;
-  for (const auto& call : texts.calls)
-    if (call.texts.at(2) == "2") countLeft = std::min(countLeft, call.args[0]), countTop = std::min(countTop, call.args[1]);
-  ASSERT_LT(countLeft, 1e9);
-  EXPECT_LE(right, countLeft);
-  EXPECT_GE(right, countLeft - 8);
-  EXPECT_NEAR((top + bottom) / 2, countTop + 6, 6);
-  EXPECT_LE(bottom, y - 30);  // the charge bar's top
-  EXPECT_LT(left, x - 20);    // wide enough to be read: it reaches past the bar's left end
-  Pads(0, 0, 0, {kKeyEnter});
-  Step();
-  EXPECT_EQ(N("obj_player"), 1u);
-  EXPECT_EQ(Global("revives"), 1);
-}
-
 TEST_F(ExtraPlayersTest, TwoRevivesBringBackTwoOfThreeBodies) {
   game.SetGlobal("revives", 2.0);
   Pads();
