@@ -444,6 +444,8 @@ TEST_F(DebugLinkTest, TexturesAreUnavailableWithoutADevice) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(r.S32(), -1) << i;
   EXPECT_EQ(r.Remaining(), 0u);
   Texture_Free(page);
+  // The table's record goes too, so the test leaves nothing behind when it runs alone.
+  Texture_ClearTableIfUnused();
 }
 
 }  // namespace
