@@ -852,12 +852,7 @@ TEST_F(StonewakeProcess, AClosedPipeDoesNotEndTheGame) {
   close(fds[0]);
   std::vector<std::string> args{SW_STONEWAKE, "-noaudio", "-game", SW_GAME_DATA_FILE};
   std::vector<std::string> env{"DISPLAY=", "WAYLAND_DISPLAY=", "LSAN_OPTIONS=detect_leaks=0", "STONEWAKE_MAX_FRAMES=30"};
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  for (char** e = environ; *e; ++e) envp.push_back(*e);
-  envp.push_back(nullptr);
+  std::vector<char*> argv = Test_ArgvOf(args), envp = Test_EnvpOf(env);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);

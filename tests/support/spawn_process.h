@@ -9,16 +9,27 @@
 
 extern char** environ;
 
+// The null-terminated pointer lists posix_spawn takes: the words as they are, and the environment
+// with `env`'s entries ahead of this process's. They point into the strings, which must outlive them.
+inline std::vector<char*> Test_ArgvOf(std::vector<std::string>& words) {
+  std::vector<char*> list;
+  for (std::string& w : words) list.push_back(w.data());
+  list.push_back(nullptr);
+  return list;
+}
+inline std::vector<char*> Test_EnvpOf(std::vector<std::string>& env) {
+  std::vector<char*> list = Test_ArgvOf(env);
+  list.pop_back();
+  for (char** e = environ; *e; ++e) list.push_back(*e);
+  list.push_back(nullptr);
+  return list;
+}
+
 // The child's id, or 0 when it could not be started. `args[0]` is the program's path.
 inline pid_t Test_SpawnProcess(const std::vector<std::string>& args, const std::vector<std::string>& env,
                                const std::string& outPath, const std::string& errPath) {
   std::vector<std::string> argv = args, envCopy = env;
-  std::vector<char*> raw, envp;
-  for (std::string& a : argv) raw.push_back(a.data());
-  raw.push_back(nullptr);
-  for (std::string& e : envCopy) envp.push_back(e.data());
-  for (char** e = environ; *e; ++e) envp.push_back(*e);
-  envp.push_back(nullptr);
+  std::vector<char*> raw = Test_ArgvOf(argv), envp = Test_EnvpOf(envCopy);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
