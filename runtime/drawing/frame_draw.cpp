@@ -200,6 +200,19 @@ void FollowView(CRoom* room, RoomView& v) {
   v.yview = ny;
 }
 
+// The GUI layer's view for the present GUI settings, and the mouse's GUI mapping
+// (Display_ModeState().guiInverse), which follows them.
+struct GuiView {
+  Matrix44 view;
+  float scaleX, scaleY, offsetX, offsetY;
+};
+GuiView UpdateGuiView() {
+  GuiView g;
+  Graphics_ComputeGUITransform(&g.view, &Display_ModeState().guiInverse, &g.scaleX, &g.scaleY, &g.offsetX,
+                               &g.offsetY);
+  return g;
+}
+
 }  // namespace
 
 FrameDrawState& FrameDraw_State() { return g_frame; }
@@ -222,9 +235,7 @@ void FrameDraw_ResetGui() {
   g_frame.guiScaleY = start.guiScaleY;
   g_frame.guiOffsetX = start.guiOffsetX;
   g_frame.guiOffsetY = start.guiOffsetY;
-  Matrix44 view;
-  float sx, sy, ox, oy;
-  Graphics_ComputeGUITransform(&view, &Display_ModeState().guiInverse, &sx, &sy, &ox, &oy);
+  UpdateGuiView();
 }
 
 void Graphics_DrawRoom(const VisibleArea& area) {
@@ -384,10 +395,9 @@ void Graphics_ComputeGUITransform(Matrix44* view, Matrix44* inverse, float* scal
 }
 
 void Display_ApplyGUISize() {
-  Matrix44 view;
-  float sx, sy, ox, oy;
-  Graphics_ComputeGUITransform(&view, &Display_ModeState().guiInverse, &sx, &sy, &ox, &oy);
-  Graphics_SetMatrix(MATRIX_VIEW, view);
+  const GuiView g = UpdateGuiView();
+  const float sx = g.scaleX, sy = g.scaleY, ox = g.offsetX, oy = g.offsetY;
+  Graphics_SetMatrix(MATRIX_VIEW, g.view);
   const float W = float(WindowW()), H = float(WindowH());
   // The scales are a script's (display_set_gui_maximise), 0 and tiny ones included.
   SetVisible({float(Real_ClampInt32(std::floor((-W / 2 - ox) / sx))),

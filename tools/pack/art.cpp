@@ -407,6 +407,14 @@ void DrawArrowCursor(Image& im) {
   FillPolygon(im, inner, Rgb{255, 255, 255});
 }
 
+// A shop card's face (152 wide, its origin 48 from the left): the face, a lighter band where the
+// picture goes, and the rim; lighter again on the hover's frame. Its caption stands past the band.
+void DrawCardFace(Image& im, Rgb main, Rgb accent, bool hover) {
+  FillRect(im, 1, 1, im.width - 2, im.height - 2, hover ? Shade(main, 50) : main);
+  FillRect(im, 3, 3, int(im.width * 0.62), im.height - 4, Shade(main, hover ? 78 : 28));
+  FrameRect(im, 0, 0, im.width - 1, im.height - 1, accent);
+}
+
 }  // namespace
 
 Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height, int32_t frame, int32_t frames,
@@ -422,6 +430,7 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
     return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16;
   }();
   const double w = width, h = height;
+  const int32_t captionSize = int32_t(std::min(h * 0.45, 14.0));  // one line of a caption
   const double phase = frames > 1 ? double(frame) / frames : 0.0;
   const int wave = int(std::lround(std::sin(phase * 6.283185307179586) * std::max(1.0, h / 16)));
   const double pulse = 1.0 - 0.15 * std::fabs(std::sin(phase * 3.141592653589793));
@@ -563,13 +572,11 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
     // font's size, from 32 left of the origin to 48 right of it (pixel 96); so the caption keeps
     // to the pixels past that (on two lines where it has a space), and the rest is the card's
     // face, a lighter band with a darker edge.
-    FillRect(im, 1, 1, width - 2, height - 2, main);
-    FillRect(im, 3, 3, int(w * 0.62), height - 4, Shade(main, 28));
-    FrameRect(im, 0, 0, width - 1, height - 1, accent);
+    DrawCardFace(im, main, accent, false);
     const int32_t left = int32_t(w * 0.645), span = width - 2 - left, cx = left + span / 2;
     const size_t gap = look.label.find(' ');
     if (gap == std::string::npos) {
-      font.Draw(im, look.label, cx, height / 2, int32_t(std::min(h * 0.45, 14.0)), labelColour, span);
+      font.Draw(im, look.label, cx, height / 2, captionSize, labelColour, span);
     } else {
       font.Draw(im, look.label.substr(0, gap), cx, int32_t(h * 0.3), int32_t(h * 0.36), labelColour, span);
       font.Draw(im, look.label.substr(gap + 1), cx, int32_t(h * 0.72), int32_t(h * 0.36), labelColour, span);
@@ -587,13 +594,10 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
     // left) so that its lock shows it as the other cards' locks do: the "go on" chevrons in the
     // picture band, the button's word as the caption past pixel 96, where a lock's padlock and
     // level leave it whole. Frame 1 is the lighter face of the hover.
-    const bool hover = frame % 2 == 1;
-    FillRect(im, 1, 1, width - 2, height - 2, hover ? Shade(main, 50) : main);
-    FillRect(im, 3, 3, int(w * 0.62), height - 4, Shade(main, hover ? 78 : 28));
-    FrameRect(im, 0, 0, width - 1, height - 1, accent);
+    DrawCardFace(im, main, accent, frame % 2 == 1);
     DrawChevrons(im, w * 0.4, h / 2, h * 0.32, accent);
     const int32_t left = int32_t(w * 0.645), span = width - 2 - left;
-    font.Draw(im, look.label, left + span / 2, height / 2, int32_t(std::min(h * 0.45, 14.0)), labelColour, span);
+    font.Draw(im, look.label, left + span / 2, height / 2, captionSize, labelColour, span);
   } else if (look.shape == "go") {
     // The "go on" button: chevrons, after the button's word where it has one (what the button
     // opens or does, "Shop", "Fight"); the one sprite without a word is the shared hover
@@ -607,7 +611,7 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
       const double r = h * 0.22, chevronsLeft = w - 4 - r * 2.6;
       DrawChevrons(im, chevronsLeft + r * 1.3, h / 2, r, accent);
       const int32_t span = int32_t(chevronsLeft) - 6;
-      font.Draw(im, look.label, 4 + span / 2, height / 2, int32_t(std::min(h * 0.45, 14.0)), labelColour, span);
+      font.Draw(im, look.label, 4 + span / 2, height / 2, captionSize, labelColour, span);
     }
   } else if (look.shape == "plate") {
     // A slab for a title to stand on: a rounded face with a rim and a lighter band along its top,

@@ -28,6 +28,12 @@ bool LockCardHovered(CInstance* self, CInstance* other) {
   return bdl::Truth(c.Call(F::place_meeting, x, y, Object(shop::kCursor)));
 }
 
+// The text a lock's requirement starts as, until its creator names the level.
+const RValue& UnknownLevel() {
+  static const bdl::ConstString kUnknownLevel("?");
+  return kUnknownLevel;
+}
+
 // "Locked!" at the description place and "Level <required> Required!" at the price place.
 void LockCardTexts(CInstance* self, CInstance* other, const RValue& required) {
   const bdl::Ctx c{self, other};
@@ -41,15 +47,13 @@ void LockCardTexts(CInstance* self, CInstance* other, const RValue& required) {
 // base, a boss contract, the EMP and the tower mod, whose requirement may be a text such as "10
 // Player, And Gunman lvl 4"), the requirement itself rather than the "?" its text starts as.
 bdl::Value Requirement(CInstance* self) {
-  static const bdl::ConstString kUnknownLevel("?");
   const bdl::Value text = My(self, V::reqlvltext);
-  return text == bdl::Value(kUnknownLevel) ? My(self, V::reqlvl) : text;
+  return text == bdl::Value(UnknownLevel()) ? My(self, V::reqlvl) : text;
 }
 
 void LockCardStart(CInstance* self, CInstance* other) {
-  static const bdl::ConstString kUnknownLevel("?");
   SetMy(self, V::reqlvl, 1.0);
-  SetMy(self, V::reqlvltext, kUnknownLevel);
+  SetMy(self, V::reqlvltext, UnknownLevel());
   SetMy(self, V::color, kLockWhite);
 }
 
@@ -58,11 +62,10 @@ void LockCardStart(CInstance* self, CInstance* other) {
 void bdl_Object_obj_locked_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_locked_Create_0");
   const bdl::Ctx c{self, other};
-  static const bdl::ConstString kUnknownLevel("?");
   BDL_LINE(1);
   SetMy(self, V::reqlvl, 1.0);
   SetMy(self, V::dispSprite, Own(self, V::sprite_index));
-  SetMy(self, V::reqlvltext, kUnknownLevel);
+  SetMy(self, V::reqlvltext, UnknownLevel());
   SetMy(self, V::color, kLockWhite);
   BDL_LINE(2);
   c.Run(bdl_Script_scr_shopSizeIni);
