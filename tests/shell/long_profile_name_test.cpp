@@ -70,6 +70,15 @@ GameRun RunWith(const fs::path& dir, const std::string& unlocks) {
   return run;
 }
 
+// What the long name may add to the peak: the file's text is read once (ten million characters
+// three times are 30 MB), and nothing is kept or drawn in proportion to it. Under the address
+// sanitizer freed blocks wait in its quarantine (up to 256 MB) before they are reused.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kLeewayKb = 600 * 1024;
+#else
+constexpr long kLeewayKb = 150 * 1024;
+#endif
+
 std::string Unlocks(const std::string& name, const std::string& number) {
   return "[User]\nName=\"" + name + "\"\nLevel=\"3.000000\"\nP1Character=\"" + number +
          "\"\n[Achievements]\nMONEYEARNED=\"" + number + "\"\n";
@@ -97,9 +106,7 @@ TEST(StonewakeLongProfileName, TheProfileScreenDrawsALongNameAsItsFirstFourteenC
     ASSERT_TRUE(longRun.ended) << "the game was still running after 180 s";
     EXPECT_TRUE(WIFEXITED(longRun.status) && WEXITSTATUS(longRun.status) == 0) << longRun.said.substr(0, 2000);
     EXPECT_EQ(longRun.frames, 40) << "every frame drawn";
-    // The file's text is read once (ten million characters three times are 30 MB); nothing is
-    // kept or drawn in proportion to it.
-    EXPECT_LT(longRun.peakKb, shortRun.peakKb + 150 * 1024) << "short name: " << shortRun.peakKb << " KB";
+    EXPECT_LT(longRun.peakKb, shortRun.peakKb + kLeewayKb) << "short name: " << shortRun.peakKb << " KB";
     ASSERT_FALSE(shortRun.screenshot.empty());
     EXPECT_TRUE(longRun.screenshot == shortRun.screenshot) << "the screen differs from that of the fourteen";
   }
