@@ -162,6 +162,30 @@ FontGlyph* CFontBd::FindGlyph(uint32_t code) {
   return g;
 }
 
+const CFontBd::GlyphExtent& CFontBd::Extent() {
+  if (extentMade) return extent;
+  extentMade = true;
+  extent = GlyphExtent{};
+  if (glyphs.empty()) return extent;
+  int32_t minShift = INT32_MAX, minKerning = 0;
+  extent.minLeft = INT32_MAX;
+  for (const FontGlyph* g : glyphs) {
+    if (!g) continue;
+    extent.minLeft = std::min({extent.minLeft, int32_t(g->offset), int32_t(g->offset) + g->w + 2});
+    extent.minTop = std::min(extent.minTop, g->h + 2);
+    extent.maxBottom = std::max(extent.maxBottom, g->h + 2);
+    minShift = std::min<int32_t>(minShift, g->shift);
+    const int16_t* k = g->Kerning();
+    for (int32_t i = 0; i < g->kerningCount; ++i) minKerning = std::min<int32_t>(minKerning, k[2 * i + 1]);
+  }
+  if (extent.minLeft == INT32_MAX) return extent;
+  extent.known = true;
+  extent.heightsKnown = !glyphCache;
+  extent.penOnlyAdvances = minShift >= 0 && (minKerning == 0 || minShift + minKerning >= 1);
+  extent.kerningPullsBack = minKerning < 0;
+  return extent;
+}
+
 const int16_t* CFontBd::FindKerning(uint16_t previous, const FontGlyph* g) const {
   if (!g) return nullptr;
   const int16_t* k = g->Kerning();

@@ -123,7 +123,25 @@ class CFontBd {
   // made from the sorted glyphs on first use, the rest by a binary search. Whatever fills or
   // reorders `glyphs` calls GlyphsChanged().
   int32_t GlyphIndex(uint32_t code);
-  void GlyphsChanged() { directMade = false; }
+  void GlyphsChanged() { directMade = extentMade = false; }
+
+  // What every glyph record keeps within, in font units, so that drawing can tell which glyphs
+  // of a long line cannot show without placing each. Worked out on first use after the glyphs
+  // change. A FreeType glyph rendered into the cache takes the size of its bitmap, so a FreeType
+  // font's heights are not known ahead; its advances, offsets and kerning are those its records
+  // were made with (the same glyph load), and its widths are never negative.
+  struct GlyphExtent {
+    bool known = false;
+    int32_t minLeft = 0;                // the least of offset and offset + w + 2: a quad's left from the pen
+    bool heightsKnown = false;
+    int32_t minTop = 0, maxBottom = 0;  // the least and most of 0 and h + 2: a quad's top and bottom
+    // No step from one glyph to the next moves the pen left by the records alone: no negative
+    // advance, and a negative kerning only where every advance outweighs it by at least one unit
+    // (kerningPullsBack: there is such a kerning, so the step is a sum of signed parts).
+    bool penOnlyAdvances = false;
+    bool kerningPullsBack = false;
+  };
+  const GlyphExtent& Extent();
 
   char* name = nullptr;  // owned
   TexturePageEntry* entry = nullptr;
@@ -135,6 +153,8 @@ class CFontBd {
   static constexpr uint32_t kDirectCodes = 128;
   int32_t directIndex[kDirectCodes];
   bool directMade = false;
+  bool extentMade = false;
+  GlyphExtent extent;
   float size = 0;
   int32_t ascenderOffset = 0, ascender = 0, sdfSpread = 0;
   FontEffectParams effects;

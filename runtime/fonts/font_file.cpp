@@ -73,6 +73,7 @@ std::string SystemFontPath(const char* name) {
 
 FontGlyph* NewGlyph(uint16_t ch, int32_t pairs) {
   auto* g = static_cast<FontGlyph*>(MM_ALLOC(sizeof(FontGlyph) + 4 * size_t(pairs), true));
+  if (!g) return nullptr;
   g->ch = ch;
   g->x = g->y = -1;
   g->kerningCount = int16_t(pairs);
@@ -85,6 +86,7 @@ bool ReadFace(CFontBd* f, FT_Face face, int32_t first, int32_t last) {
   std::vector<FontGlyph*> glyphs;
   FT_Load_Glyph(face, FT_Get_Char_Index(face, 0x20), FT_LOAD_DEFAULT);
   FontGlyph* space = NewGlyph(0x20, 0);
+  if (!space) return false;
   space->shift = int16_t(Up(face->glyph->advance.x));
   glyphs.push_back(space);
   const FT_Pos ascender = face->size->metrics.ascender;
@@ -109,6 +111,7 @@ bool ReadFace(CFontBd* f, FT_Face face, int32_t first, int32_t last) {
     if (FT_Load_Glyph(face, gi, FT_LOAD_DEFAULT) != 0) continue;
     const FT_Glyph_Metrics& m = face->glyph->metrics;
     FontGlyph* g = NewGlyph(uint16_t(c), int32_t(pairs.size() / 2));
+    if (!g) continue;  // no memory for it: the character is not in the font
     g->w = int16_t(Up(m.width));
     g->h = int16_t(Up(ascender + m.height - m.horiBearingY));
     g->shift = int16_t(Up(m.horiAdvance));
@@ -232,7 +235,10 @@ void GlyphCache::Reset() {
   int32_t cols = pageWidth / (maxWidth + 4), rows = pageHeight / (maxHeight + 4);
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c) {
-      auto* s = new GlyphCacheSlot;
+      // With no memory for a cell the cache keeps the cells made so far.
+      void* block = MM_ALLOC(sizeof(GlyphCacheSlot), true);
+      if (!block) return;
+      auto* s = new (block) GlyphCacheSlot;
       s->x = 2 + c * (maxWidth + 4);
       s->y = 2 + r * (maxHeight + 4);
       s->prev = tail;

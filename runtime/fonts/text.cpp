@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "runtime/code/code_call.h"
@@ -38,14 +40,32 @@ std::string CallStackText() {
   return out;
 }
 
-// Decodes the UTF-8 text into the list's buffer; the number of code points.
+// Decodes the UTF-8 text into the list's buffer; the number of code points, or -1 (with a
+// console line, and no buffer) when the buffer cannot be had: the text is then not laid out.
 int32_t Decode(const char* text, TextLineList* list) {
-  int64_t n = text ? UTF8_Length(text) : 0;
-  list->buffer = static_cast<uint32_t*>(MM_ALLOC(size_t(n + 1) * 4, false));
+  const int64_t n = text ? UTF8_Length(text) : 0;
+  // Positions in the buffer are 32-bit.
+  if (n < INT32_MAX) list->buffer = static_cast<uint32_t*>(MM_ALLOC(uint64_t(n + 1) * 4, false));
+  if (!list->buffer) {
+    OutputConsole().Output("a text of %lld characters cannot be laid out: no memory for it\n",
+                           static_cast<long long>(n));
+    return -1;
+  }
   const char* p = text;
   for (int64_t i = 0; i < n; ++i) list->buffer[i] = UTF8_DecodeChar(&p);
   list->buffer[n] = 0;
   return int32_t(n);
+}
+
+// The text as the "unable to fit" line quotes it: whole up to 256 bytes, else its start (at a
+// character's edge) and how much was left out, so that a long text does not flood the console.
+std::string Quoted(const char* text) {
+  constexpr int64_t kWhole = 256;
+  const size_t length = strlen(text);
+  if (length <= size_t(kWhole)) return text;
+  const char* end = UTF8_Skip(text, 64);
+  return std::string(text, size_t(end - text)) + "... (" + std::to_string(length - size_t(end - text)) +
+         " more bytes)";
 }
 
 bool IsBreak(uint32_t c) { return c == 10 || c == 13; }
@@ -57,7 +77,8 @@ bool IsBreak(uint32_t c) { return c == 10 || c == 13; }
 void TextLineList::Clear() {
   for (TextLine* l = head; l;) {
     TextLine* next = l->next;
-    delete l;
+    l->~TextLine();
+    MM_FREE(l);
     l = next;
   }
   head = tail = nullptr;
@@ -67,7 +88,9 @@ void TextLineList::Clear() {
 }
 
 TextLine* TextLineList::Append(uint32_t* text) {
-  auto* l = new TextLine;
+  void* block = MM_ALLOC(sizeof(TextLine), true);
+  if (!block) return nullptr;
+  auto* l = new (block) TextLine;
   l->text = text;
   if (tail) tail->next = l;
   else head = l;
@@ -115,7 +138,7 @@ void Text_SplitLines(const char* text, float wrapWidth, TextLineList* out) {
   out->Clear();
   if (!text) return;
   const int32_t n = Decode(text, out);
-  if (n == 0) return;
+  if (n <= 0) return;
   uint32_t* b = out->buffer;
   CFontBd* font = Text_SelectFont();
   const bool wrapping = wrapWidth >= 0;
@@ -143,7 +166,7 @@ void Text_SplitLines(const char* text, float wrapWidth, TextLineList* out) {
     if (wrapping && w > W) --i;
     if (!IsBreak(b[i]) && wrapping) {
       if (i == s) {
-        OutputConsole().Output("string \"%s\" with width %d - unable to fit\ncallstack - %s\n", text,
+        OutputConsole().Output("string \"%s\" with width %d - unable to fit\ncallstack - %s\n", Quoted(text).c_str(),
                                int32_t(wrapWidth), CallStackText().c_str());
         return;
       }
@@ -161,7 +184,7 @@ void Text_SplitLines(const char* text, float wrapWidth, TextLineList* out) {
       b[end] = 0;
     }
     b[i] = 0;
-    out->Append(b + s);
+    if (!out->Append(b + s)) return;  // no memory for the line: the text ends with the lines so far
     s = i = i + 1;
   }
 }
@@ -191,35 +214,40 @@ void Text_LayoutBlock(const char* text, TextLineList* list, float frameW, float 
                       float* outWidth, float* outHeight) {
   if (!text) return;
   list->Clear();
-  const int32_t n = Decode(text, list);
+  const int32_t n = std::max(Decode(text, list), 0);  // a text that cannot be decoded lays out as empty
   uint32_t* b = list->buffer;
   CFontBd* font = Text_SelectFont();
   const float h = float(font->lineHeight);
   const float S = float(font->GetAdvance(32)) + letterSpacing;
   float y = 0;
-  // Paragraphs: pieces between CR/LF (a CR-LF or LF-CR pair is one break).
-  std::vector<std::pair<int32_t, int32_t>> paragraphs;
-  for (int32_t i = 0, start = 0; i <= n; ++i) {
-    if (i == n) {
-      if (i > start) paragraphs.emplace_back(start, i);
-      break;
-    }
-    if (IsBreak(b[i])) {
-      paragraphs.emplace_back(start, i);
-      uint32_t c = b[i];
-      b[i] = 0;
-      if (i + 1 < n && IsBreak(b[i + 1]) && b[i + 1] != c) b[++i] = 0;
-      start = i + 1;
-    }
-  }
-  for (size_t p = 0; p < paragraphs.size(); ++p) {
-    auto [ps, pe] = paragraphs[p];
+  // Paragraphs: pieces between CR/LF (a CR-LF or LF-CR pair is one break), taken one at a time;
+  // the last is the one after which nothing is left (a break at the very end starts none).
+  int32_t next = 0;
+  auto nextParagraph = [&](int32_t* ps, int32_t* pe) {
+    for (int32_t i = next; i < n; ++i)
+      if (IsBreak(b[i])) {
+        *ps = next, *pe = i;
+        const uint32_t c = b[i];
+        b[i] = 0;
+        if (i + 1 < n && IsBreak(b[i + 1]) && b[i + 1] != c) b[++i] = 0;
+        next = i + 1;
+        return true;
+      }
+    if (next >= n) return false;
+    *ps = next, *pe = n;
+    next = n;
+    return true;
+  };
+  bool outOfMemory = false;
+  for (int32_t ps = 0, pe = 0; !outOfMemory && nextParagraph(&ps, &pe);) {
+    const bool last = next >= n;
     if (!wrap) {
       TextLine* l = list->Append(b + ps);
+      if (!l) break;
       l->width = float(font->StringWidth(b + ps, letterSpacing));
       l->yOffset = y;
       y += h + lineSpacing;
-      if (p + 1 == paragraphs.size()) {
+      if (last) {
         l->paragraphEnd = true;
         y += paragraphSpacing;
       }
@@ -247,6 +275,10 @@ void Text_LayoutBlock(const char* text, TextLineList* list, float frameW, float 
       auto emit = [&](float width, int32_t count) {
         b[write - 1] = 0;  // over the space after the line's last word
         TextLine* l = list->Append(b + lineStart);
+        if (!l) {
+          outOfMemory = true;
+          return;
+        }
         l->width = width;
         l->words = count;
         l->yOffset = y;
@@ -267,15 +299,18 @@ void Text_LayoutBlock(const char* text, TextLineList* list, float frameW, float 
           lineW = wordW;
           words = 1;
         }
+        if (outOfMemory) break;
       } else {
         take();
         lineW += (words > 0 ? S : 0) + wordW;
         ++words;
       }
     }
+    if (outOfMemory) break;
     if (words > 0) {
       b[write - 1] = 0;
       TextLine* l = list->Append(b + lineStart);
+      if (!l) break;
       l->width = font->StringWidthN(b + lineStart, UTF32_Length(b + lineStart), letterSpacing);
       l->words = words;
       l->yOffset = y;

@@ -13,8 +13,8 @@
 
 #include "runtime/fonts/font.h"
 
+// Made by TextLineList::Append from the memory manager, which may fail (the list then ends).
 struct TextLine {
-  SW_ENGINE_ALLOC
   TextLine* next = nullptr;
   uint32_t* text = nullptr;
   float xOffset = 0, yOffset = 0;
@@ -31,6 +31,7 @@ struct TextLineList {
   uint32_t* buffer = nullptr;  // owned
   ~TextLineList() { Clear(); }
   void Clear();
+  // The new last line, or null when no memory is left for it.
   TextLine* Append(uint32_t* text);
 };
 
@@ -49,7 +50,9 @@ CFontBd* Text_SelectFont();
 
 // Lays the string out with the drawing font; a wrap width below 0 means no wrapping. A line
 // that cannot hold its first code point stops the layout with the "unable to fit" console line
-// (the lines found so far are kept).
+// (the lines found so far are kept). When the memory for the decoded string cannot be had, the
+// console says so and nothing is laid out; when a line cannot be had, the lines before it are
+// kept (the text is drawn cut).
 void Text_SplitLines(const char* text, float wrapWidth, TextLineList* out);
 int32_t Text_StringWidth(const char* text, float wrapWidth);
 int32_t Text_StringHeight(const char* text, float separation, float wrapWidth);
@@ -80,6 +83,16 @@ void Font_DrawLineTransformed(CFontBd* font, float x, float y, const uint32_t* t
                               bool gradient);
 void Font_DrawLineSpaced(CFontBd* font, float x, float y, const uint32_t* text, uint32_t colour,
                          float alpha, float letterSpacing, float wordSpacing);
+
+// What drawing laid-out lines has done since the last reset: the glyphs walked (each found in
+// the font and placed on the pen) and the quads emitted. A glyph that cannot show (wholly outside
+// what the matrices map onto the target) is not emitted, and a line's walk ends once nothing after
+// it can show, so both stay bounded by what shows however long the text.
+struct TextDrawStats {
+  int64_t glyphsWalked = 0, glyphsEmitted = 0;
+};
+const TextDrawStats& Text_DrawStats();
+void Text_ResetDrawStats();
 
 // Distance-field passes.
 void Text_FindSDFShaders();

@@ -4,6 +4,8 @@
 
 #include "runtime/fonts/text.h"
 #include "runtime/graphics/gpu_texture.h"
+#include "runtime/graphics/matrix.h"
+#include "runtime/graphics/shader.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/textured_quads.h"
@@ -80,6 +82,31 @@ bool Emit(const Page& p, const Quad& q, const FontGlyph* g, float bias, const ui
 
 float Spread(const CFontBd* f) { return f->sdfEnabled ? float(f->sdfSpread) : 0.0f; }
 
+TextDrawStats g_stats;
+
+// The world rectangle that can show what is drawn now, widened by a margin for rounding, when the
+// matrices map the world plainly onto the clip volume and the built-in vertex shaders place the
+// vertices (a game's shader may move them anywhere, so none is known then). A quad wholly outside
+// it fills no pixel.
+struct Shown {
+  bool known = false;
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+Shown ShownArea() {
+  Shown out;
+  if (Shader_Current() && Text_ActiveSDFPass() == -1) return out;
+  VisibleArea a;
+  if (!Graphics_PlainViewArea(&a)) return out;
+  const float mx = 1.0f + (a.right - a.left) * 1e-3f, my = 1.0f + (a.bottom - a.top) * 1e-3f;
+  out = {true, a.left - mx, a.top - my, a.right + mx, a.bottom + my};
+  return out;
+}
+bool Outside(const Shown& a, const float x[4], const float y[4]) {
+  auto all = [](const float v[4], auto test) { return test(v[0]) && test(v[1]) && test(v[2]) && test(v[3]); };
+  return all(x, [&](float v) { return v < a.left; }) || all(x, [&](float v) { return v > a.right; }) ||
+         all(y, [&](float v) { return v < a.top; }) || all(y, [&](float v) { return v > a.bottom; });
+}
+
 // Walks the glyphs of a line: kerning against the previous glyph, the callback for each glyph
 // with its pen position, then the advance. The callback returns false to drop the rest.
 template <class Fn>
@@ -94,6 +121,7 @@ void WalkGlyphs(CFontBd* f, const uint32_t* text, float xs, float letterSpacing,
     }
     if (prev && g->kerningCount > 0)
       if (const int16_t* k = f->FindKerning(prev->ch, g)) pen += float(k[1]) * xs;
+    ++g_stats.glyphsWalked;
     if (!fn(g, pen)) return;
     pen += float(g->shift) * xs + letterSpacing + (*p == 32 ? wordSpacing : 0.0f);
     prev = g;
@@ -139,16 +167,33 @@ void DrawLineGeneral(CFontBd* f, float x, float y, const uint32_t* text, float x
     });
     return;
   }
+  // What can show bounds the work of a long line: a glyph whose quad lies wholly outside the
+  // shown area is not emitted, an unturned line wholly above or below it is not walked, and one
+  // whose pen only moves right stops at the first glyph that starts past the right edge. The
+  // pixels are those of drawing every glyph.
+  const Shown shown = ShownArea();
+  const CFontBd::GlyphExtent& extent = f->Extent();
+  const float absBias = std::fabs(bias);
+  const bool unturned = shown.known && s == 0.0f && c == 1.0f && extent.known;
+  if (unturned && extent.heightsKnown) {
+    const float top = plain ? -1 - t : -(t + 1) * ys;
+    const float a = y + top + float(extent.minTop) * ys, b = y + top + float(extent.maxBottom) * ys;
+    if (std::max(a, b) + absBias < shown.top || std::min(a, b) - absBias > shown.bottom) return;
+  }
+  // The least a quad's left lies from the pen, and the pen past which no later glyph can show.
+  // Where a negative kerning takes part in a step, the pen is trusted only below 2^20 scaled
+  // units, where a float still grows by each whole step despite its two roundings.
+  const bool stops = unturned && extent.penOnlyAdvances && xs > 0 && letterSpacing >= 0 && wordSpacing >= 0;
+  const float fromPen = (float(extent.minLeft) - t) * xs - std::max(1.0f, xs) - absBias;
+  const float stopPen = shown.right - x - fromPen;
+  const float trustedPen = extent.kerningPullsBack ? xs * 1048576.0f : INFINITY;
   // The page is made resident once per line, except for a FreeType font's cache, which a glyph
   // rendered on first use may change.
   Page page;
   bool paged = false;
   WalkGlyphs(f, text, xs, letterSpacing, wordSpacing, [&](const FontGlyph* g, float pen) {
+    if (stops && pen > stopPen && pen < trustedPen) return false;
     if (g->w * g->h <= 0) return true;
-    if (!paged || f->glyphCache) {
-      if (!FontPage(f, &page)) return false;
-      paged = true;
-    }
     // Top-left corner in the line's own axes, then turned onto the screen. Plain lines inset the
     // quad by one unscaled pixel; scaled and turned ones by one pixel times the scale.
     const float lx = plain ? pen + (float(g->offset) - t) * xs - 1 : pen + (float(g->offset) - t - 1) * xs;
@@ -164,6 +209,7 @@ void DrawLineGeneral(CFontBd* f, float x, float y, const uint32_t* text, float x
       q.x[i] = x + ax[i] * c + ay[i] * s + bx;
       q.y[i] = y - ax[i] * s + ay[i] * c + by;
     }
+    if (shown.known && Outside(shown, q.x, q.y)) return true;
     uint32_t k[4];
     if (gradient) {
       float a = pen / (total > 0 ? total : 1), b = (pen + float(g->shift) * xs) / (total > 0 ? total : 1);
@@ -171,7 +217,13 @@ void DrawLineGeneral(CFontBd* f, float x, float y, const uint32_t* text, float x
                                  Colour_Merge(colours[3], colours[2], b), Colour_Merge(colours[3], colours[2], a)};
       Corners(mixed, alpha, k);
     }
-    return Emit(page, q, g, page.own ? 0.0f : bias, gradient ? k : one);
+    if (!paged || f->glyphCache) {
+      if (!FontPage(f, &page)) return false;
+      paged = true;
+    }
+    if (!Emit(page, q, g, page.own ? 0.0f : bias, gradient ? k : one)) return false;
+    ++g_stats.glyphsEmitted;
+    return true;
   });
 }
 
@@ -209,6 +261,9 @@ float AlignX(CFontBd* f, const uint32_t* line) {
 }
 
 }  // namespace
+
+const TextDrawStats& Text_DrawStats() { return g_stats; }
+void Text_ResetDrawStats() { g_stats = {}; }
 
 void Font_DrawLine(CFontBd* f, float x, float y, const uint32_t* text, uint32_t colour, float alpha) {
   const uint32_t c[4] = {colour, colour, colour, colour};
@@ -296,9 +351,11 @@ void DrawTransformed(float x, float y, const char* text, float separation, float
     int32_t k = 0;
     for (TextLine* line = l.lines.head; line; line = line->next, ++k) {
       if (!line->text[0]) continue;
-      float width = float(f->StringWidth(line->text, 0));
-      float K = Text_GetHAlign() == TEXT_ALIGN_CENTRE ? -(width * xs * 0.5f)
-                : Text_GetHAlign() == TEXT_ALIGN_RIGHT ? -(width * xs) : 0.0f;
+      // Only a centred or right-aligned line is measured.
+      const int32_t align = Text_GetHAlign();
+      const bool measured = align == TEXT_ALIGN_CENTRE || align == TEXT_ALIGN_RIGHT;
+      const float width = measured ? float(f->StringWidth(line->text, 0)) : 0.0f;
+      float K = align == TEXT_ALIGN_CENTRE ? -(width * xs * 0.5f) : align == TEXT_ALIGN_RIGHT ? -(width * xs) : 0.0f;
       float lx = x + float(k) * stepX + K * c + ox, ly = y + float(k) * stepY - K * s + oy;
       Font_DrawLineTransformed(f, lx, ly, line->text, xs * f->scaleX, ys * f->scaleY, angle, colours, alpha,
                                gradient);

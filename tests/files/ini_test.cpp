@@ -1,4 +1,7 @@
+#include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "runtime/code/builtins.h"
@@ -294,4 +297,47 @@ TEST_F(IniFiles, RefusedNameOpensEmptyAndSavesNothing) {
   EXPECT_FALSE(fs::exists(root + "/../outside.ini"));
   Call("ini_open", {""});  // an empty name does nothing
   EXPECT_EQ(Ini_GetOpenFile(), nullptr);
+}
+
+// A player's file may hold a value of any size. With no memory for one, the text is read up to
+// it (the keys before it stay, nothing is written through), and a write with no memory for its
+// copy leaves the file as it was; with the memory, a number of ten million digits reads as what
+// it says, more than a double holds.
+namespace {
+size_t g_allowedFrom = SIZE_MAX;  // blocks above 1 MB are refused below this size
+void* RefusingMalloc(size_t n) { return n > (1u << 20) && n < g_allowedFrom ? nullptr : malloc(n); }
+}  // namespace
+
+TEST_F(IniFiles, AValueWithNoMemoryForItEndsTheReadAndAWriteLeavesTheFileAsItWas) {
+  const std::string digits(10000000, '9');
+  const std::string text = "[User]\nLevel=\"3\"\nMoney=\"" + digits + "\"\nClass=\"2\"\n";
+  static const MemoryManagerHeapFunctions kRefusing = {RefusingMalloc, free};
+  g_allowedFrom = SIZE_MAX;
+  MemoryManager_SetHeapFunctions(&kRefusing);
+  IniFile empty;
+  empty.SetText(text.c_str());  // the copy of the text itself cannot be had: read as empty
+  EXPECT_EQ(empty.Sections(), nullptr);
+  g_allowedFrom = text.size() + 1;  // the text's copy, but not the value's
+  IniFile parsed;
+  parsed.SetText(text.c_str());
+  MemoryManager_SetHeapFunctions(nullptr);
+  ASSERT_NE(parsed.FindKey("User", "Level"), nullptr);
+  EXPECT_STREQ(parsed.FindKey("User", "Level")->value, "3");
+  EXPECT_EQ(parsed.FindKey("User", "Money"), nullptr);
+  EXPECT_EQ(parsed.FindKey("User", "Class"), nullptr) << "the read ends at the value";
+
+  Call("ini_open_from_string", {text});
+  IniFile* open = Ini_GetOpenFile();
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(Call("ini_read_real", {"User", "Money", 5.0}).v.val, INFINITY);
+  g_allowedFrom = SIZE_MAX;
+  MemoryManager_SetHeapFunctions(&kRefusing);
+  EXPECT_FALSE(open->SetValue("User", "Name", digits.c_str()));
+  EXPECT_FALSE(open->SetValue("Other", "Name", digits.c_str()));
+  EXPECT_FALSE(open->SetValue("User", "Money", digits.c_str()));
+  MemoryManager_SetHeapFunctions(nullptr);
+  EXPECT_EQ(open->FindKey("User", "Name"), nullptr);
+  EXPECT_EQ(open->FindSection("Other"), nullptr);
+  EXPECT_EQ(Call("ini_read_real", {"User", "Money", 5.0}).v.val, INFINITY) << "the old value stays";
+  Call("ini_close", {});
 }

@@ -1,9 +1,12 @@
 // Text layout and drawing with fixed-advance fonts: line breaks, wrapping, measures, alignment,
 // glyph quads, corner ids, block layout and the shadow-pass rule.
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "font_fixture.h"
+#include "runtime/graphics/matrix.h"
 #include "runtime/graphics/render_state.h"
 #include "tests/graphics/shader_specs.h"
 #include "runtime/graphics/shader.h"
@@ -187,6 +190,104 @@ TEST_F(TextTest, BlocksJustifyAndIgnoreParagraphSpacingWithoutWrapping) {
   EXPECT_FLOAT_EQ(h, 45);
   Text_DrawBlock(0, 0, &list, 0, nullptr);
   EXPECT_EQ(Drawn()[0].v24.size(), 12u);
+}
+
+// A line's drawing costs what can show. The view shows 0..640 x 0..480; fnt_fixed advances 10, so
+// at most 65 glyphs of a line fit across it. A line of a million characters emits the very quads
+// of its first 70 (those of the glyphs that show), and walks no more than them; placed where
+// nothing of it shows it emits nothing.
+TEST_F(TextTest, ALongLineDrawsOnlyWhatCanShow) {
+  Graphics_Set2DView(0, 0, 640, 480, 0);
+  Graphics_SetColour(0xFFFFFF);
+  const std::string shown(70, 'a'), huge(1000000, 'a');
+  auto quads = [&](const std::function<void(const char*)>& draw, const std::string& text) {
+    Text_ResetDrawStats();
+    draw(text.c_str());
+    std::vector<Vertex24> all;
+    for (const DrawnBatch& b : Drawn()) all.insert(all.end(), b.v24.begin(), b.v24.end());
+    return all;
+  };
+  auto same = [](const std::vector<Vertex24>& a, const std::vector<Vertex24>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Vertex24& p, const Vertex24& q) {
+             return p.x == q.x && p.y == q.y && p.u == q.u && p.v == q.v && p.colour == q.colour;
+           });
+  };
+  const struct {
+    const char* what;
+    std::function<void(const char*)> draw;
+    int64_t emitted, walked;  // at most, for the million characters
+    bool sameAsShown;         // the quads are those of the 70 characters
+  } cases[] = {
+      {"plain", [](const char* t) { Text_Draw(10, 20, t, -1, -1); }, 65, 70, true},
+      {"scaled", [](const char* t) { Text_DrawTransformed(10, 20, t, -1, -1, 2.5f, 2.5f, 0); }, 27, 30, true},
+      // The gradient spans the whole line, so its colours are those of the million.
+      {"gradient", [](const char* t) { Text_DrawColour(10, 20, t, -1, -1, 0xFF, 0xFF00, 0xFF0000, 0xFF, 1); }, 65, 70,
+       false},
+      {"below the view", [](const char* t) { Text_Draw(10, 900, t, -1, -1); }, 0, 0, false},
+      {"past the right edge", [](const char* t) { Text_Draw(700, 20, t, -1, -1); }, 0, 1, false},
+      // Started far to the left, the line is walked up to the view, and only what shows is emitted.
+      {"from the left", [](const char* t) { Text_Draw(-10001000, 20, t, -1, -1); }, 0, 1000000, false},
+      {"turned", [](const char* t) { Text_DrawTransformed(10, 20, t, -1, -1, 1, 1, 30); }, 80, 1000000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Vertex24> few = quads(c.draw, shown);
+    const std::vector<Vertex24> many = quads(c.draw, huge);
+    EXPECT_LE(Text_DrawStats().glyphsEmitted, c.emitted);
+    EXPECT_LE(Text_DrawStats().glyphsWalked, c.walked);
+    EXPECT_EQ(int64_t(many.size()), Text_DrawStats().glyphsEmitted * 6);
+    if (c.sameAsShown) {
+      EXPECT_TRUE(same(few, many)) << few.size() << " against " << many.size();
+    }
+  }
+  // A game's shader may place the vertices anywhere: then every glyph is emitted.
+  std::vector<uint8_t> shaders;
+  ASSERT_TRUE(LoadShaderFile({PassThroughShader("sh_game")}, shaders));
+  Shader_SetPending(Shader_Get(Shader_FindByName("sh_game")));
+  Shader_Commit();
+  ASSERT_NE(Shader_Current(), nullptr);
+  quads([](const char* t) { Text_Draw(10, 20, t, -1, -1); }, std::string(3000, 'a'));
+  EXPECT_EQ(Text_DrawStats().glyphsEmitted, 3000);
+  Shader_SetPending(nullptr);
+  Shader_Commit();
+}
+
+// The memory for a laid-out text may not be there: the text is then not drawn, measured as
+// nothing and said once on the console, never written through.
+TEST_F(TextTest, ATextWithNoMemoryForItIsSaidAndNotDrawn) {
+  Graphics_Set2DView(0, 0, 640, 480, 0);
+  static const MemoryManagerHeapFunctions kRefusesLarge = {
+      [](size_t n) -> void* { return n > (1u << 20) ? nullptr : malloc(n); }, free};
+  const std::string huge(1000000, 'a');
+  MemoryManager_SetHeapFunctions(&kRefusesLarge);
+  Text_ResetDrawStats();
+  Text_Draw(10, 20, huge.c_str(), -1, -1);
+  const int32_t width = Text_StringWidth(huge.c_str(), -1);
+  TextLineList list;
+  float w = -1, h = -1;
+  Text_LayoutBlock(huge.c_str(), &list, 100, 100, TEXT_ALIGN_LEFT, true, 0, 0, 0, &w, &h);
+  MemoryManager_SetHeapFunctions(nullptr);
+  EXPECT_EQ(Text_DrawStats().glyphsEmitted, 0);
+  EXPECT_TRUE(Drawn().empty());
+  EXPECT_EQ(width, 0);
+  EXPECT_EQ(list.count, 0);
+  EXPECT_EQ(w, 0);
+  const std::string said = OutputText();
+  EXPECT_NE(said.find("a text of 1000000 characters cannot be laid out: no memory for it"), std::string::npos) << said;
+  // With the memory back, the same text draws.
+  Text_Draw(10, 20, huge.c_str(), -1, -1);
+  EXPECT_EQ(Text_DrawStats().glyphsEmitted, 64) << "the glyphs at 10 to 640";
+}
+
+// A long text that cannot fit is quoted by its start, so its console line stays short.
+TEST_F(TextTest, TheUnableToFitLineQuotesALongTextByItsStart) {
+  const std::string huge(100000, 'b');
+  EXPECT_TRUE(Lines(huge.c_str(), 0).empty());
+  const std::string said = OutputText();
+  EXPECT_EQ(said.rfind("string \"" + std::string(64, 'b') + "... (99936 more bytes)\" with width 0 - unable to fit\n", 0),
+            0u)
+      << said.substr(0, 200);
+  EXPECT_LT(said.size(), 200u);
 }
 
 TEST_F(TextTest, ShadowPassRule) {

@@ -670,6 +670,41 @@ TEST_F(ProfilesTest, ANamedCardMakesItsSlotTheActiveProfileAndGoesOn) {
   EXPECT_EQ(game.RoomName(), "rm_title");
 }
 
+// The file is the player's own: a name of any length in it is held to the fourteen characters the
+// grid can make, so the profile screen draws what a short name draws, and a number of ten million
+// digits reads as what it says (more than a double holds: infinity) at the cost of reading it.
+TEST_F(ProfilesTest, ANameOfAnyLengthInTheFileShowsAsTheFourteenTheGridCanMake) {
+  // The characters the cards' Draw events hand to the text drawing.
+  auto drawnCharacters = [&] {
+    BuiltinSpy spy("draw_text_transformed");
+    game.DrawEvents();
+    size_t n = 0;
+    for (const BuiltinSpy::Call& call : spy.calls) n += call.texts.size() > 2 ? call.texts[2].size() : 0;
+    return n;
+  };
+  EnterProfiles();
+  const size_t shortNames = drawnCharacters();
+  ASSERT_GT(shortNames, 0u);
+  std::string name;
+  for (int i = 0; i < 1000000; ++i) name += char('a' + i % 26);
+  const std::string digits(10000000, '9');
+  for (const bool numbers : {false, true}) {
+    SCOPED_TRACE(numbers);
+    Write("2unlocks.sav", "[User]\nName=\"" + name + "\"\nLevel=\"4.000000\"\nP1Character=\"" +
+                              (numbers ? digits : "2.000000") + "\"\n[Achievements]\nMONEYEARNED=\"" +
+                              (numbers ? digits : "5.000000") + "\"\n");
+    EnterProfiles();
+    EXPECT_EQ(game.InstanceVar(Card(2), "username").AsText(), "abcdefghijklmn");
+    EXPECT_EQ(Var(Card(2), "p1chara"), numbers ? INFINITY : 2);
+    // Nine copies (the outline) of the name's three more characters than "New Profile".
+    EXPECT_EQ(drawnCharacters(), shortNames + 9 * 3);
+  }
+  ClickCard(2);
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_EQ(game.Global("globalusername").AsText(), "abcdefghijklmn");
+  EXPECT_TRUE(std::isinf(Global("moneyEarned")));
+}
+
 TEST_F(ProfilesTest, TypingANameOnTheGridAndChoosingOkNamesTheSlot) {
   EnterProfiles();
   ClickCard(3);

@@ -13,8 +13,6 @@ using namespace game::profile;
 
 namespace {
 
-constexpr double kMaxLetters = 14;
-
 // Input flag: the pad button of slot `incontrol` went down this step or, failing that, the key.
 bool Flag(const bdl::Ctx& c, double button, double key) {
   if (bdl::Truth(c.Call(F::gamepad_button_check_pressed, GetGlobal(V::incontrol), bdl::Value(button)))) return true;
@@ -122,8 +120,8 @@ void bdl_Object_obj_name_creator_Step_0(CInstance* self, CInstance* other) {
     }
     BDL_LINE(5);
     SetMy(self, V::letterCount, c.Call(F::string_length, My(self, V::currentName)));
-    if (My(self, V::letterCount) == kMaxLetters) c.Run(bdl_Script_scr_hurtsound, Sound(kEraseSound));
-    if (!confirm && My(self, V::letterCount) < kMaxLetters) {
+    if (My(self, V::letterCount) == kMaxNameLetters) c.Run(bdl_Script_scr_hurtsound, Sound(kEraseSound));
+    if (!confirm && My(self, V::letterCount) < kMaxNameLetters) {
       if (bdl::Truth(My(self, V::showLowerCase))) character = SmallLetter(self, other, character);
       c.Run(bdl_Script_scr_hurtsound, Sound(kLetterSound));
       SetMy(self, V::currentName, My(self, V::currentName) + character);

@@ -42,6 +42,15 @@ inline const RValue& NewProfile() {
   static const bdl::ConstString kName("New Profile");
   return kName;
 }
+// The most characters the name grid types into a name.
+constexpr double kMaxNameLetters = 14;
+// A name as read from a slot's file, held to what the name grid can make: its first
+// kMaxNameLetters characters. The file is the player's own and may hold a name of any length;
+// every card draws its name nine times a frame (the outline), so an unbounded one would make the
+// profile screen's frames as long as the name.
+inline bdl::Value HeldName(const bdl::Ctx& c, const RValue& name) {
+  return c.Call(F::string_copy, name, bdl::Value(1.0), bdl::Value(kMaxNameLetters));
+}
 
 inline bool FileExists(const bdl::Ctx& c, const RValue& file) { return bdl::Truth(c.Call(F::file_exists, file)); }
 inline void WriteReal(const bdl::Ctx& c, const RValue& section, const RValue& key, const RValue& value) {

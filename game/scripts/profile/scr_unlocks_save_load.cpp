@@ -1,7 +1,8 @@
 // scr_unlocks_save_load(): reads the caller's unlocks file (`name`), when there is one, back into the
 // unlocks, feats, counters and settings of the globals (a setting the file lacks keeps its value;
 // "MaxHP" is never read), sets the master gain from the volume, and puts the profile's name and
-// last run's summary into the caller's preview variables. Kill counts 0 to enemyAmount come back
+// last run's summary into the caller's preview variables. The name is held to the name grid's
+// fourteen characters (HeldName). Kill counts 0 to enemyAmount come back
 // into enenmyKilledAmount.
 #include "game/scripts/profile/profile_files.h"
 
@@ -27,7 +28,8 @@ BDL_DIRECT_SCRIPT(bdl_Script_scr_unlocks_save_load, 1) {
   BDL_LINE(6);
   c.Call(F::audio_master_gain, GetGlobal(V::vol));
   BDL_LINE(7);
-  SetMy(self, V::username, c.Call(F::ini_read_string, User(), kName, c.Call(F::string, GetGlobal(V::globalusername))));
+  const bdl::Value stored = c.Call(F::ini_read_string, User(), kName, c.Call(F::string, GetGlobal(V::globalusername)));
+  SetMy(self, V::username, HeldName(c, stored));
   BDL_LINE(8);
   const std::span<const Key> summary = SummaryKeys();
   for (size_t k = 0; k < summary.size(); ++k) SetMy(self, SummaryPreviews()[k], ReadReal(c, User(), summary[k].key, one));

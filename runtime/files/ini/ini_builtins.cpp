@@ -68,6 +68,7 @@ void F_IniClose(RValue& result, CInstance*, CInstance*, int, RValue*) {
   g_openIni = nullptr;
   char* text = ini->Write();
   delete ini;
+  if (!text) return;  // no memory for the text: the result stays ""
   RValue::SetString(result, text);
   MM_FREE(text);
 }

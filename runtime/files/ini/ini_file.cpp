@@ -12,13 +12,22 @@ inline bool IsSkippable(char c) {
 
 inline bool EndsUnquotedValue(char c) { return c == '\r' || c == '\n' || c == '#' || c == ';'; }
 
+// A memory-manager copy, or null when there is no memory for it (a player's file may hold a
+// value of any size).
 char* CopyBytes(const char* p, size_t n) {
   char* s = static_cast<char*>(MM_ALLOC(n + 1, false));
+  if (!s) return nullptr;
   if (n) memcpy(s, p, n);
   s[n] = 0;
   return s;
 }
 char* CopyText(const char* t) { return t ? CopyBytes(t, strlen(t)) : CopyBytes("", 0); }
+
+// A zeroed record, or null (the records are plain, so no constructor is skipped).
+template <class T>
+T* NewRecord() {
+  return static_cast<T*>(MM_ALLOC(sizeof(T), true));
+}
 
 void FreeEntries(IniEntry* e) {
   while (e) {
@@ -53,7 +62,7 @@ char* AppendClean(char* out, const char* text, TextPart part = TextPart::Value) 
 
 IniFile::IniFile(const char* fileName, bool readNow) {
   InitEmpty();
-  name = fileName ? CopyText(fileName) : nullptr;
+  name = fileName ? CopyText(fileName) : nullptr;  // null (no memory) leaves it unnamed
   Parse();  // reading first or inside the parse gives the same result
   (void)readNow;
 }
@@ -100,7 +109,7 @@ void IniFile::SetText(const char* newText) {
   size_t n = newText ? strlen(newText) : 0;
   if (n > 0x7FFFFFFEu) n = 0;  // the parse position is a 32-bit integer
   text = CopyBytes(newText ? newText : "", n);
-  length = int32_t(n);
+  length = text ? int32_t(n) : 0;  // no memory for the copy: read as empty
   ParseText();
 }
 
@@ -134,10 +143,14 @@ IniSection* IniFile::ParseSectionHeader() {
     return nullptr;
   }
   int32_t end = int32_t(close - text);
-  IniSection* s = new IniSection;
-  s->name = CopyBytes(text + start, size_t(end - start));
-  s->entries = nullptr;
-  s->next = nullptr;
+  // With no memory for the section the text is read no further.
+  IniSection* s = NewRecord<IniSection>();
+  if (s) s->name = CopyBytes(text + start, size_t(end - start));
+  if (!s || !s->name) {
+    MM_FREE(s);
+    position = length;
+    return nullptr;
+  }
   position = end + 1;
   return s;
 }
@@ -177,16 +190,24 @@ IniEntry* IniFile::ParseEntry() {
       while (valueEnd > valueStart && IsBlank(text[valueEnd - 1])) --valueEnd;
     }
   }
-  IniEntry* e = new IniEntry;
-  e->key = CopyBytes(text + keyStart, size_t(keyEnd - keyStart));
-  e->value = CopyBytes(text + valueStart, size_t(valueEnd - valueStart));
-  e->next = nullptr;
+  // With no memory for the entry the text is read no further.
+  IniEntry* e = NewRecord<IniEntry>();
+  if (e) {
+    e->key = CopyBytes(text + keyStart, size_t(keyEnd - keyStart));
+    e->value = CopyBytes(text + valueStart, size_t(valueEnd - valueStart));
+  }
+  if (!e || !e->key || !e->value) {
+    FreeEntries(e);
+    position = length;
+    return nullptr;
+  }
   return e;
 }
 
 void IniFile::ParseText() {
   position = 0;
   line = 0;
+  if (!text) return;
   if (length > 2 && uint8_t(text[0]) == 0xEF && uint8_t(text[1]) == 0xBB &&
       uint8_t(text[2]) == 0xBF)
     position = 3;
@@ -234,24 +255,40 @@ bool IniFile::SetValue(const char* section, const char* key, const char* value) 
     return true;
   }
   if (!section || !key) return false;
+  // Every copy is made before anything is linked, so a failed one leaves the file as it was.
+  char* copy = CopyText(value);
+  if (!copy) return false;
   IniEntry* e = FindKey(section, key);
   if (!e) {
     IniSection* s = FindSection(section);
+    IniSection* made = nullptr;
     if (!s) {
-      s = new IniSection;
-      s->name = CopyText(section);
-      s->entries = nullptr;
-      s->next = sections;
-      sections = s;
+      made = NewRecord<IniSection>();
+      if (made) made->name = CopyText(section);
+      if (!made || !made->name) {
+        MM_FREE(made);
+        MM_FREE(copy);
+        return false;
+      }
     }
-    e = new IniEntry;
-    e->key = CopyText(key);
-    e->value = nullptr;
+    e = NewRecord<IniEntry>();
+    if (e) e->key = CopyText(key);
+    if (!e || !e->key) {
+      MM_FREE(e);
+      if (made) MM_FREE(made->name);
+      MM_FREE(made);
+      MM_FREE(copy);
+      return false;
+    }
+    if (made) {
+      made->next = sections;
+      sections = s = made;
+    }
     e->next = s->entries;
     s->entries = e;
   }
   MM_FREE(e->value);
-  e->value = CopyText(value);
+  e->value = copy;
   return true;
 }
 
@@ -293,6 +330,10 @@ char* IniFile::Write(bool* ok) {
       size += strlen(e->key) + strlen(e->value) + 5;  // key '=' '"' value '"' CR LF
   }
   char* out = static_cast<char*>(MM_ALLOC(size + 1, false));
+  if (!out) {  // nothing built and nothing saved; the file stays dirty
+    if (ok) *ok = false;
+    return nullptr;
+  }
   char* p = out;
   for (IniSection* s = sections; s; s = s->next) {
     *p++ = '[';

@@ -47,8 +47,10 @@ class IniFile {
   bool DeleteKey(const char* section, const char* key);
   bool DeleteSection(const char* section);
   // Builds the whole text; when dirty and named also saves it to the file (save area). Returns
-  // a new NUL-terminated memory-manager block the caller frees. ok (optional) is false when
-  // the save was needed and failed; the file then stays dirty.
+  // a new NUL-terminated memory-manager block the caller frees, or null when there is no memory
+  // for it. ok (optional) is false when the save was needed and failed (or no text was built);
+  // the file then stays dirty. A text, key or section with no memory for it is not taken: the
+  // parse stops there, and SetValue returns false with the file as it was.
   char* Write(bool* ok = nullptr);
 
   // The first section of the list (the last one in the text); null when there is none.
