@@ -417,11 +417,12 @@ TEST_F(StonewakeProcess, AFileThatIsNoGameIsRefusedByItsKindOrHeader) {
   {
     std::fstream f(noGeneral, std::ios::binary | std::ios::in | std::ios::out);
     const uint32_t lengths[3] = {(1u << 30) - 8, (1u << 30) - 8, (1u << 30) - 16};
+    const char* const tags[3] = {"SOND", "SPRT", "ROOM"};  // one of each kind
     uint64_t at = 8;
-    for (uint32_t length : lengths) {
+    for (int i = 0; i < 3; ++i) {
       f.seekp(std::streamoff(at));
-      f.write("SOND", 4).write(reinterpret_cast<const char*>(&length), 4);
-      at += 8 + length;
+      f.write(tags[i], 4).write(reinterpret_cast<const char*>(&lengths[i]), 4);
+      at += 8 + lengths[i];
     }
     ASSERT_EQ(at, 3ull << 30);
   }
