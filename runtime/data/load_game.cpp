@@ -280,12 +280,19 @@ bool CallReader(const DataChunk& c, LoadPass pass) {
 // chains and the renumbering write into it) and every TPAG payload (the page indices).
 void GuardImage(uint8_t* image, uint32_t size) {
   DataImage_BeginLoad(image, size);
+  // Only the first of each is read (the pre-pass refuses a second), so a file of a million
+  // copies adds two regions, not a million.
+  bool code = false, tpag = false;
   for (uint32_t at = 8; size - at >= 8;) {
     if (!HeaderFits(image + at, at, size)) break;  // the walk proper reports it
     uint32_t tag, length;
     memcpy(&tag, image + at, 4);
     memcpy(&length, image + at + 4, 4);
-    if (tag == TAG("CODE") || tag == TAG("TPAG")) DataImage_AddRewrittenRegion(at + 8, at + 8 + length);
+    bool* first = tag == TAG("CODE") ? &code : tag == TAG("TPAG") ? &tpag : nullptr;
+    if (first && length > 0 && !*first) {
+      *first = true;
+      DataImage_AddRewrittenRegion(at + 8, at + 8 + length);
+    }
     at += 8 + length;
   }
 }
