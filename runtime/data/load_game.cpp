@@ -1,6 +1,7 @@
 #include "runtime/data/load_game.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -95,10 +96,21 @@ bool PrintableTag(uint32_t tag) {
 
 bool GeneralInfoTag(uint32_t tag) { return tag == TAG("GEN7") || tag == TAG("GEN8") || tag == TAG("GENL"); }
 
+// Whether the 8-byte header `head` at offset `at` of a container of `size` bytes is a chunk of
+// it: a tag of printable characters and a payload inside the container. Every walk asks this of
+// every header, so it formats nothing (HeaderError says why it is none).
+inline bool HeaderFits(const uint8_t head[8], uint64_t at, uint64_t size) {
+  uint32_t tag, length;
+  memcpy(&tag, head, 4);
+  memcpy(&length, head + 4, 4);
+  return PrintableTag(tag) && length <= size - at - 8;
+}
+
 // Why the 8-byte header `head` at offset `at` of a container of `size` bytes is no chunk of it
 // (its tag, or a payload running past the end), or empty when it is one. The one rule of every
 // walk: the passes', the debug file's and the start-up's look at a file's headers.
 std::string HeaderError(const uint8_t head[8], uint64_t at, uint64_t size) {
+  if (HeaderFits(head, at, size)) return std::string();
   uint32_t tag, length;
   memcpy(&tag, head, 4);
   memcpy(&length, head + 4, 4);
@@ -106,17 +118,115 @@ std::string HeaderError(const uint8_t head[8], uint64_t at, uint64_t size) {
     return Format("Data file: the bytes at offset %llu (%02X %02X %02X %02X) are no chunk tag; the file is "
                   "damaged or no game data, and is read no further\n",
                   (unsigned long long)at, head[0], head[1], head[2], head[3]);
-  if (length > size - at - 8) {
-    const char name[5] = {char(head[0]), char(head[1]), char(head[2]), char(head[3]), 0};
-    return Format("Data file chunk %s: length %u at offset %llu runs past the end of the file\n", name, length,
-                  (unsigned long long)at);
-  }
-  return std::string();
+  const char name[5] = {char(head[0]), char(head[1]), char(head[2]), char(head[3]), 0};
+  return Format("Data file chunk %s: length %u at offset %llu runs past the end of the file\n", name, length,
+                (unsigned long long)at);
 }
 
 std::string CutOffError(uint64_t at) {
   return Format("Data file: chunk header at offset %llu is cut off by the end of the file\n", (unsigned long long)at);
 }
+
+// ---- Chunk kinds -------------------------------------------------------------------------------
+// Every tag this loader knows, in either pass: the chunks it reads itself, those it hands to the
+// readers other areas register, and those it passes over. The three general-information tags
+// are one kind. A data file holds at most one chunk of each kind: a second one would be read
+// again over the first (registries filled twice, the builtins registered once per general
+// information), so that a file of a million copies of a small chunk would cost a million reads.
+constexpr uint32_t kKnownTagList[] = {
+    TAG("GEN8"), TAG("GLOB"), TAG("BdEN"), TAG("FUNC"), TAG("CODE"), TAG("NINE"), TAG("TPAG"), TAG("LANG"),
+    TAG("OPTN"), TAG("FEAT"), TAG("STRG"), TAG("VARI"), TAG("DAFL"), TAG("EXTN"), TAG("HELP"), TAG("RASP"),
+    TAG("PSPS"), TAG("STAT"), TAG("BGND"), TAG("SOND"), TAG("PATH"), TAG("EMBI"), TAG("PSEM"), TAG("ROOM"),
+    TAG("TGIN"), TAG("TMLN"), TAG("SEQN"), TAG("AUDO"), TAG("AGRP"), TAG("SHDR"), TAG("FEDS"), TAG("TAGS"),
+    TAG("PSYS"), TAG("OBJT"), TAG("FONT"), TAG("SCPT"), TAG("SPRT"), TAG("ACRV"), TAG("TXTR"), TAG("GEN7"),
+    TAG("GENL")};
+constexpr size_t kKnownTags = sizeof kKnownTagList / sizeof kKnownTagList[0];
+constexpr std::array<uint32_t, kKnownTags> kKnownTagsSorted = [] {
+  std::array<uint32_t, kKnownTags> a{};
+  for (size_t i = 0; i < kKnownTags; ++i) a[i] = kKnownTagList[i];
+  std::sort(a.begin(), a.end());
+  return a;
+}();
+
+// The kind of a tag: 0 for the general information, 1.. for the other known tags, -1 for none.
+int ChunkKind(uint32_t tag) {
+  if (GeneralInfoTag(tag)) return 0;
+  const auto it = std::lower_bound(kKnownTagsSorted.begin(), kKnownTagsSorted.end(), tag);
+  return it != kKnownTagsSorted.end() && *it == tag ? int(it - kKnownTagsSorted.begin()) + 1 : -1;
+}
+
+// Whether the main pass knows the tag (it knows only GEN8 of the general information).
+bool MainPassKnows(uint32_t tag) { return tag == TAG("GEN8") || (ChunkKind(tag) > 0); }
+
+// The header offsets of the chunks of each kind a walk has met (empty chunks are passed over
+// by both passes and count for none).
+class ChunkKinds {
+ public:
+  // False, with the first one's header offset and tag, when a chunk of the tag's kind came before.
+  bool Note(uint32_t tag, uint64_t headerAt, uint64_t* firstAt, uint32_t* firstTag) {
+    const int kind = ChunkKind(tag);
+    if (kind < 0) return true;
+    if (m_seen[kind]) {
+      *firstAt = m_at[kind];
+      *firstTag = m_tag[kind];
+      return false;
+    }
+    m_seen[kind] = true;
+    m_at[kind] = headerAt;
+    m_tag[kind] = tag;
+    return true;
+  }
+
+ private:
+  bool m_seen[kKnownTags + 1] = {};
+  uint64_t m_at[kKnownTags + 1] = {};
+  uint32_t m_tag[kKnownTags + 1] = {};
+};
+
+// The kinds the running pre-pass has met (it stops and goes on at each general information).
+ChunkKinds g_prepassKinds;
+
+std::string RepeatedChunkError(uint32_t tag, uint64_t at, uint32_t firstTag, uint64_t firstAt) {
+  char name[5] = {}, first[5] = {};
+  memcpy(name, &tag, 4);
+  memcpy(first, &firstTag, 4);
+  return Format("Data file chunk %s: a second chunk of its kind at offset %llu (the first, %s, is at offset %llu); "
+                "a data file holds one of each\n",
+                name, (unsigned long long)at, first, (unsigned long long)firstAt);
+}
+
+// Chunks a walk passes over (empty ones, ones of a tag it does not read): the first chunk of
+// each tag, for the first kListed tags, is named as it is met; the rest are only counted, so
+// that a file of millions of them costs a count each, not a console line or an allocation.
+class ChunkTally {
+ public:
+  static constexpr int kListed = 16;
+  // Counts the chunk; true when it is the first of its tag to be named.
+  bool Count(uint32_t tag) {
+    ++m_count;
+    for (int i = 0; i < m_listed; ++i)
+      if (m_tags[i] == tag) return false;
+    if (m_listed == kListed) {
+      m_moreTags = true;
+      return false;
+    }
+    m_tags[m_listed++] = tag;
+    return true;
+  }
+  uint64_t Total() const { return m_count; }
+  // Chunks counted but not named.
+  uint64_t Unnamed() const { return m_count - uint64_t(m_listed); }
+  // The end of a summary line: which chunks the lines above named.
+  const char* Named() const {
+    return m_moreTags ? "the first of each of the first 16 tags is named above" : "the first of each tag is named above";
+  }
+
+ private:
+  uint32_t m_tags[kListed] = {};
+  int m_listed = 0;
+  bool m_moreTags = false;
+  uint64_t m_count = 0;
+};
 
 // The order the pre-pass needs: the variable names' layout follows the general information's
 // format version, so a VARI chunk before it could only be read by guessing.
@@ -131,9 +241,8 @@ bool ChunkAt(uint8_t* image, uint32_t size, uint32_t at, DataChunk* c) {
     SetError(CutOffError(at));
     return false;
   }
-  const std::string bad = HeaderError(image + at, at, size);
-  if (!bad.empty()) {
-    SetError(bad);
+  if (!HeaderFits(image + at, at, size)) {
+    SetError(HeaderError(image + at, at, size));
     return false;
   }
   *c = DataChunk(image, size, at);
@@ -171,12 +280,19 @@ bool CallReader(const DataChunk& c, LoadPass pass) {
 // chains and the renumbering write into it) and every TPAG payload (the page indices).
 void GuardImage(uint8_t* image, uint32_t size) {
   DataImage_BeginLoad(image, size);
+  // Only the first of each is read (the pre-pass refuses a second), so a file of a million
+  // copies adds two regions, not a million.
+  bool code = false, tpag = false;
   for (uint32_t at = 8; size - at >= 8;) {
-    if (!HeaderError(image + at, at, size).empty()) break;  // the walk proper reports it
+    if (!HeaderFits(image + at, at, size)) break;  // the walk proper reports it
     uint32_t tag, length;
     memcpy(&tag, image + at, 4);
     memcpy(&length, image + at + 4, 4);
-    if (tag == TAG("CODE") || tag == TAG("TPAG")) DataImage_AddRewrittenRegion(at + 8, at + 8 + length);
+    bool* first = tag == TAG("CODE") ? &code : tag == TAG("TPAG") ? &tpag : nullptr;
+    if (first && length > 0 && !*first) {
+      *first = true;
+      DataImage_AddRewrittenRegion(at + 8, at + 8 + length);
+    }
     at += 8 + length;
   }
 }
@@ -439,6 +555,12 @@ bool NormaliseCode(const DataChunk& c) {
 // One pre-pass chunk. Sets *generalInfo when it was a general-information chunk.
 bool PrepassChunk(const DataChunk& c, bool* generalInfo) {
   if (c.length == 0) return true;
+  uint64_t firstAt;
+  uint32_t firstTag;
+  if (!g_prepassKinds.Note(c.tag, c.start - 8, &firstAt, &firstTag)) {
+    SetError(RepeatedChunkError(c.tag, c.start - 8, firstTag, firstAt));
+    return false;
+  }
   switch (c.tag) {
     case TAG("STRG"):
       ProgressConsole().Output("ID_STRG\n");
@@ -606,6 +728,7 @@ std::string LoadGame_ChunkHeadersError(LoadGameReadAt read, void* user, uint64_t
   std::vector<uint8_t> block;
   uint64_t blockAt = 0;
   bool generalInfo = false;
+  ChunkKinds kinds;
   for (uint64_t at = 8; at < fileSize;) {
     if (fileSize - at < 8) return CutOffError(at);
     if (block.empty() || at < blockAt || at + 8 > blockAt + block.size()) {
@@ -615,14 +738,16 @@ std::string LoadGame_ChunkHeadersError(LoadGameReadAt read, void* user, uint64_t
         return Format("Data file: the chunk header at offset %llu could not be read\n", (unsigned long long)at);
     }
     const uint8_t* head = block.data() + (at - blockAt);
-    std::string bad = HeaderError(head, at, fileSize);
-    if (!bad.empty()) return bad;
+    if (!HeaderFits(head, at, fileSize)) return HeaderError(head, at, fileSize);
     uint32_t tag, length;
     memcpy(&tag, head, 4);
     memcpy(&length, head + 4, 4);
     if (gameFile && length > 0) {
       if (tag == TAG("VARI") && !generalInfo) return kVariablesFirst;
       generalInfo = generalInfo || GeneralInfoTag(tag);
+      uint64_t firstAt;
+      uint32_t firstTag;
+      if (!kinds.Note(tag, at, &firstAt, &firstTag)) return RepeatedChunkError(tag, at, firstTag, firstAt);
     }
     at += 8 + uint64_t(length);
   }
@@ -650,6 +775,7 @@ PrepassResult LoadGame_StartPrepass(uint8_t* image, size_t size) {
   GuardImage(image, uint32_t(size));
   g_prepassRunning = true;
   g_prepassAt = 8;
+  g_prepassKinds = ChunkKinds{};
   g_prepassErrorsBefore = g_chunkErrors;
   return RunPrepass();
 }
@@ -695,9 +821,34 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
   }
   bool result = true;
   int errorsBefore = g_chunkErrors;
-  bool walked = WalkChunks(image, uint32_t(size), [&result](const DataChunk& c) {
-    ProgressConsole().Output("Process Chunk: %s   %u  (%4.2fMB)\n", c.name, c.length, c.length / 1048576.0);
-    if (c.length == 0) return true;
+  ChunkKinds kinds;
+  ChunkTally empty, unknown;
+  bool walked = WalkChunks(image, uint32_t(size), [&](const DataChunk& c) {
+    auto say = [&c] {
+      ProgressConsole().Output("Process Chunk: %s   %u  (%4.2fMB)\n", c.name, c.length, c.length / 1048576.0);
+    };
+    if (c.length == 0) {
+      if (empty.Count(c.tag)) say();
+      return true;
+    }
+    if (!MainPassKnows(c.tag)) {
+      if (unknown.Count(c.tag)) {
+        say();
+        DebugConsole().Output("unknown Chunk %s:%d\n", c.name, int32_t(c.tag));
+      }
+      // The load fails after the walk; the failure names the first such chunk.
+      if (result && !g_budgetSpent && g_lastError.empty())
+        g_lastError = Format("Data file: unknown chunk %d at offset %u\n", int32_t(c.tag), c.start - 8);
+      result = false;
+      return true;
+    }
+    say();
+    uint64_t firstAt;
+    uint32_t firstTag;
+    if (!kinds.Note(c.tag, c.start - 8, &firstAt, &firstTag)) {
+      SetError(RepeatedChunkError(c.tag, c.start - 8, firstTag, firstAt));
+      return false;
+    }
     switch (c.tag) {
       case TAG("GEN8"):
         return LoadGame_ReadGeneralInfo(c);
@@ -735,22 +886,17 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
       case TAG("PSPS"):
       case TAG("STAT"):
         return true;
-      case TAG("BGND"): case TAG("SOND"): case TAG("PATH"): case TAG("EMBI"): case TAG("PSEM"):
-      case TAG("ROOM"): case TAG("TGIN"): case TAG("TMLN"): case TAG("SEQN"): case TAG("AUDO"):
-      case TAG("AGRP"): case TAG("SHDR"): case TAG("FEDS"): case TAG("TAGS"): case TAG("PSYS"):
-      case TAG("OBJT"): case TAG("FONT"): case TAG("SCPT"): case TAG("SPRT"): case TAG("ACRV"):
-      case TAG("TXTR"):
+      default:  // the asset chunks: BGND, SOND, PATH, ROOM, OBJT, SPRT, TXTR, ...
         break;
-      default:
-        DebugConsole().Output("unknown Chunk %s:%d\n", c.name, int32_t(c.tag));
-        // The load fails after the walk; the failure names the first such chunk.
-        if (result && !g_budgetSpent && g_lastError.empty())
-          g_lastError = Format("Data file: unknown chunk %d at offset %u\n", int32_t(c.tag), c.start - 8);
-        result = false;
-        return true;
     }
     return CallReader(c, LoadPass::Main);
   });
+  // Each passed-over or unknown tag was named once; the counts say how many chunks there were.
+  if (empty.Unnamed())
+    ProgressConsole().Output("Process Chunk: %llu empty chunks in all, passed over (%s)\n",
+                             (unsigned long long)empty.Total(), empty.Named());
+  if (unknown.Unnamed())
+    DebugConsole().Output("unknown Chunk: %llu in all (%s)\n", (unsigned long long)unknown.Total(), unknown.Named());
   if (!walked || g_chunkErrors != errorsBefore) return false;
   if (GeneralInfo_Get().roomOrder.empty() || g_state.gen8 == 0) {
     SetError(kNoGeneralInfo);
@@ -798,9 +944,19 @@ void LoadGame_ReadDebugFile(const uint8_t* data, size_t size) {
   };
   const int savedErrors = g_chunkErrors;
   const std::string savedError = g_lastError;
+  // Each of its three tables comes once; other chunks are passed over, named once a tag.
+  bool read[3] = {};
+  ChunkTally passedOver;
   bool walked = WalkChunks(g_state.debugFile.data(), uint32_t(size), [&](const DataChunk& c) {
-    ProgressConsole().Output("Process Chunk: %s   %d\n", c.name, int(c.length));
-    if (c.length == 0) return true;
+    const int table = c.length == 0          ? -1
+                      : c.tag == TAG("DBGI") ? 0
+                      : c.tag == TAG("SCPT") ? 1
+                      : c.tag == TAG("INST") ? 2
+                                             : -1;
+    if (table >= 0 || passedOver.Count(c.tag)) ProgressConsole().Output("Process Chunk: %s   %d\n", c.name, int(c.length));
+    if (table < 0) return true;
+    if (read[table]) return good = false;  // a second one: the file is not this runner's
+    read[table] = true;
     if (c.tag == TAG("DBGI")) {
       std::vector<uint32_t> map;
       uint32_t next = 0;
@@ -813,6 +969,9 @@ void LoadGame_ReadDebugFile(const uint8_t* data, size_t size) {
     }
     return good;
   });
+  if (passedOver.Unnamed())
+    ProgressConsole().Output("Process Chunk: %llu chunks in all passed over (%s)\n",
+                             (unsigned long long)passedOver.Total(), passedOver.Named());
   g_chunkErrors = savedErrors;  // a broken debug file is ignored, never a load failure
   g_lastError = savedError;
   if (!walked || !good) {

@@ -27,6 +27,8 @@ bool RemapEntries(const DataChunk& txtr, const std::vector<int32_t>& ids) {
   memcpy(t.name, "TPAG", 5);
   CountedList entries;
   if (!entries.Read(t, "texture page entry")) return false;
+  // An entry naming no page is said once, with the count of all such entries after the list.
+  uint32_t pageless = 0;
   for (uint32_t i = 0; i < entries.Count(); ++i) {
     uint32_t entry = entries.Item(i);
     if (entry == 0) continue;
@@ -42,12 +44,16 @@ bool RemapEntries(const DataChunk& txtr, const std::vector<int32_t>& ids) {
     uint16_t page;
     memcpy(&page, at, 2);
     if (page >= ids.size()) {
-      DebugConsole().Output("what!!!!\n");
+      if (pageless++ == 0) DebugConsole().Output("what!!!!\n");
       continue;
     }
     uint16_t id = uint16_t(ids[page]);
     memcpy(at, &id, 2);
   }
+  if (pageless > 1)
+    DebugConsole().Output("what!!!!: %u texture page entries in all name a page past the %zu textures (each keeps "
+                          "its index)\n",
+                          pageless, ids.size());
   return true;
 }
 

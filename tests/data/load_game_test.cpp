@@ -399,6 +399,133 @@ TEST_F(LoadGameTest, EmptyChunkIsSkippedEvenWithAnUnknownTag) {
   EXPECT_NE(progress.find("Process Chunk: ZZZZ   0  (0.00MB)\n"), std::string::npos);
 }
 
+// `count` chunks with `length`-byte payloads of zeros after a file's own, their tags taken in
+// turn from `tags`; the container's length word follows.
+std::vector<uint8_t> Flooded(std::vector<uint8_t> file, const std::vector<std::string>& tags, uint32_t count,
+                             uint32_t length) {
+  size_t at = file.size();
+  file.resize(at + size_t(count) * (8 + length));
+  for (uint32_t i = 0; i < count; ++i, at += 8 + length) {
+    memcpy(&file[at], tags[i % tags.size()].data(), 4);
+    PatchU32(file, at + 4, length);
+  }
+  PatchU32(file, 4, uint32_t(file.size() - 8));
+  return file;
+}
+
+// A flood of chunks after the game's own costs a count each: an unknown tag is named once, with
+// the count of all unknown chunks after the walk, and so is a tag of empty chunks; the consoles
+// get a few lines whatever the count.
+TEST_F(LoadGameTest, AFloodOfUnknownOrEmptyChunksIsNamedOnceWithItsCount) {
+  std::vector<std::string> twenty;
+  for (char c = 'A'; c < 'A' + 20; ++c) twenty.push_back(std::string("Q") + c + "QQ");
+  const struct {
+    const char* what;
+    std::vector<std::string> tags;
+    uint32_t length;
+    bool loads;
+    std::string summary;  // on the debug console for unknown chunks, the progress one for empty
+  } kCases[] = {
+      {"unknown 4-byte chunks", {"ZZZZ", "YYYY"}, 4, false,
+       "unknown Chunk: 1000000 in all (the first of each tag is named above)\n"},
+      {"unknown chunks of twenty tags", twenty, 4, false,
+       "unknown Chunk: 1000000 in all (the first of each of the first 16 tags is named above)\n"},
+      {"empty chunks", {"ZZZZ", "ROOM"}, 0, true,
+       "Process Chunk: 1000000 empty chunks in all, passed over (the first of each tag is named above)\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    Startup_LoadWiring().fillGameInfo = FillGameInfo;
+    WriteBytes(Flooded(Game().Build(), c.tags, 1000000, c.length));
+    EXPECT_EQ(LoadPath((dir / "data.win").string()), c.loads) << LoadGame_LastError();
+    const std::string& said = c.length ? debug : progress;
+    EXPECT_EQ(Count(said, c.summary), 1u) << said;
+    for (size_t i = 0; i < c.tags.size(); ++i) {
+      const std::string& tag = c.tags[i];
+      const size_t named = i < 16 ? 1 : 0;
+      EXPECT_EQ(Count(progress, "Process Chunk: " + tag), named) << tag;
+      if (c.length) {
+        uint32_t number;
+        memcpy(&number, tag.data(), 4);
+        EXPECT_EQ(Count(debug, "unknown Chunk " + tag + ":" + std::to_string(int32_t(number)) + "\n"), named) << tag;
+      }
+    }
+    // A line a chunk would be tens of megabytes.
+    EXPECT_LT(progress.size() + debug.size(), 8192u);
+    if (!c.loads) {
+      uint32_t first;
+      memcpy(&first, c.tags[0].data(), 4);
+      EXPECT_EQ(LoadGame_LastError(), "Data file: unknown chunk " + std::to_string(int32_t(first)) + " at offset " +
+                                          std::to_string(Game().Build().size()) + "\n");
+    }
+  }
+}
+
+// A data file holds one chunk of each kind: a second one, however small, is refused where it is
+// met (the start-up's look at the headers, before the file is read; the pre-pass for an image
+// handed over in memory), so that a million copies of a chunk are not read a million times.
+TEST_F(LoadGameTest, ASecondChunkOfAKindIsRefusedBeforeItIsRead) {
+  static int reads;
+  const std::vector<uint8_t> game = Game().Build();
+  const uint64_t end = game.size();
+  const std::string sprites = "Data file chunk SPRT: a second chunk of its kind at offset " + std::to_string(end + 12) +
+                              " (the first, SPRT, is at offset " + std::to_string(end) + "); a data file holds one of each\n";
+  // The game's own general information again, under an older tag.
+  std::vector<uint8_t> twoGeneral = game;
+  const size_t gen8 = FindChunk(game, "GEN8") - 8;
+  twoGeneral.insert(twoGeneral.end(), game.begin() + gen8, game.begin() + gen8 + 8 + GetU32(&game[gen8 + 4]));
+  memcpy(&twoGeneral[end], "GEN7", 4);
+  PatchU32(twoGeneral, 4, uint32_t(twoGeneral.size() - 8));
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::string error;
+  } kCases[] = {
+      {"a million sprite chunks", Flooded(game, {"SPRT"}, 1000000, 4), sprites},
+      {"a second general information", twoGeneral,
+       "Data file chunk GEN7: a second chunk of its kind at offset " + std::to_string(end) +
+           " (the first, GEN8, is at offset 8); a data file holds one of each\n"},
+      {"a second string table", Flooded(game, {"STRG"}, 1, 4),
+       "Data file chunk STRG: a second chunk of its kind at offset " + std::to_string(end) + " (the first, STRG, is at offset " +
+           std::to_string(FindChunk(game, "STRG") - 8) + "); a data file holds one of each\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    Startup_LoadWiring().fillGameInfo = FillGameInfo;
+    reads = 0;
+    LoadGame_SetChunkReader("SPRT", [](const DataChunk&) { return ++reads, true; });
+    const std::vector<uint8_t>& file = c.file;
+    WriteBytes(file);
+    EXPECT_FALSE(LoadPath((dir / "data.win").string()));
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(LoadGame_LastError(), c.error);
+    EXPECT_LT(progress.size() + debug.size(), 8192u);
+
+    // Handed over in memory, the pre-pass refuses it, having registered the builtins once at most.
+    Reset();
+    static int registrations;
+    registrations = 0;
+    Startup_LoadWiring().registerBuiltins = [] { ++registrations; };
+    GameInfo info{};
+    FillGameInfo(&info);
+    LoadGame_Begin(info);
+    std::vector<uint8_t> image = file;
+    LoadGame_SetImage(image.data(), image.size(), false);
+    bool finished = true;
+    try {
+      finished = Startup_Prepass();
+    } catch (TdBDLException& e) {
+      RValue::FreeIfOwningNoThrow(e.value);
+      finished = false;
+    }
+    EXPECT_FALSE(finished);
+    EXPECT_LE(registrations, 1);
+    EXPECT_EQ(LoadGame_LastError(), c.error);
+  }
+}
+
 TEST_F(LoadGameTest, OlderGeneralInformationTagsAreReadByThePrepassOnly) {
   for (const char* tag : {"GEN7", "GENL"}) {
     SCOPED_TRACE(tag);

@@ -246,6 +246,19 @@ TEST_F(TextureChunkTest, PagesAreMadeAndTheEntriesPointAtThem) {
   EXPECT_EQ(page1, 7);
 }
 
+// A million entries naming no page are said once with their count, not once each.
+TEST_F(TextureChunkTest, EntriesNamingNoPageAreSaidOnceWithTheirCount) {
+  datafile::DataFileWriter w;
+  w.AddTexture(datafile::PngPage(std::vector<uint8_t>(2 * 2 * 4, 255), 2, 2));
+  for (int i = 0; i < 1000000; ++i) w.AddTexturePageEntry(7);
+  std::vector<uint8_t> file = w.Build();
+  DebugConsole().StartCapture();
+  ASSERT_TRUE(Load(file)) << LoadGame_LastError();
+  EXPECT_EQ(DebugConsole().TakeCapture(),
+            "what!!!!\nwhat!!!!: 1000000 texture page entries in all name a page past the 1 textures (each keeps its "
+            "index)\n");
+}
+
 TEST_F(TextureChunkTest, RecordsDataAndEntriesOutsideTheirPlaceFailTheLoad) {
   struct Case {
     const char* what;

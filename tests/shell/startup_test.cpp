@@ -417,11 +417,12 @@ TEST_F(StonewakeProcess, AFileThatIsNoGameIsRefusedByItsKindOrHeader) {
   {
     std::fstream f(noGeneral, std::ios::binary | std::ios::in | std::ios::out);
     const uint32_t lengths[3] = {(1u << 30) - 8, (1u << 30) - 8, (1u << 30) - 16};
+    const char* const tags[3] = {"SOND", "SPRT", "ROOM"};  // one of each kind
     uint64_t at = 8;
-    for (uint32_t length : lengths) {
+    for (int i = 0; i < 3; ++i) {
       f.seekp(std::streamoff(at));
-      f.write("SOND", 4).write(reinterpret_cast<const char*>(&length), 4);
-      at += 8 + length;
+      f.write(tags[i], 4).write(reinterpret_cast<const char*>(&lengths[i]), 4);
+      at += 8 + lengths[i];
     }
     ASSERT_EQ(at, 3ull << 30);
   }
@@ -464,6 +465,60 @@ TEST_F(StonewakeProcess, AFileThatIsNoGameIsRefusedByItsKindOrHeader) {
     EXPECT_EQ(r.exitCode, 1) << c.game;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_LT(r.peakKiB, 1L << 20) << c.game << ": refused after its whole 3 GiB were read into memory";
+  }
+}
+
+// Ten million chunks after the packed game's own: unknown 4-byte ones are refused, and empty
+// ones let the game start, each with a few lines of output (a line a chunk was hundreds of
+// megabytes) and no more memory than the file itself beside what the game alone takes.
+TEST_F(StonewakeProcess, AFloodOfChunksAfterTheGamesOwnCostsACountEach) {
+  const std::string game = ReadAll(SW_GAME_DATA_FILE);
+  ASSERT_GT(game.size(), 8u);
+  auto flooded = [&](const char* name, uint32_t length) {
+    const std::string path = (dir / name).string();
+    constexpr uint32_t kChunks = 10000000;
+    std::string chunk("JUNK", 4);
+    chunk.append(reinterpret_cast<const char*>(&length), 4).append(length, '\0');
+    const uint64_t size = game.size() + uint64_t(kChunks) * chunk.size();
+    const uint32_t form = uint32_t(size - 8);
+    std::ofstream f(path, std::ios::binary);
+    f.write(game.data(), 4).write(reinterpret_cast<const char*>(&form), 4).write(game.data() + 8, game.size() - 8);
+    std::string block;
+    for (int i = 0; i < 10000; ++i) block += chunk;
+    for (uint32_t i = 0; i < kChunks / 10000; ++i) f.write(block.data(), std::streamsize(block.size()));
+    return path;
+  };
+  const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=detect_leaks=0"};
+  ProcessResult alone = WaitAtMost(Spawn({"-headless", "-game", SW_GAME_DATA_FILE}, env), 300);
+  ASSERT_EQ(alone.exitCode, 0) << alone.err;
+  const int32_t junk = int32_t('J' | 'U' << 8 | 'N' << 16 | 'K' << 24);
+  const struct {
+    const char* name;
+    uint32_t length;
+    int exitCode;
+    std::string said;
+  } kCases[] = {
+      {"unknown.win", 4, 1, "unknown Chunk JUNK:" + std::to_string(junk) + "\nunknown Chunk: 10000000 in all"},
+      {"empty.win", 0, 0, "Process Chunk: 10000000 empty chunks in all, passed over"},
+  };
+  for (const auto& c : kCases) {
+    const std::string path = flooded(c.name, c.length);
+    const long fileKiB = long(std::filesystem::file_size(path) / 1024);
+    for (bool debugOutput : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (debugOutput ? " with -debugoutput" : ""));
+      std::vector<std::string> args = {"-headless", "-game", path};
+      if (debugOutput) args.insert(args.begin(), {"-debugoutput", (dir / "o.txt").string()});
+      // A hang guard only: the walk is a count a chunk, seconds at most on a loaded core.
+      ProcessResult r = WaitAtMost(Spawn(args, env), 300);
+      ASSERT_FALSE(r.timedOut);
+      EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+      EXPECT_LT(r.out.size() + r.err.size(), alone.out.size() + alone.err.size() + 16384) << r.out.substr(0, 4096);
+      if (debugOutput || c.length) {
+        EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out.substr(0, 16384);
+      }
+      EXPECT_LT(r.peakKiB, alone.peakKiB + fileKiB + fileKiB / 4) << "the game alone: " << alone.peakKiB << " KiB";
+    }
+    std::filesystem::remove(path);
   }
 }
 

@@ -1,6 +1,7 @@
 // Every word of the object, script and timeline chunks of a small game is overwritten in turn
 // with hostile values: each load either succeeds or fails with a load error, and never reads
-// outside the image, hangs or leaks (the sanitizer build runs the same cases).
+// outside the image, hangs or leaks (the sanitizer build runs the same cases). A game with a
+// second object and timeline chunk is refused, and so is every damaged copy of it.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -61,7 +62,12 @@ TEST_F(DamagedDataTest, EveryWordOverwrittenLoadsOrFailsCleanly) {
   for (bool twice : {false, true}) {
     std::vector<uint8_t> good = Game(twice);
     WriteBytes(good);
-    ASSERT_TRUE(LoadPath((dir / "data.win").string())) << LoadGame_LastError();
+    ASSERT_EQ(LoadPath((dir / "data.win").string()), !twice) << LoadGame_LastError();
+    if (twice) {
+      EXPECT_NE(LoadGame_LastError().find("Data file chunk OBJT: a second chunk of its kind at offset "),
+                std::string::npos)
+          << LoadGame_LastError();
+    }
     const uint32_t size = uint32_t(good.size());
     int failures = 0, loads = 0;
     for (auto [from, to] : Payloads(good)) {
@@ -84,7 +90,10 @@ TEST_F(DamagedDataTest, EveryWordOverwrittenLoadsOrFailsCleanly) {
       }
     }
     EXPECT_GT(failures, 0);
-    EXPECT_LT(failures, loads);
+    if (twice)
+      EXPECT_EQ(failures, loads);
+    else
+      EXPECT_LT(failures, loads);
   }
 }
 
