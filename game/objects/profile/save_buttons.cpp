@@ -1,5 +1,5 @@
 // The shop's save, load and delete buttons and the "saved" pop-up. Save writes the active
-// profile's unlocks file and then its run save, shows the pop-up, says "Progress saved." on the
+// profile's unlocks file and then its run save, shows the pop-up above the button, says "Progress saved." on the
 // menus' notice line and restarts the room; when either file could not be written it shows no
 // pop-up and restarts nothing, but says so in red on the notice line (the previous save stays as
 // it was). The notice line stands apart from the cards and stays its four seconds wherever the
