@@ -606,7 +606,8 @@ TEST_F(ClassSelectTest, WithPlayersToWaitForTheScreenSaysWhomAndBackspaceGoesBac
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.room);
-    for (int n = 2; n <= 4; ++n) game.SetGlobal(("p" + std::to_string(n) + "confirmed").c_str(), GameValue::Bool(false));
+    for (int n = 2; n <= 4; ++n)
+      game.SetGlobal(("p" + std::to_string(n) + "confirmed").c_str(), GameValue::Bool(false));
     Open(4, c.room);
     ASSERT_TRUE(game.Step(2)) << game.Error();
     std::string all = drawn();

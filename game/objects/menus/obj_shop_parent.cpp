@@ -22,8 +22,10 @@ void DrawHoverHighlight(CInstance* self, CInstance* other, double size, double a
   const bdl::Value mark = Sprite(kHoverHighlight);
   const double left = Own(self, V::x).AsReal() - c.Call(F::sprite_get_xoffset, card).AsReal() * size;
   const double top = Own(self, V::y).AsReal() - c.Call(F::sprite_get_yoffset, card).AsReal() * size;
-  const double xscale = size * c.Call(F::sprite_get_width, card).AsReal() / c.Call(F::sprite_get_width, mark).AsReal();
-  const double yscale = size * c.Call(F::sprite_get_height, card).AsReal() / c.Call(F::sprite_get_height, mark).AsReal();
+  const double xscale =
+      size * c.Call(F::sprite_get_width, card).AsReal() / c.Call(F::sprite_get_width, mark).AsReal();
+  const double yscale =
+      size * c.Call(F::sprite_get_height, card).AsReal() / c.Call(F::sprite_get_height, mark).AsReal();
   c.Call(F::draw_sprite_ext, mark, bdl::Value(0.0), bdl::Value(left), bdl::Value(top), bdl::Value(xscale),
          bdl::Value(yscale), bdl::Value(0.0), bdl::Value(kCardWhite), bdl::Value(alpha));
 }
