@@ -14,5 +14,6 @@
   X(count) X(countdownmax) X(ready) X(charId) X(selected) X(dfcd) X(sizeDefault) X(time) X(sp)   \
   X(playercol)
 
-#define GAME_CLASS_SELECT_BUILTINS(X)
+#define GAME_CLASS_SELECT_BUILTINS(X)                                                            \
+  X(gamepad_is_connected)
 // clang-format on

@@ -14,5 +14,5 @@
   X(blinkTimeMin) X(blinkTime) X(state) X(prevMoney) X(prevGold)
 
 #define GAME_SHOP_BUILTINS(X)                                                                    \
-  X(ceil) X(abs) X(sprite_get_number) X(string_replace)
+  X(ceil) X(abs) X(sprite_get_number) X(string_replace) X(sprite_get_xoffset) X(sprite_get_yoffset)
 // clang-format on

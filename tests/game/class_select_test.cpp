@@ -3,6 +3,7 @@
 // touch, the highlights, the player cards, the countdown to the shop, and a run
 // from the title into the arena with two players.
 #include <algorithm>
+#include <string>
 
 #include "tests/game/game_fixture.h"
 
@@ -583,6 +584,60 @@ TEST_F(ClassSelectTest, AWithdrawalPutsTheCountBackAndTheShopsScreenLeavesAtOnce
   EXPECT_EQ(rooms.calls[0].args.at(0), 31);
   ASSERT_TRUE(game.Step(1));
   EXPECT_EQ(game.RoomName(), "rm_shop");
+}
+
+// A run of four players with no gamepad plugged in (as a saved run loaded on a machine without
+// pads): the screen says whom it waits for, that they have no gamepad, and where Backspace goes;
+// the line follows the players as they confirm and is gone once players 2 to 4 are ready; Backspace
+// goes back to the shop from the shop's class room and to the player count from the new game's.
+TEST_F(ClassSelectTest, WithPlayersToWaitForTheScreenSaysWhomAndBackspaceGoesBack) {
+  const struct Case {
+    const char* room;
+    const char* back;
+    const char* backLine;
+  } kCases[] = {{"rm_classshop", "rm_shop", "Backspace: back to the shop"},
+                {"rm_title_classshop", "rm_titlePlayers", "Backspace: back to the number of players"}};
+  const auto drawn = [&]() {
+    BuiltinSpy texts("draw_text");
+    game.DrawEvents();
+    std::string all;
+    for (const auto& c : texts.calls) all += "|" + c.texts.at(2);
+    return all;
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.room);
+    for (int n = 2; n <= 4; ++n)
+      game.SetGlobal(("p" + std::to_string(n) + "confirmed").c_str(), GameValue::Bool(false));
+    Open(4, c.room);
+    ASSERT_TRUE(game.Step(2)) << game.Error();
+    std::string all = drawn();
+    EXPECT_NE(all.find("Waiting for players 2, 3 and 4"), std::string::npos) << all;
+    EXPECT_NE(all.find("No gamepad for players 2, 3 and 4: plug one in"), std::string::npos) << all;
+    EXPECT_NE(all.find(c.backLine), std::string::npos) << all;
+    // Player 2's pad plugged in and confirmed: the line waits for 3 and 4 alone.
+    game.SetGlobal("p2confirmed", GameValue::Bool(true));
+    FrameInput pad;
+    pad.pads[size_t(Global("p2controller"))].connected = true;
+    ASSERT_TRUE(game.SetInput(pad));
+    ASSERT_TRUE(game.Step(1)) << game.Error();
+    all = drawn();
+    EXPECT_NE(all.find("Waiting for players 3 and 4"), std::string::npos) << all;
+    EXPECT_NE(all.find("No gamepad for players 3 and 4"), std::string::npos) << all;
+    game.SetGlobal("p3confirmed", GameValue::Bool(true));
+    game.SetGlobal("p4confirmed", GameValue::Bool(true));
+    ASSERT_TRUE(game.Step(1)) << game.Error();
+    all = drawn();
+    EXPECT_EQ(all.find("Waiting for"), std::string::npos) << all;
+    game.SetGlobal("p4confirmed", GameValue::Bool(false));
+    ASSERT_TRUE(game.SetInput(FrameInput{}));
+    ASSERT_TRUE(game.Step(1)) << game.Error();
+    EXPECT_NE(drawn().find("Waiting for player 4: "), std::string::npos);
+    PressKeys({8});
+    EXPECT_EQ(game.RoomName(), c.back);
+  }
+  Open(1);  // one player: nothing to wait for but player 1's own Space
+  ASSERT_TRUE(game.Step(2)) << game.Error();
+  EXPECT_EQ(drawn().find("Waiting for"), std::string::npos);
 }
 
 TEST_F(ClassSelectTest, TwoPlayersChooseDodizeAndRodezAndTakeThemIntoTheArena) {

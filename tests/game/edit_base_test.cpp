@@ -135,6 +135,69 @@ TEST_F(EditBaseTest, TheEditViewHoldsTheWholeBaseAndTheWaysOut) {
   }
 }
 
+// In the margin between the base's right wall and the two buttons nothing is drawn but the floor:
+// the hover texts' anchor stands there unseen (its panel, the shops' background colour, showed as
+// a grey bar over the floor), and a hover still puts the exit button's text at it. Walls and
+// their shadows end at the wall's right edge; a visible instance that stands in the margin or
+// draws into it is named.
+TEST_F(EditBaseTest, TheMarginRightOfTheBaseShowsOnlyTheFloor) {
+  const char* const kArenas[] = {"rm_survival",  "rm_survival2", "rm_survival3",
+                                 "rm_survival4", "rm_survival5", "rm_survival6"};
+  for (int base = 1; base <= 6; ++base) {
+    SCOPED_TRACE(kArenas[base - 1]);
+    game.SetGlobal("base", double(base));
+    Visit("rm_shop");
+    OpenTheBase(kArenas[base - 1]);
+    Settle();
+    const Rect view = View();
+    double wallRight = -1e9, buttonsLeft = 1e9, buttonsBottom = -1e9;
+    for (const char* piece : {"obj_wallwood", "obj_wallshadow"})
+      for (int32_t id : game.Instances(piece)) wallRight = std::max(wallRight, Var(id, "bbox_right"));
+    for (const char* button : {"obj_exitshop", "obj_shop"})
+      for (int32_t id : game.Instances(button)) {
+        buttonsLeft = std::min(buttonsLeft, Var(id, "bbox_left"));
+        buttonsBottom = std::max(buttonsBottom, Var(id, "bbox_bottom"));
+      }
+    ASSERT_LT(wallRight + 1, buttonsLeft);
+    // From the wall's right edge to the buttons, from the view's top to well below the buttons.
+    const double left = wallRight + 1, right = buttonsLeft, top = view.y, bottom = buttonsBottom + 150;
+    // What the room's draw pass shows: the Draw events of its visible instances (one at a time,
+    // as the runner draws them; an invisible instance is not drawn), and the sprites of visible
+    // instances that stand there themselves.
+    const auto meets = [&](double l, double t, double r, double b) {
+      return std::max(l, r) > left && std::min(l, r) < right && std::max(t, b) > top && std::min(t, b) < bottom;
+    };
+    std::string drawn;
+    for (int32_t id : game.AllInstances()) {
+      if (Var(id, "visible") == 0) continue;
+      if (Var(id, "sprite_index") >= 0 &&
+          meets(Var(id, "bbox_left"), Var(id, "bbox_top"), Var(id, "bbox_right"), Var(id, "bbox_bottom")))
+        drawn += " " + game.ObjectName(id) + " itself";
+      BuiltinSpy ext("draw_sprite_ext"), plain("draw_sprite");
+      game.CallAs(id, "event_perform", {8.0, 0.0});
+      for (const BuiltinSpy* spy : {&ext, &plain})
+        for (const BuiltinSpy::Call& call : spy->calls) {
+          const double sprite = call.args.at(0), x = call.args.at(2), y = call.args.at(3);
+          const bool scaled = spy == &ext;
+          const double xs = scaled ? call.args.at(4) : 1, ys = scaled ? call.args.at(5) : 1;
+          const double l = x - game.Call("sprite_get_xoffset", {sprite}).AsReal() * xs,
+                       t = y - game.Call("sprite_get_yoffset", {sprite}).AsReal() * ys;
+          const double r = l + game.Call("sprite_get_width", {sprite}).AsReal() * xs,
+                       b = t + game.Call("sprite_get_height", {sprite}).AsReal() * ys;
+          if (meets(l, t, r, b))
+            drawn += " " + game.ObjectName(id) + " draws " + game.Call("sprite_get_name", {sprite}).AsText() +
+                     " at " + std::to_string(int(x)) + "," + std::to_string(int(y));
+        }
+    }
+    EXPECT_EQ(drawn, "") << "drawn in " << left << ".." << right << " x " << top << ".." << bottom;
+    const int32_t exit = First("obj_exitshop");
+    const auto [ex, ey] = OnScreen(Var(exit, "x"), Var(exit, "y"));
+    PointAt(ex, ey);
+    PointAt(ex, ey);
+    EXPECT_TRUE(Shows(Texts(), "Go On To Fight \r\nThe Next Round!")) << All(Texts());
+  }
+}
+
 TEST_F(EditBaseTest, APieceCarriedInEditModeStandsThereWhenTheRoundStarts) {
   struct Case {
     const char* object;

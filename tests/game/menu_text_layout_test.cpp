@@ -140,6 +140,61 @@ TEST_F(MenuTextLayoutTest, HoverTextsFitTheWindowAndCoverNoOtherCard) {
     }
 }
 
+// The faint white mark a hovered card lays over itself covers that card and nothing else: each word
+// button between the rooms (96 wide, or 152 with the shop cards' origin), the shop cards and the
+// "? ? ?" cards, each hovered until it has grown to its full size.
+TEST_F(MenuTextLayoutTest, TheHoverMarkFitsTheCardItMarks) {
+  const struct Case {
+    const char* room;
+    double level;
+    std::vector<const char*> marked;  // objects that must show a mark when hovered
+  } kCases[] = {{"rm_shop",
+                 30,
+                 {"obj_exitshop", "obj_gunshop", "obj_turretshop", "obj_perkshop", "obj_classshop", "obj_options",
+                  "obj_next"}},
+                {"rm_shop", 1, {"obj_lockedTrans"}},
+                {"rm_gunshop", 30, {"obj_shop"}},
+                {"rm_titlePlayers", 30, {"obj_next"}}};
+  constexpr double kWhite = 16777215;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.room << " at level " << c.level);
+    game.SetGlobal("playerlvl", c.level);
+    Visit("rm_shop");
+    Visit(c.room);
+    PointAt(1270, 710);
+    game.DrawWorldEvents();  // a lock far out of reach becomes its "? ? ?" card as it is drawn
+    PointAt(1270, 710);
+    const std::vector<int32_t> cards = Cards();
+    std::map<std::string, int> marks;
+    for (int32_t id : cards) {
+      if (game.Call("instance_exists", {double(id)}).AsReal() == 0) continue;
+      const std::string object = game.ObjectName(id);
+      for (int step = 0; step < 35; ++step) PointAt(Var(id, "x"), Var(id, "y"));
+      const Box card = Bounds(id);
+      BuiltinSpy sprites("draw_sprite_ext");
+      game.DrawWorldEvents();
+      for (const BuiltinSpy::Call& call : sprites.calls) {
+        const double colour = call.args.at(7), alpha = call.args.at(8);
+        const Box mark = SpriteBox(call);
+        if (colour != kWhite || alpha < 0.2 || alpha > 0.3 || !mark.Meets(card)) continue;
+        ++marks[object];
+        EXPECT_TRUE(mark.left >= card.left - 1 && mark.right <= card.right + 1 && mark.top >= card.top - 1 &&
+                    mark.bottom <= card.bottom + 1)
+            << object << " at " << Var(id, "x") << ", " << Var(id, "y") << " is marked from " << mark.left << ", "
+            << mark.top << " to " << mark.right << ", " << mark.bottom << ", past its card " << card.left << ".."
+            << card.right << " x " << card.top << ".." << card.bottom;
+        for (int32_t neighbour : cards) {
+          if (neighbour == id || game.Call("instance_exists", {double(neighbour)}).AsReal() == 0) continue;
+          EXPECT_FALSE(mark.Meets(Bounds(neighbour)))
+              << object << "'s mark lies over " << game.ObjectName(neighbour) << " at " << Var(neighbour, "x") << ", "
+              << Var(neighbour, "y");
+        }
+      }
+    }
+    for (const char* object : c.marked) EXPECT_GT(marks[object], 0) << object << " shows no hover mark";
+  }
+}
+
 // Every lock of the shops at every player level from 1 to 30 shows its requirement inside its own
 // card, right of the padlock and in the card's height: a level of one or two digits left of the
 // caption its picture carries from 0.645 of the card's width, a requirement that is a text (the
@@ -403,7 +458,8 @@ TEST_F(MenuTextLayoutTest, TheTitlesNameStandsOnItsPictureAlone) {
 }
 
 // The save button's hover text stands once, at the shop's description place, and the "Saved!"
-// pop-up that rises from the button after a save, the cursor still on it, meets no text on its way.
+// pop-up that rises from above the button after a save, the cursor still on it, meets no text on
+// its way and never lies over the button.
 TEST_F(MenuTextLayoutTest, TheSaveButtonSaysItsTextOnceAndTheSavedPopUpRisesClearOfIt) {
   Visit("rm_shop");
   const int32_t save = First("obj_savegame");
@@ -428,6 +484,11 @@ TEST_F(MenuTextLayoutTest, TheSaveButtonSaysItsTextOnceAndTheSavedPopUpRisesClea
     const std::vector<Text> drawn = DrawnTexts();
     for (const Text& t : drawn)
       EXPECT_FALSE(t.box.Meets(Bounds(popUps[0]))) << "\"" << t.text << "\" over the pop-up at step " << step;
+    // The pop-up rises from above the button, so the button's own word never shows through it.
+    const Box button = Bounds(First("obj_savegame")), popUp = Bounds(popUps[0]);
+    EXPECT_FALSE(popUp.Meets(button)) << "the pop-up from " << popUp.top << " to " << popUp.bottom
+                                      << " lies over the Save button from " << button.top << " to " << button.bottom
+                                      << " at step " << step;
     PointAt(x, y);
   }
   EXPECT_GT(frames, 30);

@@ -18,7 +18,7 @@ class ShopCardsTest : public RoundLoopTest {
     game.SetInstanceVar(id, "sprite_index", 632.0);
     return id;
   }
-  static constexpr double kHighlight = 685;
+  static constexpr double kHighlight = 950;  // the flat white mark, laid over the card's own rectangle
 };
 
 TEST_F(ShopCardsTest, AHoveredCardGrowsInThreeFramesWithItsHighlightAndShrinksBack) {
@@ -33,8 +33,17 @@ TEST_F(ShopCardsTest, AHoveredCardGrowsInThreeFramesWithItsHighlightAndShrinksBa
     EXPECT_NEAR(Var(card, "image_yscale"), expected, 1e-6);
     EXPECT_TRUE(game.InstanceVar(card, "isSelected").v.AsBool());
   }
-  for (const auto& c : sprites.calls)
-    if (c.args.at(0) == kHighlight && std::fabs(c.args.at(2) - 3000) < 1e-9) alphas.push_back(c.args.at(8));
+  // The card's sprite (96 x 32, origin 48, 16) at the size the card has as it is marked: the mark
+  // starts at the card's left edge and spans its width, at every step of the growth.
+  for (const auto& c : sprites.calls) {
+    if (c.args.at(0) != kHighlight) continue;
+    alphas.push_back(c.args.at(8));
+    const double size = alphas.size() == 1 ? 1 : kSizes[alphas.size() - 2];
+    EXPECT_NEAR(c.args.at(2), 3000 - 48 * size, 1e-6);
+    EXPECT_NEAR(c.args.at(3), 3000 - 16 * size, 1e-6);
+    EXPECT_NEAR(c.args.at(4) * 32, 96 * size, 1e-6);  // the mark is 32 x 32
+    EXPECT_NEAR(c.args.at(5) * 32, 32 * size, 1e-6);
+  }
   ASSERT_EQ(alphas.size(), 4u);
   EXPECT_NEAR(alphas.front(), 0.25, 1e-6);
   EXPECT_NEAR(alphas.back(), 0.275, 1e-6);

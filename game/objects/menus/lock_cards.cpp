@@ -15,11 +15,13 @@ constexpr int32_t kCardBack = 715, kLockOverlaySprite = 718;
 constexpr double kHiddenFace = 0, kBlankBack = 1;
 constexpr double kLockWhite = 16777215, kLockBlack = 0, kFarLockSpan = 5;
 
+// At the card's own scale: a card that grows on hover (the "? ? ?" card) grows as its hit area and
+// hover mark do; a level lock keeps the scale it was made at.
 void LockCardSprite(CInstance* self, CInstance* other, const RValue& sprite, double frame, double colour,
                     double alpha) {
   const bdl::Ctx c{self, other};
-  c.Call(F::draw_sprite_ext, sprite, bdl::Value(frame), Own(self, V::x), Own(self, V::y), bdl::Value(1.0),
-         bdl::Value(1.0), bdl::Value(0.0), bdl::Value(colour), bdl::Value(alpha));
+  c.Call(F::draw_sprite_ext, sprite, bdl::Value(frame), Own(self, V::x), Own(self, V::y), Own(self, V::image_xscale),
+         Own(self, V::image_yscale), bdl::Value(0.0), bdl::Value(colour), bdl::Value(alpha));
 }
 
 bool LockCardHovered(CInstance* self, CInstance* other) {

@@ -5,9 +5,30 @@
 using namespace game;
 
 namespace {
-// The hover highlight and the lock overlay the cards draw over themselves.
-constexpr int32_t kHoverHighlight = 685, kLockOverlay = 718;
+// The hover highlight and the lock overlay the cards draw over themselves. The highlight is a flat
+// white square (origin at its top left) laid over the card's own rectangle: cards differ in size
+// and origin (96 or 152 wide, the word buttons with their origin 48 from the left), so a mark of
+// one size and origin would stand off a card's middle and over its neighbour's edge.
+constexpr int32_t kHoverHighlight = 950, kLockOverlay = 718;
 constexpr double kCardWhite = 16777215;
+
+// The hover highlight over the rectangle the card's sprite covers at (x, y) at the card's scale
+// `size` (which its image scale follows), faint by `alpha`; a card without a sprite has no
+// rectangle of its own and is not marked.
+void DrawHoverHighlight(CInstance* self, CInstance* other, double size, double alpha) {
+  const bdl::Ctx c{self, other};
+  const bdl::Value card = Own(self, V::sprite_index);
+  if (!(card >= 0.0)) return;
+  const bdl::Value mark = Sprite(kHoverHighlight);
+  const double left = Own(self, V::x).AsReal() - c.Call(F::sprite_get_xoffset, card).AsReal() * size;
+  const double top = Own(self, V::y).AsReal() - c.Call(F::sprite_get_yoffset, card).AsReal() * size;
+  const double xscale =
+      size * c.Call(F::sprite_get_width, card).AsReal() / c.Call(F::sprite_get_width, mark).AsReal();
+  const double yscale =
+      size * c.Call(F::sprite_get_height, card).AsReal() / c.Call(F::sprite_get_height, mark).AsReal();
+  c.Call(F::draw_sprite_ext, mark, bdl::Value(0.0), bdl::Value(left), bdl::Value(top), bdl::Value(xscale),
+         bdl::Value(yscale), bdl::Value(0.0), bdl::Value(kCardWhite), bdl::Value(alpha));
+}
 }  // namespace
 
 void bdl_Object_obj_shop_parent_Create_0(CInstance* self, CInstance* other) {
@@ -33,8 +54,7 @@ void bdl_Object_obj_shop_parent_Draw_73(CInstance* self, CInstance* other) {
   const double size = My(self, V::size).AsReal(), dfSize = My(self, V::dfSize).AsReal();
   if (bdl::Truth(c.Call(F::place_meeting, x, y, Object(shop::kCursor)))) {
     BDL_LINE(2);
-    c.Call(F::draw_sprite_ext, Sprite(kHoverHighlight), bdl::Value(0.0), x, y, bdl::Value(size * 1.5), bdl::Value(size),
-           bdl::Value(0.0), bdl::Value(kCardWhite), bdl::Value(0.25 * size / dfSize));
+    DrawHoverHighlight(self, other, size, 0.25 * size / dfSize);
     c.Run(bdl_Script_scr_growOnHover, Bool(true), bdl::Value(1.0), bdl::Value(1.1), bdl::Value(30.0));
   } else {
     BDL_LINE(3);

@@ -1,5 +1,5 @@
 // The shop's save, load and delete buttons and the "saved" pop-up. Save writes the active
-// profile's unlocks file and then its run save, shows the pop-up, says "Progress saved." on the
+// profile's unlocks file and then its run save, shows the pop-up above the button, says "Progress saved." on the
 // menus' notice line and restarts the room; when either file could not be written it shows no
 // pop-up and restarts nothing, but says so in red on the notice line (the previous save stays as
 // it was). The notice line stands apart from the cards and stays its four seconds wherever the
@@ -24,6 +24,20 @@ void bdl_Object_obj_savegame_Create_0(CInstance* self, CInstance* other) {
   c.Run(bdl_Script_scr_shopSizeIni);
 }
 
+namespace {
+constexpr int32_t kSavedSprite = 316;
+constexpr double kSavedGap = 4;  // pixels between the button's top and the full-grown pop-up
+
+// Where the "Saved!" pop-up starts: above the button, its lower edge at full size kSavedGap over
+// the button's top, so that from there it only rises away from the button's word.
+double SavedPopupStart(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
+  const bdl::Value popup = Sprite(kSavedSprite);
+  const double below = c.Call(F::sprite_get_height, popup).AsReal() - c.Call(F::sprite_get_yoffset, popup).AsReal();
+  return Own(self, V::bbox_top).AsReal() - kSavedGap - below;
+}
+}  // namespace
+
 void bdl_Object_obj_savegame_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_savegame_Step_0");
   const bdl::Ctx c{self, other};
@@ -41,7 +55,7 @@ void bdl_Object_obj_savegame_Step_0(CInstance* self, CInstance* other) {
   }
   ShowNotice(kSaved, kNoticeGreen);
   SetGlobal(V::runReplaceTold, true);  // the saved run is now this one: nothing is replaced
-  c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kSavedObject));
+  c.Run(bdl_Script_instance_create, Own(self, V::x), bdl::Value(SavedPopupStart(self, other)), Object(kSavedObject));
   c.Call(F::room_restart);
 }
 

@@ -77,7 +77,10 @@ void OpenForEditing(CInstance* self, CInstance* other) {
   const double right = cx + kViewWidth / 2, top = cy - kViewHeight / 2;
   Make(self, other, right - kButtonInset, top + kButtonTop, kExitShop);
   Make(self, other, right - kButtonInset, top + kButtonTop + kButtonGap, kReturnToShop);
-  Make(self, other, right - kAnchorLeft, top + kAnchorTop, shop::kMessageAnchor);
+  // Only the place of the buttons' hover texts: the anchor's panel is the shops' background colour,
+  // which stands out as a bar over the arena's floor.
+  Set(self, other, Make(self, other, right - kAnchorLeft, top + kAnchorTop, shop::kMessageAnchor), V::visible,
+      Bool(false));
   Set(self, other, Make(self, other, cx, cy, shop::kCursor), V::depth, kCursorDepth);
 }
 

@@ -2,10 +2,62 @@
 // class choice, folds the four class numbers back into 1-10 and, while every
 // active player is confirmed, counts 300 steps down to the shop; the
 // class-select room shows the seconds left, the shop's own class-select room
-// leaves at once.
+// leaves at once. While a player from 2 on has not confirmed, the screen says
+// whom it waits for, which of them has no gamepad plugged in, and that
+// Backspace goes back: to the shop from the shop's room, to the player count
+// from the new game's.
+#include <string>
+#include <vector>
+
 #include "game/scripts/class_select/class_select.h"
 
 using namespace game;
+
+namespace {
+constexpr double kBackspaceKey = 8;
+constexpr int32_t kPlayersRoom = 37;
+// The waiting lines stand left-aligned with the class cards, in the band between the cards and
+// the player cards, where the countdown stands once every player is ready.
+constexpr double kWaitingX = 208, kWaitingY = 328;
+
+// Where Backspace goes from the room: the shop's class room returns to the shop; the new game's,
+// which the set-up's Next leads to, goes back to the player count.
+int32_t BackRoom(const bdl::Value& room) {
+  return room == double(classsel::kShopClassSelectRoom) ? classsel::kShopRoom : kPlayersRoom;
+}
+
+// "2", "2 and 3", "2, 3 and 4".
+std::string PlayerList(const std::vector<int>& players) {
+  std::string list;
+  for (size_t i = 0; i < players.size(); ++i) {
+    if (i > 0) list += i + 1 == players.size() ? " and " : ", ";
+    list += char('0' + players[i]);
+  }
+  return list;
+}
+
+// The players from 2 on who have not confirmed: the lines that say so and how to go on or back.
+void DrawWaiting(CInstance* self, CInstance* other, const bdl::Value& room) {
+  const bdl::Ctx c{self, other};
+  std::vector<int> waiting, padless;
+  for (int n = 2; n <= 4 && GetGlobal(V::players) >= double(n); ++n) {
+    const classsel::Player& p = classsel::PlayerAt(n);
+    if (bdl::Truth(GetGlobal(p.confirmed))) continue;
+    waiting.push_back(n);
+    if (!bdl::Truth(c.Call(F::gamepad_is_connected, GetGlobal(p.controller)))) padless.push_back(n);
+  }
+  if (waiting.empty()) return;
+  const char* many = waiting.size() > 1 ? "players " : "player ";
+  std::string text = std::string("Waiting for ") + many + PlayerList(waiting) + ": A on the gamepad confirms the class";
+  if (!padless.empty())
+    text += std::string("#No gamepad for ") + (padless.size() > 1 ? "players " : "player ") + PlayerList(padless) +
+            ": plug one in for each";
+  text += room == double(classsel::kShopClassSelectRoom) ? "#Backspace: back to the shop"
+                                                          : "#Backspace: back to the number of players";
+  const bdl::Value line = TableText(text.c_str());
+  c.Run(bdl_Script_scr_outline_text, bdl::Value(kWaitingX), bdl::Value(kWaitingY), line);
+}
+}  // namespace
 
 void bdl_Object_obj_choose_class_parent_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_class_parent_Create_0");
@@ -48,6 +100,9 @@ void bdl_Object_obj_choose_class_parent_Step_2(CInstance* self, CInstance* other
   } else {
     SetMy(self, V::count, My(self, V::countdownmax));
   }
+  BDL_LINE(5);
+  if (bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(kBackspaceKey))))
+    c.Call(F::room_goto, RoomRef(BackRoom(Own(self, V::room))));
 }
 
 void bdl_Object_obj_choose_class_parent_Draw_0(CInstance* self, CInstance* other) {
@@ -68,4 +123,6 @@ void bdl_Object_obj_choose_class_parent_Draw_0(CInstance* self, CInstance* other
   }
   BDL_LINE(4);
   if (room == double(classsel::kShopClassSelectRoom) && ready) c.Call(F::room_goto, RoomRef(classsel::kShopRoom));
+  BDL_LINE(5);
+  if (!ready) DrawWaiting(self, other, room);
 }
