@@ -138,8 +138,6 @@ int Fs_OpenFolderNoLinks(const char* path);
 int Fs_RemoveFileNoLinks(const char* path);
 // renameat from one path to the other: 0, else errno.
 int Fs_RenameNoLinks(const char* oldPath, const char* newPath);
-// mkdirat of the last component (0777 less the umask): 0, else errno.
-int Fs_MakeDirectoryNoLinks(const char* path);
 // The folder with every missing folder on its way, each made with mkdirat in the one opened
 // before it: 0 when the folder is there afterwards, else errno.
 int Fs_MakeDirectoriesNoLinks(const char* path);

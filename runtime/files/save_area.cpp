@@ -495,6 +495,10 @@ uint8_t* LoadSave_ReadFile(const char* fullPath, int32_t* size) {
   return ReadOpened(OpenFullPath(Path_ToNative(fullPath).c_str()), size);
 }
 
+FILE* LoadSave_OpenResolvedFile(const char* resolved) {
+  return resolved && *resolved ? OpenResolved(resolved) : nullptr;
+}
+
 uint8_t* LoadSave_ReadResolvedFile(const char* resolved, int32_t* size) {
   if (!resolved || !*resolved) return nullptr;
   return ReadOpened(OpenResolved(resolved), size);

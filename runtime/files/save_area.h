@@ -108,6 +108,9 @@ bool LoadSave_PathExists(const char* fullPath);
 uint8_t* LoadSave_ReadFile(const char* fullPath, int32_t* size);
 // The same for a path a resolver gave, read through folder handles without following links.
 uint8_t* LoadSave_ReadResolvedFile(const char* resolved, int32_t* size);
+// The regular file a resolver's path names, opened for reading ("rb") in the same way; null
+// when it does not open.
+FILE* LoadSave_OpenResolvedFile(const char* resolved);
 uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* size);
 uint8_t* LoadSave_ReadSaveFile(const char* name, int32_t* size, int unused);
 // The file from the save area when it exists there, else from the bundle area when it exists

@@ -372,6 +372,25 @@ int OpenWhole(const char* path) {
   return -1;
 }
 
+// The folders of the segments opened from "/" one by one, every step relative to the handle
+// before it and refusing a link, so no name is looked up twice; with `make`, a missing folder is
+// made (mkdirat in the one before) and then opened. The last one read-only, or -1 with errno.
+int WalkFolders(const std::vector<std::string>& segs, bool make) {
+  int fd = open("/", (segs.empty() ? O_RDONLY : O_PATH) | O_DIRECTORY | O_CLOEXEC);
+  for (size_t i = 0; fd >= 0 && i < segs.size(); ++i) {
+    const char* seg = segs[i].c_str();
+    const int flags = (i + 1 == segs.size() ? O_RDONLY : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int next = openat(fd, seg, flags);
+    if (next < 0 && make && errno == ENOENT && (mkdirat(fd, seg, 0777) == 0 || errno == EEXIST))
+      next = openat(fd, seg, flags);
+    const int e = errno;
+    close(fd);
+    errno = e;
+    fd = next;
+  }
+  return fd;
+}
+
 // The folder holding the last component, opened without links; *last receives the component.
 int OpenParentNoLinks(const char* path, std::string* last) {
   std::vector<std::string> segs;
@@ -476,23 +495,7 @@ int Fs_OpenFolderNoLinks(const char* path) {
   std::vector<std::string> segs;
   if (!Segments(path, segs)) return -1;
   const int whole = OpenWhole(path);
-  if (whole != -2) return whole;
-  // Folder by folder: every step is relative to the handle before it and refuses a link, so no
-  // name is looked up twice.
-  int fd = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  for (size_t i = 0; fd >= 0 && i < segs.size(); ++i) {
-    const int flags = (i + 1 == segs.size() ? O_RDONLY : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    const int next = openat(fd, segs[i].c_str(), flags);
-    const int e = errno;
-    close(fd);
-    errno = e;
-    fd = next;
-  }
-  if (fd >= 0 && segs.empty()) {
-    close(fd);
-    fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  }
-  return fd;
+  return whole != -2 ? whole : WalkFolders(segs, false);
 }
 
 int Fs_RemoveFileNoLinks(const char* path) {
@@ -520,29 +523,10 @@ int Fs_RenameNoLinks(const char* oldPath, const char* newPath) {
   return rc;
 }
 
-int Fs_MakeDirectoryNoLinks(const char* path) {
-  std::string name;
-  const int dir = OpenParentNoLinks(path, &name);
-  if (dir < 0) return errno;
-  const int rc = mkdirat(dir, name.c_str(), 0777) == 0 ? 0 : errno;
-  close(dir);
-  return rc;
-}
-
 int Fs_MakeDirectoriesNoLinks(const char* path) {
   std::vector<std::string> segs;
   if (!Segments(path, segs)) return errno;
-  int fd = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  for (size_t i = 0; fd >= 0 && i < segs.size(); ++i) {
-    const char* seg = segs[i].c_str();
-    int next = openat(fd, seg, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (next < 0 && errno == ENOENT && (mkdirat(fd, seg, 0777) == 0 || errno == EEXIST))
-      next = openat(fd, seg, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int e = errno;
-    close(fd);
-    errno = e;
-    fd = next;
-  }
+  const int fd = WalkFolders(segs, true);
   if (fd < 0) return errno;
   close(fd);
   return 0;
