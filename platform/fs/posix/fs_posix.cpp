@@ -415,6 +415,8 @@ bool RemoveAt(int dir, const char* name, int flags) {
   return unlinkat(dir, name, flags) == 0;
 }
 
+bool RemoveTreeIn(int parent, const char* name);
+
 // Removes everything in the open folder: folders below are opened from it with O_NOFOLLOW,
 // every other entry (a link too) is unlinked itself. Stops at the first entry that stays.
 // One descriptor per level: a tree deeper than the descriptors left stops there.
@@ -430,34 +432,13 @@ bool EmptyFolder(int dir) {
   while (struct dirent* e = readdir(d))
     if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
   closedir(d);
-  for (const std::string& n : names) {
-    struct stat st;
-    if (fstatat(dir, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT) continue;  // gone since the listing
-      return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
-      const int sub = openat(dir, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (sub >= 0) {
-        const bool emptied = EmptyFolder(sub);
-        close(sub);
-        if (!emptied) return false;
-        if (RemoveAt(dir, n.c_str(), AT_REMOVEDIR)) continue;
-        return false;
-      }
-      // A folder that may not be listed is still removed when it is empty; one that became a
-      // link meanwhile is removed as a link, below.
-      if (errno != ELOOP && errno != ENOTDIR) {
-        if (RemoveAt(dir, n.c_str(), AT_REMOVEDIR)) continue;
-        return false;
-      }
-    }
-    if (!RemoveAt(dir, n.c_str(), 0)) return false;
-  }
+  for (const std::string& n : names)
+    if (!RemoveTreeIn(dir, n.c_str()) && errno != ENOENT) return false;  // ENOENT: gone meanwhile
   return true;
 }
 
-// Removes the entry of an open folder with everything below it; see Fs_RemoveTree.
+// Removes the entry of an open folder with everything below it; see Fs_RemoveTree. False with
+// errno set when something stays.
 bool RemoveTreeIn(int parent, const char* name) {
   struct stat st;
   if (fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
