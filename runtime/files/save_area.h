@@ -129,7 +129,9 @@ void LoadSave_SetJobQueue(LoadSave_JobPush push);
 
 // Replaces the file in the save area with the bytes (missing folders are created). The old
 // file stays whole until the new one is complete on disk; false, with a console line, when the
-// name is refused or any step of the write fails.
+// name is refused or any step of the write fails. The folders are made, and the scratch file
+// written and renamed, through folder handles opened without following links (see "acting on a
+// resolved path" above).
 bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length);
 // The first step of the same write for bytes that come later (a download): the name checked
 // and resolved, its folders made, the writer's scratch file opened beside the target; the
