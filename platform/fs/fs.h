@@ -63,6 +63,9 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
   bool Begin(const char* path, std::string* errorOut);
+  // Begin with the folder opened as Fs_OpenFolderNoLinks does: a link anywhere on the way
+  // fails the write instead of leading it elsewhere.
+  bool BeginNoLinks(const char* path, std::string* errorOut);
   bool Write(const void* data, size_t length, std::string* errorOut);
   bool Commit(std::string* errorOut);
   void Abort();
@@ -70,6 +73,7 @@ class AtomicFileWriter {
 
  private:
   bool Fail(const char* step, int err, std::string* errorOut);
+  bool Start(int dir, const char* name, std::string* errorOut);
   int dir_ = -1;
   int fd_ = -1;
   std::string name_, tmp_;
@@ -109,10 +113,48 @@ struct FsEntry {
 // when the folder cannot be opened.
 bool Fs_FindMatches(const char* folder, const char* pattern, std::vector<FsEntry>& out);
 
-// Deletes the folder and everything below it, walking with nftw(FTW_DEPTH | FTW_PHYS): a
-// symbolic link is removed itself and never followed, whatever it points at; an entry without
-// write permission (or in a folder without it) is made writable first. The walk stops at the
-// first entry that cannot be removed and leaves the rest. True when the folder itself is gone.
+// Deletes the folder and everything below it through handles: each folder is opened from the
+// one above it with O_NOFOLLOW, listed through that handle and emptied relative to it, so a
+// symbolic link is removed itself and never followed, whatever it points at, also one that
+// replaces a folder during the walk. An entry in a folder without write permission is removed
+// after the folder is made writable (through its handle). The walk stops at the first entry
+// that cannot be removed and leaves the rest. True when the folder itself is gone. The folders
+// above the tree are taken as named (see Fs_RemoveTreeNoLinks for links refused there too).
 bool Fs_RemoveTree(const char* path);
+
+// ---- acting through folder handles, links refused -----------------------------------------
+// Each of these takes an absolute path that holds no symbolic link (as a resolver gives it,
+// every link already resolved), opens it from "/" one folder at a time without following any
+// link (in one call where the kernel resolves a whole path that way) and acts relative to the
+// last folder so opened. A folder on the way that is, or has become, a symbolic link fails the
+// call (ELOOP or ENOTDIR) instead of leading it where the link points, so what was checked is
+// what is used. A path with a "." or ".." segment is refused (EINVAL). The last component is
+// never followed either: a link there is acted on itself (removed, renamed) or refused (opened,
+// listed, made into a folder).
+
+// A descriptor of the folder (read-only, close-on-exec), or -1 with errno set. The caller closes it.
+int Fs_OpenFolderNoLinks(const char* path);
+// unlinkat of the last component (a link goes itself): 0, else errno (EISDIR for a folder).
+int Fs_RemoveFileNoLinks(const char* path);
+// renameat from one path to the other: 0, else errno.
+int Fs_RenameNoLinks(const char* oldPath, const char* newPath);
+// The folder with every missing folder on its way, each made with mkdirat in the one opened
+// before it: 0 when the folder is there afterwards, else errno.
+int Fs_MakeDirectoriesNoLinks(const char* path);
+// What the last component is, not followed (a link is Other).
+FsKind Fs_KindNoLinks(const char* path);
+// Fs_Attributes of the last component, not followed.
+bool Fs_AttributesNoLinks(const char* path, uint32_t* attributes);
+// The regular file opened for reading ("rb"), never through a link; null otherwise.
+FILE* Fs_OpenReadNoLinks(const char* path);
+// Fs_FindMatches of the folder opened without links.
+bool Fs_FindMatchesNoLinks(const char* folder, const char* pattern, std::vector<FsEntry>& out);
+// Fs_RemoveTree through handles: the folder opened without links, each folder below it opened
+// from the one above with O_NOFOLLOW and listed through that handle, every entry removed
+// relative to its folder's handle. A link (also one that replaces a folder during the walk)
+// is removed itself, never entered. True when the folder itself is gone.
+bool Fs_RemoveTreeNoLinks(const char* path);
+// Tests: walk folder by folder even where the kernel could resolve the whole path at once.
+void Fs_SetComponentWalkForTests(bool on);
 
 }  // namespace plat

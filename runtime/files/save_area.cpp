@@ -1,5 +1,6 @@
 #include "runtime/files/save_area.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -375,43 +376,82 @@ bool LoadSave_IsInsideSaveArea(const char* fullPath) {
   return false;
 }
 
+// ---- acting on a resolved path ------------------------------------------------------------------
+
+namespace {
+// A resolver's path walked without links, or, with unrestricted file access, as written.
+bool Walked() { return !g_unrestricted; }
+}  // namespace
+
+bool LoadSave_RemoveEntry(const char* resolved) {
+  if (!resolved || !*resolved) return false;
+  return Walked() ? plat::Fs_RemoveFileNoLinks(resolved) == 0 : plat::Fs_RemoveFile(resolved);
+}
+
+int LoadSave_RenameEntry(const char* fromResolved, const char* toResolved) {
+  if (!fromResolved || !toResolved) return EINVAL;
+  return Walked() ? plat::Fs_RenameNoLinks(fromResolved, toResolved) : plat::Fs_Rename(fromResolved, toResolved);
+}
+
+bool LoadSave_MakeFolders(const char* resolved) {
+  if (!resolved || !*resolved) return false;
+  if (!Walked()) return Support_CreateDirectory(resolved);
+  if (plat::Fs_MakeDirectoriesNoLinks(resolved) == 0) return true;
+  OutputConsole().Output("Error creating directory %s\n", resolved);
+  return false;
+}
+
+void LoadSave_MakeParentFolders(const char* resolvedFile) {
+  if (!resolvedFile) return;
+  const char* slash = strrchr(resolvedFile, '/');
+  if (!slash || slash == resolvedFile) return;
+  LoadSave_MakeFolders(std::string(resolvedFile, size_t(slash - resolvedFile)).c_str());
+}
+
+bool LoadSave_RemoveTree(const char* resolved) {
+  if (!resolved || !*resolved) return false;
+  return Walked() ? plat::Fs_RemoveTreeNoLinks(resolved) : plat::Fs_RemoveTree(resolved);
+}
+
+bool LoadSave_IsFolder(const char* resolved) {
+  if (!resolved || !*resolved) return false;
+  return (Walked() ? plat::Fs_KindNoLinks(resolved) : plat::Fs_Kind(resolved)) == plat::FsKind::Directory;
+}
+
+bool LoadSave_Attributes(const char* resolved, uint32_t* attributes) {
+  if (!resolved || !*resolved) return false;
+  return Walked() ? plat::Fs_AttributesNoLinks(resolved, attributes) : plat::Fs_Attributes(resolved, attributes);
+}
+
+bool LoadSave_FindMatches(const char* resolvedFolder, const char* pattern, std::vector<plat::FsEntry>& out) {
+  if (!resolvedFolder) return false;
+  return Walked() ? plat::Fs_FindMatchesNoLinks(resolvedFolder, pattern, out)
+                  : plat::Fs_FindMatches(resolvedFolder, pattern, out);
+}
+
 // ---- existence and whole-file reads -----------------------------------------------------------
 
 namespace {
 constexpr int kPathCapacity = 4096;
 
-bool OpensForReading(const char* fullPath) {
-  if (!fullPath || !*fullPath) return false;
-  // Only regular files: a folder opens under POSIX, and a FIFO would block the reader.
-  if (plat::Fs_Kind(fullPath) != plat::FsKind::File) return false;
-  FILE* f = fopen(fullPath, "rb");
+// Only regular files: a folder opens under POSIX, and a FIFO would block the reader.
+FILE* OpenFullPath(const char* fullPath) {
+  if (plat::Fs_Kind(fullPath) != plat::FsKind::File) return nullptr;
+  return fopen(fullPath, "rb");
+}
+
+FILE* OpenResolved(const char* resolved) {
+  return Walked() ? plat::Fs_OpenReadNoLinks(resolved) : OpenFullPath(resolved);
+}
+
+bool Opens(FILE* f) {
   if (!f) return false;
   fclose(f);
   return true;
 }
-}  // namespace
 
-bool LoadSave_PathExists(const char* fullPath) {
-  return fullPath && OpensForReading(Path_ToNative(fullPath).c_str());
-}
-
-bool LoadSave_FileExists(const char* name) {
-  char path[kPathCapacity];
-  if (LoadSave_ResolveBundlePath(path, sizeof path, name) != 0) return false;
-  return OpensForReading(path);
-}
-
-bool LoadSave_SaveFileExists(const char* name) {
-  char path[kPathCapacity];
-  if (LoadSave_ResolveSavePath(path, sizeof path, name) != 0) return false;
-  return OpensForReading(path);
-}
-
-uint8_t* LoadSave_ReadFile(const char* fullPath, int32_t* size) {
-  if (!fullPath || !*fullPath) return nullptr;
-  std::string p = Path_ToNative(fullPath);
-  if (plat::Fs_Kind(p.c_str()) != plat::FsKind::File) return nullptr;
-  FILE* f = fopen(p.c_str(), "rb");
+// The whole of an open file (closed here); see LoadSave_ReadFile.
+uint8_t* ReadOpened(FILE* f, int32_t* size) {
   if (!f) return nullptr;
   setvbuf(f, nullptr, _IOFBF, 32768);
   long len = -1;
@@ -432,17 +472,48 @@ uint8_t* LoadSave_ReadFile(const char* fullPath, int32_t* size) {
   if (size) *size = int32_t(got);
   return data;
 }
+}  // namespace
+
+bool LoadSave_PathExists(const char* fullPath) {
+  return fullPath && *fullPath && Opens(OpenFullPath(Path_ToNative(fullPath).c_str()));
+}
+
+bool LoadSave_FileExists(const char* name) {
+  char path[kPathCapacity];
+  if (LoadSave_ResolveBundlePath(path, sizeof path, name) != 0 || !path[0]) return false;
+  return Opens(OpenResolved(path));
+}
+
+bool LoadSave_SaveFileExists(const char* name) {
+  char path[kPathCapacity];
+  if (LoadSave_ResolveSavePath(path, sizeof path, name) != 0 || !path[0]) return false;
+  return Opens(OpenResolved(path));
+}
+
+uint8_t* LoadSave_ReadFile(const char* fullPath, int32_t* size) {
+  if (!fullPath || !*fullPath) return nullptr;
+  return ReadOpened(OpenFullPath(Path_ToNative(fullPath).c_str()), size);
+}
+
+FILE* LoadSave_OpenResolvedFile(const char* resolved) {
+  return resolved && *resolved ? OpenResolved(resolved) : nullptr;
+}
+
+uint8_t* LoadSave_ReadResolvedFile(const char* resolved, int32_t* size) {
+  if (!resolved || !*resolved) return nullptr;
+  return ReadOpened(OpenResolved(resolved), size);
+}
 
 uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* size) {
   char path[kPathCapacity];
   if (LoadSave_ResolveBundlePath(path, sizeof path, name) != 0) return nullptr;
-  return LoadSave_ReadFile(path, size);
+  return LoadSave_ReadResolvedFile(path, size);
 }
 
 uint8_t* LoadSave_ReadSaveFile(const char* name, int32_t* size, int) {
   char path[kPathCapacity];
   if (LoadSave_ResolveSavePath(path, sizeof path, name) != 0) return nullptr;
-  return LoadSave_ReadFile(path, size);
+  return LoadSave_ReadResolvedFile(path, size);
 }
 
 uint8_t* LoadSave_ReadSaveOrBundleFile(const char* name, int32_t* size) {
@@ -462,7 +533,7 @@ struct AsyncRead {
 void RunAsyncRead(void* p) {
   AsyncRead* job = static_cast<AsyncRead*>(p);
   int32_t size = 0;
-  uint8_t* data = LoadSave_ReadFile(job->path.c_str(), &size);
+  uint8_t* data = LoadSave_ReadResolvedFile(job->path.c_str(), &size);
   job->callback(data, data ? size : 0, job->user);
   delete job;
 }
@@ -492,17 +563,17 @@ bool LoadSave_ReadBundleFileAsync(const char* name, LoadSave_ReadCallback callba
 bool LoadSave_BeginSaveFile(const char* name, plat::AtomicFileWriter* writer) {
   char path[kPathCapacity];
   if (LoadSave_ResolveSavePath(path, sizeof path, name) != 0 || !path[0]) return false;
-  File_CreateParentDirectories(path);
+  LoadSave_MakeParentFolders(path);
   // With its folders made, the path is resolved once more: it must still be the same place (a
   // link made on its way meanwhile would lead elsewhere). The write then stays in the folder it
-  // opens and never follows a link (plat::AtomicFileWriter).
+  // opens, reached without following any link, and never follows one (plat::AtomicFileWriter).
   char again[kPathCapacity];
   if (!g_unrestricted && (LoadSave_ResolveSavePath(again, sizeof again, path) != 0 || strcmp(again, path) != 0)) {
     OutputConsole().Output("Error! failed to write file '%s' (its folder now leads elsewhere)\n", path);
     return false;
   }
   std::string why;
-  if (!writer->Begin(path, &why)) {
+  if (!(Walked() ? writer->BeginNoLinks(path, &why) : writer->Begin(path, &why))) {
     OutputConsole().Output("Error! failed to write file '%s' (%s)\n", path, why.c_str());
     return false;
   }
@@ -526,7 +597,7 @@ bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length) 
 bool LoadSave_DeleteSaveFile(const char* name) {
   char path[kPathCapacity];
   if (LoadSave_ResolveSaveEntry(path, sizeof path, name) != 0 || !path[0]) return false;
-  return plat::Fs_RemoveFile(path);
+  return LoadSave_RemoveEntry(path);
 }
 
 FILE* LoadSave_FOpen(const char* fullPath, const char* mode) {

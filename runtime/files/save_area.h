@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace plat {
 class AtomicFileWriter;
+struct FsEntry;
 }
 
 class IniFile;
@@ -74,6 +76,29 @@ bool LoadSave_PathIsInside(const char* path, const char* folder);
 // right before a whole folder is deleted.
 bool LoadSave_IsInsideSaveArea(const char* fullPath);
 
+// ---- acting on a resolved path --------------------------------------------------------------
+// A path a resolver gives was checked with every symbolic link on it resolved, so it holds
+// none. These act on it through folder handles opened from the root without following any
+// link: a folder on the way swapped for a link since the check (another program working in the
+// save folder) makes the step fail instead of reaching where the link leads, so what was
+// checked is what is used. A link inside the area that leads inside it still works, as the
+// resolver has already taken its place. With unrestricted file access a path is used as
+// written, links followed.
+bool LoadSave_RemoveEntry(const char* resolved);  // a symbolic link goes itself
+// 0, else the system's error number.
+int LoadSave_RenameEntry(const char* fromResolved, const char* toResolved);
+// The folder with every missing parent; false, with "Error creating directory %s\n", when it
+// is not there afterwards.
+bool LoadSave_MakeFolders(const char* resolved);
+// The folders of a file's path; a bare name does nothing.
+void LoadSave_MakeParentFolders(const char* resolvedFile);
+// The folder with everything in it, links removed themselves (plat::Fs_RemoveTree).
+bool LoadSave_RemoveTree(const char* resolved);
+bool LoadSave_IsFolder(const char* resolved);
+bool LoadSave_Attributes(const char* resolved, uint32_t* attributes);
+// plat::Fs_FindMatches of the folder.
+bool LoadSave_FindMatches(const char* resolvedFolder, const char* pattern, std::vector<plat::FsEntry>& out);
+
 bool LoadSave_FileExists(const char* name);
 bool LoadSave_SaveFileExists(const char* name);
 bool LoadSave_PathExists(const char* fullPath);
@@ -81,6 +106,11 @@ bool LoadSave_PathExists(const char* fullPath);
 // The whole file and one NUL behind it in a new memory-manager block, or null when the file
 // does not open (size left unwritten) or is larger than 2 GiB.
 uint8_t* LoadSave_ReadFile(const char* fullPath, int32_t* size);
+// The same for a path a resolver gave, read through folder handles without following links.
+uint8_t* LoadSave_ReadResolvedFile(const char* resolved, int32_t* size);
+// The regular file a resolver's path names, opened for reading ("rb") in the same way; null
+// when it does not open.
+FILE* LoadSave_OpenResolvedFile(const char* resolved);
 uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* size);
 uint8_t* LoadSave_ReadSaveFile(const char* name, int32_t* size, int unused);
 // The file from the save area when it exists there, else from the bundle area when it exists
@@ -99,7 +129,9 @@ void LoadSave_SetJobQueue(LoadSave_JobPush push);
 
 // Replaces the file in the save area with the bytes (missing folders are created). The old
 // file stays whole until the new one is complete on disk; false, with a console line, when the
-// name is refused or any step of the write fails.
+// name is refused or any step of the write fails. The folders are made, and the scratch file
+// written and renamed, through folder handles opened without following links (see "acting on a
+// resolved path" above).
 bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length);
 // The first step of the same write for bytes that come later (a download): the name checked
 // and resolved, its folders made, the writer's scratch file opened beside the target; the

@@ -1,11 +1,13 @@
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "platform/fs/fs.h"
 #include "runtime/core/memory/memory.h"
 #include "tests/files/files_fixture.h"
 
@@ -373,3 +375,66 @@ TEST_F(FileAreas, SaveNeverTouchesAnEntryNamedLikeItsScratchFile) {
   }
 }
 }  // namespace
+
+// The calls that act on a resolved path, given a path whose folder is a link out of the area (a
+// folder swapped for a link after the check): each fails, and nothing outside changes, in the
+// kernel's one-call walk and in the folder-by-folder one alike.
+TEST_F(FileAreas, CallsThroughFolderHandlesRefuseALinkOnTheWay) {
+  const std::string out = root + "/outside/";
+  WriteFile(out + "victim", "outside");
+  fs::create_directories(out + "sub");
+  fs::create_directory_symlink(out, S + "swapped");
+  const std::string via = S + "swapped/";
+  const std::vector<std::pair<const char*, std::function<bool()>>> calls = {
+      {"remove", [&] { return plat::Fs_RemoveFileNoLinks((via + "victim").c_str()) == 0; }},
+      {"rename from", [&] { return plat::Fs_RenameNoLinks((via + "victim").c_str(), (S + "got").c_str()) == 0; }},
+      {"rename to", [&] { return plat::Fs_RenameNoLinks((S + "mine").c_str(), (via + "victim").c_str()) == 0; }},
+      {"make folders", [&] { return plat::Fs_MakeDirectoriesNoLinks((via + "made/deeper").c_str()) == 0; }},
+      {"remove tree", [&] { return plat::Fs_RemoveTreeNoLinks((via + "sub").c_str()); }},
+      {"read", [&] {
+         FILE* f = plat::Fs_OpenReadNoLinks((via + "victim").c_str());
+         if (f) fclose(f);
+         return f != nullptr;
+       }},
+      {"kind", [&] { return plat::Fs_KindNoLinks((via + "victim").c_str()) != plat::FsKind::None; }},
+      {"list", [&] {
+         std::vector<plat::FsEntry> entries;
+         return plat::Fs_FindMatchesNoLinks(via.c_str(), "*", entries);
+       }},
+      {"write", [&] {
+         plat::AtomicFileWriter w;
+         return w.BeginNoLinks((via + "victim").c_str(), nullptr) && w.Write("in", 2, nullptr) && w.Commit(nullptr);
+       }},
+      // The last component itself: a link there is read or listed as nothing.
+      {"read the link", [&] { return plat::Fs_OpenReadNoLinks((S + "swapped").c_str()) != nullptr; }},
+      {"list the link", [&] {
+         std::vector<plat::FsEntry> entries;
+         return plat::Fs_FindMatchesNoLinks((S + "swapped").c_str(), "*", entries);
+       }},
+  };
+  for (bool folderByFolder : {false, true}) {
+    plat::Fs_SetComponentWalkForTests(folderByFolder);
+    for (const auto& [what, call] : calls) {
+      WriteFile(S + "mine", "mine");
+      EXPECT_FALSE(call()) << what << (folderByFolder ? " (folder by folder)" : "");
+      EXPECT_EQ(ReadFile(out + "victim"), "outside") << what;
+      EXPECT_TRUE(fs::is_directory(out + "sub")) << what;
+      EXPECT_FALSE(fs::exists(out + "made")) << what;
+      EXPECT_EQ(Entries(out), (std::vector<std::string>{"sub", "victim"})) << what;
+    }
+  }
+  plat::Fs_SetComponentWalkForTests(false);
+  // Through the real folder the same calls act, and a link named last is removed itself.
+  fs::create_directories(S + "real/sub");
+  WriteFile(S + "real/victim", "in");
+  EXPECT_EQ(plat::Fs_RemoveFileNoLinks((S + "real/victim").c_str()), 0);
+  EXPECT_TRUE(plat::Fs_RemoveTreeNoLinks((S + "real/sub").c_str()));
+  EXPECT_EQ(plat::Fs_MakeDirectoriesNoLinks((S + "real/a/b").c_str()), 0);
+  EXPECT_TRUE(fs::is_directory(S + "real/a/b"));
+  EXPECT_EQ(plat::Fs_RemoveFileNoLinks((S + "swapped").c_str()), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(S + "swapped")));
+  EXPECT_EQ(ReadFile(out + "victim"), "outside");
+  // A relative path or one with a ".." segment is refused outright.
+  EXPECT_EQ(plat::Fs_RemoveFileNoLinks("real/a"), EINVAL);
+  EXPECT_EQ(plat::Fs_RemoveFileNoLinks((S + "real/a/../a").c_str()), EINVAL);
+}

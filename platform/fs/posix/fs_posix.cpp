@@ -4,10 +4,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
-#include <ftw.h>
+#include <linux/openat2.h>
 #include <pwd.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <atomic>
 #include <vector>
 
 namespace plat {
@@ -171,15 +173,35 @@ void AtomicFileWriter::Abort() {
   fd_ = dir_ = -1;
 }
 
-bool AtomicFileWriter::Begin(const char* path, std::string* errorOut) {
-  Abort();
-  if (!path || !*path) return Fail("arguments", EINVAL, errorOut);
+namespace {
+// The last component of a writer's path, or null when the path names no file.
+const char* FileNameOf(const char* path) {
+  if (!path || !*path) return nullptr;
   const char* slash = strrchr(path, '/');
   const char* name = slash ? slash + 1 : path;
-  if (!*name || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return Fail("arguments", EISDIR, errorOut);
-  name_ = name;
-  dir_ = open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!*name || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return nullptr;
+  return name;
+}
+}  // namespace
+
+bool AtomicFileWriter::Begin(const char* path, std::string* errorOut) {
+  Abort();
+  const char* name = FileNameOf(path);
+  if (!name) return Fail("arguments", path && *path ? EISDIR : EINVAL, errorOut);
+  return Start(open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), name, errorOut);
+}
+
+bool AtomicFileWriter::BeginNoLinks(const char* path, std::string* errorOut) {
+  Abort();
+  const char* name = FileNameOf(path);
+  if (!name) return Fail("arguments", path && *path ? EISDIR : EINVAL, errorOut);
+  return Start(Fs_OpenFolderNoLinks(ParentOf(path).c_str()), name, errorOut);
+}
+
+bool AtomicFileWriter::Start(int dir, const char* name, std::string* errorOut) {
+  dir_ = dir;
   if (dir_ < 0) return Fail("open folder", errno, errorOut);
+  name_ = name;
   fd_ = CreateScratch(dir_, name, tmp_);
   if (fd_ < 0) {
     const int e = errno;
@@ -283,68 +305,271 @@ bool Fs_Attributes(const char* path, uint32_t* attributes) {
   return true;
 }
 
-bool Fs_FindMatches(const char* folder, const char* pattern, std::vector<FsEntry>& out) {
-  if (!folder || !pattern) return false;
-  DIR* d = opendir(*folder ? folder : ".");
-  if (!d) return false;
-  std::string base = *folder ? folder : ".";
-  if (base.back() != '/') base += '/';
+namespace {
+// Lists an open folder (the DIR takes the descriptor and closes it).
+bool FindIn(int dir, const char* pattern, std::vector<FsEntry>& out) {
+  if (dir < 0) return false;
+  DIR* d = fdopendir(dir);
+  if (!d) {
+    close(dir);
+    return false;
+  }
   while (struct dirent* e = readdir(d)) {
     const char* n = e->d_name;
     if (strcmp(n, ".") == 0 || strcmp(n, "..") == 0) continue;
     if (fnmatch(pattern, n, FNM_CASEFOLD) != 0) continue;
     struct stat st;
-    if (lstat((base + n).c_str(), &st) != 0) continue;  // gone since the listing
+    if (fstatat(dirfd(d), n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone since the listing
     out.push_back(FsEntry{n, AttributesOf(st, n)});
   }
   closedir(d);
   return true;
 }
+}  // namespace
 
-namespace {
-// State of the one tree removal running on this thread (nftw's callback takes no user data).
-thread_local bool t_rootRemoved;
-
-// Unlinks or removes one entry; when the folder holding it refuses (no write permission), the
-// folder is made writable and the step tried once more.
-bool RemoveEntry(const char* path, bool folder) {
-  auto attempt = [&] { return (folder ? rmdir(path) : unlink(path)) == 0; };
-  if (attempt()) return true;
-  if (errno != EACCES && errno != EPERM) return false;
-  std::string parent = ParentOf(path);
-  struct stat st;
-  if (stat(parent.c_str(), &st) != 0 || chmod(parent.c_str(), st.st_mode | S_IWUSR | S_IXUSR) != 0)
-    return false;
-  return attempt();
+bool Fs_FindMatches(const char* folder, const char* pattern, std::vector<FsEntry>& out) {
+  if (!folder || !pattern) return false;
+  return FindIn(open(*folder ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), pattern, out);
 }
 
-int RemoveVisit(const char* path, const struct stat* st, int type, struct FTW* ftw) {
-  bool ok;
-  switch (type) {
-    case FTW_DP:
-    case FTW_D:
-    case FTW_DNR: ok = RemoveEntry(path, true); break;
-    case FTW_F:
-      // A read-only file is made writable before it goes, as on systems where that matters.
-      if (st && !(st->st_mode & S_IWUSR)) chmod(path, st->st_mode | S_IWUSR);
-      ok = RemoveEntry(path, false);
-      break;
-    default:  // FTW_SL, FTW_SLN, FTW_NS: the entry itself goes, nothing behind it is touched
-      ok = RemoveEntry(path, false);
-      break;
+// ---- acting through folder handles, links refused -----------------------------------------
+
+namespace {
+std::atomic<bool> g_componentWalk{false};  // tests; any thread reads it
+
+// The segments of an absolute path; false (errno EINVAL) for a relative path or a "." or
+// ".." segment, which a path with every link resolved never holds.
+bool Segments(const char* path, std::vector<std::string>& out) {
+  errno = EINVAL;
+  if (!path || path[0] != '/') return false;
+  for (const char* p = path; *p;) {
+    while (*p == '/') ++p;
+    const char* end = strchrnul(p, '/');
+    if (end == p) break;
+    std::string seg(p, size_t(end - p));
+    if (seg == "." || seg == "..") return false;
+    out.push_back(std::move(seg));
+    p = end;
   }
-  if (ok && ftw->level == 0) t_rootRemoved = true;
-  return ok ? 0 : 1;
+  return true;
+}
+
+// The folder opened by the kernel in one call that refuses every symbolic link on the way;
+// -2 when the kernel has no such call (or a filter forbids it), so the caller walks itself.
+int OpenWhole(const char* path) {
+  static std::atomic<bool> missing{false};
+  if (missing.load(std::memory_order_relaxed) || g_componentWalk.load(std::memory_order_relaxed)) return -2;
+  struct open_how how;
+  memset(&how, 0, sizeof how);
+  how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  const long fd = syscall(SYS_openat2, AT_FDCWD, path, &how, sizeof how);
+  if (fd >= 0) return int(fd);
+  if (errno == ENOSYS || errno == EPERM || errno == E2BIG) {
+    missing.store(true, std::memory_order_relaxed);
+    return -2;
+  }
+  return -1;
+}
+
+// The folders of the segments opened from "/" one by one, every step relative to the handle
+// before it and refusing a link, so no name is looked up twice; with `make`, a missing folder is
+// made (mkdirat in the one before) and then opened. The last one read-only, or -1 with errno.
+int WalkFolders(const std::vector<std::string>& segs, bool make) {
+  int fd = open("/", (segs.empty() ? O_RDONLY : O_PATH) | O_DIRECTORY | O_CLOEXEC);
+  for (size_t i = 0; fd >= 0 && i < segs.size(); ++i) {
+    const char* seg = segs[i].c_str();
+    const int flags = (i + 1 == segs.size() ? O_RDONLY : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int next = openat(fd, seg, flags);
+    if (next < 0 && make && errno == ENOENT && (mkdirat(fd, seg, 0777) == 0 || errno == EEXIST))
+      next = openat(fd, seg, flags);
+    const int e = errno;
+    close(fd);
+    errno = e;
+    fd = next;
+  }
+  return fd;
+}
+
+// The folder holding the last component, opened without links; *last receives the component.
+int OpenParentNoLinks(const char* path, std::string* last) {
+  std::vector<std::string> segs;
+  if (!Segments(path, segs)) return -1;
+  if (segs.empty()) {
+    errno = EINVAL;  // "/" has no folder holding it
+    return -1;
+  }
+  *last = segs.back();
+  std::string parent;
+  for (size_t i = 0; i + 1 < segs.size(); ++i) parent += "/" + segs[i];
+  return Fs_OpenFolderNoLinks(parent.empty() ? "/" : parent.c_str());
+}
+
+// Unlinks an entry of an open folder; when the folder refuses (no write permission), the
+// folder is made writable through its handle and the step tried once more.
+bool RemoveAt(int dir, const char* name, int flags) {
+  if (unlinkat(dir, name, flags) == 0) return true;
+  if (errno != EACCES && errno != EPERM) return false;
+  struct stat st;
+  if (fstat(dir, &st) != 0 || fchmod(dir, st.st_mode | S_IWUSR | S_IXUSR) != 0) return false;
+  return unlinkat(dir, name, flags) == 0;
+}
+
+bool RemoveTreeIn(int parent, const char* name);
+
+// Removes everything in the open folder: folders below are opened from it with O_NOFOLLOW,
+// every other entry (a link too) is unlinked itself. Stops at the first entry that stays.
+// One descriptor per level: a tree deeper than the descriptors left stops there.
+bool EmptyFolder(int dir) {
+  const int listing = dup(dir);
+  if (listing < 0) return false;
+  DIR* d = fdopendir(listing);
+  if (!d) {
+    close(listing);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (struct dirent* e = readdir(d))
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+  closedir(d);
+  for (const std::string& n : names)
+    if (!RemoveTreeIn(dir, n.c_str()) && errno != ENOENT) return false;  // ENOENT: gone meanwhile
+  return true;
+}
+
+// Removes the entry of an open folder with everything below it; see Fs_RemoveTree. False with
+// errno set when something stays.
+bool RemoveTreeIn(int parent, const char* name) {
+  struct stat st;
+  if (fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) return RemoveAt(parent, name, 0);  // a link (or a file) goes itself
+  const int dir = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir < 0) {
+    // A folder that may not be listed still goes when it is empty; one that has just become a
+    // link goes as a link.
+    return errno == ELOOP || errno == ENOTDIR ? RemoveAt(parent, name, 0) : RemoveAt(parent, name, AT_REMOVEDIR);
+  }
+  const bool gone = EmptyFolder(dir) && RemoveAt(parent, name, AT_REMOVEDIR);
+  close(dir);
+  return gone;
 }
 }  // namespace
 
 bool Fs_RemoveTree(const char* path) {
   if (!path || !*path) return false;
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  const char* name = FileNameOf(p.c_str());
+  if (!name || p == "/") return false;
+  // The folders above the tree are the caller's to name (links there are followed); below it,
+  // everything goes through handles.
+  const int parent = open(ParentOf(p.c_str()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parent < 0) return false;
+  const bool gone = RemoveTreeIn(parent, name);
+  close(parent);
+  return gone;
+}
+
+void Fs_SetComponentWalkForTests(bool on) { g_componentWalk.store(on); }
+
+int Fs_OpenFolderNoLinks(const char* path) {
+  std::vector<std::string> segs;
+  if (!Segments(path, segs)) return -1;
+  const int whole = OpenWhole(path);
+  return whole != -2 ? whole : WalkFolders(segs, false);
+}
+
+int Fs_RemoveFileNoLinks(const char* path) {
+  std::string name;
+  const int dir = OpenParentNoLinks(path, &name);
+  if (dir < 0) return errno;
+  const int rc = unlinkat(dir, name.c_str(), 0) == 0 ? 0 : errno;
+  close(dir);
+  return rc;
+}
+
+int Fs_RenameNoLinks(const char* oldPath, const char* newPath) {
+  std::string from, to;
+  const int a = OpenParentNoLinks(oldPath, &from);
+  if (a < 0) return errno;
+  const int b = OpenParentNoLinks(newPath, &to);
+  if (b < 0) {
+    const int e = errno;
+    close(a);
+    return e;
+  }
+  const int rc = renameat(a, from.c_str(), b, to.c_str()) == 0 ? 0 : errno;
+  close(a);
+  close(b);
+  return rc;
+}
+
+int Fs_MakeDirectoriesNoLinks(const char* path) {
+  std::vector<std::string> segs;
+  if (!Segments(path, segs)) return errno;
+  const int fd = WalkFolders(segs, true);
+  if (fd < 0) return errno;
+  close(fd);
+  return 0;
+}
+
+namespace {
+bool StatNoLinks(const char* path, struct stat* st, std::string* name) {
+  const int dir = OpenParentNoLinks(path, name);
+  if (dir < 0) return false;
+  const bool ok = fstatat(dir, name->c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
+  close(dir);
+  return ok;
+}
+}  // namespace
+
+FsKind Fs_KindNoLinks(const char* path) {
   struct stat st;
-  if (lstat(path, &st) != 0) return false;
-  t_rootRemoved = false;
-  nftw(path, RemoveVisit, 16, FTW_DEPTH | FTW_PHYS);
-  return t_rootRemoved;
+  std::string name;
+  if (!StatNoLinks(path, &st, &name)) return FsKind::None;
+  if (S_ISREG(st.st_mode)) return FsKind::File;
+  if (S_ISDIR(st.st_mode)) return FsKind::Directory;
+  return FsKind::Other;
+}
+
+bool Fs_AttributesNoLinks(const char* path, uint32_t* attributes) {
+  struct stat st;
+  std::string name;
+  if (!StatNoLinks(path, &st, &name)) return false;
+  *attributes = AttributesOf(st, name.c_str());
+  return true;
+}
+
+FILE* Fs_OpenReadNoLinks(const char* path) {
+  std::string name;
+  const int dir = OpenParentNoLinks(path, &name);
+  if (dir < 0) return nullptr;
+  // Non-blocking so that a FIFO put there cannot hold the open; a regular file reads the same.
+  const int fd = openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  close(dir);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  FILE* f = fdopen(fd, "rb");
+  if (!f) close(fd);
+  return f;
+}
+
+bool Fs_FindMatchesNoLinks(const char* folder, const char* pattern, std::vector<FsEntry>& out) {
+  if (!folder || !pattern) return false;
+  return FindIn(Fs_OpenFolderNoLinks(folder), pattern, out);
+}
+
+bool Fs_RemoveTreeNoLinks(const char* path) {
+  std::string name;
+  const int parent = OpenParentNoLinks(path, &name);
+  if (parent < 0) return false;
+  const bool gone = RemoveTreeIn(parent, name.c_str());
+  close(parent);
+  return gone;
 }
 
 }  // namespace plat

@@ -51,7 +51,7 @@ void F_MapSecureLoad(RValue& result, CInstance*, CInstance*, int, RValue* args) 
   char path[1024];
   if (LoadSave_ResolveSavePath(path, sizeof path, name) != 0 || !*path) return;
   int32_t length = 0;
-  uint8_t* record = LoadSave_ReadFile(path, &length);
+  uint8_t* record = LoadSave_ReadResolvedFile(path, &length);
   if (!record) return;
   SetLoadResult(result, record, length);
   MM_FREE(record);

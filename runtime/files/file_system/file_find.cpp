@@ -51,7 +51,7 @@ void FileFindList::Collect(const char* fullMask, int32_t attributes) {
   // "*.*" is the traditional "everything", names without a dot included.
   if (pattern == "*.*") pattern = "*";
   std::vector<plat::FsEntry> entries;
-  if (!plat::Fs_FindMatches(folder.c_str(), pattern.c_str(), entries)) return;
+  if (!LoadSave_FindMatches(folder.c_str(), pattern.c_str(), entries)) return;
   const uint32_t wanted = uint32_t(attributes);
   for (const plat::FsEntry& e : entries) {
     bool folderEntry = (e.attributes & plat::kFsAttrDirectory) != 0;

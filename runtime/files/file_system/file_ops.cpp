@@ -58,7 +58,7 @@ int32_t File_Rename(const char* oldName, const char* newName) {
   if (!LoadSave_SaveFileExists(oldName)) return -1;
   std::string from = ResolveEntry(oldName), to = ResolveEntry(newName);
   if (from.empty() || to.empty()) return 0;
-  return Support_RenameFile(from.c_str(), to.c_str()) == 0 ? 1 : 0;
+  return LoadSave_RenameEntry(from.c_str(), to.c_str()) == 0 ? 1 : 0;
 }
 
 int32_t File_Copy(const char* source, const char* destination) {
@@ -82,14 +82,13 @@ int32_t File_Copy(const char* source, const char* destination) {
 
 bool Directory_Exists(const char* name) {
   std::string save = Resolve(name, true);
-  if (!save.empty() && Support_DirectoryExists(save.c_str())) return true;
-  std::string bundle = Resolve(name, false);
-  return !bundle.empty() && Support_DirectoryExists(bundle.c_str());
+  if (LoadSave_IsFolder(save.c_str())) return true;
+  return LoadSave_IsFolder(Resolve(name, false).c_str());
 }
 
 bool Directory_Create(const char* name) {
   std::string path = Resolve(name, true);
-  return !path.empty() && Support_CreateDirectory(path.c_str());
+  return !path.empty() && LoadSave_MakeFolders(path.c_str());
 }
 
 void Directory_Destroy(const char* name) {
@@ -97,17 +96,18 @@ void Directory_Destroy(const char* name) {
   if (path.empty()) return;
   // The resolver admitted the path; the folder must still lie inside the save area (or an
   // admitted folder) as it is now, links resolved, before anything below it goes. A link to a
-  // folder goes itself, and what it leads to stays (the tree removal never follows links).
+  // folder goes itself, and what it leads to stays (the tree removal never follows links), and
+  // the folders on the way are opened without following links, so one swapped for a link
+  // since the check stops the removal.
   if (!LoadSave_IsInsideSaveArea(path.c_str())) return;
-  Support_RemoveDirectoryTree(path.c_str());
+  LoadSave_RemoveTree(path.c_str());
 }
 
 uint32_t File_Attributes(const char* name) {
   uint32_t a = 0;
   std::string save = Resolve(name, true);
-  if (!save.empty() && plat::Fs_Attributes(save.c_str(), &a)) return a & 0x37;
-  std::string bundle = Resolve(name, false);
-  if (!bundle.empty() && plat::Fs_Attributes(bundle.c_str(), &a)) return a & 0x37;
+  if (LoadSave_Attributes(save.c_str(), &a)) return a & 0x37;
+  if (LoadSave_Attributes(Resolve(name, false).c_str(), &a)) return a & 0x37;
   return 0;
 }
 

@@ -32,8 +32,9 @@ bool Directory_Exists(const char* name);
 // Creates the folder in the save area with every missing parent.
 bool Directory_Create(const char* name);
 // Deletes the save-area folder with everything in it (a link to a folder: the link). The resolved
-// folder is checked once more against the save area right before the deletion, and symbolic
-// links inside are removed, never followed, so nothing outside the area can be reached.
+// folder is checked once more against the save area right before the deletion, the folders
+// on its way are opened without following links, and symbolic links inside are removed, never
+// followed, so nothing outside the area can be reached.
 void Directory_Destroy(const char* name);
 // The attributes (read-only 1, hidden 2, system 4, folder 16, archive 32) of the name in the
 // save area when it is there, else in the bundle area; 0 when absent.

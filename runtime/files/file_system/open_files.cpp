@@ -72,7 +72,7 @@ int32_t TextFile_OpenWrite(const char* name) {
   int32_t slot = FreeTextSlot();
   if (slot < 0) return -1;
   std::string path = File_ResolveSave(name);
-  if (!path.empty()) File_CreateParentDirectories(path.c_str());
+  if (!path.empty()) LoadSave_MakeParentFolders(path.c_str());
   return OpenTextSlot(slot, path, "w", eTextFile_Writing);
 }
 
@@ -89,7 +89,7 @@ int32_t TextFile_OpenAppend(const char* name) {
       MM_FREE(data);
     }
   }
-  if (!path.empty()) File_CreateParentDirectories(path.c_str());
+  if (!path.empty()) LoadSave_MakeParentFolders(path.c_str());
   return OpenTextSlot(slot, path, "a+", eTextFile_Writing);
 }
 
@@ -151,7 +151,7 @@ int32_t BinaryFile_Open(const char* name, int32_t mode) {
   if (path.empty()) path = File_ResolveSave(name);
   LoadSaveFile* file = nullptr;
   if (!path.empty()) {
-    if (mode != eBinaryFile_Read) File_CreateParentDirectories(path.c_str());
+    if (mode != eBinaryFile_Read) LoadSave_MakeParentFolders(path.c_str());
     file = LoadSaveFile_Open(path.c_str(), BinaryModeLetters(mode));
   }
   if (!file) {

@@ -4,9 +4,9 @@
 #pragma once
 
 // Deletes the folder and everything in it. Symbolic links are removed themselves and never
-// followed, read-only files are made writable first; the first entry that cannot be removed
-// stops the deletion and leaves the rest. A null or empty path is ignored. True when the
-// folder itself was removed.
+// followed, a folder without write permission is made writable first; the first entry that
+// cannot be removed stops the deletion and leaves the rest. A null or empty path is ignored.
+// True when the folder itself was removed.
 bool Support_RemoveDirectoryTree(const char* path);
 
 // The game's name, which names the temporary and cache folders; set by start-up once the data

@@ -80,7 +80,8 @@ void Unzip_Entries(const ZipReader& archive, const std::string& target,
 
 int32_t Unzip_File(const char* archivePath, const char* targetFolder) {
   int error = 0;
-  std::unique_ptr<ZipReader> archive = ZipReader::OpenFile(archivePath, &error);
+  // Opened through the folder handles as the resolver checked the path (no link followed).
+  std::unique_ptr<ZipReader> archive = ZipReader::OpenStream(LoadSave_OpenResolvedFile(archivePath), &error);
   if (!archive) {
     OutputConsole().Output("Unable to open %s for decompression\n", archivePath ? archivePath : "");
     return 0;

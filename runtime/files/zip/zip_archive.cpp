@@ -30,13 +30,29 @@ ZipReader::~ZipReader() {
   if (m_archive) zip_discard(m_archive);
 }
 
-std::unique_ptr<ZipReader> ZipReader::OpenFile(const char* path, int* error) {
-  int code = ZIP_ER_INVAL;
-  zip_t* archive = path ? zip_open(path, ZIP_RDONLY, &code) : nullptr;
-  if (!archive) {
-    *error = code;
+std::unique_ptr<ZipReader> ZipReader::OpenStream(FILE* file, int* error) {
+  if (!file) {
+    *error = ZIP_ER_OPEN;
     return nullptr;
   }
+  zip_error_t e;
+  zip_error_init(&e);
+  // Length -1: to the end of the file. The source owns the file from here on.
+  zip_source_t* source = zip_source_filep_create(file, 0, -1, &e);
+  if (!source) {
+    fclose(file);
+    *error = zip_error_code_zip(&e);
+    zip_error_fini(&e);
+    return nullptr;
+  }
+  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &e);
+  if (!archive) {
+    *error = zip_error_code_zip(&e);
+    zip_source_free(source);
+    zip_error_fini(&e);
+    return nullptr;
+  }
+  zip_error_fini(&e);
   *error = 0;
   return std::unique_ptr<ZipReader>(new ZipReader(archive));
 }

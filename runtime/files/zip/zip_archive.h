@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,8 +32,9 @@ class ZipReader {
   ZipReader(const ZipReader&) = delete;
   ZipReader& operator=(const ZipReader&) = delete;
 
-  // Null with the error code when the archive does not open.
-  static std::unique_ptr<ZipReader> OpenFile(const char* path, int* error);
+  // Over an open file, which the reader takes (closed when it ends, or at once when the archive
+  // does not open); null with the error code when it does not open (ZIP_ER_OPEN for no file).
+  static std::unique_ptr<ZipReader> OpenStream(FILE* file, int* error);
   // Over a copy of the bytes.
   static std::unique_ptr<ZipReader> OpenBytes(const uint8_t* data, size_t size, int* error);
 

@@ -242,7 +242,7 @@ void Game_QueueLoad(const char* fileName) {
   if (LoadSave_SaveFileExists(fileName)) LoadSave_ResolveSavePath(path, sizeof path, fileName);
   else if (LoadSave_FileExists(fileName)) LoadSave_ResolveBundlePath(path, sizeof path, fileName);
   int32_t size = 0;
-  uint8_t* data = *path ? LoadSave_ReadFile(path, &size) : nullptr;
+  uint8_t* data = *path ? LoadSave_ReadResolvedFile(path, &size) : nullptr;
   if (!data) {
     OutputConsole().Output("WARNING: Game load failed, %s not found\n", path);
     return;
