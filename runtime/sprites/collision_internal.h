@@ -27,13 +27,15 @@ inline float Collision_CeilEdge(float v) {
 struct Collision_Centres {
   double first, step = 1;
   int64_t count;
+  bool spread = false;
   Collision_Centres(float lo, float hi) {
     const double start = Collision_FloorEdge(lo), n = double(Collision_CeilEdge(hi)) - start;
     first = start + 0.5;
     count = n > 0 ? (n < 9.0e18 ? int64_t(n) : INT64_MAX) : 0;
-    if (count == INT64_MAX && std::isfinite(n)) step = n / 9.223372036854775807e18;
+    spread = count == INT64_MAX && std::isfinite(n);
+    if (spread) step = n / 9.223372036854775807e18;
   }
-  double At(int64_t k) const { return first + double(k) * step; }
+  double At(int64_t k) const { return spread ? first + double(k) * step : first + double(k); }
 };
 
 // The whole-number samples from trunc(lo) to trunc(hi), both included: each end held to the int32
@@ -84,13 +86,11 @@ struct Collision_Key {
 
 // Whether runs pay along an axis of `count` samples whose masks are `cells` pixels across in all:
 // only where the samples outnumber the mask pixels by far, so at ordinary scales every sample is
-// read as before; `monotone` says the key is monotone along the axis.
+// read as before. Runs also need a key that is monotone along the axis (the caller's to check).
 // Collision_DenseOnly turns runs off: every sample is read, the reference the runs are checked
 // against.
 inline bool Collision_DenseOnly = false;
-inline bool Collision_RunsPay(int64_t count, int64_t cells, bool monotone) {
-  return monotone && !Collision_DenseOnly && count > 4 * cells + 64;
-}
+inline bool Collision_RunsPay(int64_t count, int64_t cells) { return !Collision_DenseOnly && count > 4 * cells + 64; }
 
 // The last index of the run of samples from `first` (below `count`) whose key is the first's.
 template <class KeyOf>
@@ -120,8 +120,13 @@ int64_t Collision_RunEnd(int64_t first, int64_t count, const KeyOf& keyOf) {
 // `runs` is false, else the runs of one key. True at the first visit that returns true.
 template <class KeyOf, class Visit>
 bool Collision_EachRun(int64_t count, bool runs, const KeyOf& keyOf, const Visit& visit) {
+  if (!runs) {
+    for (int64_t k = 0; k < count; ++k)
+      if (visit(k, k)) return true;
+    return false;
+  }
   for (int64_t k = 0; k < count;) {
-    const int64_t last = runs ? Collision_RunEnd(k, count, keyOf) : k;
+    const int64_t last = Collision_RunEnd(k, count, keyOf);
     if (visit(k, last)) return true;
     k = last + 1;
   }

@@ -91,7 +91,7 @@ bool AnyRun(const SpriteBox& box, float x1, float y1, float x2, float y2, bool s
   const Collision_Whole xs(std::max(box.left, x1), std::min(box.right, x2));
   const Collision_Whole ys(std::max(box.top, y1), std::min(box.bottom, y2));
   const int64_t nx = xs.last - xs.first + 1, ny = ys.last - ys.first + 1;
-  const bool xRuns = Collision_RunsPay(nx, w, separable), yRuns = Collision_RunsPay(ny, h, separable);
+  const bool xRuns = separable && Collision_RunsPay(nx, w), yRuns = separable && Collision_RunsPay(ny, h);
   return Collision_EachRun(ny, yRuns, [&](int64_t k) { return yKey(ys.first + k); }, [&](int64_t k0, int64_t k1) {
     return Collision_EachRun(nx, xRuns, [&](int64_t i) { return xKey(xs.first + i); }, [&](int64_t i0, int64_t i1) {
       return hit(xs.first + i0, xs.first + i1, ys.first + k0, ys.first + k1);
@@ -113,6 +113,52 @@ void NearestTo(float c, int64_t lo, int64_t hi, int64_t out[2]) {
   const int64_t t = f == f ? int64_t(std::clamp(f, double(lo) - 1, double(hi))) : lo;
   out[0] = std::clamp(t, lo, hi);
   out[1] = std::clamp(t + 1, lo, hi);
+}
+
+// A mask bit, or solid for a sprite without a mask; outside the image never solid.
+bool SolidOrMaskless(const CSprite* s, const uint8_t* m, float u, float v) { return !m || s->SolidAt(Trunc(u), Trunc(v), m); }
+
+// The real-bounds test of two unturned sprites by runs of samples on the same pixels of both masks,
+// for overlaps where a mask pixel spans many samples (kept apart from the plain walk, which is the
+// hot one). The samples and their test are the plain walk's.
+bool UnturnedByRuns(const CSprite* sa, const SpritePose& a, const CSprite* sb, const SpritePose& b,
+                    const Collision_Centres xs, const Collision_Centres ys) {
+  if (xs.count == 0 || ys.count == 0) return false;
+  const Window wa(sa), wb(sb);
+  const float ia = 1.0f / a.xscale, ja = 1.0f / a.yscale, ib = 1.0f / b.xscale, jb = 1.0f / b.yscale;
+  const float oxa = float(sa->xorigin), oya = float(sa->yorigin), oxb = float(sb->xorigin), oyb = float(sb->yorigin);
+  const uint8_t* ma = sa->GetMaskBits(a.frame);
+  const uint8_t* mb = sb->GetMaskBits(b.frame);
+  const auto ua = [&](int64_t i) { return Collision_Offset(xs.At(i), a.x) * ia + oxa; };
+  const auto ub = [&](int64_t i) { return Collision_Offset(xs.At(i), b.x) * ib + oxb; };
+  const auto va = [&](int64_t k) { return Collision_Offset(ys.At(k), a.y) * ja + oya; };
+  const auto vb = [&](int64_t k) { return Collision_Offset(ys.At(k), b.y) * jb + oyb; };
+  const auto monotone = [](float factor, const Collision_Centres& c, float at) {
+    return Collision_Monotone(factor, Collision_Offset(c.At(0), at), Collision_Offset(c.At(c.count - 1), at));
+  };
+  const bool xRuns = Collision_RunsPay(xs.count, int64_t(sa->width) + sb->width) && monotone(ia, xs, a.x) &&
+                     monotone(ib, xs, b.x);
+  const bool yRuns = Collision_RunsPay(ys.count, int64_t(sa->height) + sb->height) && monotone(ja, ys, a.y) &&
+                     monotone(jb, ys, b.y);
+  const auto xKey = [&](int64_t i) {
+    return Collision_Key{Collision_WindowClass(ua(i), wa.left, wa.right), Collision_WindowClass(ub(i), wb.left, wb.right)};
+  };
+  const auto yKey = [&](int64_t k) {
+    return Collision_Key{Collision_WindowClass(va(k), wa.top, wa.bottom), Collision_WindowClass(vb(k), wb.top, wb.bottom)};
+  };
+  return Collision_EachRun(xs.count, xRuns, xKey, [&](int64_t i, int64_t) {
+    const float uA = ua(i), uB = ub(i);
+    if (!wa.InX(uA) || !wb.InX(uB)) return false;
+    return Collision_EachRun(ys.count, yRuns, yKey, [&](int64_t k, int64_t) {
+      if (ma) {
+        const float vA = va(k);
+        if (!wa.InY(vA) || !SolidOrMaskless(sa, ma, uA, vA)) return false;
+      }
+      if (!mb) return true;
+      const float vB = vb(k);
+      return wb.InY(vB) && SolidOrMaskless(sb, mb, uB, vB);
+    });
+  });
 }
 
 }  // namespace
@@ -157,10 +203,10 @@ bool CSprite::CollideSpriteIntegerBounds(const SpritePose& a, const CSprite* oth
       return Collision_Monotone(factor, Collision_Offset(from, at), Collision_Offset(to, at));
     };
     const double x0 = double(xs.first), x1 = double(xs.last), y0 = double(ys.first), y1 = double(ys.last);
-    const bool xRuns = Collision_RunsPay(nx, int64_t(width) + other->width,
-                                         monotone(ia, x0, axp, x1) && monotone(ib, x0, bxp, x1));
-    const bool yRuns = Collision_RunsPay(ny, int64_t(height) + other->height,
-                                         monotone(ja, y0, ayp, y1) && monotone(jb, y0, byp, y1));
+    const bool xRuns = Collision_RunsPay(nx, int64_t(width) + other->width) && monotone(ia, x0, axp, x1) &&
+                       monotone(ib, x0, bxp, x1);
+    const bool yRuns = Collision_RunsPay(ny, int64_t(height) + other->height) && monotone(ja, y0, ayp, y1) &&
+                       monotone(jb, y0, byp, y1);
     const auto xKey = [&](int64_t i) {
       const int64_t x = xs.first + i;
       return Collision_Key{Collision_CellClass(ua(x), width), Collision_CellClass(ub(x), other->width)};
@@ -199,7 +245,6 @@ bool CSprite::CollideSprite(const SpritePose& a, const CSprite* other, const Spr
   if (a.xscale == 0 || a.yscale == 0 || b.xscale == 0 || b.yscale == 0) return false;
   const Collision_Centres xs(std::max(a.box.left, b.box.left), std::min(a.box.right, b.box.right));
   const Collision_Centres ys(std::max(a.box.top, b.box.top), std::min(a.box.bottom, b.box.bottom));
-  if (xs.count == 0 || ys.count == 0) return false;
   const Window wa(this), wb(other);
   const double eps = Math_GetEpsilon();
   const bool rotA = !NearZero(a.angle, eps), rotB = !NearZero(b.angle, eps);
@@ -207,43 +252,32 @@ bool CSprite::CollideSprite(const SpritePose& a, const CSprite* other, const Spr
   const float oxa = float(xorigin), oya = float(yorigin), oxb = float(other->xorigin), oyb = float(other->yorigin);
   const uint8_t* ma = GetMaskBits(a.frame);
   const uint8_t* mb = other->GetMaskBits(b.frame);
-  // A mask bit, or solid for a sprite without a mask; outside the image never solid.
-  auto solid = [](const CSprite* s, const uint8_t* m, float u, float v) {
-    return !m || s->SolidAt(Trunc(u), Trunc(v), m);
-  };
+  auto solid = [](const CSprite* s, const uint8_t* m, float u, float v) { return SolidOrMaskless(s, m, u, v); };
 
   if (!rotA && !rotB) {
-    // Each axis walked by runs of samples on the same pixels where a mask pixel spans many.
-    const auto ua = [&](int64_t i) { return Collision_Offset(xs.At(i), a.x) * ia + oxa; };
-    const auto ub = [&](int64_t i) { return Collision_Offset(xs.At(i), b.x) * ib + oxb; };
-    const auto va = [&](int64_t k) { return Collision_Offset(ys.At(k), a.y) * ja + oya; };
-    const auto vb = [&](int64_t k) { return Collision_Offset(ys.At(k), b.y) * jb + oyb; };
-    const auto monotone = [](float factor, const Collision_Centres& c, float at) {
-      return c.count > 0 && Collision_Monotone(factor, Collision_Offset(c.At(0), at), Collision_Offset(c.At(c.count - 1), at));
-    };
-    const bool xRuns = Collision_RunsPay(xs.count, int64_t(width) + other->width, monotone(ia, xs, a.x) && monotone(ib, xs, b.x));
-    const bool yRuns = Collision_RunsPay(ys.count, int64_t(height) + other->height, monotone(ja, ys, a.y) && monotone(jb, ys, b.y));
-    const auto xKey = [&](int64_t i) {
-      return Collision_Key{Collision_WindowClass(ua(i), wa.left, wa.right), Collision_WindowClass(ub(i), wb.left, wb.right)};
-    };
-    const auto yKey = [&](int64_t k) {
-      return Collision_Key{Collision_WindowClass(va(k), wa.top, wa.bottom), Collision_WindowClass(vb(k), wb.top, wb.bottom)};
-    };
-    return Collision_EachRun(xs.count, xRuns, xKey, [&](int64_t i, int64_t) {
-      const float uA = ua(i), uB = ub(i);
-      if (!wa.InX(uA) || !wb.InX(uB)) return false;
-      return Collision_EachRun(ys.count, yRuns, yKey, [&](int64_t k, int64_t) {
+    if (Collision_RunsPay(xs.count, int64_t(width) + other->width) ||
+        Collision_RunsPay(ys.count, int64_t(height) + other->height) || xs.spread || ys.spread)
+      return UnturnedByRuns(this, a, other, b, xs, ys);
+    // Every sample, in plain loops (the usual case, and the hot one); no spread centres here.
+    for (int64_t i = 0; i < xs.count; ++i) {
+      const double x = xs.first + double(i);
+      const float ua = Collision_Offset(x, a.x) * ia + oxa, ub = Collision_Offset(x, b.x) * ib + oxb;
+      if (!wa.InX(ua) || !wb.InX(ub)) continue;
+      for (int64_t k = 0; k < ys.count; ++k) {
+        const double y = ys.first + double(k);
         if (ma) {
-          const float vA = va(k);
-          if (!wa.InY(vA) || !solid(this, ma, uA, vA)) return false;
+          const float va = Collision_Offset(y, a.y) * ja + oya;
+          if (!wa.InY(va) || !solid(this, ma, ua, va)) continue;
         }
         if (!mb) return true;
-        const float vB = vb(k);
-        return wb.InY(vB) && solid(other, mb, uB, vB);
-      });
-    });
+        const float vb = Collision_Offset(y, b.y) * jb + oyb;
+        if (wb.InY(vb) && solid(other, mb, ub, vb)) return true;
+      }
+    }
+    return false;
   }
 
+  if (xs.count == 0 || ys.count == 0) return false;
   const Rotation ra(a.angle), rb(b.angle);
   // One sprite's test at a sample; `u` holds the column's value for an unturned sprite.
   auto passes = [&](const CSprite* s, const uint8_t* m, const Window& w, const Rotation& r, bool rot, const SpritePose& p,
@@ -388,7 +422,7 @@ bool CSprite::CollideLine(const SpritePose& p, int32_t x1, int32_t y1, int32_t x
   // Unturned, both coordinates of the line grow or fall with the sample, and so does each pixel
   // coordinate: runs on one pixel where a mask pixel spans many samples.
   const int64_t n = ts.last - ts.first + 1;
-  const bool runs = Collision_RunsPay(n, int64_t(width) + height, Separable(p));
+  const bool runs = Separable(p) && Collision_RunsPay(n, int64_t(width) + height);
   auto key = [&](int64_t k) {
     const Collision_Key c = pixel(ts.first + k);
     return Collision_Key{Collision_CellClass(int32_t(c.a), width), Collision_CellClass(int32_t(c.b), height)};
