@@ -115,9 +115,6 @@ void NearestTo(float c, int64_t lo, int64_t hi, int64_t out[2]) {
   out[1] = std::clamp(t + 1, lo, hi);
 }
 
-// A mask bit, or solid for a sprite without a mask; outside the image never solid.
-bool SolidOrMaskless(const CSprite* s, const uint8_t* m, float u, float v) { return !m || s->SolidAt(Trunc(u), Trunc(v), m); }
-
 // The real-bounds test of two unturned sprites by runs of samples on the same pixels of both masks,
 // for overlaps where a mask pixel spans many samples (kept apart from the plain walk, which is the
 // hot one). The samples and their test are the plain walk's.
@@ -129,6 +126,8 @@ bool UnturnedByRuns(const CSprite* sa, const SpritePose& a, const CSprite* sb, c
   const float oxa = float(sa->xorigin), oya = float(sa->yorigin), oxb = float(sb->xorigin), oyb = float(sb->yorigin);
   const uint8_t* ma = sa->GetMaskBits(a.frame);
   const uint8_t* mb = sb->GetMaskBits(b.frame);
+  // A mask bit, or solid for a sprite without a mask (the plain walk's test).
+  auto solid = [](const CSprite* s, const uint8_t* m, float u, float v) { return !m || s->SolidAt(Trunc(u), Trunc(v), m); };
   const auto ua = [&](int64_t i) { return Collision_Offset(xs.At(i), a.x) * ia + oxa; };
   const auto ub = [&](int64_t i) { return Collision_Offset(xs.At(i), b.x) * ib + oxb; };
   const auto va = [&](int64_t k) { return Collision_Offset(ys.At(k), a.y) * ja + oya; };
@@ -152,11 +151,11 @@ bool UnturnedByRuns(const CSprite* sa, const SpritePose& a, const CSprite* sb, c
     return Collision_EachRun(ys.count, yRuns, yKey, [&](int64_t k, int64_t) {
       if (ma) {
         const float vA = va(k);
-        if (!wa.InY(vA) || !SolidOrMaskless(sa, ma, uA, vA)) return false;
+        if (!wa.InY(vA) || !solid(sa, ma, uA, vA)) return false;
       }
       if (!mb) return true;
       const float vB = vb(k);
-      return wb.InY(vB) && SolidOrMaskless(sb, mb, uB, vB);
+      return wb.InY(vB) && solid(sb, mb, uB, vB);
     });
   });
 }
@@ -252,7 +251,10 @@ bool CSprite::CollideSprite(const SpritePose& a, const CSprite* other, const Spr
   const float oxa = float(xorigin), oya = float(yorigin), oxb = float(other->xorigin), oyb = float(other->yorigin);
   const uint8_t* ma = GetMaskBits(a.frame);
   const uint8_t* mb = other->GetMaskBits(b.frame);
-  auto solid = [](const CSprite* s, const uint8_t* m, float u, float v) { return SolidOrMaskless(s, m, u, v); };
+  // A mask bit, or solid for a sprite without a mask; outside the image never solid.
+  auto solid = [](const CSprite* s, const uint8_t* m, float u, float v) {
+    return !m || s->SolidAt(Trunc(u), Trunc(v), m);
+  };
 
   if (!rotA && !rotB) {
     if (Collision_RunsPay(xs.count, int64_t(width) + other->width) ||
