@@ -21,16 +21,21 @@ inline float Collision_CeilEdge(float v) {
 // The pixel centres of an overlap along one axis: floor(lo) + 0.5, then one more at a time while
 // below ceil(hi). They are counted in integers and each is worked out from its index in double:
 // past 2^24 a float plus 1 is the same float, so a float stepped by 1 never reaches the end. An
-// empty, NaN or inverted overlap has no centres.
+// overlap of more centres than an int64 counts (9e18 and more) is sampled at INT64_MAX centres
+// spread evenly over it, so that the samples reach its far end. An empty, NaN or inverted overlap
+// has no centres.
 struct Collision_Centres {
-  double first;
+  double first, step = 1;
   int64_t count;
+  bool spread = false;
   Collision_Centres(float lo, float hi) {
     const double start = Collision_FloorEdge(lo), n = double(Collision_CeilEdge(hi)) - start;
     first = start + 0.5;
     count = n > 0 ? (n < 9.0e18 ? int64_t(n) : INT64_MAX) : 0;
+    spread = count == INT64_MAX && std::isfinite(n);
+    if (spread) step = n / 9.223372036854775807e18;
   }
-  double At(int64_t k) const { return first + double(k); }
+  double At(int64_t k) const { return spread ? first + double(k) * step : first + double(k); }
 };
 
 // The whole-number samples from trunc(lo) to trunc(hi), both included: each end held to the int32
@@ -47,3 +52,83 @@ struct Collision_Whole {
 // tests work: the difference is taken in double and rounded once, which is the float difference
 // wherever the sample is a float, and stays exact where the float one would lose the sample.
 inline float Collision_Offset(double sample, float from) { return float(sample - double(from)); }
+
+// ---- runs of samples that read the same mask cells ----
+// Where a mask pixel covers many room pixels, neighbouring samples along an axis read the same
+// pixel of each mask, so they all give the same answer: the tests walk one sample of each run
+// instead of every sample. A sample's key along an axis is the class of each mask coordinate it
+// maps to; every part of the key is a monotone function of the sample index (an offset in single
+// precision, scaled by a finite non-zero factor, shifted and truncated), so the samples that share
+// a key are one unbroken run, found by doubling a step from its first sample and halving it back.
+// The answer is the dense walk's; only the number of samples read differs.
+
+// A mask coordinate's class against a window [lo, hi): below it, the pixel in it, or past it (NaN
+// past it). Monotone in u.
+inline int64_t Collision_WindowClass(float u, float lo, float hi) {
+  if (u >= lo && u < hi) return Real_ClampInt32(u);
+  return u < lo ? INT64_MIN : INT64_MAX;
+}
+// A truncated pixel coordinate's class in an image `size` pixels across. Monotone in c.
+inline int64_t Collision_CellClass(int32_t c, int32_t size) { return c < 0 ? INT64_MIN : c >= size ? INT64_MAX : c; }
+
+// Whether the class of u = d * factor + origin (by window or truncated) is monotone in the offset
+// d over a run of offsets from dFirst to dLast, NaN being past the window or pixel 0: it is for any
+// factor but zero (an infinite one gives -inf, NaN at 0 and +inf; a NaN one NaN throughout), and
+// for a zero one (an infinite scale) over finite offsets, where u is the origin throughout.
+inline bool Collision_Monotone(float factor, float dFirst, float dLast) {
+  return factor != 0 || (std::isfinite(dFirst) && std::isfinite(dLast));
+}
+
+struct Collision_Key {
+  int64_t a = 0, b = 0;
+  bool operator==(const Collision_Key&) const = default;
+};
+
+// Whether runs pay along an axis of `count` samples whose masks are `cells` pixels across in all:
+// only where the samples outnumber the mask pixels by far, so at ordinary scales every sample is
+// read as before. Runs also need a key that is monotone along the axis (the caller's to check).
+// Collision_DenseOnly turns runs off: every sample is read, the reference the runs are checked
+// against.
+inline bool Collision_DenseOnly = false;
+inline bool Collision_RunsPay(int64_t count, int64_t cells) { return !Collision_DenseOnly && count > 4 * cells + 64; }
+
+// The last index of the run of samples from `first` (below `count`) whose key is the first's.
+template <class KeyOf>
+int64_t Collision_RunEnd(int64_t first, int64_t count, const KeyOf& keyOf) {
+  const auto key = keyOf(first);
+  int64_t same = first, other = count, step = 1;
+  while (same < count - 1) {
+    const int64_t probe = count - 1 - same > step ? same + step : count - 1;
+    if (!(keyOf(probe) == key)) {
+      other = probe;
+      break;
+    }
+    same = probe;
+    if (step < (INT64_MAX >> 1)) step <<= 1;
+  }
+  while (other - same > 1) {
+    const int64_t mid = same + (other - same) / 2;
+    if (keyOf(mid) == key)
+      same = mid;
+    else
+      other = mid;
+  }
+  return same;
+}
+
+// Calls `visit(first, last)` for each run of indices in [0, count): every index on its own when
+// `runs` is false, else the runs of one key. True at the first visit that returns true.
+template <class KeyOf, class Visit>
+bool Collision_EachRun(int64_t count, bool runs, const KeyOf& keyOf, const Visit& visit) {
+  if (!runs) {
+    for (int64_t k = 0; k < count; ++k)
+      if (visit(k, k)) return true;
+    return false;
+  }
+  for (int64_t k = 0; k < count;) {
+    const int64_t last = Collision_RunEnd(k, count, keyOf);
+    if (visit(k, last)) return true;
+    k = last + 1;
+  }
+  return false;
+}

@@ -80,16 +80,84 @@ struct ShapeMap {
   }
 };
 
-// Calls `hit` for the whole-pixel samples of the box within the shape's rectangle, rows first;
-// true at the first hit.
-template <class Hit>
-bool AnySample(const SpriteBox& box, float x1, float y1, float x2, float y2, Hit hit) {
+// The whole-pixel samples of the box within the shape's rectangle, rows first, true at the first
+// hit. Where the map is `separable` (a column's pixel does not depend on the row, nor a row's on
+// the column) and a mask pixel spans many samples, each axis is walked by runs that read the same
+// pixel. `hit(x0, x1, y0, y1)` gets a run of columns and a run of rows, both included; without
+// runs each run is one sample.
+template <class XKey, class YKey, class Hit>
+bool AnyRun(const SpriteBox& box, float x1, float y1, float x2, float y2, bool separable, int32_t w, int32_t h,
+            XKey xKey, YKey yKey, Hit hit) {
   const Collision_Whole xs(std::max(box.left, x1), std::min(box.right, x2));
   const Collision_Whole ys(std::max(box.top, y1), std::min(box.bottom, y2));
-  for (int64_t y = ys.first; y <= ys.last; ++y)
-    for (int64_t x = xs.first; x <= xs.last; ++x)
-      if (hit(int32_t(x), int32_t(y))) return true;
-  return false;
+  const int64_t nx = xs.last - xs.first + 1, ny = ys.last - ys.first + 1;
+  const bool xRuns = separable && Collision_RunsPay(nx, w), yRuns = separable && Collision_RunsPay(ny, h);
+  return Collision_EachRun(ny, yRuns, [&](int64_t k) { return yKey(ys.first + k); }, [&](int64_t k0, int64_t k1) {
+    return Collision_EachRun(nx, xRuns, [&](int64_t i) { return xKey(xs.first + i); }, [&](int64_t i0, int64_t i1) {
+      return hit(xs.first + i0, xs.first + i1, ys.first + k0, ys.first + k1);
+    });
+  });
+}
+
+// Whether a shape test's map from room to mask pixels is separable and monotone along each axis:
+// no turn at all. A zero angle's sine is a signed zero, so a column's pixel is the same on every
+// row; the samples are whole numbers in the int32 range, so an offset from the position is finite
+// for all or none, and its quotient by the scale (finite, infinite, zero or NaN) floored is
+// monotone.
+bool Separable(const SpritePose& p) { return p.angle == 0; }
+
+// The whole number in [lo, hi] nearest below and above c (each held to the range): where
+// |float(x) - c| is least along the range, as float(x) - c grows with x.
+void NearestTo(float c, int64_t lo, int64_t hi, int64_t out[2]) {
+  const double f = std::floor(double(c));
+  const int64_t t = f == f ? int64_t(std::clamp(f, double(lo) - 1, double(hi))) : lo;
+  out[0] = std::clamp(t, lo, hi);
+  out[1] = std::clamp(t + 1, lo, hi);
+}
+
+// The real-bounds test of two unturned sprites by runs of samples on the same pixels of both masks,
+// for overlaps where a mask pixel spans many samples (kept apart from the plain walk, which is the
+// hot one). The samples and their test are the plain walk's.
+bool UnturnedByRuns(const CSprite* sa, const SpritePose& a, const CSprite* sb, const SpritePose& b,
+                    const Collision_Centres xs, const Collision_Centres ys) {
+  if (xs.count == 0 || ys.count == 0) return false;
+  const Window wa(sa), wb(sb);
+  const float ia = 1.0f / a.xscale, ja = 1.0f / a.yscale, ib = 1.0f / b.xscale, jb = 1.0f / b.yscale;
+  const float oxa = float(sa->xorigin), oya = float(sa->yorigin), oxb = float(sb->xorigin), oyb = float(sb->yorigin);
+  const uint8_t* ma = sa->GetMaskBits(a.frame);
+  const uint8_t* mb = sb->GetMaskBits(b.frame);
+  // A mask bit, or solid for a sprite without a mask (the plain walk's test).
+  auto solid = [](const CSprite* s, const uint8_t* m, float u, float v) { return !m || s->SolidAt(Trunc(u), Trunc(v), m); };
+  const auto ua = [&](int64_t i) { return Collision_Offset(xs.At(i), a.x) * ia + oxa; };
+  const auto ub = [&](int64_t i) { return Collision_Offset(xs.At(i), b.x) * ib + oxb; };
+  const auto va = [&](int64_t k) { return Collision_Offset(ys.At(k), a.y) * ja + oya; };
+  const auto vb = [&](int64_t k) { return Collision_Offset(ys.At(k), b.y) * jb + oyb; };
+  const auto monotone = [](float factor, const Collision_Centres& c, float at) {
+    return Collision_Monotone(factor, Collision_Offset(c.At(0), at), Collision_Offset(c.At(c.count - 1), at));
+  };
+  const bool xRuns = Collision_RunsPay(xs.count, int64_t(sa->width) + sb->width) && monotone(ia, xs, a.x) &&
+                     monotone(ib, xs, b.x);
+  const bool yRuns = Collision_RunsPay(ys.count, int64_t(sa->height) + sb->height) && monotone(ja, ys, a.y) &&
+                     monotone(jb, ys, b.y);
+  const auto xKey = [&](int64_t i) {
+    return Collision_Key{Collision_WindowClass(ua(i), wa.left, wa.right), Collision_WindowClass(ub(i), wb.left, wb.right)};
+  };
+  const auto yKey = [&](int64_t k) {
+    return Collision_Key{Collision_WindowClass(va(k), wa.top, wa.bottom), Collision_WindowClass(vb(k), wb.top, wb.bottom)};
+  };
+  return Collision_EachRun(xs.count, xRuns, xKey, [&](int64_t i, int64_t) {
+    const float uA = ua(i), uB = ub(i);
+    if (!wa.InX(uA) || !wb.InX(uB)) return false;
+    return Collision_EachRun(ys.count, yRuns, yKey, [&](int64_t k, int64_t) {
+      if (ma) {
+        const float vA = va(k);
+        if (!wa.InY(vA) || !solid(sa, ma, uA, vA)) return false;
+      }
+      if (!mb) return true;
+      const float vB = vb(k);
+      return wb.InY(vB) && solid(sb, mb, uB, vB);
+    });
+  });
 }
 
 }  // namespace
@@ -123,14 +191,36 @@ bool CSprite::CollideSpriteIntegerBounds(const SpritePose& a, const CSprite* oth
   const float bxp = ib < 0 ? b.x - 1 : b.x, byp = jb < 0 ? b.y - 1 : b.y;
   const float oxa = float(xorigin), oya = float(yorigin), oxb = float(other->xorigin), oyb = float(other->yorigin);
   if (!rotated) {
-    for (int64_t x = xs.first; x <= xs.last; ++x)
-      for (int64_t y = ys.first; y <= ys.last; ++y) {
-        int32_t ua = Trunc(Collision_Offset(double(x), axp) * ia + oxa), va = Trunc(Collision_Offset(double(y), ayp) * ja + oya);
-        if (!SolidAt(ua, va, ma)) continue;
-        int32_t ub = Trunc(Collision_Offset(double(x), bxp) * ib + oxb), vb = Trunc(Collision_Offset(double(y), byp) * jb + oyb);
-        if (other->SolidAt(ub, vb, mb)) return true;
-      }
-    return false;
+    // Each axis walked by runs of samples on the same pixels where a mask pixel spans many.
+    const auto ua = [&](int64_t x) { return Trunc(Collision_Offset(double(x), axp) * ia + oxa); };
+    const auto ub = [&](int64_t x) { return Trunc(Collision_Offset(double(x), bxp) * ib + oxb); };
+    const auto va = [&](int64_t y) { return Trunc(Collision_Offset(double(y), ayp) * ja + oya); };
+    const auto vb = [&](int64_t y) { return Trunc(Collision_Offset(double(y), byp) * jb + oyb); };
+    const int64_t nx = xs.last - xs.first + 1, ny = ys.last - ys.first + 1;
+    if (nx <= 0 || ny <= 0) return false;
+    const auto monotone = [](float factor, double from, float at, double to) {
+      return Collision_Monotone(factor, Collision_Offset(from, at), Collision_Offset(to, at));
+    };
+    const double x0 = double(xs.first), x1 = double(xs.last), y0 = double(ys.first), y1 = double(ys.last);
+    const bool xRuns = Collision_RunsPay(nx, int64_t(width) + other->width) && monotone(ia, x0, axp, x1) &&
+                       monotone(ib, x0, bxp, x1);
+    const bool yRuns = Collision_RunsPay(ny, int64_t(height) + other->height) && monotone(ja, y0, ayp, y1) &&
+                       monotone(jb, y0, byp, y1);
+    const auto xKey = [&](int64_t i) {
+      const int64_t x = xs.first + i;
+      return Collision_Key{Collision_CellClass(ua(x), width), Collision_CellClass(ub(x), other->width)};
+    };
+    const auto yKey = [&](int64_t k) {
+      const int64_t y = ys.first + k;
+      return Collision_Key{Collision_CellClass(va(y), height), Collision_CellClass(vb(y), other->height)};
+    };
+    return Collision_EachRun(nx, xRuns, xKey, [&](int64_t i, int64_t) {
+      const int32_t uA = ua(xs.first + i), uB = ub(xs.first + i);
+      return Collision_EachRun(ny, yRuns, yKey, [&](int64_t k, int64_t) {
+        const int64_t y = ys.first + k;
+        return SolidAt(uA, va(y), ma) && other->SolidAt(uB, vb(y), mb);
+      });
+    });
   }
   const Rotation ra(a.angle), rb(b.angle);
   for (int64_t x = xs.first; x <= xs.last; ++x)
@@ -167,12 +257,16 @@ bool CSprite::CollideSprite(const SpritePose& a, const CSprite* other, const Spr
   };
 
   if (!rotA && !rotB) {
+    if (Collision_RunsPay(xs.count, int64_t(width) + other->width) ||
+        Collision_RunsPay(ys.count, int64_t(height) + other->height) || xs.spread || ys.spread)
+      return UnturnedByRuns(this, a, other, b, xs, ys);
+    // Every sample, in plain loops (the usual case, and the hot one); no spread centres here.
     for (int64_t i = 0; i < xs.count; ++i) {
-      const double x = xs.At(i);
+      const double x = xs.first + double(i);
       const float ua = Collision_Offset(x, a.x) * ia + oxa, ub = Collision_Offset(x, b.x) * ib + oxb;
       if (!wa.InX(ua) || !wb.InX(ub)) continue;
       for (int64_t k = 0; k < ys.count; ++k) {
-        const double y = ys.At(k);
+        const double y = ys.first + double(k);
         if (ma) {
           const float va = Collision_Offset(y, a.y) * ja + oya;
           if (!wa.InY(va) || !solid(this, ma, ua, va)) continue;
@@ -185,6 +279,7 @@ bool CSprite::CollideSprite(const SpritePose& a, const CSprite* other, const Spr
     return false;
   }
 
+  if (xs.count == 0 || ys.count == 0) return false;
   const Rotation ra(a.angle), rb(b.angle);
   // One sprite's test at a sample; `u` holds the column's value for an unturned sprite.
   auto passes = [&](const CSprite* s, const uint8_t* m, const Window& w, const Rotation& r, bool rot, const SpritePose& p,
@@ -233,17 +328,32 @@ bool CSprite::CollideRectangle(const SpritePose& p, float x1, float y1, float x2
   if (!m) return true;
   if (frameCount <= 0) return false;
   const ShapeMap map(this, p);
-  return AnySample(p.box, x1, y1, x2, y2, [&](int32_t x, int32_t y) {
-    int32_t u, v;
+  auto pixel = [&](int64_t x, int64_t y, int32_t* u, int32_t* v) {
     if (map.plain) {
       // Truncated toward zero: the column and row just before the image read as 0.
-      u = Trunc(float(x) - (p.x - 0.5f) + map.ox);
-      v = Trunc(float(y) - (p.y - 0.5f) + map.oy);
+      *u = Trunc(float(x) - (p.x - 0.5f) + map.ox);
+      *v = Trunc(float(y) - (p.y - 0.5f) + map.oy);
     } else {
-      map.Transformed(float(x), float(y), &u, &v);
+      map.Transformed(float(x), float(y), u, v);
     }
-    return SolidAt(u, v, m);
-  });
+  };
+  // Unturned, a column's pixel is the same on every row (and a row's on every column).
+  auto xKey = [&](int64_t x) {
+    int32_t u, v;
+    pixel(x, 0, &u, &v);
+    return Collision_CellClass(u, width);
+  };
+  auto yKey = [&](int64_t y) {
+    int32_t u, v;
+    pixel(0, y, &u, &v);
+    return Collision_CellClass(v, height);
+  };
+  return AnyRun(p.box, x1, y1, x2, y2, Separable(p), width, height, xKey, yKey,
+                [&](int64_t x, int64_t, int64_t y, int64_t) {
+                  int32_t u, v;
+                  pixel(x, y, &u, &v);
+                  return SolidAt(u, v, m);
+                });
 }
 
 bool CSprite::CollideEllipse(const SpritePose& p, float x1, float y1, float x2, float y2) const {
@@ -253,14 +363,42 @@ bool CSprite::CollideEllipse(const SpritePose& p, float x1, float y1, float x2, 
   const float cx = (x1 + x2) * 0.5f, cy = (y1 + y2) * 0.5f, rx = (x2 - x1) * 0.5f, ry = (y2 - y1) * 0.5f;
   const ShapeMap map(this, p);
   const int64_t px = Trunc(p.x), py = Trunc(p.y);
-  return AnySample(p.box, x1, y1, x2, y2, [&](int32_t x, int32_t y) {
-    const float ex = (float(x) - cx) / rx, ey = (float(y) - cy) / ry;
-    if (!(ex * ex + ey * ey <= 1.0f)) return false;
+  auto solid = [&](int64_t x, int64_t y) {
     if (map.plain) return SolidAtWide(this, x - px + xorigin, y - py + yorigin, m);
     int32_t u, v;
     map.Transformed(float(x), float(y), &u, &v);
     return SolidAt(u, v, m);
-  });
+  };
+  auto inside = [&](int64_t x, int64_t y) {
+    const float ex = (float(x) - cx) / rx, ey = (float(y) - cy) / ry;
+    return ex * ex + ey * ey <= 1.0f;
+  };
+  // Runs only off the plain map, whose box is the mask's own size.
+  auto xKey = [&](int64_t x) {
+    int32_t u, v;
+    map.Transformed(float(x), 0.0f, &u, &v);
+    return Collision_CellClass(u, width);
+  };
+  auto yKey = [&](int64_t y) {
+    int32_t u, v;
+    map.Transformed(0.0f, float(y), &u, &v);
+    return Collision_CellClass(v, height);
+  };
+  return AnyRun(p.box, x1, y1, x2, y2, !map.plain && Separable(p), width, height, xKey, yKey,
+                [&](int64_t xa, int64_t xb, int64_t ya, int64_t yb) {
+                  if (xa == xb && ya == yb) return inside(xa, ya) && solid(xa, ya);
+                  // One pixel over the whole block: the ellipse's sum is least at the columns
+                  // and rows nearest its centre, so the block holds a sample inside it if one
+                  // of those does.
+                  if (!solid(xa, ya)) return false;
+                  int64_t xn[2], yn[2];
+                  NearestTo(cx, xa, xb, xn);
+                  NearestTo(cy, ya, yb, yn);
+                  for (int64_t x : xn)
+                    for (int64_t y : yn)
+                      if (inside(x, y)) return true;
+                  return false;
+                });
 }
 
 bool CSprite::CollideLine(const SpritePose& p, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
@@ -270,24 +408,29 @@ bool CSprite::CollideLine(const SpritePose& p, int32_t x1, int32_t y1, int32_t x
   if (x1 == x2 || y1 == y2)
     return CollideRectangle(p, float(x1), float(std::min(y1, y2)), float(x2), float(std::max(y1, y2)));
   const ShapeMap map(this, p);
-  auto hit = [&](float wx, float wy) {
+  // The pixel of one sample along the line (a row of a steep line, else a column).
+  const bool steep = std::abs(x2 - x1) < std::abs(y2 - y1);
+  float xa = float(x1), ya = float(y1), xb = float(x2), yb = float(y2);
+  if (steep ? y2 < y1 : x2 < x1) std::swap(xa, xb), std::swap(ya, yb);
+  auto pixel = [&](int64_t t) {
+    const float wx = steep ? (float(t) - ya) * (xb - xa) / (yb - ya) + xa : float(t);
+    const float wy = steep ? float(t) : (float(t) - xa) * (yb - ya) / (xb - xa) + ya;
     int32_t u, v;
     map.Transformed(wx, wy, &u, &v);
-    return SolidAt(u, v, m);
+    return Collision_Key{u, v};
   };
-  if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
-    // Steep: one sample per row.
-    float xa = float(x1), ya = float(y1), xb = float(x2), yb = float(y2);
-    if (y2 < y1) std::swap(xa, xb), std::swap(ya, yb);
-    const Collision_Whole ys(std::max(p.box.top, ya), std::min(p.box.bottom, yb));
-    for (int64_t y = ys.first; y <= ys.last; ++y)
-      if (hit((float(y) - ya) * (xb - xa) / (yb - ya) + xa, float(y))) return true;
-  } else {
-    float xa = float(x1), ya = float(y1), xb = float(x2), yb = float(y2);
-    if (x2 < x1) std::swap(xa, xb), std::swap(ya, yb);
-    const Collision_Whole xs(std::max(p.box.left, xa), std::min(p.box.right, xb));
-    for (int64_t x = xs.first; x <= xs.last; ++x)
-      if (hit(float(x), (float(x) - xa) * (yb - ya) / (xb - xa) + ya)) return true;
-  }
-  return false;
+  const Collision_Whole ts = steep ? Collision_Whole(std::max(p.box.top, ya), std::min(p.box.bottom, yb))
+                                   : Collision_Whole(std::max(p.box.left, xa), std::min(p.box.right, xb));
+  // Unturned, both coordinates of the line grow or fall with the sample, and so does each pixel
+  // coordinate: runs on one pixel where a mask pixel spans many samples.
+  const int64_t n = ts.last - ts.first + 1;
+  const bool runs = Separable(p) && Collision_RunsPay(n, int64_t(width) + height);
+  auto key = [&](int64_t k) {
+    const Collision_Key c = pixel(ts.first + k);
+    return Collision_Key{Collision_CellClass(int32_t(c.a), width), Collision_CellClass(int32_t(c.b), height)};
+  };
+  return Collision_EachRun(n, runs, key, [&](int64_t k, int64_t) {
+    const Collision_Key c = pixel(ts.first + k);
+    return SolidAt(int32_t(c.a), int32_t(c.b), m);
+  });
 }

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/spawn_process.h"
 
@@ -27,6 +29,40 @@ std::string ReadFile(const std::filesystem::path& p) {
 // samples of the pixel test are empty and it has to walk them all. Past 2^24 a float plus 1 is the
 // same float, so a walk stepped that way never ended and the game froze in its first collision
 // pass after the two were made.
+// Runs the packed game into rm_survival with the extra environment, killed if it is still running
+// after `limit` (a frozen game answers no terminate request). `started` is false when the machine
+// has no off-screen graphics device (the test is skipped).
+struct RunEnd {
+  bool ended = false, started = false;
+  int status = 0;
+  double seconds = 0;
+  std::string out, err;
+};
+RunEnd RunGame(const std::filesystem::path& dir, std::vector<std::string> env, std::chrono::seconds limit) {
+  const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
+  for (const char* e : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=detect_leaks=0",
+                        "STONEWAKE_NO_PACING=1", "STONEWAKE_MAX_FRAMES=90", "STONEWAKE_ROOM=5:rm_survival"})
+    env.push_back(e);
+  env.push_back("XDG_DATA_HOME=" + (dir / "saves").string());
+  RunEnd r;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = Test_SpawnProcess({SW_STONEWAKE, "-noaudio", "-game", SW_GAME_DATA_FILE}, env, out, err);
+  if (pid == 0) return r;
+  while (!r.ended && std::chrono::steady_clock::now() < start + limit) {
+    r.ended = waitpid(pid, &r.status, WNOHANG) == pid;
+    if (!r.ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!r.ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &r.status, 0);
+  }
+  r.out = ReadFile(out);
+  r.err = ReadFile(err);
+  r.started = r.out.find("Entering main loop") != std::string::npos || !r.ended;
+  return r;
+}
+
 TEST(StonewakeFarPositions, APreciseCollisionPast2To24EndsAndTheGameRunsOn) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("sw_far_positions_" + std::to_string(getpid()));
@@ -37,33 +73,39 @@ TEST(StonewakeFarPositions, APreciseCollisionPast2To24EndsAndTheGameRunsOn) {
   for (const char* at : {"10000000", "20000000", "50000000", "3000000000", "1e30"}) {
     SCOPED_TRACE(at);
     const std::string x = at, body = std::string(at) == "1e30" ? "1.0000001e30" : std::to_string(std::stoll(at) + 24);
-    const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
-    const pid_t pid = Test_SpawnProcess(
-        {SW_STONEWAKE, "-noaudio", "-game", SW_GAME_DATA_FILE},
-        {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + (dir / "saves").string(),
-         "LSAN_OPTIONS=detect_leaks=0", "STONEWAKE_NO_PACING=1", "STONEWAKE_MAX_FRAMES=90",
-         "STONEWAKE_ROOM=5:rm_survival",
-         "STONEWAKE_CREATE=40:obj_water:" + x + ":" + x + ",40:obj_playerdead:" + body + ":" + body},
-        out, err);
-    ASSERT_NE(pid, 0);
-    // A frozen game answers no terminate request: it is killed at the limit.
-    int status = 0;
-    bool ended = false;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!ended && std::chrono::steady_clock::now() < limit) {
-      ended = waitpid(pid, &status, WNOHANG) == pid;
-      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (!ended) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    }
-    const std::string said = ReadFile(out);
-    if (said.find("Entering main loop") == std::string::npos && ended)
-      GTEST_SKIP() << "no off-screen graphics device here: " << said << ReadFile(err);
-    ASSERT_TRUE(ended) << "the game was still running after 120 s:\n" << said;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(err);
-    EXPECT_NE(said.find("Room switch from rm_profilemaker to rm_survival"), std::string::npos) << said;
+    const RunEnd r = RunGame(
+        dir, {"STONEWAKE_CREATE=40:obj_water:" + x + ":" + x + ",40:obj_playerdead:" + body + ":" + body},
+        std::chrono::seconds(120));
+    if (!r.started) GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
+    ASSERT_TRUE(r.ended) << "the game was still running after 120 s:\n" << r.out;
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.err;
+    EXPECT_NE(r.out.find("Room switch from rm_profilemaker to rm_survival"), std::string::npos) << r.out;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+// The water and the player, both precise, scaled so that one pixel of either mask covers more room
+// pixels than a 64-bit count holds: their collision test reads a sample of each run of samples on
+// the same mask pixels, so the frames go on and the game ends at its frame limit. A walk of every
+// sample never ended its first frame after the water was made at (1e30, -1e30).
+TEST(StonewakeFarPositions, PreciseCollisionsAtHugeScalesEndAndTheGameRunsOn) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("sw_huge_scales_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  for (const char* scales : {"1e30:-1e30", "-1e30:1e30", "1e30:1e30", "1e5:-1e5", "3e9:3e9", "2147483647:-2147483647"}) {
+    SCOPED_TRACE(scales);
+    const std::string xs(scales, strchr(scales, ':')), ys(strchr(scales, ':') + 1);
+    std::string hold;
+    for (const char* object : {"obj_water", "obj_player"})
+      hold += std::string(hold.empty() ? "" : ",") + object + ":image_xscale:" + xs + "," + object + ":image_yscale:" + ys;
+    const RunEnd r = RunGame(dir, {"STONEWAKE_CREATE=40:obj_water:600:400", "STONEWAKE_HOLD=" + hold}, std::chrono::seconds(120));
+    if (!r.started) GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
+    ASSERT_TRUE(r.ended) << "the game was still running after 120 s:\n" << r.out;
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.err;
+    EXPECT_NE(r.out.find("Room switch from rm_profilemaker to rm_survival"), std::string::npos) << r.out;
+    printf("scales %s: the game ended in %.2f s\n", scales, r.seconds);
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

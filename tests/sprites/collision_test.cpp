@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "runtime/core/convert.h"
+#include "runtime/sprites/collision_internal.h"
 #include "tests/sprites/sprite_fixture.h"
 
 using namespace spritetest;
@@ -280,6 +281,156 @@ TEST_F(SpriteCollisionTest, TestsEndAndAnswerAsNearTheOriginAtPositionsPast2To24
         for (const Case& c : cases) (void)c.test(x);
         WholeNumberBounds(false);
       }
+    fflush(stderr);
+    _exit(wrong == 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+}
+
+// Where a mask pixel covers many room pixels, the tests read one sample of each run of samples on
+// the same pixels; the answer must be the one every sample gives. At scales where reading every
+// sample is still quick, both ways are asked over placements that overlap wholly, partly, at
+// fractions of a pixel and over masks with holes, mirrored and not, in both bounds modes.
+TEST_F(SpriteCollisionTest, RunsOfSamplesAtBigScalesAnswerAsEverySampleDoes) {
+  CSprite* ring = Keep(SpriteFromFrames({{"####", "#..#", "####"}}));
+  CSprite* diagonal = Keep(SpriteFromFrames({{"#..", ".#.", "..#"}}));
+  CSprite* corner = Keep(SpriteFromFrames({{"..", ".#"}}));
+  auto meet = [](CSprite* a, const SpritePose& pa, CSprite* b, const SpritePose& pb) {
+    return Options_Get().integerBoundingBoxes ? a->CollideSpriteIntegerBounds(pa, b, pb) : a->CollideSprite(pa, b, pb);
+  };
+  // Both ways: runs where they pay, and every sample.
+  auto both = [](const std::function<bool()>& test, bool* dense) {
+    Collision_DenseOnly = true;
+    *dense = test();
+    Collision_DenseOnly = false;
+    return test();
+  };
+  struct Scale {
+    float x, y;
+  };
+  const Scale scales[] = {{300, 300}, {1000, 40}, {-700, 300}, {300, -700}, {-300, -300}};
+  const Scale others[] = {{300, 300}, {-200, 250}, {3, 3}, {1, 1}};
+  const float offsets[] = {-0.9f, -0.3f, 0.0f, 0.26f, 0.5f, 0.83f};
+  int hits = 0, misses = 0, compared = 0;
+  for (bool whole : {false, true}) {
+    WholeNumberBounds(whole);
+    for (CSprite* b : {ring, diagonal, corner})
+      for (const Scale& sa : scales)
+        for (const Scale& sb : others)
+          for (float fx : offsets)
+            for (float fy : {0.0f, 0.41f, -0.6f}) {
+              // B moved by a share of A's size, and a fraction of a room pixel off the grid.
+              const float x = 100.37f + fx * 4 * std::fabs(sa.x), y = -50.61f + fy * 3 * std::fabs(sa.y);
+              const SpritePose pa = PoseAt(ring, 100.37f, -50.61f, sa.x, sa.y), pb = PoseAt(b, x, y, sb.x, sb.y);
+              bool dense = false;
+              const bool runs = both([&] { return meet(ring, pa, b, pb); }, &dense);
+              EXPECT_EQ(runs, dense) << (whole ? "whole-number bounds, " : "") << "scales " << sa.x << "," << sa.y
+                                     << " and " << sb.x << "," << sb.y << ", offset " << fx << "," << fy;
+              (dense ? hits : misses)++;
+              ++compared;
+            }
+  }
+  WholeNumberBounds(false);
+  // The shapes against the ring, scaled: rectangles, ellipses and lines over parts of it.
+  for (const Scale& sa : scales) {
+    const SpritePose pa = PoseAt(ring, 100, -50, sa.x, sa.y);
+    const float w = 4 * std::fabs(sa.x), h = 3 * std::fabs(sa.y), l = pa.box.left, t = pa.box.top;
+    for (float f0 : {-0.2f, 0.1f, 0.3f, 0.55f})
+      for (float f1 : {0.2f, 0.45f, 0.7f, 1.1f}) {
+        const float x1 = std::round(l + f0 * w), y1 = std::round(t + f0 * h), x2 = std::round(l + f1 * w),
+                    y2 = std::round(t + (1.0f - f1) * h);
+        const float top = std::min(y1, y2), bottom = std::max(y1, y2);
+        bool dense = false;
+        EXPECT_EQ(both([&] { return ring->CollideRectangle(pa, x1, top, x2, bottom); }, &dense), dense);
+        (dense ? hits : misses)++;
+        EXPECT_EQ(both([&] { return ring->CollideEllipse(pa, x1, top, x2, bottom); }, &dense), dense);
+        (dense ? hits : misses)++;
+        for (bool steep : {false, true}) {
+          const int32_t a1 = int32_t(x1), b1 = int32_t(y1), a2 = steep ? int32_t(x1 + (x2 - x1) / 8) : int32_t(x2),
+                        b2 = steep ? int32_t(y2) : int32_t(y1 + (y2 - y1) / 8);
+          EXPECT_EQ(both([&] { return ring->CollideLine(pa, a1, b1, a2, b2); }, &dense), dense);
+          (dense ? hits : misses)++;
+        }
+        compared += 4;
+      }
+  }
+  // The table holds both answers.
+  EXPECT_GT(hits, compared / 10);
+  EXPECT_GT(misses, compared / 10);
+}
+
+// Scales so big that a walk of every sample of the overlap would not end (or not for hours): each
+// test ends at once, and where the geometry is the same in units of the scale (a piece inside the
+// ring's hole, a piece on the ring) it answers as at a scale of 1000. Mirrored axes, NaN, the
+// infinities and an INT32_MAX scale end too. A child process that an alarm ends runs them, so a
+// test that never ends fails instead of hanging the program.
+TEST_F(SpriteCollisionTest, PreciseTestsAtHugeScalesEndAndAnswerAsAtBigOnes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [this] {
+    alarm(60);
+    CSprite* ring = Keep(SpriteFromFrames({{"###", "#.#", "###"}}));
+    CSprite* dot = Keep(SpriteFromFrames({{"#"}}));
+    auto meet = [](CSprite* a, const SpritePose& pa, CSprite* b, const SpritePose& pb) {
+      return Options_Get().integerBoundingBoxes ? a->CollideSpriteIntegerBounds(pa, b, pb) : a->CollideSprite(pa, b, pb);
+    };
+    // The ring at scale (S, T), its top left corner at the origin whatever the signs; the dot at
+    // half the scale over (cx, cy), in units of |S| and |T|.
+    auto ringPose = [&](float S, float T) { return PoseAt(ring, S < 0 ? -3 * S : 0, T < 0 ? -3 * T : 0, S, T); };
+    auto dotPose = [&](float S, float T, float cx, float cy) {
+      const float hx = S / 2, hy = T / 2;
+      return PoseAt(dot, cx * std::fabs(S) - std::fabs(hx) / 2 + (hx < 0 ? -hx : 0),
+                    cy * std::fabs(T) - std::fabs(hy) / 2 + (hy < 0 ? -hy : 0), hx, hy);
+    };
+    int wrong = 0;
+    auto expect = [&](bool got, bool want, const char* what, float S, float T) {
+      if (got == want) return;
+      fprintf(stderr, "wrong: %s at scales %g, %g%s\n", what, double(S), double(T),
+              Options_Get().integerBoundingBoxes ? ", whole-number bounds" : "");
+      ++wrong;
+    };
+    for (float size : {1000.0f, 1e5f, 1e8f, 3e9f, 2147483647.0f, 1e30f})
+      for (float sx : {1.0f, -1.0f})
+        for (float sy : {1.0f, -1.0f})
+          // Whole-number bounds sample at points held to the int32 range: asked where the ring lies in it.
+          for (bool whole : {false, true}) {
+            if (whole && size > 1e8f) continue;
+            WholeNumberBounds(whole);
+            const float S = sx * size, T = sy * size;
+            expect(meet(ring, ringPose(S, T), dot, dotPose(S, T, 1.5f, 1.5f)), false, "a dot in the hole", S, T);
+            expect(meet(ring, ringPose(S, T), dot, dotPose(S, T, 0.5f, 1.5f)), true, "a dot on the left side", S, T);
+            expect(meet(dot, dotPose(S, T, 2.5f, 0.5f), ring, ringPose(S, T)), true, "a dot on the corner", S, T);
+            // Shapes take whole-number points in the int32 range: the hole is asked where it lies there.
+            if (size <= 1e5f) {
+              const SpritePose pr = ringPose(S, T);
+              const float a = 1.2f * size, b = 1.8f * size;
+              expect(ring->CollideRectangle(pr, a, a, b, b), false, "a rectangle in the hole", S, T);
+              expect(ring->CollideRectangle(pr, a, 0.2f * size, b, b), true, "a rectangle over the top", S, T);
+              expect(ring->CollideEllipse(pr, a, a, b, b), false, "an ellipse in the hole", S, T);
+              expect(ring->CollideEllipse(pr, 0.5f * size, a, b, b), true, "an ellipse over the left side", S, T);
+              expect(ring->CollideLine(pr, int32_t(a), int32_t(a), int32_t(b), int32_t(b)), false, "a line in the hole", S, T);
+              expect(ring->CollideLine(pr, int32_t(a), int32_t(a), int32_t(3 * size), int32_t(b)), true, "a line out of it", S, T);
+              expect(ring->CollidePoint(pr, int32_t(1.5f * size), int32_t(1.5f * size)), false, "a point in the hole", S, T);
+            }
+            WholeNumberBounds(false);
+          }
+    // Whatever these answer, they end: both scales huge and of either sign, NaN and the infinities,
+    // for every test, the shapes over the whole int32 range.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float ends[] = {1e30f, -1e30f, 1e5f, -1e5f, 3e9f, 2147483647.0f, inf, -inf, nan};
+    const float lo = -2147483648.0f, hi = 2147483647.0f;
+    for (float S : ends)
+      for (float T : ends)
+        for (bool whole : {false, true}) {
+          WholeNumberBounds(whole);
+          const SpritePose pr = PoseAt(ring, 0, 0, S, T);
+          (void)meet(ring, pr, ring, PoseAt(ring, 7, -3, T, S));
+          (void)meet(ring, pr, dot, PoseAt(dot, 1, 1, S, S));
+          (void)ring->CollideRectangle(pr, lo, lo, hi, hi);
+          (void)ring->CollideEllipse(pr, lo, lo, hi, hi);
+          (void)ring->CollideLine(pr, INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX);
+          (void)ring->CollideLine(pr, INT32_MIN + 1, INT32_MIN, INT32_MAX, INT32_MAX);
+          WholeNumberBounds(false);
+        }
     fflush(stderr);
     _exit(wrong == 0 ? 0 : 1);
   };
