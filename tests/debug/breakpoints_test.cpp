@@ -19,6 +19,7 @@
 #include "runtime/ds/ds_list.h"
 #include "runtime/net/sockets/packet_framing.h"
 #include "runtime/vm/vm.h"
+#include "runtime/vm/vm_context.h"
 #include "runtime/vm/vm_format.h"
 #include "runtime/world/rooms/room_change.h"
 #include "tests/debug/debug_fixture.h"
@@ -29,6 +30,10 @@ class BreakpointsTest : public DebugTest {
  protected:
   void SetUp() override {
     DebugTest::SetUp();
+    // The routines here break where the test has already sent the debugger's packets; with the
+    // interpreter's clock held, no service of the link from inside a routine (once 500 ms of
+    // it have passed) can take them before the break, however slow the core.
+    SetInterpreterClock(0);
     Debug_InstallInterpreterHooks();
     ASSERT_TRUE(StartServer());
     ConnectWithToken();
@@ -249,7 +254,7 @@ TEST_F(BreakpointsTest, WatchesEvaluateTheirCodeOrSayTheyCannot) {
 // evaluate", one without a loop among them is still answered, and once the reply's share of
 // transfers is spent the list stops (the reply is cut and says so) instead of running the rest.
 TEST_F(BreakpointsTest, WatchesThatLoopStopAtTheirBudget) {
-  SetInterpreterClock(0);  // the transfers alone decide here, not the time they take
+  // (The clock is held: the transfers alone decide here, not the time they take.)
   Debug_SetDataFileSwitches(true, false);
   Debug_ClearMessages();
   const VMProgram loop = VM_Assemble("loop:\nb loop");
@@ -287,7 +292,6 @@ TEST_F(BreakpointsTest, WatchesThatLoopStopAtTheirBudget) {
 // ever. The interpreter's clock is held, so its time neither stops the condition nor serves the
 // link from inside the routine: the status and the resume sent before it ran are the break's.
 TEST_F(BreakpointsTest, ALoopingConditionBreaksInsteadOfRunningForEver) {
-  SetInterpreterClock(0);
   CCode* code = SetLoopingCondition();
   Send(1, Status());
   Send(4, DebugWriter());
@@ -345,7 +349,6 @@ TEST_F(BreakpointsTest, PacketsThatComeWhileAConditionRunsWaitForItsAnswer) {
 // its memory bound, answers "Unable to evaluate", and what it made goes at the next frame's
 // collection. The clock is held: the memory alone decides.
 TEST_F(BreakpointsTest, AWatchThatAllocatesInALoopStopsAtItsMemoryBound) {
-  SetInterpreterClock(0);
   // A first watch makes what any evaluation keeps (the interpreter's stack, the link's buffers).
   const VMProgram seven = VM_Assemble("push.d 7\nconv.d.v\nret.v");
   DebugWriter warm;
@@ -408,6 +411,25 @@ TEST_F(BreakpointsTest, LoopingWatchesAskedAgainTakeTheServicesShare) {
     uint32_t size = 0;
     EXPECT_STREQ(reinterpret_cast<const char*>(r.Blob(&size)), "Unable to evaluate");
   }
+}
+
+// The breakpoint conditions of one frame share its time as the watches of a service share
+// theirs: with a clock that moves a microsecond a read, the first looping condition stops once
+// the frame's kDebugServiceUs are read, and the next in the same frame (no tick between) at
+// its first clock read; each counts as failed and breaks, and the queued resumes go on.
+TEST_F(BreakpointsTest, TheConditionsOfAFrameShareItsTime) {
+  CCode* code = SetLoopingCondition();
+  SetInterpreterClock(1);
+  Debug_Tick();  // the frame's share starts
+  const uint32_t before = g_VMBranchCount;
+  for (int run = 0; run < 2; ++run) {
+    Send(4, DebugWriter());
+    EXPECT_EQ(Run(code).val, 5.0) << run;
+  }
+  const int64_t spent = int64_t(g_VMBranchCount - before);
+  RecordProperty("transfers", std::to_string(spent));
+  EXPECT_LE(spent, (kDebugServiceUs + 8) * kVMDebugClockCadence);
+  EXPECT_FALSE(Debug_IsPaused());
 }
 
 // A command whose payload ends before what it needs is not applied in part: a breakpoint list
