@@ -67,9 +67,9 @@ uint32_t g_debugInstructionCount = 0;
 int64_t g_lastDebugService = 0;
 
 // The bounds of the debugger code that is running (VM_RunDebugBounded); inactive otherwise. Its
-// time is checked at the end of every transfer chunk, which is kVMDebugClockCadence while it runs: a
-// clock read every 64 branches or calls costs little next to them, and bounds how far past its
-// deadline a loop of slow builtins can go.
+// time is checked at the end of every transfer chunk, which is kVMDebugClockCadence while it
+// runs: a clock read every 64 branches or calls costs little next to them, and bounds how far
+// past its deadline a loop of slow builtins can go.
 struct DebugRunBounds {
   bool active = false;
   int64_t deadline = INT64_MAX;       // on the hooks' clock
@@ -91,8 +91,8 @@ void DebugMeterPassed() { g_VMTransferCountdown = 0; }
 // The meter's next stop: the memory bound, or the next clock read before it.
 void SetMeterStop() {
   const uint64_t counted = MemoryManager_MeteredBytes();
-  MemoryManager_SetMeterLimit(std::min(g_debugRun.bytesLimit,
-                                       counted > UINT64_MAX - kDebugCheckBytes ? UINT64_MAX : counted + kDebugCheckBytes));
+  const uint64_t next = counted > UINT64_MAX - kDebugCheckBytes ? UINT64_MAX : counted + kDebugCheckBytes;
+  MemoryManager_SetMeterLimit(std::min(g_debugRun.bytesLimit, next));
 }
 
 // Whether the running debugger code has passed its time or memory bound (noting which).
@@ -964,10 +964,13 @@ bool VM_RunDebugBounded(CCode* code, CInstance* self, CInstance* other, TdObject
   DebugRunBounds run;
   run.active = true;
   run.deadline = enclosingRun.deadline;
-  if (bounds.microseconds >= 0)
-    run.deadline = std::min(run.deadline, g_hooks.timeMicroseconds() + std::min<int64_t>(bounds.microseconds, INT64_MAX / 4));
+  if (bounds.microseconds >= 0) {
+    const int64_t allowed = std::min<int64_t>(bounds.microseconds, INT64_MAX / 4);
+    run.deadline = std::min(run.deadline, g_hooks.timeMicroseconds() + allowed);
+  }
   run.bytesLimit = enclosingRun.bytesLimit;
-  if (bounds.bytes) run.bytesLimit = std::min(run.bytesLimit, bytesBefore + std::min<uint64_t>(bounds.bytes, UINT64_MAX / 4));
+  if (bounds.bytes)
+    run.bytesLimit = std::min(run.bytesLimit, bytesBefore + std::min<uint64_t>(bounds.bytes, UINT64_MAX / 4));
   g_debugRun = run;
   SetMeterStop();
   VM_SetInstructionBudget(own);
