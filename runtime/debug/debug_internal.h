@@ -95,6 +95,21 @@ constexpr int64_t kDebugReplyBuildUs = 4000;
 // between them, and a watch list stops once they are spent (the reply is cut).
 constexpr int64_t kDebugWatchTransfers = 1000000;
 constexpr int64_t kDebugReplyWatchTransfers = 2 * kDebugWatchTransfers;
+// It runs under bounds of time and memory as well, so that neither a loop of costly builtins
+// nor one that allocates can hold the game or take its memory: the watches run in one service
+// of the link share that service's kDebugServiceUs, and the breakpoint conditions run in one
+// frame share another kDebugServiceUs. Each evaluation is given what is left of its share (the
+// first of a share at least kDebugLeastEvaluationUs) and may ask the memory manager for at most
+// kDebugEvaluationBytes. Past its bound a watch answers "Unable to evaluate" (one that was not
+// the first of its share and was stopped by the share waits for the next request instead, as
+// the rest of its list does) and a condition counts as failed; what an evaluation stopped by
+// its memory bound made is left to a complete collection at the next frame.
+constexpr int64_t kDebugLeastEvaluationUs = kDebugServiceUs / 4;
+constexpr uint64_t kDebugEvaluationBytes = uint64_t(64) << 20;
+enum class DebugShare { Service, Frame };
+// Starts a share, on the interpreter's clock (VMHooks::timeMicroseconds, which the evaluations'
+// deadlines are on): the link's service for watches, each frame for conditions.
+void Debug_BeginEvaluationShare(DebugShare share);
 // Empties the reply, sets its bound and starts its clock, entry count and watch budget.
 void Debug_BeginReply(DebugWriter& reply);
 // What the watches of the reply being built may still spend; Debug_SpendReplyTransfers charges it.

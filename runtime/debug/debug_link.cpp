@@ -359,6 +359,7 @@ DebugLinkState& Debug_LinkState() { return g_link; }
 void Debug_BeginService(DebugSession& session, int64_t now) {
   session.bounded = true;
   session.serviceStart = now;
+  Debug_BeginEvaluationShare(DebugShare::Service);
   session.serviceReplyBytes = 0;
   session.servicePackets = 0;
 }
@@ -402,6 +403,7 @@ bool Debug_ReadClientBytes(DebugSession& session, const std::string& token, cons
       const size_t from = at;
       at += total;
       ++session.servicePackets;
+      if (!session.bounded) Debug_BeginEvaluationShare(DebugShare::Service);
       keep = RunPacket(session, token, pending.data() + from, total, send);
       pending.insert(pending.end(), session.later.begin(), session.later.end());
       session.later.clear();
@@ -530,6 +532,7 @@ void Debug_Tick() {
   DebugServer& s = *g_server;
   const int64_t now = Timing_Time();
   g_link.lastTick = now;
+  Debug_BeginEvaluationShare(DebugShare::Frame);
   Debug_RestoreBreakpoints();
   ServeOnce(s);
   Debug_ArmBreakpoints();

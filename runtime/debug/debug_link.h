@@ -16,7 +16,12 @@
 // socket takes none of it for 1.5 s. Every reply is bounded (4 MiB, and a few milliseconds of
 // building): a query that asks for more is answered in part, with the counts of what it holds,
 // and the link says it was cut. Code the debugger sends (watches, breakpoint conditions) runs
-// under a budget of interpreter transfers and answers "Unable to evaluate" when it is spent.
+// under a budget of interpreter transfers, within the service's (or the frame's) share of time
+// and a bound of memory, and answers "Unable to evaluate" past them. While it runs the link is
+// not served: what the debugger sends meanwhile is read after it has answered, so a resume sent
+// while a condition runs is for the break the condition decides on, whatever the core's speed.
+// A resume that finds the game running (read by the link's service inside a long script) has
+// no pause to end, and counts for nothing later: the debugger resumes a break it has seen.
 // Addresses a client names (structs, arrays, code positions) are handles resolved through the
 // collector's table of live objects or the loaded code units, never used as pointers. The
 // announcement goes to 127.0.0.1 only, and only with -debugping <port>.

@@ -17,6 +17,7 @@
 #include "runtime/core/variable_ids.h"
 #include "runtime/debug/debug_internal.h"
 #include "runtime/vm/vm.h"
+#include "runtime/vm/vm_hooks.h"
 #include "runtime/vm/vm_strings.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
@@ -89,16 +90,37 @@ bool DecodeWatch(DebugReader& in, Watch& w) {
   return !in.Failed();
 }
 
+// The shares evaluations run in (debug_internal.h): when each began, and whether one has
+// evaluated anything yet.
+struct EvaluationShare {
+  int64_t start = 0;
+  bool used = false;
+};
+EvaluationShare g_shares[2];
+
+// The bounds of the next evaluation of the share; *first tells whether it is the share's first.
+VMDebugBounds NextBounds(DebugShare which, int64_t transfers, bool* first) {
+  EvaluationShare& share = g_shares[which == DebugShare::Frame ? 1 : 0];
+  const int64_t left = kDebugServiceUs - (VM_Hooks().timeMicroseconds() - share.start);
+  *first = !share.used;
+  share.used = true;
+  VMDebugBounds bounds;
+  bounds.transfers = transfers;
+  bounds.microseconds = std::max<int64_t>(*first ? std::max(left, kDebugLeastEvaluationUs) : left, 0);
+  bounds.bytes = kDebugEvaluationBytes;
+  return bounds;
+}
+
 void SetUnable(RValue& result) {
   RValue::FreeIfOwningNoThrow(result);
   RValue::SetString(result, "Unable to evaluate");
 }
 
-// Runs one decoded watch under a budget of `transfers` (see kDebugWatchTransfers); result
-// receives its value, or "Unable to evaluate" when it failed or spent its budget. The transfers
-// it made go to *spent.
-void EvaluateWatch(const Watch& w, RValue& result, int64_t transfers, int64_t* spent) {
-  *spent = 0;
+// Runs one decoded watch under its bounds (see kDebugWatchTransfers and kDebugServiceUs); result
+// receives its value, or "Unable to evaluate" when it failed or passed a bound. What it spent
+// goes to *spent.
+void EvaluateWatch(const Watch& w, RValue& result, const VMDebugBounds& bounds, VMDebugSpent* spent) {
+  *spent = VMDebugSpent{};
   result.ConstructUnset();
   if (w.code.empty()) {
     SetUnable(result);
@@ -131,8 +153,11 @@ void EvaluateWatch(const Watch& w, RValue& result, int64_t transfers, int64_t* s
   bool ok;
   {
     GCRootScope root(self);
-    ok = VM_RunDebug(code, self, other, locals, &result, transfers, spent);
+    ok = VM_RunDebugBounded(code, self, other, locals, &result, bounds, spent);
   }
+  // What it made before its memory bound stopped it is garbage now, and may be much: the next
+  // frame's collection is a complete one.
+  if (spent->outOfMemory) GC_RequestCollect();
   delete code;
   // The collector frees it once nothing holds it; without the collector it goes now (and a
   // result naming it could not be answered).
@@ -145,6 +170,10 @@ void EvaluateWatch(const Watch& w, RValue& result, int64_t transfers, int64_t* s
 }
 
 }  // namespace
+
+void Debug_BeginEvaluationShare(DebugShare share) {
+  g_shares[share == DebugShare::Frame ? 1 : 0] = EvaluationShare{VM_Hooks().timeMicroseconds(), false};
+}
 
 void Debug_WriteWatches(DebugWriter& out, DebugReader& in) {
   // A watch takes at least its id and six counts: a count larger than the rest of the request
@@ -167,11 +196,15 @@ void Debug_WriteWatches(DebugWriter& out, DebugReader& in) {
       if (readable) {
         // A watch stopped by what was left of the reply's share, short of its own budget, is
         // not answered: it waits for the next request, as the rest of the list does.
+        // So is one stopped by what was left of the service's time, unless it was the first the
+        // service ran (which always has its answer).
         const int64_t given = std::min(kDebugWatchTransfers, Debug_ReplyTransfersLeft());
-        int64_t spent = 0;
-        if (given > 0) EvaluateWatch(w, result, given, &spent);
-        Debug_SpendReplyTransfers(spent);
-        if (given < kDebugWatchTransfers && spent >= given) {
+        bool first = false;
+        const VMDebugBounds bounds = NextBounds(DebugShare::Service, given, &first);
+        VMDebugSpent spent;
+        if (given > 0) EvaluateWatch(w, result, bounds, &spent);
+        Debug_SpendReplyTransfers(spent.transfers);
+        if ((given < kDebugWatchTransfers && spent.transfers >= given) || (spent.outOfTime && !first)) {
           RValue::FreeIfOwningNoThrow(result);
           out.Truncate(mark);
           out.MarkCut();
@@ -193,8 +226,9 @@ bool Debug_EvaluateCondition(const void* data, int32_t length, double* result) {
   Watch w;
   if (!DecodeWatch(in, w)) return false;
   RValue v;
-  int64_t spent = 0;
-  EvaluateWatch(w, v, kDebugWatchTransfers, &spent);
+  bool first = false;
+  VMDebugSpent spent;
+  EvaluateWatch(w, v, NextBounds(DebugShare::Frame, kDebugWatchTransfers, &first), &spent);
   const uint32_t k = v.Kind();
   bool ok = true;
   if (k == VALUE_REAL || k == VALUE_BOOL) *result = v.val;

@@ -98,6 +98,28 @@ std::vector<VMDebugFrame> VM_DebugCallers();
 // null) receives the transfers it made.
 bool VM_RunDebug(CCode* code, CInstance* self, CInstance* other, TdObjectBase* locals, RValue* result,
                  int64_t transfers, int64_t* spent = nullptr);
+// The same under bounds of time and memory as well: at most `microseconds` of the interpreter's
+// clock (VMHooks::timeMicroseconds) from its start, checked every kVMDebugClockCadence transfers
+// (it has passed once the clock reads later than start + microseconds), and at most
+// `bytes` asked of the memory manager by this thread (counted by the allocation meter; a run
+// that passes it stops at its next transfer). -1 / 0: no bound of its own; a run inside another
+// bounded one never gets past what the enclosing one has left. While debugger code runs, the
+// interpreter neither serves the debugger link nor stops for a step or a pause request: those
+// are for the game's code, and wait for it.
+constexpr int32_t kVMDebugClockCadence = 64;  // transfers between two reads of the clock
+struct VMDebugBounds {
+  int64_t transfers = -1;
+  int64_t microseconds = -1;
+  uint64_t bytes = 0;
+};
+struct VMDebugSpent {
+  int64_t transfers = 0;
+  uint64_t bytes = 0;
+  bool outOfTime = false;    // stopped by its time bound
+  bool outOfMemory = false;  // stopped by its memory bound
+};
+bool VM_RunDebugBounded(CCode* code, CInstance* self, CInstance* other, TdObjectBase* locals, RValue* result,
+                        const VMDebugBounds& bounds, VMDebugSpent* spent);
 
 // ---- breakpoints --------------------------------------------------------------------------------
 // 256 entries the debugger link fills; a breakpoint is the word 0xffff0000 written over an

@@ -66,8 +66,46 @@ int32_t g_nesting = 0;
 uint32_t g_debugInstructionCount = 0;
 int64_t g_lastDebugService = 0;
 
+// The bounds of the debugger code that is running (VM_RunDebugBounded); inactive otherwise. Its
+// time is checked at the end of every transfer chunk, which is kVMDebugClockCadence while it
+// runs: a clock read every 64 branches or calls costs little next to them, and bounds how far
+// past its deadline a loop of slow builtins can go.
+struct DebugRunBounds {
+  bool active = false;
+  int64_t deadline = INT64_MAX;       // on the hooks' clock
+  uint64_t bytesLimit = UINT64_MAX;   // on the allocation meter's count
+  bool outOfTime = false;
+  bool outOfMemory = false;
+};
+DebugRunBounds g_debugRun;
+
+// Allocating takes time too (zeroing, page faults): the clock is also read after each
+// kDebugCheckBytes that debugger code asks for, so that a few large allocations between two
+// transfer chunks cannot carry it far past its deadline.
+constexpr uint64_t kDebugCheckBytes = uint64_t(1) << 20;
+
+// The allocation meter passed its limit (inside an allocation): the running debugger code's
+// next transfer takes the slow path, which checks its bounds.
+void DebugMeterPassed() { g_VMTransferCountdown = 0; }
+
+// The meter's next stop: the memory bound, or the next clock read before it.
+void SetMeterStop() {
+  const uint64_t counted = MemoryManager_MeteredBytes();
+  const uint64_t next = counted > UINT64_MAX - kDebugCheckBytes ? UINT64_MAX : counted + kDebugCheckBytes;
+  MemoryManager_SetMeterLimit(std::min(g_debugRun.bytesLimit, next));
+}
+
+// Whether the running debugger code has passed its time or memory bound (noting which).
+bool DebugBoundPassed() {
+  if (MemoryManager_MeteredBytes() > g_debugRun.bytesLimit) return g_debugRun.outOfMemory = true;
+  if (g_debugRun.deadline != INT64_MAX && g_hooks.timeMicroseconds() > g_debugRun.deadline)
+    return g_debugRun.outOfTime = true;
+  SetMeterStop();
+  return false;
+}
+
 void ResetCountdown() {
-  g_chunk = kTransferChunk;
+  g_chunk = g_debugRun.active ? kVMDebugClockCadence : kTransferChunk;
   if (g_budget >= 0 && g_budget < g_chunk) g_chunk = int32_t(g_budget > 0 ? g_budget : 1);
   g_VMTransferCountdown = g_chunk - 1;
 }
@@ -721,6 +759,10 @@ int32_t TotalDepth(const VMExecContext& ctx) {
 
 // Services the debugger between instructions; true when the run must stop before this one.
 bool DebugService(VMExecContext& ctx) {
+  // Debugger code (a watch, a condition) neither serves the link nor stops: the packets that
+  // come meanwhile are read once it has given its answer (after the break it may decide on), so
+  // they apply in the order the debugger sent them, whatever the core's speed.
+  if (g_debugRun.active) return false;
   const VMHooks& h = g_hooks;
   if (++g_debugInstructionCount > 20000) {
     g_debugInstructionCount = 0;
@@ -897,18 +939,47 @@ std::vector<VMDebugFrame> VM_DebugCallers() {
 
 bool VM_RunDebug(CCode* code, CInstance* self, CInstance* other, TdObjectBase* locals, RValue* result,
                  int64_t transfers, int64_t* spent) {
+  VMDebugBounds bounds;
+  bounds.transfers = transfers;
+  VMDebugSpent made;
+  const bool ok = VM_RunDebugBounded(code, self, other, locals, result, bounds, &made);
+  if (spent) *spent = made.transfers;
+  return ok;
+}
+
+bool VM_RunDebugBounded(CCode* code, CInstance* self, CInstance* other, TdObjectBase* locals, RValue* result,
+                        const VMDebugBounds& bounds, VMDebugSpent* spent) {
   // The run's own budget, within what an enclosing one has left; the enclosing one goes on
   // afterwards less what this run spent.
   // Without either, it counts down from a figure no run reaches, so that what it spent is known.
+  const int64_t transfers = bounds.transfers;
   const int64_t enclosing = BudgetLeft();
   const int64_t own = transfers < 0   ? (enclosing < 0 ? INT64_MAX / 4 : enclosing)
                       : enclosing < 0 ? transfers
                                       : std::min(transfers, enclosing);
+  // Its time and memory, within what an enclosing run has left of its own.
+  const DebugRunBounds enclosingRun = g_debugRun;
+  if (!enclosingRun.active) MemoryManager_StartMeter(UINT64_MAX, DebugMeterPassed);
+  const uint64_t bytesBefore = MemoryManager_MeteredBytes();
+  DebugRunBounds run;
+  run.active = true;
+  run.deadline = enclosingRun.deadline;
+  if (bounds.microseconds >= 0) {
+    const int64_t allowed = std::min<int64_t>(bounds.microseconds, INT64_MAX / 4);
+    run.deadline = std::min(run.deadline, g_hooks.timeMicroseconds() + allowed);
+  }
+  run.bytesLimit = enclosingRun.bytesLimit;
+  if (bounds.bytes)
+    run.bytesLimit = std::min(run.bytesLimit, bytesBefore + std::min<uint64_t>(bounds.bytes, UINT64_MAX / 4));
+  g_debugRun = run;
+  SetMeterStop();
   VM_SetInstructionBudget(own);
   VMExecContext* savedCurrent = g_VMCurrent;
   const bool savedSuppressed = g_VMErrorSuppressed;
   const int32_t savedMode = g_step.mode;
+  const bool savedPause = g_step.pauseRequested;  // a pause asked for the game's code waits for it
   g_step.mode = -1;
+  g_step.pauseRequested = false;
   g_VMErrorSuppressed = true;
   g_VMError = false;
   bool failed = false;
@@ -921,9 +992,19 @@ bool VM_RunDebug(CCode* code, CInstance* self, CInstance* other, TdObjectBase* l
   g_VMError = false;
   g_VMErrorSuppressed = savedSuppressed;
   g_step.mode = savedMode;
+  g_step.pauseRequested = savedPause;
   g_VMCurrent = savedCurrent;
   const int64_t made = own - BudgetLeft();
-  if (spent) *spent = made;
+  if (spent) {
+    spent->transfers = made;
+    spent->bytes = MemoryManager_MeteredBytes() - bytesBefore;
+    spent->outOfTime = g_debugRun.outOfTime;
+    spent->outOfMemory = g_debugRun.outOfMemory;
+  }
+  // What passed this run's bounds is the enclosing run's to notice at its next check.
+  g_debugRun = enclosingRun;
+  if (enclosingRun.active) SetMeterStop();
+  else MemoryManager_StopMeter();
   VM_SetInstructionBudget(enclosing < 0 ? -1 : std::max<int64_t>(0, enclosing - made));
   return !failed;
 }
@@ -961,6 +1042,9 @@ void VM_TransferSlowPath() {
     }
   }
   ResetCountdown();
+  if (g_debugRun.active && DebugBoundPassed() && g_VMCurrent)
+    VM_FatalError(*g_VMCurrent, g_debugRun.outOfMemory ? "VM :: the debugger code's memory bound is passed"
+                                                       : "VM :: the debugger code's time is spent");
 }
 
 void VM_FatalError(VMExecContext& ctx, const char* format, ...) {

@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sockets/sockets.h"
 #include "runtime/code/profiler.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/debug/debug_internal.h"
@@ -17,6 +19,7 @@
 #include "runtime/ds/ds_list.h"
 #include "runtime/net/sockets/packet_framing.h"
 #include "runtime/vm/vm.h"
+#include "runtime/vm/vm_context.h"
 #include "runtime/vm/vm_format.h"
 #include "runtime/world/rooms/room_change.h"
 #include "tests/debug/debug_fixture.h"
@@ -27,6 +30,10 @@ class BreakpointsTest : public DebugTest {
  protected:
   void SetUp() override {
     DebugTest::SetUp();
+    // The routines here break where the test has already sent the debugger's packets; with the
+    // interpreter's clock held, no service of the link from inside a routine (once 500 ms of
+    // it have passed) can take them before the break, however slow the core.
+    SetInterpreterClock(0);
     Debug_InstallInterpreterHooks();
     ASSERT_TRUE(StartServer());
     ConnectWithToken();
@@ -60,6 +67,25 @@ class BreakpointsTest : public DebugTest {
     int n = 0;
     for (int i = 0; i < kVMBreakpointCount; ++i) n += Breakpoint_Table()[i].address != nullptr;
     return n;
+  }
+  // A breakpoint at the start of a routine that returns 5, with a condition that branches to
+  // itself (conditions come with newer data files).
+  CCode* SetLoopingCondition() {
+    Debug_SetDataFileSwitches(true, false);
+    CCode* code = TableUnit("push.d 5\nconv.d.v\nret.v", "gml_Script_five");
+    const VMProgram loop = VM_Assemble("loop:\nb loop");
+    DebugWriter condition;
+    WriteWatch(condition, 0, loop.bytes);
+    DebugWriter list;
+    list.U32(1);
+    list.U64(Debug_CodeAddress(code->index, 0));
+    list.U32(1);
+    list.U32(uint32_t(condition.Size() - 4));  // a condition has no watch id
+    list.Raw(condition.Data() + 4, condition.Size() - 4);
+    Send(9, list);
+    Serve();
+    EXPECT_EQ(Used(), 1);
+    return code;
   }
   // A watch: its name, code, and no bindings, strings or end marks.
   static void WriteWatch(DebugWriter& w, uint32_t id, const std::vector<uint8_t>& code) {
@@ -228,6 +254,7 @@ TEST_F(BreakpointsTest, WatchesEvaluateTheirCodeOrSayTheyCannot) {
 // evaluate", one without a loop among them is still answered, and once the reply's share of
 // transfers is spent the list stops (the reply is cut and says so) instead of running the rest.
 TEST_F(BreakpointsTest, WatchesThatLoopStopAtTheirBudget) {
+  // (The clock is held: the transfers alone decide here, not the time they take.)
   Debug_SetDataFileSwitches(true, false);
   Debug_ClearMessages();
   const VMProgram loop = VM_Assemble("loop:\nb loop");
@@ -262,22 +289,10 @@ TEST_F(BreakpointsTest, WatchesThatLoopStopAtTheirBudget) {
 
 // A breakpoint condition that loops stops at its budget and counts as failed: the routine
 // breaks there (and goes on when the debugger resumes it) instead of running the condition for
-// ever.
+// ever. The interpreter's clock is held, so its time neither stops the condition nor serves the
+// link from inside the routine: the status and the resume sent before it ran are the break's.
 TEST_F(BreakpointsTest, ALoopingConditionBreaksInsteadOfRunningForEver) {
-  Debug_SetDataFileSwitches(true, false);  // conditions come with newer data files
-  CCode* code = TableUnit("push.d 5\nconv.d.v\nret.v", "gml_Script_five");
-  const VMProgram loop = VM_Assemble("loop:\nb loop");
-  DebugWriter condition;
-  WriteWatch(condition, 0, loop.bytes);
-  DebugWriter list;
-  list.U32(1);
-  list.U64(Debug_CodeAddress(code->index, 0));
-  list.U32(1);
-  list.U32(uint32_t(condition.Size() - 4));  // a condition has no watch id
-  list.Raw(condition.Data() + 4, condition.Size() - 4);
-  Send(9, list);
-  Serve();
-  ASSERT_EQ(Used(), 1);
+  CCode* code = SetLoopingCondition();
   Send(1, Status());
   Send(4, DebugWriter());
   EXPECT_EQ(Run(code).val, 5.0);
@@ -286,6 +301,135 @@ TEST_F(BreakpointsTest, ALoopingConditionBreaksInsteadOfRunningForEver) {
   uint32_t paused = 0;
   memcpy(&paused, status.data() + 12, 4);
   EXPECT_EQ(paused, 1u);
+}
+
+// Packets that come while a breakpoint condition runs wait for its answer, however slow the core
+// (here a clock that moves a second at each read, so that every time check finds its time
+// passed): the status sent before the routine ran is answered by the break the condition ends
+// in, and the debugger's resume, sent once it has seen the break, lets the routine go on. A
+// client thread plays the debugger; it gives up, closing the link, rather than wait for ever.
+TEST_F(BreakpointsTest, PacketsThatComeWhileAConditionRunsWaitForItsAnswer) {
+  SetInterpreterClock(1000000);
+  CCode* code = SetLoopingCondition();
+  Send(1, Status());
+  uint32_t firstPaused = 2, statuses = 0;
+  std::thread debugger([&] {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<uint8_t> got;
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+      uint8_t chunk[4096];
+      const int64_t n = plat::Socket_Receive(m_client, chunk, sizeof chunk);
+      if (n > 0) got.insert(got.end(), chunk, chunk + n);
+      uint32_t size = 0;
+      if (got.size() >= 8) memcpy(&size, got.data() + 4, 4);
+      if (size && got.size() >= size && got.size() >= 16) {
+        uint32_t paused = 0;
+        memcpy(&paused, got.data() + 12, 4);
+        got.erase(got.begin(), got.begin() + size);
+        if (statuses++ == 0) firstPaused = paused;
+        if (paused) {
+          Send(4, DebugWriter());
+          return;
+        }
+        Send(1, Status());
+      }
+      plat::PollEntry e{m_client, plat::kPollRead, 0};
+      plat::Socket_Poll(&e, 1, 10);
+    }
+    CloseClient();
+  });
+  EXPECT_EQ(Run(code).val, 5.0);
+  debugger.join();
+  EXPECT_EQ(firstPaused, 1u) << "the status was answered while the condition ran, before its break";
+  EXPECT_EQ(statuses, 1u);
+  EXPECT_FALSE(Debug_IsPaused());
+}
+
+// A watch that allocates in a loop (array_create in a loop) is stopped once it has asked for
+// its memory bound, answers "Unable to evaluate", and what it made goes at the next frame's
+// collection. The clock is held: the memory alone decides.
+TEST_F(BreakpointsTest, AWatchThatAllocatesInALoopStopsAtItsMemoryBound) {
+  // A first watch makes what any evaluation keeps (the interpreter's stack, the link's buffers).
+  const VMProgram seven = VM_Assemble("push.d 7\nconv.d.v\nret.v");
+  DebugWriter warm;
+  warm.U32(1);
+  WriteWatch(warm, 4, seven.bytes);
+  Send(10, warm);
+  ASSERT_FALSE(Reply().empty());
+  GC_Step(-1);
+  MemoryManagerStats before{};
+  MemoryManager_GetStats(&before);
+  const VMProgram grow = VM_Assemble("loop:\npush.d 4000\nconv.d.v\ncall.i array_create 1\npopz.v\nb loop");
+  ASSERT_TRUE(grow.ok()) << grow.error;
+  DebugWriter w;
+  w.U32(1);
+  WriteWatch(w, 5, grow.bytes);
+  Send(10, w);
+  const std::vector<uint8_t> reply = Reply();
+  MemoryManagerStats after{};
+  MemoryManager_GetStats(&after);
+  DebugReader r(reply.data(), reply.size());
+  r.Take(12);
+  ASSERT_EQ(r.U32(), 1u);
+  EXPECT_EQ(r.U32(), 5u);
+  EXPECT_EQ(r.U32(), uint32_t(VALUE_STRING));
+  uint32_t size = 0;
+  EXPECT_STREQ(reinterpret_cast<const char*>(r.Blob(&size)), "Unable to evaluate");
+  // One array past the bound at most (64 KiB of values), and what the object table grew by.
+  const int64_t grew = after.bytesInUse - before.bytesInUse;
+  RecordProperty("grew_bytes", std::to_string(grew));
+  EXPECT_LE(grew, int64_t(kDebugEvaluationBytes) + (int64_t(1) << 20));
+  GC_Step(-1);
+  MemoryManagerStats collected{};
+  MemoryManager_GetStats(&collected);
+  EXPECT_LT(collected.bytesInUse - before.bytesInUse, int64_t(4) << 20) << "what the watch made was not freed";
+}
+
+// Two looping watches asked again as each reply comes: the watches of one service take its
+// share of the interpreter's clock, whatever their transfer budgets allow. With a clock that
+// moves a microsecond at each read (one read every kVMDebugClockCadence transfers), a share is
+// kDebugServiceUs reads: the first watch answers "Unable to evaluate" there and the second
+// waits (the reply is cut), every time.
+TEST_F(BreakpointsTest, LoopingWatchesAskedAgainTakeTheServicesShare) {
+  SetInterpreterClock(1);
+  Debug_ClearMessages();
+  const VMProgram loop = VM_Assemble("loop:\nb loop");
+  DebugWriter w;
+  w.U32(2);
+  WriteWatch(w, 1, loop.bytes);
+  WriteWatch(w, 2, loop.bytes);
+  for (int asked = 0; asked < 3; ++asked) {
+    Send(10, w);
+    const std::vector<uint8_t> reply = Reply();
+    const int64_t spent = kDebugReplyWatchTransfers - Debug_ReplyTransfersLeft();
+    EXPECT_LE(spent, (kDebugServiceUs + 4) * kVMDebugClockCadence) << asked;
+    DebugReader r(reply.data(), reply.size());
+    r.Take(12);
+    ASSERT_EQ(r.U32(), 1u) << asked;
+    EXPECT_EQ(r.U32(), 1u);
+    EXPECT_EQ(r.U32(), uint32_t(VALUE_STRING));
+    uint32_t size = 0;
+    EXPECT_STREQ(reinterpret_cast<const char*>(r.Blob(&size)), "Unable to evaluate");
+  }
+}
+
+// The breakpoint conditions of one frame share its time as the watches of a service share
+// theirs: with a clock that moves a microsecond a read, the first looping condition stops once
+// the frame's kDebugServiceUs are read, and the next in the same frame (no tick between) at
+// its first clock read; each counts as failed and breaks, and the queued resumes go on.
+TEST_F(BreakpointsTest, TheConditionsOfAFrameShareItsTime) {
+  CCode* code = SetLoopingCondition();
+  SetInterpreterClock(1);
+  Debug_Tick();  // the frame's share starts
+  const uint32_t before = g_VMBranchCount;
+  for (int run = 0; run < 2; ++run) {
+    Send(4, DebugWriter());
+    EXPECT_EQ(Run(code).val, 5.0) << run;
+  }
+  const int64_t spent = int64_t(g_VMBranchCount - before);
+  RecordProperty("transfers", std::to_string(spent));
+  EXPECT_LE(spent, (kDebugServiceUs + 8) * kVMDebugClockCadence);
+  EXPECT_FALSE(Debug_IsPaused());
 }
 
 // A command whose payload ends before what it needs is not applied in part: a breakpoint list

@@ -13,6 +13,7 @@
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/debug_packet.h"
 #include "runtime/net/sockets/packet_framing.h"
+#include "runtime/vm/vm_hooks.h"
 #include "tests/vm/vm_fixture.h"
 
 class DebugTest : public VMTest {
@@ -122,6 +123,23 @@ class DebugTest : public VMTest {
     Code_SetDataFileEntries(Lookup, int32_t(Entries().size()));
     const int32_t at = Code_AddCode(int32_t(Entries().size() - 1), 0);
     return Code_GetCode(at);
+  }
+
+  // The interpreter's clock held still, or moved on by `step` microseconds at each read, from
+  // 0: what debugger code may run then depends on the work it counts, not on how fast the core
+  // is. VMTest's TearDown gives the interpreter its clock back.
+  static int64_t& FakeClock() {
+    static int64_t now = 0;
+    return now;
+  }
+  static int64_t& FakeStep() {
+    static int64_t step = 0;
+    return step;
+  }
+  static void SetInterpreterClock(int64_t step) {
+    FakeClock() = 0;
+    FakeStep() = step;
+    VM_Hooks().timeMicroseconds = [] { return FakeClock() += FakeStep(); };
   }
 
   plat::SocketHandle m_client = plat::kNoSocket;

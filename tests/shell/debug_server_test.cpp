@@ -164,9 +164,22 @@ class StonewakeDebugServer : public testing::Test {
   // The longest frame interval (ms) since the main loop had run a second, once the game ended.
   double LongestFrameMs() {
     Stop();
-    const std::vector<double> ms = Frames();
+    const std::vector<FrameTimes> frames = Frames();
     double longest = 0;
-    for (size_t i = m_framesBefore; i < ms.size(); ++i) longest = std::max(longest, ms[i]);
+    for (size_t i = m_framesBefore; i < frames.size(); ++i) longest = std::max(longest, frames[i].since);
+    return longest;
+  }
+  // The longest time (ms) between two frames that is not the first one's own work, since the
+  // main loop had run a second, once the game ended: the frame's pacing wait and the debugger
+  // link's service (which runs after the frame is logged). A service that waited on a client's
+  // socket shows here; the game's own long frames (a texture drawn for the first time takes a
+  // second, and several on a loaded machine) do not, since they are frame work.
+  double LongestGapOutsideFramesMs() {
+    Stop();
+    const std::vector<FrameTimes> frames = Frames();
+    double longest = 0;
+    for (size_t i = std::max<size_t>(m_framesBefore, 1); i < frames.size(); ++i)
+      longest = std::max(longest, frames[i].since - frames[i - 1].work);
     return longest;
   }
   std::string Console() { return ReadFile(Out()); }
@@ -174,10 +187,10 @@ class StonewakeDebugServer : public testing::Test {
   // ended.
   size_t FramesRun(double* fps = nullptr) {
     Stop();
-    const std::vector<double> ms = Frames();
+    const std::vector<FrameTimes> frames = Frames();
     double total = 0;
-    for (size_t i = m_framesBefore; i < ms.size(); ++i) total += ms[i];
-    const size_t n = ms.size() > m_framesBefore ? ms.size() - m_framesBefore : 0;
+    for (size_t i = m_framesBefore; i < frames.size(); ++i) total += frames[i].since;
+    const size_t n = frames.size() > m_framesBefore ? frames.size() - m_framesBefore : 0;
     if (fps) *fps = total > 0 ? double(n) * 1000.0 / total : 0;
     return n;
   }
@@ -211,15 +224,20 @@ class StonewakeDebugServer : public testing::Test {
 
  private:
   std::string Out() const { return (m_dir / "out.txt").string(); }
-  std::vector<double> Frames() const {
-    std::vector<double> ms;
+  // A line of the frame log, in milliseconds: since the frame before, and the frame's own work.
+  struct FrameTimes {
+    double since = 0;
+    double work = 0;
+  };
+  std::vector<FrameTimes> Frames() const {
+    std::vector<FrameTimes> frames;
     std::istringstream in(ReadFile(m_dir / "frames.txt"));
     for (std::string line; std::getline(in, line);) {
       std::istringstream row(line);
-      long long frame = 0, since = 0;
-      if (row >> frame >> since) ms.push_back(double(since) / 1000.0);
+      long long frame = 0, since = 0, work = 0;
+      if (row >> frame >> since >> work) frames.push_back(FrameTimes{double(since) / 1000.0, double(work) / 1000.0});
     }
-    return ms;
+    return frames;
   }
 
   std::filesystem::path m_dir;
@@ -277,10 +295,11 @@ TEST_F(StonewakeDebugServer, ADebuggerThatReadsNothingDoesNotStallTheGame) {
   // The server gives up on it (at once here; after a frame of seconds where it waits on sends).
   for (int i = 0; i < 200 && Console().find("Debugger disconnected") == std::string::npos; ++i) usleep(100 * 1000);
   usleep(300 * 1000);
-  const double longest = LongestFrameMs();
-  RecordProperty("longest_frame_ms", int(longest));
+  const double gap = LongestGapOutsideFramesMs();
+  RecordProperty("longest_frame_ms", int(LongestFrameMs()));
+  RecordProperty("longest_gap_ms", int(gap));
   RecordProperty("requests_sent", sent);
-  EXPECT_LT(longest, 2000.0) << "a frame waited on the client's socket";
+  EXPECT_LT(gap, 1000.0) << "a service waited on the client's socket";
   EXPECT_NE(Console().find("Debugger dropped: it left more than"), std::string::npos) << Console();
 }
 
@@ -317,9 +336,10 @@ TEST_F(StonewakeDebugServer, OneSmallRequestCannotAskForAHugeReply) {
   EXPECT_TRUE(debugger->Send(DebugFuzz_Packet(1, status)));
   const std::vector<uint8_t> next = debugger->Reply(10);
   EXPECT_NE(std::string(next.begin(), next.end()).find("answered in part"), std::string::npos);
-  const double longest = LongestFrameMs();
-  RecordProperty("longest_frame_ms", int(longest));
-  EXPECT_LT(longest, 1000.0);
+  const double gap = LongestGapOutsideFramesMs();
+  RecordProperty("longest_frame_ms", int(LongestFrameMs()));
+  RecordProperty("longest_gap_ms", int(gap));
+  EXPECT_LT(gap, 1000.0) << "the service took seconds over the request";
   EXPECT_NE(Console().find("Debugger command 7 answered in part"), std::string::npos);
 }
 

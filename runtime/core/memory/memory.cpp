@@ -148,6 +148,22 @@ void ReleaseHeaderBlockLocked(void* b) {
   g_heap.free(h);
 }
 
+// The calling thread's allocation meter (MemoryManager_StartMeter).
+struct AllocationMeter {
+  bool on = false;
+  uint64_t bytes = 0;
+  uint64_t limit = UINT64_MAX;
+  void (*passed)() = nullptr;
+};
+thread_local AllocationMeter t_meter;
+inline void Meter(uint64_t size) {
+  AllocationMeter& m = t_meter;
+  if (!m.on) [[likely]] return;
+  const bool under = m.bytes <= m.limit;
+  m.bytes = size > UINT64_MAX - m.bytes ? UINT64_MAX : m.bytes + size;
+  if (under && m.bytes > m.limit && m.passed) m.passed();
+}
+
 // Per-thread caches of the size classes (pools section below).
 bool ThreadCache_Free(CBucketBase* pool, void* p);
 
@@ -188,8 +204,14 @@ void MemoryManager_Init() {
 
 bool MemoryManager_PoolsEnabled() { return g_poolsEnabled.load(std::memory_order_acquire); }
 
+void MemoryManager_StartMeter(uint64_t limit, void (*passed)()) { t_meter = AllocationMeter{true, 0, limit, passed}; }
+void MemoryManager_SetMeterLimit(uint64_t limit) { t_meter.limit = limit; }
+uint64_t MemoryManager_MeteredBytes() { return t_meter.bytes; }
+void MemoryManager_StopMeter() { t_meter.on = false; }
+
 void* MemoryManager_Alloc(uint64_t size, const char* tag, int line, bool clear) {
   if (size == 0) return nullptr;
+  Meter(size);
   // The pools answer null until MemoryManager_Init has enabled them.
   if (void* e = Bucket_AllocBySize(size, clear)) return e;
   void* p = AllocHeaderBlock(size);
@@ -289,7 +311,10 @@ void* MemoryManager_ReAlloc(void* p, uint64_t size, const char* tag, int line) {
     MemoryManager_Free(p);
     return nullptr;
   }
-  if (void* q = ReAllocHeaderBlock(p, oldSize, size)) return q;
+  if (void* q = ReAllocHeaderBlock(p, oldSize, size)) {
+    if (size > oldSize) Meter(size - oldSize);
+    return q;
+  }
   void* q = MemoryManager_Alloc(size, tag, line, true);
   if (!q) return nullptr;
   memcpy(q, p, size_t(oldSize < size ? oldSize : size));
@@ -306,6 +331,7 @@ void* MemoryManager_AllocAligned(uint64_t size, uint64_t alignment, const char*,
   if (size == 0) return nullptr;
   if (alignment == 0 || (alignment & (alignment - 1)) != 0 || alignment > 0x40000000u) return nullptr;
   if (size > UINT64_MAX - alignment) return nullptr;
+  Meter(size);
   void* b = AllocRaw(size + alignment - 1, false);
   if (!b) return nullptr;
   if (clear) memset(b, 0, size_t(size));

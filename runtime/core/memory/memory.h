@@ -15,6 +15,16 @@ bool MemoryManager_IsOwnBlock(const void* p);
 // class); 0 for null or a block the manager did not make.
 uint64_t MemoryManager_BlockSize(const void* p);
 void MemoryManager_GetUsage(uint64_t* used, uint64_t* freeBytes, uint64_t* peak);
+// The calling thread's allocation meter: while it is on, the bytes this thread asks of the
+// manager are added up (each new block's size, and what a reallocation grows a block by in
+// place; frees take nothing off), so code run under a bound (the debugger's watches) can be
+// stopped once it has asked for too much. `passed` (may be null) is called from inside the
+// allocation that takes the count past `limit`, once per limit; it must not allocate.
+// Starting sets the count to 0; the count stays readable after the meter stops.
+void MemoryManager_StartMeter(uint64_t limit, void (*passed)());
+void MemoryManager_SetMeterLimit(uint64_t limit);
+uint64_t MemoryManager_MeteredBytes();
+void MemoryManager_StopMeter();
 typedef void (*MemoryReportCallback)(void* user, const char* key, uint64_t value);
 void MemoryManager_ReportUsage(MemoryReportCallback cb, void* user, bool quiet);
 void MemoryManager_Init();
