@@ -1,9 +1,10 @@
 # Every header and every source compiled alone, once (-DSW_CHECK_HEADERS=ON, -DSW_CHECK_SOURCES=ON):
-# a unity build of the libraries compiles many sources as one, so a header or a source that leans
-# on an include some earlier file of its unit made would go unseen there, and fail in a build file
-# by file. Each header gets a one-line source of its own, compiled in its area's include view with
-# the packages its area links, so a header that reaches up a floor fails here too; each source of
-# a library is compiled as its library compiles it, on its own. Only syntax matters: the compiler
+# a unity build of the libraries (or of a test program) compiles many sources as one, so a header
+# or a source that leans on an include some earlier file of its unit made would go unseen there,
+# and fail in a build file by file (CMake's defaults). Each header gets a one-line source of its
+# own, compiled in its area's include view with the packages its area links, so a header that
+# reaches up a floor fails here too; each source of a library or a test program is compiled as its
+# target compiles it, on its own. Only syntax matters: the compiler
 # stops after the front end (-fsyntax-only, through the launcher below) and an empty object tells
 # the build the check is done, so nothing is compiled again until its files change. Sources that
 # begin with the same include start from that header precompiled (see sw_check_sources).
@@ -20,6 +21,11 @@
 # source kept out of them with SKIP_UNITY_BUILD_INCLUSION): their own compile is that check
 # already, with the same flags. Call it after every such property is set (the fuzz targets set
 # them for the sources they take).
+#
+#   sw_check_test_sources(<test program>)
+# compiles every source of a test program built in unity units alone, as target
+# check_sources_<test program>, with the program's own flags and its precompiled header (the one
+# the test programs share), as a build without unity units compiles it.
 
 set(SW_SYNTAX_ONLY ${CMAKE_BINARY_DIR}/syntax-only)
 file(CONFIGURE OUTPUT ${SW_SYNTAX_ONLY} CONTENT [[#!/bin/sh
@@ -194,4 +200,29 @@ function(sw_check_sources_target library target)
   foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
     set_property(TARGET ${target} APPEND PROPERTY ${property} "$<TARGET_PROPERTY:${library},${property}>")
   endforeach()
+endfunction()
+
+function(sw_check_test_sources program)
+  get_target_property(unity ${program} UNITY_BUILD)
+  if(NOT unity)
+    return()
+  endif()
+  get_target_property(sources ${program} SOURCES)
+  get_target_property(dir ${program} SOURCE_DIR)
+  set(srcs "")
+  foreach(src ${sources})
+    if(src MATCHES "\\.cpp$")
+      get_filename_component(src "${src}" ABSOLUTE BASE_DIR "${dir}")
+      list(APPEND srcs ${src})
+    endif()
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  set(target check_sources_${program})
+  sw_check_sources_target(${program} ${target} ${srcs})
+  get_target_property(pch ${program} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(pch)
+    target_precompile_headers(${target} REUSE_FROM ${pch})
+  endif()
 endfunction()

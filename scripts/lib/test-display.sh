@@ -1,7 +1,9 @@
 # Sourced by scripts/test and scripts/run-check: the X display that the tests needing a window
 # and the windowed run check use, in SW_TEST_DISPLAY. A display already given there, or in
 # DISPLAY, is used as it is; where there is none, an Xvfb server of our own is started on a free
-# display number (it reports the number itself) and ended, by its own pid, when the script exits.
+# display number (it reports the number itself) and ended, by its own pid, when the script exits;
+# it does not reset when its last client leaves (-noreset), which would refuse the next test's
+# window while it resets.
 # DISPLAY itself is left alone here: scripts/test gives it to the normal build's tests only (the
 # desktop case), and scripts/run-check to its windowed run only.
 test_display_pid=""
@@ -22,7 +24,7 @@ test_display_start() { # sets SW_TEST_DISPLAY, or leaves it empty and says why
   local fifo number=""
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x720x24 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x720x24 3>"$fifo" >/dev/null 2>&1 &
   test_display_pid=$!
   # The server writes its display number once it listens; 20 s is plenty, even on a busy host.
   read -r -t 20 number <"$fifo" || true

@@ -18,6 +18,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/debug/debug_internal.h"
 #include "runtime/debug/debug_packet.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_grid.h"

@@ -73,6 +73,9 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
       set(obj ${SW_FUZZ_OUT}/obj/${rel}${tag}.o)
       get_property(made GLOBAL PROPERTY SW_FUZZ_OBJECTS)
       if(NOT obj IN_LIST made)
+        # Its folder is made here: Ninja makes an output's folder itself, Make does not.
+        get_filename_component(obj_dir ${obj} DIRECTORY)
+        file(MAKE_DIRECTORY ${obj_dir})
         add_custom_command(OUTPUT ${obj}
           COMMAND ${SW_CLANGXX} ${SW_FUZZ_FLAGS} ${ARGN} -MD -MF ${obj}.d -c ${source} -o ${obj}
           DEPENDS ${source} DEPFILE ${obj}.d

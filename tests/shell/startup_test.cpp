@@ -21,6 +21,7 @@
 #include "tests/support/loopback_port.h"
 #include "tests/support/spawn_process.h"
 #include "tests/support/test_process.h"
+#include "tests/support/x_windows.h"
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
@@ -715,21 +716,23 @@ TEST_F(StonewakeProcess, InterruptAndTerminateEndAMessageBoxThatIsUp) {
                             {"DISPLAY=" + display, "LSAN_OPTIONS=detect_leaks=0", "TMPDIR=" + tmp.string()},
                             SW_ERROR_RUNNER);
     ASSERT_NE(pid, 0);
-    // SDL shows the box in a process of the runner's own: wait for it (a minute on a loaded host).
-    std::vector<pid_t> box;
+    // SDL shows the box in a process of the runner's own: wait for its window on the display (a
+    // minute on a loaded host). A child of the runner alone does not say the box is up: the
+    // session bus's autolaunch forks one as the video starts.
+    bool shown = false;
     int status = 0;
-    for (int i = 0; i < 600 && box.empty() && waitpid(pid, &status, WNOHANG) == 0; ++i) {
-      box = ChildrenOf(pid);
-      if (box.empty()) usleep(100 * 1000);
+    for (int i = 0; i < 600 && !shown && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+      shown = Test_DisplayShowsWindowNamed(display, "Code Error");
+      if (!shown) usleep(100 * 1000);
     }
-    if (box.empty()) {
+    const std::vector<pid_t> box = ChildrenOf(pid);
+    if (!shown || box.empty()) {
       bool timedOut = false;
       const ProcessResult r = WaitAtMost(pid, 0, &timedOut);
       if (r.out.find("No display for the game window") != std::string::npos)
         GTEST_SKIP() << "no window on " << display << ": " << r.out;
       FAIL() << "no message box came up:\n" << r.out << r.err;
     }
-    usleep(300 * 1000);  // the box is on the screen
     kill(pid, sig);
     bool timedOut = false;
     const ProcessResult r = WaitAtMost(pid, 20, &timedOut);
@@ -741,14 +744,23 @@ TEST_F(StonewakeProcess, InterruptAndTerminateEndAMessageBoxThatIsUp) {
       EXPECT_TRUE(std::filesystem::is_empty(tmp));
     }
     // The box's process ends with the box (once its parent is gone it may take a moment to be reaped).
-    const std::string stat = "/proc/" + std::to_string(box[0]) + "/stat";
-    bool gone = false;
-    for (int i = 0; i < 50 && !gone; ++i) {
-      gone = !std::filesystem::exists(stat) || ReadAll(stat).find(") Z ") != std::string::npos;
-      if (!gone) usleep(100 * 1000);
+    for (const pid_t child : box) {
+      const std::string stat = "/proc/" + std::to_string(child) + "/stat";
+      bool gone = false;
+      for (int i = 0; i < 50 && !gone; ++i) {
+        gone = !std::filesystem::exists(stat) || ReadAll(stat).find(") Z ") != std::string::npos;
+        if (!gone) usleep(100 * 1000);
+      }
+      if (!gone) kill(child, SIGKILL);
+      EXPECT_TRUE(gone) << "the box's process " << child << " outlived the game";
     }
-    if (!gone) kill(box[0], SIGKILL);
-    EXPECT_TRUE(gone) << "the box's process " << box[0] << " outlived the game";
+    // And its window with it, once the display server has seen its connection close.
+    bool onScreen = true;
+    for (int i = 0; i < 100 && onScreen; ++i) {
+      onScreen = Test_DisplayShowsWindowNamed(display, "Code Error");
+      if (onScreen) usleep(100 * 1000);
+    }
+    EXPECT_FALSE(onScreen) << "the box stayed on the screen";
   }
 }
 

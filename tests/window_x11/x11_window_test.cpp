@@ -47,8 +47,10 @@ class Xvfb {
     if (m_pid == 0) {
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1024x768x24",
-             static_cast<char*>(nullptr));
+      // -noreset: by default the server resets when its last client leaves, and a client that
+      // connects during the reset (the next step of a test, on a slow core) is refused.
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0",
+             "1024x768x24", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -135,12 +137,17 @@ TEST_F(X11WindowTest, InjectedKeyAndMouseReachTheStepState) {
   ASSERT_NE(x, nullptr);
   int event, error, major, minor;
   ASSERT_TRUE(XTestQueryExtension(x, &event, &error, &major, &minor));
-  const int wx = Window_GetX(), wy = Window_GetY();
-  XTestFakeMotionEvent(x, 0, wx + 40, wy + 30, CurrentTime);
-  XFlush(x);
+  // The pointer goes to 40,30 inside the window, again at each pump: the window may still be
+  // taking its place (a slow core), and a pointer put down before that reads as outside it.
   // Without a room, room positions are window positions.
-  ASSERT_TRUE(PumpUntil([] { return View_DeviceMouseX(0) == 40 && View_DeviceMouseY(0) == 30; }))
-      << "mouse at " << View_DeviceMouseX(0) << "," << View_DeviceMouseY(0) << " window at " << wx << "," << wy;
+  int wx = 0, wy = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (View_DeviceMouseX(0) == 40 && View_DeviceMouseY(0) == 30) return true;
+    wx = Window_GetX(), wy = Window_GetY();
+    XTestFakeMotionEvent(x, 0, wx + 40, wy + 30, CurrentTime);
+    XFlush(x);
+    return false;
+  })) << "mouse at " << View_DeviceMouseX(0) << "," << View_DeviceMouseY(0) << " window at " << wx << "," << wy;
 
   XTestFakeButtonEvent(x, 3, True, CurrentTime);  // the right button
   XFlush(x);
