@@ -4,7 +4,12 @@
 #include <fcntl.h>
 #include <spawn.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 extern char** environ;
@@ -38,4 +43,22 @@ inline pid_t Test_SpawnProcess(const std::vector<std::string>& args, const std::
   const int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : 0;
+}
+
+// The processes whose parent is `pid` (a message box's process, say), from /proc.
+inline std::vector<pid_t> Test_ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // The parent is the fourth field, after the name in parentheses (which may hold spaces).
+    std::ifstream f(e.path() / "stat", std::ios::binary);
+    const std::string stat{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    const size_t close = stat.rfind(')');
+    int parent = 0;
+    if (close != std::string::npos && sscanf(stat.c_str() + close + 1, " %*c %d", &parent) == 1 && parent == pid)
+      children.push_back(pid_t(std::stoi(name)));
+  }
+  return children;
 }
