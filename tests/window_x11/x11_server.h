@@ -50,6 +50,7 @@ class Xvfb {
   }
   ~Xvfb() { End(); }
   const std::string& display() const { return m_display; }
+  pid_t pid() const { return m_pid; }
 
  private:
   static bool Fail(std::string* why, const char* text) {

@@ -167,9 +167,17 @@ TEST_F(X11WindowTest, TheGameWindowTakesTheKeyboardBackWhenAMessageBoxCloses) {
     SCOPED_TRACE(revert);
     // The box shows in a process of its own; a helper focuses it once it is up (up to 20 s on a
     // loaded machine) and presses Return, its default button's key. A box that never came is
-    // ended with its process, so that the show returns.
+    // ended with its process, so that the show returns. The helper opens its display only once
+    // the box's process is there: the process is forked from this one, and one forked while the
+    // helper held the display library's lock would wait for that lock for ever.
     bool answered = false;
     std::thread player([&] {
+      auto boxProcesses = [&] {
+        std::vector<pid_t> children = Test_ChildrenOf(getpid());
+        children.erase(std::remove(children.begin(), children.end(), server.pid()), children.end());
+        return children;
+      };
+      for (int i = 0; i < 2000 && boxProcesses().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       Display* y = XOpenDisplay(server.display().c_str());
       if (!y) return;
       ::Window box = 0;
@@ -193,7 +201,7 @@ TEST_F(X11WindowTest, TheGameWindowTakesTheKeyboardBackWhenAMessageBoxCloses) {
         XSync(y, False);
         answered = true;
       } else {
-        for (pid_t child : Test_ChildrenOf(getpid())) kill(child, SIGKILL);
+        for (pid_t child : boxProcesses()) kill(child, SIGKILL);
       }
       XCloseDisplay(y);
     });
