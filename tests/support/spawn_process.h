@@ -6,8 +6,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -45,6 +43,19 @@ inline pid_t Test_SpawnProcess(const std::vector<std::string>& args, const std::
   return rc == 0 ? pid : 0;
 }
 
+// A small file of /proc whole ("" when it cannot be read): with the C library's stream, since a
+// process that ends while its file is read makes the read fail (ESRCH), which the C++ streams
+// turn into an exception.
+inline std::string Test_ReadProcFile(const std::string& path) {
+  std::string text;
+  if (FILE* f = fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    fclose(f);
+  }
+  return text;
+}
+
 // The processes whose parent is `pid` (a message box's process, say), from /proc.
 inline std::vector<pid_t> Test_ChildrenOf(pid_t pid) {
   std::vector<pid_t> children;
@@ -53,8 +64,7 @@ inline std::vector<pid_t> Test_ChildrenOf(pid_t pid) {
     const std::string name = e.path().filename().string();
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
     // The parent is the fourth field, after the name in parentheses (which may hold spaces).
-    std::ifstream f(e.path() / "stat", std::ios::binary);
-    const std::string stat{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    const std::string stat = Test_ReadProcFile((e.path() / "stat").string());
     const size_t close = stat.rfind(')');
     int parent = 0;
     if (close != std::string::npos && sscanf(stat.c_str() + close + 1, " %*c %d", &parent) == 1 && parent == pid)

@@ -70,7 +70,7 @@ std::string WriteFailingGame(const std::filesystem::path& dir) {
 }
 
 bool Running(pid_t pid) {
-  const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat = Test_ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
   return !stat.empty() && stat.find(") Z ") == std::string::npos;
 }
 
