@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -198,6 +199,8 @@ constexpr LossCase kLosses[] = {
     {"ItsConnectionClosedUnderAMessageBox", Stage::MessageBox, Loss::ConnectionClosed},
     {"TheServerEndingUnderAMessageBox", Stage::MessageBox, Loss::ServerEnded},
 };
+
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
 
 class X11DisplayLoss : public testing::TestWithParam<LossCase> {};
 
