@@ -146,6 +146,32 @@ class WindowBackend {
 
 namespace plat::window {
 
+// ---- a display that goes away ------------------------------------------------------------------
+// The display server can end, or close the game's connection (xkill does, for the client that
+// made a window), at any moment: while a frame runs, while the game loads, while a message box is
+// up. Nothing can be asked of the window, the graphics device or SDL's video after that (a request
+// on the dead connection may wait for ever), so the process ends at once, where the loss is
+// found, without its shutdown: a line on standard error names the display, the clean-up set here
+// runs, and the process exits with kDisplayLostExitStatus, which says "the display was lost" (a
+// close ends with the game's own code, 0 by default; a game that failed to start or a fatal
+// error with 1).
+inline constexpr int kDisplayLostExitStatus = 74;  // sysexits.h's EX_IOERR: the connection's I/O failed
+// What the clean-up may do: it runs once, on whichever thread found the loss (a back end's own
+// watch, or the one whose request on the display failed), while the other threads still run; so
+// it must not touch the window, the graphics device or any state the main thread keeps without a
+// lock. The shell's removes the run's temporary folder. Set before the window is made; null: none.
+using DisplayLostCleanup = void (*)();
+void Display_SetLostCleanup(DisplayLostCleanup cleanup);
+// For back ends, from any thread: says the display (its name, may be null) was lost, runs the
+// clean-up and ends the process with kDisplayLostExitStatus. Called again (another thread found
+// the loss too) it waits for that end. In a process forked from this one without a program change
+// (SDL's message box on X11 is one), which shares the display's state but not the run, it ends
+// that process alone, with the same status, saying nothing and cleaning up nothing.
+[[noreturn]] void Display_EndForLoss(const char* displayName);
+// Takes this process as the run's own: Display_EndForLoss cleans up only in it (a back end calls
+// this as it opens the display).
+void Display_MarkRunProcess();
+
 // A private channel between a runner and the runner it started (one end of a socket pair each;
 // no other process can write to it). Records are fixed-size and never split.
 struct ForwardedMessage {

@@ -9,8 +9,11 @@
 
 #include "runtime/data/load_game.h"
 #include "runtime/files/file_system/file_ops.h"
+#include "platform/window/window.h"
 
 namespace {
+
+static_assert(plat::window::kDisplayLostExitStatus == 74, "the usage text names the status of a lost display");
 
 RunnerOptions g_options;
 std::vector<std::string> g_kept;
@@ -125,6 +128,10 @@ const char* Runner_Usage() {
          "  -wallpaper            run as a live wallpaper\n"
          "  -h, --help            print this text and exit\n"
          "Other words are handed to the game (parameter_count, parameter_string).\n"
+         "\n"
+         "Exit status: the game's own (0 unless game_end gives another) when it ends, is closed or is\n"
+         "asked to stop (Ctrl-C, SIGTERM, ...); 1 when it cannot start or a fatal error ends it; 74 when\n"
+         "its display went away (the X server ended or closed the game's connection).\n"
          "\n"
          "Environment (testing aids):\n"
          "  STONEWAKE_MAX_FRAMES=N            end the game once N frames have run\n"

@@ -96,6 +96,18 @@ bool InitGraphics(int width, int height, uint32_t flags) {
 // The banner's version numbers.
 constexpr int kVersion[4] = {1, 0, 0, 1};
 
+// The clean-up of a run whose display went away (platform/window/window.h), on whichever thread
+// found the loss while the others still run. Of the clean shutdown only the temporary folder's
+// removal needs neither the window nor the main thread's state: the consoles write each line
+// through at once, and a save is written whole inside the script that makes it. The folder's name
+// changes only while no window (and so no watch of its display) exists: at each pass's start and
+// in the shutdown after the window. A file another thread adds meanwhile is taken by a pass more.
+void RemoveTheTemporaryFolderAfterTheDisplay() {
+  const char* temp = Support_GetTempDirectory();
+  for (int pass = 0; temp && pass < 3 && !Support_RemoveDirectoryTree(temp); ++pass) {
+  }
+}
+
 }  // namespace
 
 RunnerState& Runner_State() { return g_state; }
@@ -283,6 +295,7 @@ int Runner_Main(int argc, char** argv) {
   Run_ResetGameEnd();
   Thread_MarkMainThread();
   plat::System_CatchStopSignals();  // before the window back end, which keeps caught signals
+  plat::window::Display_SetLostCleanup(RemoveTheTemporaryFolderAfterTheDisplay);
   g_commandLine.assign(argv, argv + argc);
   if (Runner_WantsUsage(g_commandLine)) {
     fputs(Runner_Usage(), stdout);

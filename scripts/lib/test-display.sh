@@ -1,11 +1,13 @@
 # Sourced by scripts/test and scripts/run-check: the X display that the tests needing a window
-# and the windowed run check use, in SW_TEST_DISPLAY. A display already given there, or in
-# DISPLAY, is used as it is; where there is none, an Xvfb server of our own is started on a free
-# display number (it reports the number itself) and ended, by its own pid, when the script exits;
-# it does not reset when its last client leaves (-noreset), which would refuse the next test's
-# window while it resets.
-# DISPLAY itself is left alone here: scripts/test gives it to the normal build's tests only (the
-# desktop case), and scripts/run-check to its windowed run only.
+# and the windowed run check use, in SW_TEST_DISPLAY. A display given there is used as it is;
+# otherwise an Xvfb server of our own is started on a free display number (it reports the number
+# itself) and ended, by its own pid, when the script exits. The caller's DISPLAY is never taken
+# for it: run from a desktop terminal, the windows would come up on the user's screen, take the
+# keyboard from what the user is doing and leave the focus nowhere as they close
+# (SW_TEST_DISPLAY=$DISPLAY asks for that display on purpose). DISPLAY itself is left alone here:
+# scripts/test gives the normal build's tests DISPLAY set to SW_TEST_DISPLAY (the desktop case),
+# and scripts/run-check gives it to its windowed run only. The server does not reset when its last
+# client leaves (-noreset): a reset refuses the next test's window while it lasts.
 test_display_pid=""
 test_display_stop() {
   if [ -n "$test_display_pid" ]; then
@@ -15,10 +17,10 @@ test_display_stop() {
   fi
 }
 test_display_start() { # sets SW_TEST_DISPLAY, or leaves it empty and says why
-  SW_TEST_DISPLAY=${SW_TEST_DISPLAY:-${DISPLAY:-}}
+  SW_TEST_DISPLAY=${SW_TEST_DISPLAY:-}
   if [ -n "$SW_TEST_DISPLAY" ]; then export SW_TEST_DISPLAY; return 0; fi
   if ! command -v Xvfb >/dev/null; then
-    echo "(no display and no Xvfb: the tests that need a window will skip, saying so)"
+    echo "(no Xvfb: the tests that need a window will skip, saying so; SW_TEST_DISPLAY names a display for them)"
     return 0
   fi
   local fifo number=""

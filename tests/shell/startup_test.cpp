@@ -100,22 +100,7 @@ class StonewakeProcess : public testing::Test {
     kill(pid, SIGKILL);
     return Wait(pid);
   }
-  // The processes whose parent is `pid`, from /proc.
-  static std::vector<pid_t> ChildrenOf(pid_t pid) {
-    std::vector<pid_t> children;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
-      const std::string name = e.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      // The parent is the fourth field, after the name in parentheses (which may hold spaces).
-      const std::string stat = ReadAll(e.path() / "stat");
-      const size_t close = stat.rfind(')');
-      int parent = 0;
-      if (close != std::string::npos && sscanf(stat.c_str() + close + 1, " %*c %d", &parent) == 1 && parent == pid)
-        children.push_back(pid_t(std::stoi(name)));
-    }
-    return children;
-  }
+  static std::vector<pid_t> ChildrenOf(pid_t pid) { return Test_ChildrenOf(pid); }
 
   ProcessResult Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                       const std::string& program = SW_STONEWAKE) {
@@ -383,6 +368,7 @@ TEST_F(StonewakeProcess, HelpPrintsTheOptionsAndUnknownOptionsAreNamed) {
     EXPECT_NE(r.out.find("Usage: stonewake [-game <file>]"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("-sleepmargin <ms>"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("STONEWAKE_MAX_FRAMES"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("74 when\nits display went away"), std::string::npos) << "the exit statuses:\n" << r.out;
     EXPECT_EQ(r.err.find("Unable to find game"), std::string::npos) << r.err;
   }
   ProcessResult r = Start({"-headless", "--frobnicate", "-game", (dir / "absent.win").string(), "--frobnicate"});

@@ -4,7 +4,10 @@
 #include <fcntl.h>
 #include <spawn.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 extern char** environ;
@@ -38,4 +41,34 @@ inline pid_t Test_SpawnProcess(const std::vector<std::string>& args, const std::
   const int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : 0;
+}
+
+// A small file of /proc whole ("" when it cannot be read): with the C library's stream, since a
+// process that ends while its file is read makes the read fail (ESRCH), which the C++ streams
+// turn into an exception.
+inline std::string Test_ReadProcFile(const std::string& path) {
+  std::string text;
+  if (FILE* f = fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    fclose(f);
+  }
+  return text;
+}
+
+// The processes whose parent is `pid` (a message box's process, say), from /proc.
+inline std::vector<pid_t> Test_ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // The parent is the fourth field, after the name in parentheses (which may hold spaces).
+    const std::string stat = Test_ReadProcFile((e.path() / "stat").string());
+    const size_t close = stat.rfind(')');
+    int parent = 0;
+    if (close != std::string::npos && sscanf(stat.c_str() + close + 1, " %*c %d", &parent) == 1 && parent == pid)
+      children.push_back(pid_t(std::stoi(name)));
+  }
+  return children;
 }

@@ -1,11 +1,11 @@
 // The real SDL window on a private Xvfb display: a key and a mouse button injected through the
 // display server (its test extension) arrive as window messages and reach the step state that
 // keyboard_check and mouse_x read; a live wallpaper's window is the desktop's, takes the desktop
-// pointer as its mouse and knows when it is hidden; the runner's window destroyed by another
-// client ends the game as a close. Skipped, saying why, only when Xvfb cannot start.
+// pointer as its mouse and knows when it is hidden; the game's window takes the keyboard back
+// when a message box closes; the runner's window destroyed by another client ends the game as a
+// close. Skipped, saying why, only when Xvfb cannot start.
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +14,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,58 +25,12 @@
 #include "runtime/window/window_services.h"
 #include "runtime/world/cameras/view_mapping.h"
 #include "tests/support/spawn_process.h"
+#include "tests/window_x11/x11_server.h"  // X last: its macros would clash with the names above
 
-// X last: its macros (None, KeyPress, ...) would clash with the names above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
-
-// An Xvfb server on a free display number, which it reports through a pipe once it listens.
-class Xvfb {
- public:
-  bool Start(std::string* why) {
-    int fds[2];
-    if (pipe(fds) != 0) return Fail(why, "pipe failed");
-    m_pid = fork();
-    if (m_pid < 0) return Fail(why, "fork failed");
-    if (m_pid == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      // -noreset: by default the server resets when its last client leaves, and a client that
-      // connects during the reset (the next step of a test, on a slow core) is refused.
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0",
-             "1024x768x24", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    pollfd p{fds[0], POLLIN, 0};
-    std::string number;
-    char c;
-    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return Fail(why, "Xvfb did not report a display");
-    m_display = ":" + number;
-    return true;
-  }
-  ~Xvfb() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
-      waitpid(m_pid, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return m_display; }
-
- private:
-  static bool Fail(std::string* why, const char* text) {
-    *why = text;
-    return false;
-  }
-  pid_t m_pid = -1;
-  std::string m_display;
-};
 
 // Pumps the window until the condition holds (the step taken each time), at most ~5 s.
 template <class F>
@@ -199,6 +151,88 @@ TEST_F(X11WindowTest, InjectedKeyAndMouseReachTheStepState) {
   XCloseDisplay(x);
 }
 
+// On a display without a window manager, a message box of the game's that was given the keyboard
+// (a player's tool focused it to answer) leaves the focus, as its window goes, where the revert
+// mode says: at none, at the root, or with the window under the pointer. The game's window takes
+// it back as the box closes, and what is typed reaches the game again.
+TEST_F(X11WindowTest, TheGameWindowTakesTheKeyboardBackWhenAMessageBoxCloses) {
+  ASSERT_TRUE(Open(false));
+  Window_SetPosition(100, 100);
+  backend->Show();
+  for (int i = 0; i < 30; ++i) {  // let the window map and settle
+    Window_PumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Display* x = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(x, nullptr);
+  const ::Window game = WindowOfProcess(x, getpid());
+  ASSERT_NE(game, 0u);
+  const KeyCode a = XKeysymToKeycode(x, XK_a);
+  for (const int revert : {RevertToNone, RevertToParent, RevertToPointerRoot}) {
+    SCOPED_TRACE(revert);
+    // The box shows in a process of its own; a helper focuses it once it is up (up to 20 s on a
+    // loaded machine) and presses Return, its default button's key. A box that never came is
+    // ended with its process, so that the show returns. The helper opens its display only once
+    // the box's process is there: the process is forked from this one, and one forked while the
+    // helper held the display library's lock would wait for that lock for ever.
+    bool answered = false;
+    std::thread player([&] {
+      auto boxProcesses = [&] {
+        std::vector<pid_t> children = Test_ChildrenOf(getpid());
+        children.erase(std::remove(children.begin(), children.end(), server.pid()), children.end());
+        return children;
+      };
+      for (int i = 0; i < 2000 && boxProcesses().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Display* y = XOpenDisplay(server.display().c_str());
+      if (!y) return;
+      ::Window box = 0;
+      for (int i = 0; i < 2000 && !box; ++i) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (XQueryTree(y, DefaultRootWindow(y), &root, &parent, &children, &n))
+          for (unsigned int c = 0; c < n && !box; ++c) {
+            XWindowAttributes wa;
+            if (children[c] != game && XGetWindowAttributes(y, children[c], &wa) && wa.map_state == IsViewable)
+              box = children[c];
+          }
+        if (children) XFree(children);
+        if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (box) {
+        XSetInputFocus(y, box, revert, CurrentTime);
+        const KeyCode ret = XKeysymToKeycode(y, XK_Return);
+        XTestFakeKeyEvent(y, ret, True, CurrentTime);
+        XTestFakeKeyEvent(y, ret, False, CurrentTime);
+        XSync(y, False);
+        answered = true;
+      } else {
+        for (pid_t child : boxProcesses()) kill(child, SIGKILL);
+      }
+      XCloseDisplay(y);
+    });
+    plat::window::MessageBoxRequest request;
+    request.title = "Delete";
+    request.text = "Delete this profile?";
+    request.buttons = {"Yes", "No"};
+    const int32_t chosen = backend->ShowMessageBox(request);
+    player.join();
+    ASSERT_TRUE(answered) << "no message box came up";
+    EXPECT_EQ(chosen, 0) << "Return chose the default button";
+    ::Window focus = 0;
+    int mode = 0;
+    XGetInputFocus(x, &focus, &mode);
+    EXPECT_EQ(focus, game) << "the focus went to " << focus;
+    IO_Step();
+    XTestFakeKeyEvent(x, a, True, CurrentTime);
+    XFlush(x);
+    EXPECT_TRUE(PumpUntil([] { return IO_KeyDown('A'); })) << "the key did not reach the game";
+    XTestFakeKeyEvent(x, a, False, CurrentTime);
+    XFlush(x);
+    EXPECT_TRUE(PumpUntil([] { return !IO_KeyDown('A'); }));
+  }
+  XCloseDisplay(x);
+}
+
 // A window's 32-bit property items (atoms), as xprop shows them.
 std::vector<unsigned long> AtomItems(Display* x, Window w, const char* property) {
   std::vector<unsigned long> items;
@@ -306,27 +340,6 @@ TEST_F(X11WindowTest, ALiveWallpaperIsTheDesktopsWindowAndTakesTheDesktopPointer
   XCloseDisplay(x);
 }
 
-// The runner's top-level window on the display: the one whose _NET_WM_PID is the runner's.
-::Window RunnerWindow(Display* x, pid_t pid) {
-  const Atom pidAtom = XInternAtom(x, "_NET_WM_PID", True);
-  ::Window root = 0, parent = 0, *children = nullptr, found = 0;
-  unsigned int n = 0;
-  if (pidAtom == 0 || !XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n)) return 0;
-  for (unsigned int i = 0; i < n && !found; ++i) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(x, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && format == 32 && count == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == pid)
-      found = children[i];
-    if (data) XFree(data);
-  }
-  if (children) XFree(children);
-  return found;
-}
-
 // The real runner in a window: another client destroying its window (as xdotool windowclose and
 // a window manager's kill do) ends the game as closing it does, with the clean shutdown (the
 // temporary folder goes) and exit 0, where Xlib's default answer to the next request on the
@@ -337,10 +350,7 @@ TEST(X11Runner, AWindowDestroyedFromOutsideEndsTheGameLikeAClose) {
   Xvfb server;
   std::string why;
   if (!server.Start(&why)) GTEST_SKIP() << "Xvfb could not start: " << why;
-  auto readAll = [](const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  };
+  const auto readAll = ReadWholeFile;
   for (const bool looping : {true, false}) {
     SCOPED_TRACE(looping ? "in the main loop" : "while the game loads");
     const std::filesystem::path dir =
@@ -363,7 +373,7 @@ TEST(X11Runner, AWindowDestroyedFromOutsideEndsTheGameLikeAClose) {
     for (int i = 0; i < 60000 && !window; ++i) {
       if (readAll(out).find(waitFor) != std::string::npos) {
         if (!looping) kill(pid, SIGSTOP);
-        window = RunnerWindow(x, pid);
+        window = WindowOfProcess(x, pid);
         if (!window && !looping) kill(pid, SIGCONT);
       }
       if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(1));

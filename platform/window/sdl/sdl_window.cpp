@@ -151,10 +151,12 @@ class SdlWindow final : public WindowBackend {
   bool Create(const CreateParams& p) override {
     if (m_window) return true;
     x11::CatchErrors();  // before SDL's video and the window: see x11_desktop.h
+    x11::EndOnBrokenConnection();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       x11::EndWatch();
       return false;
     }
+    x11::EndOnBrokenConnection();  // over any handler SDL's video set as it started
     m_videoUp = true;
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (p.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -171,6 +173,7 @@ class SdlWindow final : public WindowBackend {
       return false;
     }
     x11::WatchForDestruction(m_window);
+    x11::WatchConnection(m_window);
     m_goneTold = false;
     SDL_StartTextInput();
     return true;
@@ -181,6 +184,7 @@ class SdlWindow final : public WindowBackend {
       if (c) SDL_FreeCursor(c);
       c = nullptr;
     }
+    x11::UnwatchConnection();  // before SDL closes the connection the watch polls
     if (m_window) {
       SDL_StopTextInput();
       SDL_DestroyWindow(m_window);
@@ -371,8 +375,10 @@ class SdlWindow final : public WindowBackend {
     data.numbuttons = int(buttons.size());
     data.buttons = buttons.data();
     int chosen = -1;
-    if (!box::Watched([&] { return SDL_ShowMessageBox(&data, &chosen) == 0; })) return -1;
-    return chosen;
+    const bool shown = box::Watched([&] { return SDL_ShowMessageBox(&data, &chosen) == 0; });
+    // SDL raises the game's window again, which gives it the keyboard only through a window manager.
+    if (m_window && !x11::WindowGone()) x11::TakeFocusBack(m_window);
+    return shown ? chosen : -1;
   }
 
   bool PlaceOnDesktop(const Rect& area) override {

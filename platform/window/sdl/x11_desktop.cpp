@@ -8,9 +8,17 @@
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
+#include <string>
+#include <system_error>
+#include <thread>
 
 namespace plat::window::x11 {
 namespace {
@@ -246,7 +254,87 @@ int OnWatchedError(Display* d, XErrorEvent* e) {
   return g_handlerBefore ? g_handlerBefore(d, e) : 0;
 }
 
+// A broken connection: nothing more may be asked of it, and the process ends. Xlib calls the
+// handler from the request that found the break, with the display's lock released; it must not
+// return (Xlib would then end the process its own way).
+[[noreturn]] void EndForBrokenConnection(Display* d) {
+  plat::window::Display_EndForLoss(d ? DisplayString(d) : nullptr);
+}
+int OnBrokenConnection(Display* d) { EndForBrokenConnection(d); }
+// The per-connection handler Xlib calls after the one above, were another replaced it with one
+// that returns.
+void OnBrokenConnectionExit(Display* d, void*) { EndForBrokenConnection(d); }
+
+// The watch of the window's connection: its thread and the event that stops it. The thread is
+// held by a pointer that nothing destroys: an exit while it runs (the fatal error's) ends it with
+// the process, where a joinable std::thread destroyed at exit would abort the process.
+std::thread* g_connectionWatch = nullptr;
+int g_stopWatch = -1;
+
 }  // namespace
+
+void EndOnBrokenConnection() {
+  plat::window::Display_MarkRunProcess();
+  XSetIOErrorHandler(OnBrokenConnection);
+}
+
+bool WatchConnection(SDL_Window* window) {
+  Handles h;
+  if (g_connectionWatch || !Get(window, &h)) return false;
+  XSetIOErrorExitHandler(h.display, OnBrokenConnectionExit, nullptr);
+  const int stop = eventfd(0, EFD_CLOEXEC);
+  if (stop < 0) return false;
+  const int connection = ConnectionNumber(h.display);
+  const std::string name = DisplayString(h.display) ? DisplayString(h.display) : "";
+  try {
+    g_connectionWatch = new std::thread([connection, stop, name] {
+      // The server's end of the connection closing shows as a hang-up, whatever is still unread;
+      // events arriving do not wake the poll.
+      pollfd p[2] = {{connection, POLLRDHUP, 0}, {stop, POLLIN, 0}};
+      for (;;) {
+        if (poll(p, 2, -1) < 0) {
+          if (errno == EINTR) continue;  // a stop signal handled on this thread
+          return;
+        }
+        if (p[1].revents || (p[0].revents & POLLNVAL)) return;
+        if (p[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) plat::window::Display_EndForLoss(name.c_str());
+      }
+    });
+  } catch (const std::system_error&) {
+    close(stop);
+    return false;
+  }
+  g_stopWatch = stop;
+  return true;
+}
+
+void UnwatchConnection() {
+  if (!g_connectionWatch) return;
+  const uint64_t one = 1;
+  const ssize_t told = write(g_stopWatch, &one, sizeof one);  // an eventfd's counter always takes one
+  (void)told;
+  g_connectionWatch->join();
+  delete g_connectionWatch;
+  g_connectionWatch = nullptr;
+  close(g_stopWatch);
+  g_stopWatch = -1;
+}
+
+void TakeFocusBack(SDL_Window* window) {
+  Handles h;
+  if (!Get(window, &h)) return;
+  QuietErrors quiet(h.display);  // the window may go meanwhile
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(h.display, &focus, &revert);
+  // None, PointerRoot and the root itself are where the focus reverts to when the window that had
+  // it goes (as the revert mode it was given says): no window of a client has the keyboard then.
+  // One that has it keeps it.
+  if (focus != None && focus != PointerRoot && focus != XDefaultRootWindow(h.display)) return;
+  XWindowAttributes wa;
+  if (!XGetWindowAttributes(h.display, h.window, &wa) || wa.map_state != IsViewable) return;
+  XSetInputFocus(h.display, h.window, RevertToParent, CurrentTime);
+}
 
 void CatchErrors() {
   static bool installed = false;

@@ -56,4 +56,25 @@ void NoteEvent(const SDL_Event& e);
 // True once the watched window is known to be gone.
 bool WindowGone();
 
+// A connection to the X server that breaks (the server ended, or closed the connection as xkill
+// does to the client that made a window) ends the process through Display_EndForLoss
+// (window.h), for every connection the process has or opens (SDL keeps two, and SDL's message box
+// opens one in a process forked for it), instead of Xlib's default answer, exit(1): the exit
+// handlers it runs reach SDL's window teardown, which then waits for ever on the dead connection.
+// Installed before SDL's video starts (a loss while it opens the display) and again once it has
+// (a handler of SDL's own, were it to set one, would be overridden); it stays for the process.
+void EndOnBrokenConnection();
+// Watches the window's display connection from a thread of its own, so that its loss ends the
+// process at once wherever the main thread is (loading the game, waiting for a message box's
+// process, in a long script), not at its next request: the thread only polls the connection for
+// the server's hang-up, reading nothing and asking nothing. False when not on X11 (or the watch
+// is running). UnwatchConnection stops and joins the thread; it comes before SDL closes the
+// display, whose descriptor the thread polls.
+bool WatchConnection(SDL_Window* window);
+void UnwatchConnection();
+// After a message box of the game's own: when no client's window has the keyboard focus (the box
+// had it; without a window manager the focus then reverts to none, or to the root, when the box's
+// window goes), gives it back to the game's window, when that is viewable.
+void TakeFocusBack(SDL_Window* window);
+
 }  // namespace plat::window::x11
