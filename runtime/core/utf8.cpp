@@ -76,6 +76,31 @@ int64_t UTF8_Length(const char* text) {
   return (p - start) - continuation;
 }
 
+const char* UTF8_SkipAsciiExcept(const char* p, char a, char b) {
+  auto stops = [a, b](char c) { return c == 0 || c == a || c == b || static_cast<unsigned char>(c) >= 0x80; };
+  while ((reinterpret_cast<uintptr_t>(p) & 7) != 0) {
+    if (stops(*p)) return p;
+    ++p;
+  }
+#if !defined(SW_SANITIZE)
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  auto zeroIn = [](uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+  const uint64_t wa = kOnes * static_cast<unsigned char>(a), wb = kOnes * static_cast<unsigned char>(b);
+  for (;;) {
+    uint64_t w;
+    memcpy(&w, p, 8);  // aligned: the word never crosses a page the terminator is not on
+    // Exact for the lowest byte marked (a false mark sits only above a true one), which is all
+    // that is used.
+    const uint64_t marked = (w & kHigh) | zeroIn(w) | zeroIn(w ^ wa) | zeroIn(w ^ wb);
+    if (marked != 0) return p + (__builtin_ctzll(marked) >> 3);
+    p += 8;
+  }
+#else
+  while (!stops(*p)) ++p;
+  return p;
+#endif
+}
+
 const char* UTF8_Skip(const char* p, int64_t n) {
   while (n > 0 && *p) {
     p += UTF8_SequenceLength(p);
