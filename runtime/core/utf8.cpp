@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 uint32_t UTF8_DecodeChar(const char** cursor, Utf8Malformed policy) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(*cursor);
   const uint32_t lead = s[0];
@@ -74,6 +78,48 @@ int64_t UTF8_Length(const char* text) {
     ++p;
   }
   return (p - start) - continuation;
+}
+
+const char* UTF8_SkipAsciiExcept(const char* p, char a, char b) {
+  auto stops = [a, b](char c) { return c == 0 || c == a || c == b || static_cast<unsigned char>(c) >= 0x80; };
+#if !defined(SW_SANITIZE)
+  // Aligned blocks never cross a page the terminator is not on.
+#if defined(__SSE2__)
+  while ((reinterpret_cast<uintptr_t>(p) & 15) != 0) {
+    if (stops(*p)) return p;
+    ++p;
+  }
+  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), zero = _mm_setzero_si128();
+  for (;;) {
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, zero));
+    // The high bit of every byte at or above 0x80, and of every byte that stops the run.
+    const int marked = _mm_movemask_epi8(_mm_or_si128(v, hit));
+    if (marked != 0) return p + __builtin_ctz(unsigned(marked));
+    p += 16;
+  }
+#else
+  while ((reinterpret_cast<uintptr_t>(p) & 7) != 0) {
+    if (stops(*p)) return p;
+    ++p;
+  }
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  auto zeroIn = [](uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+  const uint64_t wa = kOnes * static_cast<unsigned char>(a), wb = kOnes * static_cast<unsigned char>(b);
+  for (;;) {
+    uint64_t w;
+    memcpy(&w, p, 8);
+    // Exact for the lowest byte marked (a false mark sits only above a true one), which is all
+    // that is used.
+    const uint64_t marked = (w & kHigh) | zeroIn(w) | zeroIn(w ^ wa) | zeroIn(w ^ wb);
+    if (marked != 0) return p + (__builtin_ctzll(marked) >> 3);
+    p += 8;
+  }
+#endif
+#else
+  while (!stops(*p)) ++p;
+  return p;
+#endif
 }
 
 const char* UTF8_Skip(const char* p, int64_t n) {

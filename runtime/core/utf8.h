@@ -66,6 +66,11 @@ int64_t UTF8_Length(const char* text);
 // Steps over up to n code points from p by the lead-byte rule, stopping at the terminator.
 const char* UTF8_Skip(const char* p, int64_t n);
 
+// The first byte at or after p that is the terminator, at or above 0x80, a or b (two ASCII
+// bytes a caller stops at): what lies before it is ASCII, one code point a byte. Sixteen bytes
+// (or a word) at a time from the first aligned boundary.
+const char* UTF8_SkipAsciiExcept(const char* p, char a, char b);
+
 // The first sequence start s at or after p (itself a sequence start) with s + n <= end whose n
 // bytes equal sub; null when there is none. n must be above 0. Runs of ASCII are stepped over a
 // word at a time, so a match is only ever reported where a walk by the lead-byte rule lands.

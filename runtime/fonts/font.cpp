@@ -205,16 +205,6 @@ int32_t CFontBd::GetAdvance(uint32_t code) {
   return g ? g->shift : 0;
 }
 
-int32_t CFontBd::StringWidth(const uint32_t* text, float spacing) {
-  int32_t w = 0;
-  for (const uint32_t* p = text; p && *p; ++p) {
-    FontGlyph* g = FindGlyph(*p);
-    w = Real_ClampInt32(float(w) + (g ? float(g->shift) * scaleX : 0.0f));
-    if (p[1]) w = Real_ClampInt32(float(w) + spacing);
-  }
-  return w;
-}
-
 float CFontBd::StringWidthN(const uint32_t* text, int32_t n, float spacing) {
   float w = 0;
   for (int32_t i = 0; text && i < n && text[i]; ++i) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/core/convert.h"
 #include "runtime/core/memory/memory.h"
 
 struct DataChunk;
@@ -69,6 +70,13 @@ struct GlyphCacheSlot {
 
 class CFontBd;
 
+// The code points of a NUL-terminated code-point string, one per Next() and then 0 for good: the
+// shape of every code source a font measures or a line drawer walks.
+struct CodePoints {
+  const uint32_t* p = nullptr;
+  uint32_t Next() { return p && *p ? *p++ : 0; }
+};
+
 // The glyph store of a FreeType font: equal cells on one RGBA texture, least recently used
 // replaced first. The cell size follows the largest glyph rendered so far; growing it rebuilds
 // the cells (and drops every cached glyph).
@@ -111,7 +119,20 @@ class CFontBd {
   int32_t GetLineHeight() const { return int32_t(float(lineHeight) * scaleY); }
   // Width of a NUL-terminated code-point string: each advance x scale, truncated per step, with
   // `spacing` between code points; kerning is not counted.
-  int32_t StringWidth(const uint32_t* text, float spacing);
+  int32_t StringWidth(const uint32_t* text, float spacing) { return StringWidthOf(CodePoints{text}, spacing); }
+  // The same over any code source (see CodePoints): the spacing goes where another code point
+  // follows.
+  template <class Codes>
+  int32_t StringWidthOf(Codes codes, float spacing) {
+    int32_t w = 0;
+    for (uint32_t c = codes.Next(); c;) {
+      FontGlyph* g = FindGlyph(c);
+      w = Real_ClampInt32(float(w) + (g ? float(g->shift) * scaleX : 0.0f));
+      c = codes.Next();
+      if (c) w = Real_ClampInt32(float(w) + spacing);
+    }
+    return w;
+  }
   float StringWidthN(const uint32_t* text, int32_t n, float spacing);
   void EnableSDF(bool on);
   void SetSDFSpread(int32_t spread);

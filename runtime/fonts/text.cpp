@@ -54,6 +54,7 @@ int32_t Decode(const char* text, TextLineList* list) {
   const char* p = text;
   for (int64_t i = 0; i < n; ++i) list->buffer[i] = UTF8_DecodeChar(&p);
   list->buffer[n] = 0;
+  g_TextDrawStats.codesRead += n;
   return int32_t(n);
 }
 
@@ -71,6 +72,107 @@ std::string Quoted(const char* text) {
 bool IsBreak(uint32_t c) { return c == 10 || c == 13; }
 
 }  // namespace
+
+TextDrawStats g_TextDrawStats;
+
+// ---- unwrapped text read as it is drawn ----
+
+bool TextCodes::AtEnd(const TextCursor& at) const {
+  return limit >= 0 ? at.k >= limit : *at.p == 0;
+}
+
+uint32_t TextCodes::Step(TextCursor* at) {
+  if (limit >= 0 && at->k >= limit) return kEnd;
+  const unsigned char b = static_cast<unsigned char>(*at->p);
+  if (b < 0x80) {
+    if (b == 0) {
+      if (limit < 0) return kEnd;
+      ++at->k;  // the zeros a laid-out list holds past a decode that met the terminator early
+      ++g_TextDrawStats.codesRead;
+      return 0;
+    }
+    ++at->p, ++at->k;
+    ++g_TextDrawStats.codesRead;
+    return b;
+  }
+  const char* next = at->p;
+  const uint32_t c = UTF8_DecodeChar(&next);
+  if (limit < 0) {
+    // A sequence whose lead is a continuation byte, or which takes a byte that is not one, makes
+    // the code points and the sequence starts differ: from here the count cuts the text.
+    bool malformed = UTF8_IsContinuation(b);
+    for (const char* q = at->p + 1; q < next; ++q) malformed |= !UTF8_IsContinuation(static_cast<unsigned char>(*q));
+    if (malformed) {
+      limit = UTF8_Length(text);
+      if (at->k >= limit) return kEnd;
+    }
+  }
+  at->p = next, ++at->k;
+  ++g_TextDrawStats.codesRead;
+  return c;
+}
+
+namespace {
+// Moves the cursor past the next line break, or to the end; the break (0 at the end), and
+// whether a code point came before it. While no count cuts the text every byte below 0x80 is a
+// code point of its own, so runs of them go without decoding, a word at a time.
+uint32_t PastBreak(TextCodes* codes, TextCursor* at, bool* any) {
+  for (;;) {
+    if (codes->limit < 0) {
+      const char* p = UTF8_SkipAsciiExcept(at->p, 10, 13);
+      if (p != at->p) *any = true;
+      const uint32_t brk = *p == 10 || *p == 13 ? uint32_t(*p) : 0;
+      if (brk) ++p;
+      g_TextDrawStats.bytesScanned += p - at->p;
+      at->k += p - at->p;
+      at->p = p;
+      if (brk) return brk;
+    }
+    TextCursor next = *at;
+    const uint32_t c = codes->Step(&next);
+    if (c == TextCodes::kEnd) return 0;
+    *at = next;
+    if (IsBreak(c)) return c;
+    *any = true;
+  }
+}
+}  // namespace
+
+// As Text_SplitLines without a wrap width: a line ends at each CR or LF, and an empty piece that
+// follows a break of the other kind than the one that ended the last line with code points (the
+// first code point of the text standing for it at first) is the second half of a pair.
+bool TextLineWalk::Next(TextCursor* lineStart) {
+  if (!started) {
+    started = true;
+    TextCursor first = at;
+    const uint32_t c = codes->Step(&first);
+    last = c == TextCodes::kEnd ? 0 : c;
+  }
+  for (;;) {
+    if (codes->AtEnd(at)) return false;
+    const TextCursor start = at;
+    bool any = false;
+    const uint32_t end = PastBreak(codes, &at, &any);
+    if (any) last = end;
+    if ((last == 10 && end == 13) || (last == 13 && end == 10)) continue;
+    *lineStart = start;
+    return true;
+  }
+}
+
+int32_t TextLineWalk::CountRest() {
+  int32_t n = 0;
+  for (TextCursor line; Next(&line);) ++n;
+  return n;
+}
+
+uint32_t TextLineCodes::Next() {
+  TextCursor next = at;
+  const uint32_t c = codes->Step(&next);
+  if (c == TextCodes::kEnd || c == 0 || IsBreak(c)) return 0;
+  at = next;
+  return c;
+}
 
 // ---- lines ----
 
@@ -190,6 +292,15 @@ void Text_SplitLines(const char* text, float wrapWidth, TextLineList* out) {
 }
 
 int32_t Text_StringWidth(const char* text, float wrapWidth) {
+  if (!text) return 0;
+  if (wrapWidth < 0) {
+    CFontBd* font = Text_SelectFont();
+    TextCodes codes{text};
+    TextLineWalk walk(&codes);
+    int32_t w = 0;
+    for (TextCursor line; walk.Next(&line);) w = std::max(w, font->StringWidthOf(TextLineCodes{&codes, line}, 0));
+    return w;
+  }
   TextLineList list;
   Text_SplitLines(text, wrapWidth, &list);
   CFontBd* font = Text_SelectFont();
@@ -199,12 +310,20 @@ int32_t Text_StringWidth(const char* text, float wrapWidth) {
 }
 
 int32_t Text_StringHeight(const char* text, float separation, float wrapWidth) {
-  TextLineList list;
-  Text_SplitLines(text, wrapWidth, &list);
-  if (list.count == 0) return 0;
+  if (!text) return 0;
+  int32_t count = 0;
+  if (wrapWidth < 0) {
+    TextCodes codes{text};
+    count = TextLineWalk(&codes).CountRest();
+  } else {
+    TextLineList list;
+    Text_SplitLines(text, wrapWidth, &list);
+    count = list.count;
+  }
+  if (count == 0) return 0;
   int32_t h = Text_SelectFont()->GetLineHeight();
   float sep = separation < 0 ? float(h) : separation;
-  return Real_ClampInt32(float(h) + sep * float(list.count - 1));
+  return Real_ClampInt32(float(h) + sep * float(count - 1));
 }
 
 // ---- block layout ----

@@ -82,7 +82,7 @@ bool Emit(const Page& p, const Quad& q, const FontGlyph* g, float bias, const ui
 
 float Spread(const CFontBd* f) { return f->sdfEnabled ? float(f->sdfSpread) : 0.0f; }
 
-TextDrawStats g_stats;
+TextDrawStats& g_stats = g_TextDrawStats;
 
 // The world rectangle that can show what is drawn now, widened by a margin for rounding, when the
 // matrices map the world plainly onto the clip volume and the built-in vertex shaders place the
@@ -107,14 +107,15 @@ bool Outside(const Shown& a, const float x[4], const float y[4]) {
          all(y, [&](float v) { return v < a.top; }) || all(y, [&](float v) { return v > a.bottom; });
 }
 
-// Walks the glyphs of a line: kerning against the previous glyph, the callback for each glyph
-// with its pen position, then the advance. The callback returns false to drop the rest.
-template <class Fn>
-void WalkGlyphs(CFontBd* f, const uint32_t* text, float xs, float letterSpacing, float wordSpacing, Fn fn) {
+// Walks the glyphs of a line (a code source, see CodePoints): kerning against the previous glyph,
+// the callback for each glyph with its pen position, then the advance. The callback returns false
+// to drop the rest, and nothing after it is read.
+template <class Codes, class Fn>
+void WalkGlyphs(CFontBd* f, Codes text, float xs, float letterSpacing, float wordSpacing, Fn fn) {
   float pen = 0;
   const FontGlyph* prev = nullptr;
-  for (const uint32_t* p = text; p && *p; ++p) {
-    FontGlyph* g = f->FindGlyph(*p);
+  for (uint32_t ch = text.Next(); ch; ch = text.Next()) {
+    FontGlyph* g = f->FindGlyph(ch);
     if (!g) {
       prev = nullptr;
       continue;
@@ -123,13 +124,15 @@ void WalkGlyphs(CFontBd* f, const uint32_t* text, float xs, float letterSpacing,
       if (const int16_t* k = f->FindKerning(prev->ch, g)) pen += float(k[1]) * xs;
     ++g_stats.glyphsWalked;
     if (!fn(g, pen)) return;
-    pen += float(g->shift) * xs + letterSpacing + (*p == 32 ? wordSpacing : 0.0f);
+    pen += float(g->shift) * xs + letterSpacing + (ch == 32 ? wordSpacing : 0.0f);
     prev = g;
   }
 }
 
-// Draws a line at the origin with the baseline direction (c, -s) and down direction (s, c).
-void DrawLineGeneral(CFontBd* f, float x, float y, const uint32_t* text, float xs, float ys, float angle,
+// Draws a line at the origin with the baseline direction (c, -s) and down direction (s, c). True
+// when the line is unturned and wholly below the shown area, so that a line further down is too.
+template <class Codes>
+bool DrawLineGeneral(CFontBd* f, float x, float y, Codes text, float xs, float ys, float angle,
                      const uint32_t colours[4], float alpha, bool gradient, float bias, float letterSpacing,
                      float wordSpacing, bool plain) {
   const float t = Spread(f);
@@ -137,14 +140,16 @@ void DrawLineGeneral(CFontBd* f, float x, float y, const uint32_t* text, float x
   const float s = std::fabs(angle) < 0.001f ? 0.0f : std::sin(rad);
   const float c = std::fabs(angle) < 0.001f ? 1.0f : std::cos(rad);
   float total = 0;
-  if (gradient)
-    for (const uint32_t* p = text; p && *p; ++p)
-      if (const FontGlyph* g = f->FindGlyph(*p)) total = float(int32_t(total + float(g->shift) * xs));
+  if (gradient) {
+    Codes all = text;
+    for (uint32_t ch = all.Next(); ch; ch = all.Next())
+      if (const FontGlyph* g = f->FindGlyph(ch)) total = float(int32_t(total + float(g->shift) * xs));
+  }
   uint32_t one[4];
   if (!gradient) Corners(colours, alpha, one);
   if (f->spriteIndex >= 0) {
     CSprite* sprite = Sprite_Get(f->spriteIndex);
-    if (!sprite) return;
+    if (!sprite) return false;
     WalkGlyphs(f, text, xs, letterSpacing, wordSpacing, [&](const FontGlyph* g, float pen) {
       if (g->ch == 32) return true;
       float gx = pen + float(g->offset) * xs;
@@ -165,7 +170,7 @@ void DrawLineGeneral(CFontBd* f, float x, float y, const uint32_t* text, float x
       }
       return true;
     });
-    return;
+    return false;
   }
   // What can show bounds the work of a long line: a glyph whose quad lies wholly outside the
   // shown area is not emitted, an unturned line wholly above or below it is not walked, and one
@@ -178,7 +183,8 @@ void DrawLineGeneral(CFontBd* f, float x, float y, const uint32_t* text, float x
   if (unturned && extent.heightsKnown) {
     const float top = plain ? -1 - t : -(t + 1) * ys;
     const float a = y + top + float(extent.minTop) * ys, b = y + top + float(extent.maxBottom) * ys;
-    if (std::max(a, b) + absBias < shown.top || std::min(a, b) - absBias > shown.bottom) return;
+    if (std::min(a, b) - absBias > shown.bottom) return true;
+    if (std::max(a, b) + absBias < shown.top) return false;
   }
   // The least a quad's left lies from the pen, and the pen past which no later glyph can show.
   // Where a negative kerning takes part in a step, the pen is trusted only below 2^20 scaled
@@ -225,20 +231,51 @@ void DrawLineGeneral(CFontBd* f, float x, float y, const uint32_t* text, float x
     ++g_stats.glyphsEmitted;
     return true;
   });
+  return false;
 }
 
-// Vertical alignment and the passes shared by the drawing variants.
+// The lines of a drawing variant and the measures shared by them: a wrapped text is laid out, an
+// unwrapped one is read line by line as it is drawn.
 struct Layout {
   TextLineList lines;
+  bool laidOut = false;
+  TextCodes codes;
   CFontBd* font = nullptr;
   float h = 0, sep = 0;
+
+  int32_t Count() {
+    if (laidOut) return lines.count;
+    return TextLineWalk(&codes).CountRest();
+  }
+  // fn(codes, k) for each line k in order, its codes a CodePoints or a TextLineCodes; fn returns
+  // false to leave the lines after it undrawn.
+  template <class Fn>
+  void EachLine(Fn fn) {
+    int32_t k = 0;
+    if (laidOut) {
+      for (TextLine* line = lines.head; line; line = line->next, ++k)
+        if (!fn(CodePoints{line->text}, k)) return;
+      return;
+    }
+    TextLineWalk walk(&codes);
+    for (TextCursor line; walk.Next(&line); ++k)
+      if (!fn(TextLineCodes{&codes, line}, k)) return;
+  }
 };
 
 void Prepare(Layout& l, const char* text, float separation, float wrapWidth) {
   l.font = Text_SelectFont();
-  Text_SplitLines(text, wrapWidth, &l.lines);
+  l.laidOut = wrapWidth >= 0;
+  if (l.laidOut) Text_SplitLines(text, wrapWidth, &l.lines);
+  else l.codes.text = text ? text : "";
   l.h = float(l.font->GetLineHeight());
   l.sep = separation < 0 ? l.h : separation;
+}
+
+// A line with no code point before its break (or a zero one first) is not drawn.
+template <class Codes>
+bool Empty(Codes codes) {
+  return codes.Next() == 0;
 }
 
 template <class Fn>
@@ -253,11 +290,39 @@ void Passes(CFontBd* f, const FontEffectParams* params, Fn pass) {
   if (f->sdfEnabled) Text_EndSDFPass();
 }
 
-float AlignX(CFontBd* f, const uint32_t* line) {
+template <class Codes>
+float AlignX(CFontBd* f, Codes line) {
   const int32_t align = Text_GetHAlign();
   if (align != TEXT_ALIGN_CENTRE && align != TEXT_ALIGN_RIGHT) return 0;  // no width to measure
-  const int32_t w = f->StringWidth(line, 0);
+  const int32_t w = f->StringWidthOf(line, 0);
   return align == TEXT_ALIGN_CENTRE ? float(-(w / 2)) : float(-w);
+}
+
+template <class Codes>
+bool DrawLine(CFontBd* f, float x, float y, Codes text, uint32_t colour, float alpha) {
+  const uint32_t c[4] = {colour, colour, colour, colour};
+  return DrawLineGeneral(f, x, y - float(f->ascenderOffset) * f->scaleY, text, f->scaleX, f->scaleY, 0, c,
+                         alpha, false, f->edgeBias, 0, 0, true);
+}
+
+template <class Codes>
+bool DrawLineColour(CFontBd* f, float x, float y, Codes text, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                    float alpha) {
+  const uint32_t c[4] = {c1, c2, c3, c4};
+  float sx = f->entry || f->spriteIndex >= 0 ? f->scaleX : 1, sy = f->entry || f->spriteIndex >= 0 ? f->scaleY : 1;
+  return DrawLineGeneral(f, x, y - float(f->ascenderOffset) * f->scaleY, text, sx, sy, 0, c, alpha, true, 0, 0,
+                         0, true);
+}
+
+template <class Codes>
+bool DrawLineTransformed(CFontBd* f, float x, float y, Codes text, float xs, float ys, float angle,
+                         const uint32_t colours[4], float alpha, bool gradient) {
+  const float rad = angle * kDegToRad;
+  const float s = std::sin(rad), c = std::cos(rad);
+  x -= float(f->ascenderOffset) * s * ys;
+  y -= float(f->ascenderOffset) * c * ys;
+  return DrawLineGeneral(f, x, y, text, xs, ys, angle, colours, alpha, gradient, gradient ? 0 : f->edgeBias, 0,
+                         0, false);
 }
 
 }  // namespace
@@ -266,51 +331,46 @@ const TextDrawStats& Text_DrawStats() { return g_stats; }
 void Text_ResetDrawStats() { g_stats = {}; }
 
 void Font_DrawLine(CFontBd* f, float x, float y, const uint32_t* text, uint32_t colour, float alpha) {
-  const uint32_t c[4] = {colour, colour, colour, colour};
-  DrawLineGeneral(f, x, y - float(f->ascenderOffset) * f->scaleY, text, f->scaleX, f->scaleY, 0, c, alpha,
-                  false, f->edgeBias, 0, 0, true);
+  DrawLine(f, x, y, CodePoints{text}, colour, alpha);
 }
 
 void Font_DrawLineColour(CFontBd* f, float x, float y, const uint32_t* text, uint32_t c1, uint32_t c2,
                          uint32_t c3, uint32_t c4, float alpha) {
-  const uint32_t c[4] = {c1, c2, c3, c4};
-  float sx = f->entry || f->spriteIndex >= 0 ? f->scaleX : 1, sy = f->entry || f->spriteIndex >= 0 ? f->scaleY : 1;
-  DrawLineGeneral(f, x, y - float(f->ascenderOffset) * f->scaleY, text, sx, sy, 0, c, alpha, true, 0, 0, 0,
-                  true);
+  DrawLineColour(f, x, y, CodePoints{text}, c1, c2, c3, c4, alpha);
 }
 
 void Font_DrawLineTransformed(CFontBd* f, float x, float y, const uint32_t* text, float xs, float ys,
                               float angle, const uint32_t colours[4], float alpha, bool gradient) {
-  const float rad = angle * kDegToRad;
-  const float s = std::sin(rad), c = std::cos(rad);
-  x -= float(f->ascenderOffset) * s * ys;
-  y -= float(f->ascenderOffset) * c * ys;
-  DrawLineGeneral(f, x, y, text, xs, ys, angle, colours, alpha, gradient, gradient ? 0 : f->edgeBias, 0, 0,
-                  false);
+  DrawLineTransformed(f, x, y, CodePoints{text}, xs, ys, angle, colours, alpha, gradient);
 }
 
 void Font_DrawLineSpaced(CFontBd* f, float x, float y, const uint32_t* text, uint32_t colour, float alpha,
                          float letterSpacing, float wordSpacing) {
   const uint32_t c[4] = {colour, colour, colour, colour};
   float top = y + float(f->lineHeight - f->ascender - f->ascenderOffset) * f->scaleY;
-  DrawLineGeneral(f, x, top, text, f->scaleX, f->scaleY, 0, c, alpha, false, f->edgeBias, letterSpacing,
-                  f->spriteIndex >= 0 ? 0 : wordSpacing, true);
+  DrawLineGeneral(f, x, top, CodePoints{text}, f->scaleX, f->scaleY, 0, c, alpha, false, f->edgeBias,
+                  letterSpacing, f->spriteIndex >= 0 ? 0 : wordSpacing, true);
 }
 
 void Text_Draw(float x, float y, const char* text, float separation, float wrapWidth) {
   Layout l;
   Prepare(l, text, separation, wrapWidth);
-  const int32_t n = l.lines.count, h = int32_t(l.h), sep = int32_t(l.sep);
-  if (Text_GetVAlign() == TEXT_ALIGN_MIDDLE) y -= float(h / 2) + float((n - 1) * sep / 2);
-  if (Text_GetVAlign() == TEXT_ALIGN_BOTTOM) y -= float(h + (n - 1) * sep);
+  const int32_t h = int32_t(l.h), sep = int32_t(l.sep);
+  const int32_t valign = Text_GetVAlign();
+  const int32_t n = valign == TEXT_ALIGN_MIDDLE || valign == TEXT_ALIGN_BOTTOM ? l.Count() : 0;
+  if (valign == TEXT_ALIGN_MIDDLE) y -= float(h / 2) + float((n - 1) * sep / 2);
+  if (valign == TEXT_ALIGN_BOTTOM) y -= float(h + (n - 1) * sep);
   const uint32_t colour = Graphics_GetColour() & 0xFFFFFF;
   const float alpha = Graphics_GetAlpha();
   CFontBd* f = l.font;
+  // Lines go down the screen, so once one is wholly below what shows the rest are too.
+  const bool down = l.sep >= 0;
   Passes(f, nullptr, [&](bool shadow) {
     float ox = shadow ? f->effects.dropShadowOffsetX : 0, oy = shadow ? f->effects.dropShadowOffsetY : 0;
-    int32_t k = 0;
-    for (TextLine* line = l.lines.head; line; line = line->next, ++k)
-      if (line->text[0]) Font_DrawLine(f, x + ox + AlignX(f, line->text), y + oy + float(k) * l.sep, line->text, colour, alpha);
+    l.EachLine([&](auto line, int32_t k) {
+      if (Empty(line)) return true;
+      return !(DrawLine(f, x + ox + AlignX(f, line), y + oy + float(k) * l.sep, line, colour, alpha) && down);
+    });
   });
 }
 
@@ -318,17 +378,20 @@ void Text_DrawColour(float x, float y, const char* text, float separation, float
                      uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
   Layout l;
   Prepare(l, text, separation, wrapWidth);
-  const int32_t n = l.lines.count, sep = int32_t(l.sep);
-  if (Text_GetVAlign() == TEXT_ALIGN_MIDDLE) y -= float(n * sep / 2);
-  if (Text_GetVAlign() == TEXT_ALIGN_BOTTOM) y -= float(n * sep);
+  const int32_t sep = int32_t(l.sep);
+  const int32_t valign = Text_GetVAlign();
+  const int32_t n = valign == TEXT_ALIGN_MIDDLE || valign == TEXT_ALIGN_BOTTOM ? l.Count() : 0;
+  if (valign == TEXT_ALIGN_MIDDLE) y -= float(n * sep / 2);
+  if (valign == TEXT_ALIGN_BOTTOM) y -= float(n * sep);
   CFontBd* f = l.font;
+  const bool down = l.sep >= 0;
   Passes(f, nullptr, [&](bool shadow) {
     float ox = shadow ? f->effects.dropShadowOffsetX : 0, oy = shadow ? f->effects.dropShadowOffsetY : 0;
-    int32_t k = 0;
-    for (TextLine* line = l.lines.head; line; line = line->next, ++k)
-      if (line->text[0])
-        Font_DrawLineColour(f, x + ox + AlignX(f, line->text), y + oy + float(k) * l.sep, line->text, c1, c2, c3,
-                            c4, alpha);
+    l.EachLine([&](auto line, int32_t k) {
+      if (Empty(line)) return true;
+      return !(DrawLineColour(f, x + ox + AlignX(f, line), y + oy + float(k) * l.sep, line, c1, c2, c3, c4, alpha) &&
+               down);
+    });
   });
 }
 
@@ -341,25 +404,27 @@ void DrawTransformed(float x, float y, const char* text, float separation, float
   const float rad = angle * kDegToRad, s = std::sin(rad), c = std::cos(rad);
   const float sep = l.sep * ys;
   const float stepX = s * sep, stepY = c * sep;
-  const float n = float(l.lines.count);
-  if (Text_GetVAlign() == TEXT_ALIGN_MIDDLE) x -= n * stepX * 0.5f, y -= n * stepY * 0.5f;
-  if (Text_GetVAlign() == TEXT_ALIGN_BOTTOM) x -= n * stepX, y -= n * stepY;
+  const int32_t valign = Text_GetVAlign();
+  const float n = valign == TEXT_ALIGN_MIDDLE || valign == TEXT_ALIGN_BOTTOM ? float(l.Count()) : 0.0f;
+  if (valign == TEXT_ALIGN_MIDDLE) x -= n * stepX * 0.5f, y -= n * stepY * 0.5f;
+  if (valign == TEXT_ALIGN_BOTTOM) x -= n * stepX, y -= n * stepY;
+  // Unturned lines go down the screen (a turned one's place along the line moves with its width).
+  const bool down = s == 0.0f && stepY >= 0;
   Passes(f, nullptr, [&](bool shadow) {
     float X = shadow ? f->effects.dropShadowOffsetX * xs * f->scaleX : 0;
     float Y = shadow ? f->effects.dropShadowOffsetY * ys * f->scaleY : 0;
     float ox = X * c + Y * s, oy = -X * s + Y * c;
-    int32_t k = 0;
-    for (TextLine* line = l.lines.head; line; line = line->next, ++k) {
-      if (!line->text[0]) continue;
+    l.EachLine([&](auto line, int32_t k) {
+      if (Empty(line)) return true;
       // Only a centred or right-aligned line is measured.
       const int32_t align = Text_GetHAlign();
       const bool measured = align == TEXT_ALIGN_CENTRE || align == TEXT_ALIGN_RIGHT;
-      const float width = measured ? float(f->StringWidth(line->text, 0)) : 0.0f;
+      const float width = measured ? float(f->StringWidthOf(line, 0)) : 0.0f;
       float K = align == TEXT_ALIGN_CENTRE ? -(width * xs * 0.5f) : align == TEXT_ALIGN_RIGHT ? -(width * xs) : 0.0f;
       float lx = x + float(k) * stepX + K * c + ox, ly = y + float(k) * stepY - K * s + oy;
-      Font_DrawLineTransformed(f, lx, ly, line->text, xs * f->scaleX, ys * f->scaleY, angle, colours, alpha,
-                               gradient);
-    }
+      return !(DrawLineTransformed(f, lx, ly, line, xs * f->scaleX, ys * f->scaleY, angle, colours, alpha, gradient) &&
+               down);
+    });
   });
 }
 }  // namespace

@@ -504,15 +504,28 @@ STR_FN(F_StringForEach) {
 }
 
 STR_FN(F_StringHashToNewline) {
+  // One pass: the runs between a '#' or a backslash are copied whole, and a sequence of more than
+  // one byte is stepped over by the lead-length rule, so that a '#' or a backslash it takes is
+  // copied as part of it.
   const char* text = TdGS(args, 0);
   size_t len = strlen(text);
   TextBuffer out(len + 16);
   bool afterBackslash = false;
   for (const char* p = text; *p;) {
-    int n = UTF8_SequenceLength(p);
+    const char* run = p;
+    for (;;) {
+      p = UTF8_SkipAsciiExcept(p, '\\', '#');
+      if (static_cast<unsigned char>(*p) < 0x80) break;
+      p += UTF8_SequenceLength(p);
+    }
+    if (p != run) {
+      out.Append(run, size_t(p - run));
+      afterBackslash = false;
+    }
     if (*p == '\\') {
       out.AppendChar('\\');
       afterBackslash = true;
+      ++p;
     } else if (*p == '#') {
       if (afterBackslash) {
         out.Truncate(out.Length() - 1);
@@ -521,11 +534,8 @@ STR_FN(F_StringHashToNewline) {
         out.Append("\r\n", 2);
       }
       afterBackslash = false;
-    } else {
-      out.Append(p, size_t(n));
-      afterBackslash = false;
+      ++p;
     }
-    p += n;
   }
   out.ToValue(result);
 }

@@ -6,6 +6,9 @@
 
 TextBuffer::TextBuffer(size_t reserve) : m_len(0), m_cap(reserve < 16 ? 16 : reserve + 1) {
   m_data = static_cast<char*>(MM_ALLOC(m_cap, false));
+  // A reservation is only a guess of the size: without it the buffer starts small.
+  if (!m_data && m_cap > 16) m_data = static_cast<char*>(MM_ALLOC(m_cap = 16, false));
+  if (!m_data) m_cap = 0;
 }
 
 TextBuffer::~TextBuffer() { MM_FREE(m_data); }
@@ -23,6 +26,11 @@ bool TextBuffer::Grow(size_t extra) {
   if (cap > kMaxStringBytes + 1) cap = kMaxStringBytes + 1;
   // A fresh block and a copy of the used part only: nothing past the text needs clearing.
   char* data = static_cast<char*>(MM_ALLOC(cap, false));
+  if (!data) {
+    m_failed = true;
+    Error_Report("no memory for a text of %zu bytes", need - 1);
+    return false;
+  }
   if (m_len) memcpy(data, m_data, m_len);
   MM_FREE(m_data);
   m_data = data;
@@ -39,8 +47,8 @@ void TextBuffer::AppendCodePoint(uint32_t c) {
 }
 
 void TextBuffer::ToValue(RValue& v) {
-  if (m_cap > 2 * (m_len + 1) + 64) {  // mostly unused: give the string a block of its size
-    Text_SetString(v, m_data, m_len);
+  if (!m_data || m_cap > 2 * (m_len + 1) + 64) {  // mostly unused: give the string a block of its size
+    Text_SetString(v, Data(), m_len);
     return;
   }
   // The record takes over the block; records free their text through the memory manager.
@@ -53,7 +61,7 @@ void TextBuffer::ToValue(RValue& v) {
   v.flags = 0;
   v.kind = VALUE_STRING;
   m_data = static_cast<char*>(MM_ALLOC(16, false));
-  m_cap = 16;
+  m_cap = m_data ? 16 : 0;
   m_len = 0;
 }
 

@@ -1,7 +1,8 @@
 // A growable byte buffer from the memory manager for building result texts: it reserves what
 // the caller knows it needs and grows to twice its size, or to the size needed when doubling is
 // not enough. It always keeps room for a terminator, and never grows past what a string record
-// can hold (that reports "text is too long").
+// can hold (that reports "text is too long"). When the memory manager has no block for it, the
+// text stays what it was and that is reported once ("no memory for a text of N bytes").
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,7 @@ class TextBuffer {
 
   // False when the text could not grow that far (reported once; later appends do nothing).
   bool Reserve(size_t extra) {
-    if (extra <= m_cap - m_len - 1) return true;
+    if (extra < m_cap - m_len) return true;  // m_len < m_cap whenever there is a block
     return Grow(extra);
   }
   void Append(const char* s, size_t n) {
@@ -45,9 +46,10 @@ class TextBuffer {
   void Commit(size_t n) { m_len += n; }
 
   size_t Length() const { return m_len; }
-  const char* Data() const { return m_data; }
+  const char* Data() const { return m_data ? m_data : ""; }
   // The text with a terminator written after it (valid until the next append).
   const char* CStr() {
+    if (!m_data) return "";
     m_data[m_len] = '\0';
     return m_data;
   }
@@ -58,7 +60,7 @@ class TextBuffer {
 
  private:
   bool Grow(size_t extra);
-  char* m_data;
+  char* m_data;  // null (with m_cap 0) when no block could be had
   size_t m_len;
   size_t m_cap;
   bool m_failed = false;

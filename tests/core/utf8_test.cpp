@@ -144,3 +144,20 @@ TEST(Utf8, SearchFindsExactlyTheMatchesAWalkFinds) {
 }
 
 }  // namespace
+
+// The skip over plain ASCII stops at the first byte that ends the run, wherever it lies from a
+// block's edge and whatever follows it (a later stop byte, the terminator, more text).
+TEST(Utf8, SkipAsciiExceptStopsAtTheFirstByteThatEndsTheRun) {
+  const char stops[] = {'\n', '\r', '\x80', '\xC3', '\xFF', '\0'};
+  alignas(16) char buffer[128];
+  for (size_t start = 0; start < 16; ++start)
+    for (size_t at = start; at < 80; ++at)
+      for (char stop : stops) {
+        memset(buffer, 'x', sizeof buffer);
+        buffer[sizeof buffer - 1] = 0;
+        buffer[at] = stop;
+        buffer[at + 1] = '\r';
+        EXPECT_EQ(UTF8_SkipAsciiExcept(buffer + start, '\n', '\r') - buffer, ptrdiff_t(at))
+            << start << " " << at << " " << int(stop);
+      }
+}

@@ -43,6 +43,18 @@ class TextTest : public FontTest {
     }
     return out;
   }
+  // The textured vertices draw() makes.
+  std::vector<Vertex24> Quads(const std::function<void()>& draw) {
+    draw();
+    std::vector<Vertex24> all;
+    for (const DrawnBatch& b : Drawn()) all.insert(all.end(), b.v24.begin(), b.v24.end());
+    return all;
+  }
+  static bool SameQuads(const std::vector<Vertex24>& a, const std::vector<Vertex24>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Vertex24& p, const Vertex24& q) {
+             return p.x == q.x && p.y == q.y && p.u == q.u && p.v == q.v && p.colour == q.colour;
+           });
+  }
   // The smallest x and y of every textured vertex drawn since the last look.
   std::pair<float, float> TopLeft() {
     float x = 1e9f, y = 1e9f;
@@ -202,15 +214,7 @@ TEST_F(TextTest, ALongLineDrawsOnlyWhatCanShow) {
   const std::string shown(70, 'a'), huge(1000000, 'a');
   auto quads = [&](const std::function<void(const char*)>& draw, const std::string& text) {
     Text_ResetDrawStats();
-    draw(text.c_str());
-    std::vector<Vertex24> all;
-    for (const DrawnBatch& b : Drawn()) all.insert(all.end(), b.v24.begin(), b.v24.end());
-    return all;
-  };
-  auto same = [](const std::vector<Vertex24>& a, const std::vector<Vertex24>& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Vertex24& p, const Vertex24& q) {
-             return p.x == q.x && p.y == q.y && p.u == q.u && p.v == q.v && p.colour == q.colour;
-           });
+    return Quads([&] { draw(text.c_str()); });
   };
   const struct {
     const char* what;
@@ -237,7 +241,7 @@ TEST_F(TextTest, ALongLineDrawsOnlyWhatCanShow) {
     EXPECT_LE(Text_DrawStats().glyphsWalked, c.walked);
     EXPECT_EQ(int64_t(many.size()), Text_DrawStats().glyphsEmitted * 6);
     if (c.sameAsShown) {
-      EXPECT_TRUE(same(few, many)) << few.size() << " against " << many.size();
+      EXPECT_TRUE(SameQuads(few, many)) << few.size() << " against " << many.size();
     }
   }
   // A game's shader may place the vertices anywhere: then every glyph is emitted.
@@ -253,7 +257,8 @@ TEST_F(TextTest, ALongLineDrawsOnlyWhatCanShow) {
 }
 
 // The memory for a laid-out text may not be there: the text is then not drawn, measured as
-// nothing and said once on the console, never written through.
+// nothing and said once on the console, never written through. An unwrapped text is read as it
+// is drawn and needs none.
 TEST_F(TextTest, ATextWithNoMemoryForItIsSaidAndNotDrawn) {
   Graphics_Set2DView(0, 0, 640, 480, 0);
   static const MemoryManagerHeapFunctions kRefusesLarge = {
@@ -261,12 +266,11 @@ TEST_F(TextTest, ATextWithNoMemoryForItIsSaidAndNotDrawn) {
   const std::string huge(1000000, 'a');
   MemoryManager_SetHeapFunctions(&kRefusesLarge);
   Text_ResetDrawStats();
-  Text_Draw(10, 20, huge.c_str(), -1, -1);
-  const int32_t width = Text_StringWidth(huge.c_str(), -1);
+  Text_Draw(10, 20, huge.c_str(), -1, 100000000);
+  const int32_t width = Text_StringWidth(huge.c_str(), 100000000);
   TextLineList list;
   float w = -1, h = -1;
   Text_LayoutBlock(huge.c_str(), &list, 100, 100, TEXT_ALIGN_LEFT, true, 0, 0, 0, &w, &h);
-  MemoryManager_SetHeapFunctions(nullptr);
   EXPECT_EQ(Text_DrawStats().glyphsEmitted, 0);
   EXPECT_TRUE(Drawn().empty());
   EXPECT_EQ(width, 0);
@@ -274,9 +278,106 @@ TEST_F(TextTest, ATextWithNoMemoryForItIsSaidAndNotDrawn) {
   EXPECT_EQ(w, 0);
   const std::string said = OutputText();
   EXPECT_NE(said.find("a text of 1000000 characters cannot be laid out: no memory for it"), std::string::npos) << said;
-  // With the memory back, the same text draws.
   Text_Draw(10, 20, huge.c_str(), -1, -1);
+  EXPECT_EQ(Text_DrawStats().glyphsEmitted, 64) << "unwrapped, the glyphs at 10 to 640";
+  EXPECT_EQ(Text_StringWidth(huge.c_str(), -1), 10000000);
+  EXPECT_EQ(Text_StringHeight((huge + "\n" + huge).c_str(), -1, -1), 40);
+  MemoryManager_SetHeapFunctions(nullptr);
+  EXPECT_EQ(OutputText(), "");
+  // With the memory back, the wrapped text draws.
+  Text_ResetDrawStats();
+  Text_Draw(10, 20, huge.c_str(), -1, 100000000);
   EXPECT_EQ(Text_DrawStats().glyphsEmitted, 64) << "the glyphs at 10 to 640";
+}
+
+// An unwrapped text read as it is drawn gives the very quads and measures of its laid-out lines,
+// for every kind of line break, malformed sequences (a stray continuation byte cuts the text at
+// its count of sequence starts, a lead swallows the break after it, an overlong form reads as a
+// break or a zero) and each alignment.
+TEST_F(TextTest, AnUnwrappedTextDrawsAsItsLaidOutLines) {
+  Graphics_Set2DView(0, 0, 640, 480, 0);
+  Graphics_SetColour(0xFFFFFF);
+  const std::string texts[] = {
+      "AB\r\nCD", "A\n\nB", "A\n", "A\n\n\r", "\r\nA\r\r\nB", "\n\rA\n\rB\r", "x\n\n\ry",
+      "AB\xc3\xa9" "CD\nE",                 // a whole two-byte sequence
+      "\x80\x80\x80" "abc\ndef",              // stray continuations: the count cuts it
+      "ab\xe0\ncd\nef",                     // the lead takes the break
+      "ab\xe0" "ab\n",                       // zeros past the terminator make a line
+      "ab\xc0\x8a" "cd\xc0\x8d\ne",        // overlong breaks
+      "ab\xc0\x80" "cd\nef",                 // an overlong zero ends what its line draws
+      "ab\xf8\x80\x80" "cd\xff",           // leads of three, one cut by the terminator
+      std::string(300, 'q') + "\n" + std::string(40, ' ') + "r\r\n",
+  };
+  CFontBd* f = Font_Get(0);
+  for (const std::string& text : texts) {
+    for (int32_t align : {TEXT_ALIGN_LEFT, TEXT_ALIGN_CENTRE, TEXT_ALIGN_RIGHT}) {
+      SCOPED_TRACE(testing::PrintToString(text) + " align " + std::to_string(align));
+      Text_SetHAlign(align);
+      TextLineList list;
+      Text_SplitLines(text.c_str(), -1, &list);
+      // The laid-out lines drawn one by one, as the drawing variants drew them, from the top y.
+      auto laidOut = [&](float top, bool colour) {
+        return Quads([&] {
+          int32_t k = 0;
+          for (TextLine* l = list.head; l; l = l->next, ++k) {
+            if (!l->text[0]) continue;
+            const int32_t w = f->StringWidth(l->text, 0);
+            const float x = 300 + (align == TEXT_ALIGN_CENTRE ? float(-(w / 2)) : align == TEXT_ALIGN_RIGHT ? float(-w) : 0);
+            if (colour) Font_DrawLineColour(f, x, top + float(k) * 20, l->text, 0xFF, 0xFF00, 0xFF0000, 0xFF, 1);
+            else Font_DrawLine(f, x, top + float(k) * 20, l->text, 0xFFFFFF, 1);
+          }
+        });
+      };
+      const std::vector<Vertex24> laid = laidOut(30, false);
+      EXPECT_TRUE(SameQuads(Quads([&] { Text_Draw(300, 30, text.c_str(), -1, -1); }), laid));
+      EXPECT_TRUE(SameQuads(Quads([&] { Text_DrawTransformed(300, 30, text.c_str(), -1, -1, 1, 1, 0); }), laid));
+      EXPECT_TRUE(SameQuads(Quads([&] { Text_DrawColour(300, 30, text.c_str(), -1, -1, 0xFF, 0xFF00, 0xFF0000, 0xFF, 1); }),
+                            laidOut(30, true)));
+      Text_SetVAlign(TEXT_ALIGN_BOTTOM);
+      EXPECT_TRUE(SameQuads(Quads([&] { Text_Draw(300, 400, text.c_str(), -1, -1); }),
+                            laidOut(400 - float(20 + (list.count - 1) * 20), false)));
+      Text_SetVAlign(TEXT_ALIGN_TOP);
+      int32_t widest = 0;
+      for (TextLine* l = list.head; l; l = l->next) widest = std::max(widest, f->StringWidth(l->text, 0));
+      EXPECT_EQ(Text_StringWidth(text.c_str(), -1), widest);
+      EXPECT_EQ(Text_StringHeight(text.c_str(), -1, -1), list.count ? 20 + 20 * (list.count - 1) : 0);
+    }
+  }
+  Text_SetHAlign(TEXT_ALIGN_LEFT);
+}
+
+// What an unwrapped text costs is what shows: a line of a million characters reads the code points
+// up to the right edge and scans the rest for a line break a word at a time; a text of a million
+// characters in lines stops at the first line below the view. Aligned to the bottom, the lines are
+// counted by the scan alone, and only those that show are read beyond a first code point each.
+TEST_F(TextTest, ALongTextReadsOnlyTheCodePointsThatCanShow) {
+  Graphics_Set2DView(0, 0, 640, 480, 0);
+  const std::string line(1000000, 'a');
+  std::string lines;
+  while (lines.size() < 1000000) lines += std::string(99, 'b') + "\n";
+  const struct {
+    const char* what;
+    const std::string& text;
+    int32_t valign;
+    int64_t codes, scanned;  // at most
+  } cases[] = {
+      {"one line", line, TEXT_ALIGN_TOP, 100, 1000000},
+      {"lines", lines, TEXT_ALIGN_TOP, 26 * 100, 26 * 100},  // 24 show, from 20 to 480
+      {"lines from the bottom", lines, TEXT_ALIGN_BOTTOM, 26 * 100 + 10000, 2 * 1000000},  // counted, then drawn
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Text_SetVAlign(c.valign);
+    Text_ResetDrawStats();
+    Text_Draw(10, c.valign == TEXT_ALIGN_TOP ? 20 : 460, c.text.c_str(), -1, -1);
+    EXPECT_GT(Text_DrawStats().glyphsEmitted, 60);
+    EXPECT_LE(Text_DrawStats().codesRead, c.codes);
+    EXPECT_LE(Text_DrawStats().bytesScanned, c.scanned);
+    Text_ResetDrawStats();
+    Text_DrawTransformed(10, c.valign == TEXT_ALIGN_TOP ? 20 : 460, c.text.c_str(), -1, -1, 1, 1, 0);
+    EXPECT_LE(Text_DrawStats().codesRead, c.codes);
+  }
+  Text_SetVAlign(TEXT_ALIGN_TOP);
 }
 
 // A long text that cannot fit is quoted by its start, so its console line stays short.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "runtime/core/memory/memory.h"
 #include "runtime/language/string_builtins.h"
 #include "tests/language/lang_fixture.h"
 
@@ -187,6 +189,27 @@ TEST_F(StringTransform, HashToNewline) {
   EXPECT_EQ(Text("string_hash_to_newline", {"\\\\#"}), "\\#");
   EXPECT_EQ(Text("string_hash_to_newline", {"\\x#"}), "\\x\r\n");
   EXPECT_EQ(Text("string_hash_to_newline", {"\xC3\xA9#"}), "\xC3\xA9\r\n");
+  // A lead byte takes the bytes its length says, a '#' or backslash among them included.
+  EXPECT_EQ(Text("string_hash_to_newline", {"ab\xE0#\\#c\\#\xC3"}), "ab\xE0#\\\r\nc#\xC3");
+  // Runs longer than a word, each kind of byte at each place in one.
+  std::string in, want;
+  for (int i = 0; i < 40; ++i) {
+    in += std::string(size_t(i), 'x') + "#" + "\\#" + "\xC3\xA9";
+    want += std::string(size_t(i), 'x') + "\r\n" + "#" + "\xC3\xA9";
+  }
+  EXPECT_EQ(Text("string_hash_to_newline", {in}), want);
+}
+
+// A text with no memory for its copy is an error that says so, never a write through nothing.
+TEST_F(StringTransform, HashToNewlineWithNoMemoryForTheCopy) {
+  // What composing the error needs stays below the refused sizes.
+  static const MemoryManagerHeapFunctions kRefusesLarge = {
+      [](size_t n) -> void* { return n > (4u << 20) ? nullptr : malloc(n); }, free};
+  Val hashes(std::string(8u << 20, '#'));
+  MemoryManager_SetHeapFunctions(&kRefusesLarge);
+  const std::string error = ErrorOf("string_hash_to_newline", {hashes});
+  MemoryManager_SetHeapFunctions(nullptr);
+  EXPECT_NE(error.find("no memory for a text of"), std::string::npos) << error;
 }
 
 TEST_F(StringTransform, RangeRule) {
