@@ -12,11 +12,14 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gpu/gl/gl_backend.h"
@@ -1267,6 +1270,48 @@ class GLSwapChain : public SwapChain {
 // on ("llvmpipe-0", "llvmpipe-1", ...), and the frame waits for the slowest of them. The
 // scheduler wakes them together and can queue two on one processor while another stands idle,
 // which doubles that batch's time; each is kept to a processor of its own instead.
+// The threads are started as the context is made, but each takes its name only once it first
+// runs, which on a busy machine can be after the context is handed back: a thread not named yet
+// would stay free. So the walk is repeated, a second at most, until as many are named as Mesa
+// starts (one per processor allowed, or LP_NUM_THREADS, at most 32).
+namespace {
+
+// Keeps every named rasteriser thread to its processor; returns how many there are.
+size_t PinNamedRasterThreads(const std::vector<int>& cpus) {
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return 0;
+  size_t named = 0;
+  while (const dirent* e = readdir(tasks)) {
+    char path[300], name[32] = {};
+    snprintf(path, sizeof path, "/proc/self/task/%s/comm", e->d_name);
+    FILE* f = fopen(path, "r");
+    if (!f) continue;
+    const bool read = fgets(name, sizeof name, f) != nullptr;
+    fclose(f);
+    unsigned index = 0;
+    if (!read || sscanf(name, "llvmpipe-%u", &index) != 1) continue;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpus[index % cpus.size()], &one);
+    sched_setaffinity(pid_t(atoi(e->d_name)), sizeof one, &one);
+    ++named;
+  }
+  closedir(tasks);
+  return named;
+}
+
+size_t RasterThreadsStarted(size_t processors) {
+  size_t count = processors;
+  if (const char* given = getenv("LP_NUM_THREADS")) {
+    char* end = nullptr;
+    const long n = strtol(given, &end, 10);
+    if (end != given && *end == '\0' && n >= 0) count = size_t(n);
+  }
+  return std::min<size_t>(count, 32);
+}
+
+}  // namespace
+
 void SpreadRasterThreads() {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   if (!renderer || !strstr(renderer, "llvmpipe")) return;
@@ -1276,23 +1321,10 @@ void SpreadRasterThreads() {
   for (int c = 0; c < CPU_SETSIZE; ++c)
     if (CPU_ISSET(c, &allowed)) cpus.push_back(c);
   if (cpus.size() < 2) return;
-  DIR* tasks = opendir("/proc/self/task");
-  if (!tasks) return;
-  while (const dirent* e = readdir(tasks)) {
-    char path[300], name[32] = {};
-    snprintf(path, sizeof path, "/proc/self/task/%s/comm", e->d_name);
-    FILE* f = fopen(path, "r");
-    if (!f) continue;
-    const bool named = fgets(name, sizeof name, f) != nullptr;
-    fclose(f);
-    unsigned index = 0;
-    if (!named || sscanf(name, "llvmpipe-%u", &index) != 1) continue;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpus[index % cpus.size()], &one);
-    sched_setaffinity(pid_t(atoi(e->d_name)), sizeof one, &one);
-  }
-  closedir(tasks);
+  const size_t expected = RasterThreadsStarted(cpus.size());
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (PinNamedRasterThreads(cpus) < expected && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 class GLBackend : public Backend {
