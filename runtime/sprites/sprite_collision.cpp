@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "runtime/core/value_ops.h"
 #include "runtime/sprites/collision_internal.h"
@@ -409,7 +410,8 @@ bool CSprite::CollideLine(const SpritePose& p, int32_t x1, int32_t y1, int32_t x
     return CollideRectangle(p, float(x1), float(std::min(y1, y2)), float(x2), float(std::max(y1, y2)));
   const ShapeMap map(this, p);
   // The pixel of one sample along the line (a row of a steep line, else a column).
-  const bool steep = std::abs(x2 - x1) < std::abs(y2 - y1);
+  // In 64 bits: the ends may lie a whole int32 range apart.
+  const bool steep = std::llabs(int64_t(x2) - x1) < std::llabs(int64_t(y2) - y1);
   float xa = float(x1), ya = float(y1), xb = float(x2), yb = float(y2);
   if (steep ? y2 < y1 : x2 < x1) std::swap(xa, xb), std::swap(ya, yb);
   auto pixel = [&](int64_t t) {
