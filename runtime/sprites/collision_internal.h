@@ -1,6 +1,7 @@
 // Internal header of the sprite collision code: box edges rounded to whole pixels, and the runs of
 // samples the tests walk along each axis.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -130,5 +131,75 @@ bool Collision_EachRun(int64_t count, bool runs, const KeyOf& keyOf, const Visit
     if (visit(k, last)) return true;
     k = last + 1;
   }
+  return false;
+}
+
+// ---- a stepped grid where a turned overlap is too large to walk ----
+// A turned map has no runs of samples on one mask pixel along an axis, so an overlap of a sprite
+// scaled hugely holds more samples than can be walked (1e30 room pixels across). Where an axis
+// holds more samples than the runs' threshold and the whole walk more than a budget, the overlap
+// is sampled at the resolution of the finer mask instead: samples `pixel / 2` room units apart
+// (`pixel` the smaller room extent of the finer mask's pixel), at most the threshold's count on
+// the axis, each still a pixel centre (or whole number) of the dense walk's. This is an
+// approximation, as the exact dense walk is not walkable there: a mask region at least a pixel
+// across is always met, a thinner sliver can be missed. The samples are a function of the counts
+// and scales alone, so the answer is deterministic. Below the threshold or the budget every
+// sample is read, as before.
+inline constexpr double kCollision_DenseBudget = double(int64_t(1) << 24);
+
+inline int64_t Collision_StepCap(int64_t cells) { return 4 * cells + 64; }
+
+// Whether a walk of nx by ny samples over masks cellsX by cellsY pixels across is stepped.
+inline bool Collision_StepsPay(int64_t nx, int64_t cellsX, int64_t ny, int64_t cellsY) {
+  return (nx > Collision_StepCap(cellsX) || ny > Collision_StepCap(cellsY)) && double(nx) * double(ny) > kCollision_DenseBudget;
+}
+
+// The samples kept along one axis of `n` dense samples over `span` room units: every one where n is
+// within the cap, else count = min(cap, ceil(span / (pixel / 2))) (at least one), the j-th at the
+// dense index floor((j + 0.5) * n / count). A NaN or small pixel takes the cap; an infinite one
+// one sample.
+struct Collision_Steps {
+  int64_t n, count;
+  bool dense;
+  Collision_Steps(int64_t samples, double span, int64_t cells, double pixel) : n(std::max<int64_t>(samples, 0)) {
+    const int64_t cap = Collision_StepCap(cells);
+    dense = n <= cap;
+    count = n;
+    if (dense) return;
+    const double half = pixel * 0.5;
+    const double want = half >= 1 ? std::ceil(span / half) : double(cap);
+    count = want < double(cap) ? std::max<int64_t>(int64_t(want), 1) : cap;
+  }
+  int64_t Index(int64_t j) const {
+    if (dense) return j;
+    const double k = std::floor((double(j) + 0.5) * (double(n) / double(count)));
+    return k < double(n - 1) ? int64_t(std::max(k, 0.0)) : n - 1;
+  }
+};
+
+// The room extent of a pixel of a mask drawn at (xscale, yscale): the smaller of the two, turned
+// or not (a turned rectangle is at least its smaller side across in any direction). NaN is NaN.
+inline double Collision_PixelExtent(float xscale, float yscale) {
+  const double x = std::fabs(double(xscale)), y = std::fabs(double(yscale));
+  return x != x || y != y ? NAN : std::min(x, y);
+}
+// The finer of two extents, NaN if either is.
+inline double Collision_Finer(double a, double b) { return a != a || b != b ? NAN : std::min(a, b); }
+
+// Calls `at(x index, y index)` over the dense walk's nx by ny samples, rows within columns, or
+// over the stepped grid where it pays; true at the first `at` that is.
+// The samples are whole numbers (one room unit apart).
+template <class At>
+bool Collision_EachSample(int64_t nx, int64_t cellsX, int64_t ny, int64_t cellsY, double pixel, const At& at) {
+  if (!Collision_StepsPay(nx, cellsX, ny, cellsY)) {
+    for (int64_t i = 0; i < nx; ++i)
+      for (int64_t k = 0; k < ny; ++k)
+        if (at(i, k)) return true;
+    return false;
+  }
+  const Collision_Steps sx(nx, double(nx), cellsX, pixel), sy(ny, double(ny), cellsY, pixel);
+  for (int64_t i = 0; i < sx.count; ++i)
+    for (int64_t k = 0; k < sy.count; ++k)
+      if (at(sx.Index(i), sy.Index(k))) return true;
   return false;
 }

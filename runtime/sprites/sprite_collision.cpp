@@ -85,13 +85,19 @@ struct ShapeMap {
 // hit. Where the map is `separable` (a column's pixel does not depend on the row, nor a row's on
 // the column) and a mask pixel spans many samples, each axis is walked by runs that read the same
 // pixel. `hit(x0, x1, y0, y1)` gets a run of columns and a run of rows, both included; without
-// runs each run is one sample.
+// runs each run is one sample. A turned map with more samples than can be walked is sampled at
+// the mask's resolution (`pixel`, the room extent of a mask pixel), each sample a run of one.
 template <class XKey, class YKey, class Hit>
 bool AnyRun(const SpriteBox& box, float x1, float y1, float x2, float y2, bool separable, int32_t w, int32_t h,
-            XKey xKey, YKey yKey, Hit hit) {
+            double pixel, XKey xKey, YKey yKey, Hit hit) {
   const Collision_Whole xs(std::max(box.left, x1), std::min(box.right, x2));
   const Collision_Whole ys(std::max(box.top, y1), std::min(box.bottom, y2));
   const int64_t nx = xs.last - xs.first + 1, ny = ys.last - ys.first + 1;
+  if (!separable && nx > 0 && ny > 0 && Collision_StepsPay(nx, w, ny, h))
+    return Collision_EachSample(nx, w, ny, h, pixel, [&](int64_t i, int64_t k) {
+      const int64_t x = xs.first + i, y = ys.first + k;
+      return hit(x, x, y, y);
+    });
   const bool xRuns = separable && Collision_RunsPay(nx, w), yRuns = separable && Collision_RunsPay(ny, h);
   return Collision_EachRun(ny, yRuns, [&](int64_t k) { return yKey(ys.first + k); }, [&](int64_t k0, int64_t k1) {
     return Collision_EachRun(nx, xRuns, [&](int64_t i) { return xKey(xs.first + i); }, [&](int64_t i0, int64_t i1) {
@@ -224,19 +230,28 @@ bool CSprite::CollideSpriteIntegerBounds(const SpritePose& a, const CSprite* oth
     });
   }
   const Rotation ra(a.angle), rb(b.angle);
+  auto sample = [&](int64_t x, int64_t y) {
+    float dx = Collision_Offset(double(x), axp), dy = Collision_Offset(double(y), ayp);
+    float u = (dy * ra.s + dx * ra.c) * ia + oxa, v = (dy * ra.c - dx * ra.s) * ja + oya;
+    if (!(u >= 0 && u < float(width) && v >= 0 && v < float(height)) || !MaskPixel(Trunc(u), Trunc(v), ma)) return false;
+    dx = Collision_Offset(double(x), bxp);
+    dy = Collision_Offset(double(y), byp);
+    u = (dy * rb.s + dx * rb.c) * ib + oxb;
+    v = (dy * rb.c - dx * rb.s) * jb + oyb;
+    return u >= 0 && u < float(other->width) && v >= 0 && v < float(other->height) &&
+           other->MaskPixel(Trunc(u), Trunc(v), mb);
+  };
+  const int64_t nx = xs.last - xs.first + 1, ny = ys.last - ys.first + 1;
+  const int64_t cellsX = int64_t(width) + other->width, cellsY = int64_t(height) + other->height;
+  if (nx > 0 && ny > 0 && Collision_StepsPay(nx, cellsX, ny, cellsY)) {
+    // Too many samples to walk (a pair scaled hugely): the finer mask's resolution instead.
+    const double pixel = Collision_Finer(Collision_PixelExtent(a.xscale, a.yscale), Collision_PixelExtent(b.xscale, b.yscale));
+    return Collision_EachSample(nx, cellsX, ny, cellsY, pixel,
+                                [&](int64_t i, int64_t k) { return sample(xs.first + i, ys.first + k); });
+  }
   for (int64_t x = xs.first; x <= xs.last; ++x)
-    for (int64_t y = ys.first; y <= ys.last; ++y) {
-      float dx = Collision_Offset(double(x), axp), dy = Collision_Offset(double(y), ayp);
-      float u = (dy * ra.s + dx * ra.c) * ia + oxa, v = (dy * ra.c - dx * ra.s) * ja + oya;
-      if (!(u >= 0 && u < float(width) && v >= 0 && v < float(height)) || !MaskPixel(Trunc(u), Trunc(v), ma)) continue;
-      dx = Collision_Offset(double(x), bxp);
-      dy = Collision_Offset(double(y), byp);
-      u = (dy * rb.s + dx * rb.c) * ib + oxb;
-      v = (dy * rb.c - dx * rb.s) * jb + oyb;
-      if (u >= 0 && u < float(other->width) && v >= 0 && v < float(other->height) &&
-          other->MaskPixel(Trunc(u), Trunc(v), mb))
-        return true;
-    }
+    for (int64_t y = ys.first; y <= ys.last; ++y)
+      if (sample(x, y)) return true;
   return false;
 }
 
@@ -295,18 +310,29 @@ bool CSprite::CollideSprite(const SpritePose& a, const CSprite* other, const Spr
     if (!w.InY(v)) return false;
     return solid(s, m, u, v);
   };
-  for (int64_t n = 0; n < xs.count; ++n) {
-    const double x = xs.At(n);
-    const float ua = Collision_Offset(x, a.x) * ia + oxa, ub = Collision_Offset(x, b.x) * ib + oxb;
-    if ((!rotA && !wa.InX(ua)) || (!rotB && !wb.InX(ub))) continue;
-    for (int64_t k = 0; k < ys.count; ++k) {
-      const double y = ys.At(k);
-      if (passes(this, ma, wa, ra, rotA, a, ia, ja, oxa, oya, ua, x, y) &&
-          passes(other, mb, wb, rb, rotB, b, ib, jb, oxb, oyb, ub, x, y))
-        return true;
+  // Columns `xIndex(0 .. nx - 1)` of the overlap's centres, rows `yIndex(0 .. ny - 1)`.
+  auto walk = [&](int64_t nx, int64_t ny, const auto& xIndex, const auto& yIndex) {
+    for (int64_t n = 0; n < nx; ++n) {
+      const double x = xs.At(xIndex(n));
+      const float ua = Collision_Offset(x, a.x) * ia + oxa, ub = Collision_Offset(x, b.x) * ib + oxb;
+      if ((!rotA && !wa.InX(ua)) || (!rotB && !wb.InX(ub))) continue;
+      for (int64_t k = 0; k < ny; ++k) {
+        const double y = ys.At(yIndex(k));
+        if (passes(this, ma, wa, ra, rotA, a, ia, ja, oxa, oya, ua, x, y) &&
+            passes(other, mb, wb, rb, rotB, b, ib, jb, oxb, oyb, ub, x, y))
+          return true;
+      }
     }
-  }
-  return false;
+    return false;
+  };
+  const int64_t cellsX = int64_t(width) + other->width, cellsY = int64_t(height) + other->height;
+  const auto every = [](int64_t k) { return k; };
+  if (!Collision_StepsPay(xs.count, cellsX, ys.count, cellsY)) return walk(xs.count, ys.count, every, every);
+  // Too many samples to walk (a pair scaled hugely): the finer mask's resolution instead.
+  const double pixel = Collision_Finer(Collision_PixelExtent(a.xscale, a.yscale), Collision_PixelExtent(b.xscale, b.yscale));
+  const Collision_Steps sx(xs.count, double(xs.count) * xs.step, cellsX, pixel);
+  const Collision_Steps sy(ys.count, double(ys.count) * ys.step, cellsY, pixel);
+  return walk(sx.count, sy.count, [&](int64_t j) { return sx.Index(j); }, [&](int64_t j) { return sy.Index(j); });
 }
 
 bool CSprite::CollidePoint(const SpritePose& p, int32_t px, int32_t py) const {
@@ -349,7 +375,7 @@ bool CSprite::CollideRectangle(const SpritePose& p, float x1, float y1, float x2
     pixel(0, y, &u, &v);
     return Collision_CellClass(v, height);
   };
-  return AnyRun(p.box, x1, y1, x2, y2, Separable(p), width, height, xKey, yKey,
+  return AnyRun(p.box, x1, y1, x2, y2, Separable(p), width, height, Collision_PixelExtent(p.xscale, p.yscale), xKey, yKey,
                 [&](int64_t x, int64_t, int64_t y, int64_t) {
                   int32_t u, v;
                   pixel(x, y, &u, &v);
@@ -385,7 +411,8 @@ bool CSprite::CollideEllipse(const SpritePose& p, float x1, float y1, float x2, 
     map.Transformed(0.0f, float(y), &u, &v);
     return Collision_CellClass(v, height);
   };
-  return AnyRun(p.box, x1, y1, x2, y2, !map.plain && Separable(p), width, height, xKey, yKey,
+  return AnyRun(p.box, x1, y1, x2, y2, !map.plain && Separable(p), width, height,
+                Collision_PixelExtent(p.xscale, p.yscale), xKey, yKey,
                 [&](int64_t xa, int64_t xb, int64_t ya, int64_t yb) {
                   if (xa == xb && ya == yb) return inside(xa, ya) && solid(xa, ya);
                   // One pixel over the whole block: the ellipse's sum is least at the columns
@@ -431,8 +458,17 @@ bool CSprite::CollideLine(const SpritePose& p, int32_t x1, int32_t y1, int32_t x
     const Collision_Key c = pixel(ts.first + k);
     return Collision_Key{Collision_CellClass(int32_t(c.a), width), Collision_CellClass(int32_t(c.b), height)};
   };
-  return Collision_EachRun(n, runs, key, [&](int64_t k, int64_t) {
+  auto solid = [&](int64_t k) {
     const Collision_Key c = pixel(ts.first + k);
     return SolidAt(int32_t(c.a), int32_t(c.b), m);
-  });
+  };
+  const int64_t cells = int64_t(width) + height;
+  if (!runs && n > 0 && Collision_StepsPay(n, cells, 1, 0)) {
+    // Turned and too long to walk (a sprite scaled hugely): the mask's resolution along the line.
+    const Collision_Steps st(n, double(n), cells, Collision_PixelExtent(p.xscale, p.yscale));
+    for (int64_t j = 0; j < st.count; ++j)
+      if (solid(st.Index(j))) return true;
+    return false;
+  }
+  return Collision_EachRun(n, runs, key, [&](int64_t k, int64_t) { return solid(k); });
 }

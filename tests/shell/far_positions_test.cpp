@@ -88,24 +88,38 @@ TEST(StonewakeFarPositions, APreciseCollisionPast2To24EndsAndTheGameRunsOn) {
 // The water and the player, both precise, scaled so that one pixel of either mask covers more room
 // pixels than a 64-bit count holds: their collision test reads a sample of each run of samples on
 // the same mask pixels, so the frames go on and the game ends at its frame limit. A walk of every
-// sample never ended its first frame after the water was made at (1e30, -1e30).
+// sample never ended its first frame after the water was made at (1e30, -1e30). Turned (the angle
+// held too), no run of samples shares a pixel, and the test samples the overlap at the masks' own
+// resolution: a walk of every sample never ended at (1e15, -1e15) either.
 TEST(StonewakeFarPositions, PreciseCollisionsAtHugeScalesEndAndTheGameRunsOn) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("sw_huge_scales_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  for (const char* scales : {"1e30:-1e30", "-1e30:1e30", "1e30:1e30", "1e5:-1e5", "3e9:3e9", "2147483647:-2147483647"}) {
-    SCOPED_TRACE(scales);
+  // x scale, y scale and the angles of the water and the player (none: not held).
+  const struct {
+    const char *scales, *waterAngle, *playerAngle;
+  } cases[] = {{"1e30:-1e30", nullptr, nullptr}, {"-1e30:1e30", nullptr, nullptr}, {"1e30:1e30", nullptr, nullptr},
+               {"1e5:-1e5", nullptr, nullptr},   {"3e9:3e9", nullptr, nullptr},     {"2147483647:-2147483647", nullptr, nullptr},
+               {"1e30:-1e30", "30", "90.5"},     {"1e30:-1e30", "45", "0"},         {"1e15:-1e15", "30", "90.5"},
+               {"-3e9:3e9", "45", "0"}};
+  for (const auto& c : cases) {
+    const char* scales = c.scales;
+    SCOPED_TRACE(std::string(scales) + (c.waterAngle ? std::string(" turned ") + c.waterAngle + "," + c.playerAngle : ""));
     const std::string xs(scales, strchr(scales, ':')), ys(strchr(scales, ':') + 1);
     std::string hold;
-    for (const char* object : {"obj_water", "obj_player"})
+    for (const char* object : {"obj_water", "obj_player"}) {
       hold += std::string(hold.empty() ? "" : ",") + object + ":image_xscale:" + xs + "," + object + ":image_yscale:" + ys;
+      const char* angle = object[4] == 'w' ? c.waterAngle : c.playerAngle;
+      if (angle) hold += std::string(",") + object + ":image_angle:" + angle;
+    }
     const RunEnd r = RunGame(dir, {"STONEWAKE_CREATE=40:obj_water:600:400", "STONEWAKE_HOLD=" + hold}, std::chrono::seconds(120));
     if (!r.started) GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
     ASSERT_TRUE(r.ended) << "the game was still running after 120 s:\n" << r.out;
     EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.err;
     EXPECT_NE(r.out.find("Room switch from rm_profilemaker to rm_survival"), std::string::npos) << r.out;
-    printf("scales %s: the game ended in %.2f s\n", scales, r.seconds);
+    printf("scales %s%s%s: the game ended in %.2f s\n", scales, c.waterAngle ? " turned " : "", c.waterAngle ? c.waterAngle : "",
+           r.seconds);
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

@@ -437,4 +437,124 @@ TEST_F(SpriteCollisionTest, PreciseTestsAtHugeScalesEndAndAnswerAsAtBigOnes) {
   EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
 
+
+
+// A pose of `s` turned by `angle` at scale (S, T), placed so that its pixel point (u, v) lies at
+// room point (x, y); its box the turned image's, worked out in double.
+SpritePose TurnedPose(const CSprite* s, double u, double v, float S, float T, float angle, double x, double y) {
+  const double a = -double(angle) * 3.141592653589793 / 180.0, sn = std::sin(a), cs = std::cos(a);
+  // Sprite offsets from the origin to room offsets: the inverse of the test's turn.
+  auto room = [&](double pu, double pv, double* rx, double* ry) {
+    const double lu = (pu - s->xorigin) * S, lv = (pv - s->yorigin) * T;
+    *rx = lu * cs - lv * sn;
+    *ry = lu * sn + lv * cs;
+  };
+  double dx, dy;
+  room(u, v, &dx, &dy);
+  const double px = x - dx, py = y - dy;
+  double l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+  for (double cu : {0.0, double(s->width)})
+    for (double cv : {0.0, double(s->height)}) {
+      room(cu, cv, &dx, &dy);
+      l = std::min(l, px + dx), r = std::max(r, px + dx), t = std::min(t, py + dy), b = std::max(b, py + dy);
+    }
+  return SpritePose{0, {float(l), float(t), float(r), float(b)}, float(px), float(py), S, T, angle};
+}
+
+
+// Turned sprites scaled so hugely that a walk of every sample of their overlap would not end:
+// each test samples the masks at their own resolution, ends, and where the answer is clear-cut in
+// units of a mask pixel (a dot deep in a hole three pixels wide, a dot on a side, a piece far off)
+// answers as the same geometry at a scale of 1000. Mirrored axes, NaN and the infinities end too.
+// A child process that an alarm ends runs them, so a test that never ends fails.
+TEST_F(SpriteCollisionTest, TurnedPreciseTestsAtHugeScalesEndAndAnswerAsAtBigOnes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [this] {
+    alarm(60);
+    // A ring two pixels thick round a hole of 3 x 3 pixels (3..5 on both axes), origin at its middle.
+    CSprite* ring = Keep(SpriteFromFrames({{"#########", "#########", "##.....##", "##.....##", "##.....##",
+                                            "##.....##", "##.....##", "#########", "#########"}},
+                                           4, 4));
+    CSprite* dot = Keep(SpriteFromFrames({{"#"}}));
+    auto meet = [](CSprite* a, const SpritePose& pa, CSprite* b, const SpritePose& pb) {
+      return Options_Get().integerBoundingBoxes ? a->CollideSpriteIntegerBounds(pa, b, pb) : a->CollideSprite(pa, b, pb);
+    };
+    int wrong = 0;
+    auto expect = [&](bool got, bool want, const char* what, float S, float T, float angle) {
+      if (got == want) return;
+      fprintf(stderr, "wrong: %s at scales %g, %g turned %g%s\n", what, double(S), double(T), double(angle),
+              Options_Get().integerBoundingBoxes ? ", whole-number bounds" : "");
+      ++wrong;
+    };
+    for (float angle : {30.0f, 45.0f, 90.5f})
+      for (float size : {1000.0f, 1e5f, 3e9f, 2147483647.0f, 1e30f})
+        for (float sx : {1.0f, -1.0f})
+          for (float sy : {1.0f, -1.0f})
+            for (bool whole : {false, true}) {
+              // Whole-number bounds sample at points held to the int32 range: asked where the ring lies in it.
+              if (whole && size > 1e5f) continue;
+              WholeNumberBounds(whole);
+              const float S = sx * size, T = sy * size;
+              // The ring's middle at the origin; the dot at half the ring's scale, its middle placed
+              // in pixel units of the ring, turned the other way.
+              const SpritePose pr = TurnedPose(ring, 4.5, 4.5, S, T, angle, 0, 0);
+              auto dotAt = [&](double u, double v) {
+                const double a = -double(angle) * 3.141592653589793 / 180.0, sn = std::sin(a), cs = std::cos(a);
+                const double lu = (u - 4.5) * S, lv = (v - 4.5) * T;
+                return TurnedPose(dot, 0.5, 0.5, S / 2, T / 2, -angle, lu * cs - lv * sn, lu * sn + lv * cs);
+              };
+              expect(meet(ring, pr, dot, dotAt(4.5, 4.5)), false, "a dot in the hole", S, T, angle);
+              expect(meet(dot, dotAt(4.5, 4.5), ring, pr), false, "the hole about a dot", S, T, angle);
+              expect(meet(ring, pr, dot, dotAt(1.0, 4.5)), true, "a dot on the left side", S, T, angle);
+              expect(meet(dot, dotAt(7.9, 7.9), ring, pr), true, "a dot on the corner", S, T, angle);
+              expect(meet(ring, pr, dot, dotAt(30, -20)), false, "a dot far off", S, T, angle);
+              expect(meet(ring, pr, ring, TurnedPose(ring, 4.5, 4.5, T, S, angle + 7, 0.3 * size, 0)), true,
+                     "two rings over each other", S, T, angle);
+              // Shapes take whole-number points in the int32 range: asked where the ring lies in it.
+              if (size <= 1e5f && !whole) {
+                const float a = -0.4f * size, b = 0.4f * size;
+                expect(ring->CollideRectangle(pr, a, a, b, b), false, "a rectangle in the hole", S, T, angle);
+                expect(ring->CollideRectangle(pr, a, a, 4 * size, b), true, "a rectangle across a side", S, T, angle);
+                expect(ring->CollideEllipse(pr, a, a, b, b), false, "an ellipse in the hole", S, T, angle);
+                expect(ring->CollideEllipse(pr, -5 * size, a, b, b), true, "an ellipse across a side", S, T, angle);
+                expect(ring->CollideLine(pr, int32_t(a), int32_t(a), int32_t(b), int32_t(b * 0.9f)), false,
+                       "a line in the hole", S, T, angle);
+                expect(ring->CollideLine(pr, int32_t(a), int32_t(a), int32_t(6 * size), int32_t(b)), true,
+                       "a line out of it", S, T, angle);
+                expect(ring->CollideLine(pr, int32_t(a), int32_t(a * 0.9f), int32_t(b), int32_t(6 * size)), true,
+                       "a steep line out of it", S, T, angle);
+              }
+              WholeNumberBounds(false);
+            }
+    // Whatever these answer, they end: both scales huge and of either sign, NaN and the
+    // infinities, turned, for every test, the shapes over the whole int32 range.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float ends[] = {1e30f, -1e30f, 1e5f, -1e5f, 3e9f, 2147483647.0f, inf, -inf, nan};
+    const float lo = -2147483648.0f, hi = 2147483647.0f;
+    for (float angle : {30.0f, 90.5f, nan})
+      for (float S : ends)
+        for (float T : ends)
+          for (bool whole : {false, true}) {
+            WholeNumberBounds(whole);
+            const SpritePose pr = TurnedPose(ring, 4.5, 4.5, S, T, angle, 0, 0);
+            // Boxes over the whole room, and over the int32 range, whatever the poses work out.
+            SpritePose wide = pr, ranged = pr;
+            wide.box = {-1e30f, -1e30f, 1e30f, 1e30f};
+            ranged.box = {lo, lo, hi, hi};
+            for (const SpritePose& p : {pr, wide, ranged}) {
+              (void)meet(ring, p, ring, [&] { SpritePose q = wide; q.xscale = T, q.yscale = S; return q; }());
+              (void)meet(ring, p, dot, [&] { SpritePose q = ranged; q.angle = -angle; return q; }());
+              (void)ring->CollideRectangle(p, lo, lo, hi, hi);
+              (void)ring->CollideEllipse(p, lo, lo, hi, hi);
+              (void)ring->CollideLine(p, INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX);
+              (void)ring->CollideLine(p, INT32_MIN + 1, INT32_MIN, INT32_MAX, INT32_MAX);
+            }
+            WholeNumberBounds(false);
+          }
+    fflush(stderr);
+    _exit(wrong == 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

@@ -4,7 +4,11 @@
 // bounding polygons with the hit tests, copies, and the skeleton payload of the data file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +28,7 @@
 #include "runtime/shell/game_data.h"
 #include "tests/sprites/record_fixture.h"
 #include "tests/sprites/skeleton_fixture.h"
+#include "tests/sprites/sprite_fixture.h"
 
 using namespace skeletontest;
 
@@ -316,6 +321,90 @@ TEST_F(SkeletonTest, BoundsTurnWithTheInstanceAndTheHitTestsUseThem) {
   EXPECT_EQ(name, "square");
   EXPECT_EQ(points.size(), 8u);
   EXPECT_FALSE(st.GetBounds(1, &name, &points));
+  delete boxes;
+}
+
+// A skeleton and a precise sprite scaled so hugely that a walk of every sample of their overlap
+// would not end: the skeleton's mask and ellipse tests sample at the finer of the mask's pixel and
+// the polygons' size, end, and answer clear-cut cases (the square deep in the ring's hole, the
+// square under a side of the ring, an ellipse over the square's middle, one clear of its corner)
+// as at a scale of 10, turned or not, mirrored or not. NaN and the infinities end too. A child
+// process that an alarm ends runs them, so a test that never ends fails.
+TEST_F(SkeletonTest, MaskAndEllipseTestsAtHugeScalesEndAndAnswerAsAtSmallOnes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  CSkeletonSprite* boxes = LoadSkeleton(kBoxesJson, kBoxesAtlas);
+  ASSERT_TRUE(boxes->IsValid()) << boxes->LastError();
+  auto run = [boxes] {
+    alarm(60);
+    CSkeletonInstance st(boxes);
+    // A ring two pixels thick round a hole 5 pixels wide, origin at its middle pixel.
+    std::unique_ptr<CSprite> ring(spritetest::SpriteFromFrames(
+        {{"#########", "#########", "##.....##", "##.....##", "##.....##", "##.....##", "##.....##", "#########",
+          "#########"}},
+        4, 4));
+    int wrong = 0;
+    auto expect = [&](bool got, bool want, const char* what, float S, float T, float angle) {
+      if (got == want) return;
+      fprintf(stderr, "wrong: %s at scales %g, %g turned %g\n", what, double(S), double(T), double(angle));
+      ++wrong;
+    };
+    // The ring at ten times the skeleton's scale, its pixel (u, v) over the room origin, turned;
+    // its box the turned image's.
+    auto ringAt = [&](float S, float T, float angle, double u, double v, SpriteBox* box) {
+      const double a = -double(angle) * 3.141592653589793 / 180.0, sn = std::sin(a), cs = std::cos(a);
+      const double X = 10.0 * S, Y = 10.0 * T;
+      auto room = [&](double pu, double pv, double* rx, double* ry) {
+        const double lu = (pu - 4) * X, lv = (pv - 4) * Y;
+        *rx = lu * cs - lv * sn, *ry = lu * sn + lv * cs;
+      };
+      double dx, dy;
+      room(u, v, &dx, &dy);
+      const double px = -dx, py = -dy;
+      double l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+      for (double cu : {0.0, 9.0})
+        for (double cv : {0.0, 9.0}) {
+          room(cu, cv, &dx, &dy);
+          l = std::min(l, px + dx), r = std::max(r, px + dx), t = std::min(t, py + dy), b = std::max(b, py + dy);
+        }
+      *box = SpriteBox{float(l), float(t), float(r), float(b)};
+      return SkeletonPose{0, float(px), float(py), float(X), float(Y), angle};
+    };
+    for (float angle : {0.0f, 30.0f, 45.0f, 90.5f})
+      for (float size : {10.0f, 1e5f, 3e9f, 2147483647.0f, 1e30f})
+        for (float sx : {1.0f, -1.0f})
+          for (float sy : {1.0f, -1.0f}) {
+            const float S = sx * size, T = sy * size;
+            // The square 20 units across at the origin, turned as the ring is.
+            const SkeletonPose at{0, 0, 0, S, T, angle};
+            SpriteBox box;
+            SkeletonPose op = ringAt(S, T, angle, 4.5, 4.5, &box);
+            expect(st.CollideMask(at, ring.get(), box, op), false, "the square in the hole", S, T, angle);
+            op = ringAt(S, T, angle, 1.0, 4.5, &box);
+            expect(st.CollideMask(at, ring.get(), box, op), true, "the square under the left side", S, T, angle);
+            op = ringAt(S, T, angle, 30, -20, &box);
+            expect(st.CollideMask(at, ring.get(), box, op), false, "the ring far off", S, T, angle);
+            const float a = std::fabs(size);
+            expect(st.CollideEllipse(at, -3 * a, -3 * a, 3 * a, 3 * a), true, "an ellipse over the middle", S, T, angle);
+            expect(st.CollideEllipse(at, 9.5f * a, 9.5f * a, 16.5f * a, 16.5f * a), false, "an ellipse off the corner", S,
+                   T, angle);
+          }
+    // Whatever these answer, they end.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float ends[] = {1e30f, -1e30f, 1e5f, -1e5f, 3e9f, 2147483647.0f, inf, -inf, nan};
+    for (float angle : {30.0f, nan})
+      for (float S : ends)
+        for (float T : ends) {
+          const SkeletonPose at{0, 0, 0, S, T, angle};
+          const SkeletonPose op{0, 0, 0, T, S, -angle};
+          for (const SpriteBox& box : {SpriteBox{-1e30f, -1e30f, 1e30f, 1e30f}, SpriteBox{-inf, -inf, inf, inf}}) {
+            (void)st.CollideMask(at, ring.get(), box, op);
+            (void)st.CollideEllipse(at, box.left, box.top, box.right, box.bottom);
+          }
+        }
+    fflush(stderr);
+    _exit(wrong == 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
   delete boxes;
 }
 

@@ -250,6 +250,16 @@ void CSkeletonInstance::UpdateBounds() {
 }
 
 // ---- the collision face ----
+// The polygons' own resolution where an overlap is too large to walk sample by sample: the
+// smaller side of their bounding box (NaN if it is), and the pixels across a polygon test counts
+// for its sampling threshold.
+namespace {
+constexpr int64_t kSkeletonPolygonCells = 256;
+double SkeletonPolygonsExtent(const skel::SkeletonBounds& b) {
+  return Collision_Finer(double(b.maxX) - double(b.minX), double(b.maxY) - double(b.minY));
+}
+}  // namespace
+
 bool CSkeletonInstance::PoseAlive(const SkeletonPose& p, const CSprite* sprite, bool* applied) {
   UpdateGuard guard;
   guard.outer = guard_;
@@ -313,14 +323,17 @@ bool CSkeletonInstance::CollideMask(const SkeletonPose& p, const CSprite* other,
   // Samples and mask pixels are held to the int32 range (a pixel past it is outside the image).
   const Collision_Whole is(std::max(bounds->minX, box.left), std::min(bounds->maxX, box.right));
   const Collision_Whole js(std::max(bounds->minY, box.top), std::min(bounds->maxY, box.bottom));
-  for (int64_t i = is.first; i <= is.last; ++i)
-    for (int64_t j = js.first; j <= js.last; ++j) {
-      const float di = float(i) - op.x, dj = float(j) - op.y;
-      const int32_t lx = Real_ClampInt32((dj * s + di * c) / op.xscale + float(other->xorigin));
-      const int32_t ly = Real_ClampInt32((dj * c - di * s) / op.yscale + float(other->yorigin));
-      if (other->SolidAt(lx, ly, mask) && bounds->ContainsPoint(float(i), float(j))) return true;
-    }
-  return false;
+  auto sample = [&](int64_t i, int64_t j) {
+    const float di = float(i) - op.x, dj = float(j) - op.y;
+    const int32_t lx = Real_ClampInt32((dj * s + di * c) / op.xscale + float(other->xorigin));
+    const int32_t ly = Real_ClampInt32((dj * c - di * s) / op.yscale + float(other->yorigin));
+    return other->SolidAt(lx, ly, mask) && bounds->ContainsPoint(float(i), float(j));
+  };
+  // Past what can be walked (both scaled hugely), the overlap is sampled at the finer of the
+  // mask's pixel and the polygons' own size.
+  const double pixel = Collision_Finer(Collision_PixelExtent(op.xscale, op.yscale), SkeletonPolygonsExtent(*bounds));
+  return Collision_EachSample(is.last - is.first + 1, other->width, js.last - js.first + 1, other->height, pixel,
+                              [&](int64_t i, int64_t j) { return sample(is.first + i, js.first + j); });
 }
 
 bool CSkeletonInstance::CollideEllipse(const SkeletonPose& p, float left, float top, float right, float bottom) {
@@ -332,20 +345,23 @@ bool CSkeletonInstance::CollideEllipse(const SkeletonPose& p, float left, float 
   const float phi = float(-double(p.angle) * kSkeletonPi / 180.0), s = std::sin(phi), c = std::cos(phi);
   const Collision_Whole is(std::max(bounds->minX, left), std::min(bounds->maxX, right));
   const Collision_Whole js(std::max(bounds->minY, top), std::min(bounds->maxY, bottom));
-  for (int64_t i = is.first; i <= is.last; ++i)
-    for (int64_t j = js.first; j <= js.last; ++j) {
-      const float ex = (float(i) - cx) / rx, ey = (float(j) - cy) / ry;
-      if (!(ex * ex + ey * ey <= 1)) continue;
-      float u, v;
-      if (plain) {
-        u = float(i - Real_ClampInt32(p.x - Dx - 0.5f));
-        v = float(j - Real_ClampInt32(p.y - Dy - 0.5f));
-      } else {
-        const float di = float(i) - p.x, dj = float(j) - p.y;
-        u = std::floor((dj * s + di * c) / p.xscale + Dx);
-        v = std::floor((dj * c - di * s) / p.yscale + Dy);
-      }
-      if (u >= 0 && u < W && v >= 0 && v < H && bounds->ContainsPoint(float(i), float(j))) return true;
+  auto sample = [&](int64_t i, int64_t j) {
+    const float ex = (float(i) - cx) / rx, ey = (float(j) - cy) / ry;
+    if (!(ex * ex + ey * ey <= 1)) return false;
+    float u, v;
+    if (plain) {
+      u = float(i - Real_ClampInt32(p.x - Dx - 0.5f));
+      v = float(j - Real_ClampInt32(p.y - Dy - 0.5f));
+    } else {
+      const float di = float(i) - p.x, dj = float(j) - p.y;
+      u = std::floor((dj * s + di * c) / p.xscale + Dx);
+      v = std::floor((dj * c - di * s) / p.yscale + Dy);
     }
-  return false;
+    return u >= 0 && u < W && v >= 0 && v < H && bounds->ContainsPoint(float(i), float(j));
+  };
+  // Past what can be walked (a skeleton scaled hugely), the overlap is sampled at the finer of
+  // the pose's unit and the polygons' own size, at most kSkeletonPolygonCells' threshold on an axis.
+  const double pixel = Collision_Finer(Collision_PixelExtent(p.xscale, p.yscale), SkeletonPolygonsExtent(*bounds));
+  return Collision_EachSample(is.last - is.first + 1, kSkeletonPolygonCells, js.last - js.first + 1, kSkeletonPolygonCells, pixel,
+                              [&](int64_t i, int64_t j) { return sample(is.first + i, js.first + j); });
 }
