@@ -365,8 +365,7 @@ void F_MoveAndCollide(RValue& result, CInstance* self, CInstance* other, int arg
     return;
   }
   const float dx = TdGF(args, 0), dy = TdGF(args, 1);
-  RValue::FreeIfOwning(result);
-  RValue_InitArray(result, Array_Create());
+  if (!Array_CreateValue(result)) return;
   auto given = [&](int i) { return argc > i && args[i].Kind() != VALUE_UNDEFINED; };
   int32_t iterations = 4;
   float xoff = 0, yoff = 0, maxX = -1, maxY = -1;
