@@ -263,6 +263,7 @@ bool CDS_Map::Replace(const RValue& key, const RValue& value) {
     return true;
   }
   DSMapEntry* e = NewEntry();
+  if (!e) return false;
   DS_StorePair(e->key, key, e->value, value, proxy, DS_KIND_MAP, this);
   AppendEntry(h, e);
   return false;

@@ -231,6 +231,12 @@ void MemoryManager_SetMeterBound(uint64_t bound) { t_meter.bound = bound; }
 uint64_t MemoryManager_MeteredBytes() { return t_meter.bytes; }
 uint64_t MemoryManager_MeterRefusals() { return t_meter.refusals; }
 void MemoryManager_StopMeter() { t_meter.on = false; }
+bool MemoryManager_MeterStopped() {
+  AllocationMeter& m = t_meter;
+  if (!m.on) [[likely]] return false;
+  if (m.passed) m.passed();
+  return m.refusals != 0 || m.bytes >= m.bound;
+}
 MemoryMeterGrant::MemoryMeterGrant() { ++t_meter.grants; }
 MemoryMeterGrant::~MemoryMeterGrant() { --t_meter.grants; }
 

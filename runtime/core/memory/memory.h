@@ -32,6 +32,11 @@ void MemoryManager_SetMeterBound(uint64_t bound);
 uint64_t MemoryManager_MeteredBytes();
 uint64_t MemoryManager_MeterRefusals();
 void MemoryManager_StopMeter();
+// For long work that asks for little or nothing as it goes on (a builtin's loop of steps, a
+// wait): runs the meter's callback as an allocation past its limit would (the code it meters may
+// be stopped there for its time) and tells whether that code is stopped: something it asked for
+// was refused, or its bound refuses every new byte. False while the meter is off (one test).
+bool MemoryManager_MeterStopped();
 // While one is in scope on the thread, the meter lets the count pass the bound by up to
 // kMeterGrantMargin more: for what the runtime itself needs to go on at the bound (the
 // collector's tables, interned names, the record of a runtime error), which is small next to

@@ -114,7 +114,7 @@ void CreateServer(RValue& result, Args args, bool raw) {
       return;
     }
     auto* server = new tdServer(raw);
-    if (server->Start(type, port, maxClients) != 0) {
+    if (!server || server->Start(type, port, maxClients) != 0) {
       delete server;
       FreeSocket(index);
       return;
