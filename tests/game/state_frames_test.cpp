@@ -1,8 +1,6 @@
 // Sprites whose frames are states rather than an animation (a button's hover face, a lock's blank
 // back, a wall's damage stage, the money icon's two looks): an instance showing one keeps the
-// frame the game gave it, whatever its image_speed, where a sprite whose frames play steps on;
-// and the profile screen's Delete, drawn at a frame of its own choosing, shows its hover face
-// exactly while the cursor is over it.
+// frame the game gave it, whatever its image_speed, where a sprite whose frames play steps on.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -37,37 +35,6 @@ TEST_F(StateFramesTest, AnInstanceShowingAStillSpriteKeepsItsFrame) {
   game.SetInstanceVar(holder, "image_index", 0.0);
   ASSERT_TRUE(game.Step(6)) << game.Error();
   EXPECT_EQ(std::floor(Var(holder, "image_index")), 1);
-}
-
-TEST_F(StateFramesTest, TheProfileScreensDeleteLightsUpExactlyWhileTheCursorIsOverIt) {
-  Enter("rm_profilemaker");
-  ASSERT_TRUE(game.Step(2)) << game.Error();
-  const std::vector<int32_t> buttons = game.Instances("obj_delete");
-  ASSERT_EQ(buttons.size(), 6u);
-  const int32_t deleteSprite = Sprite("spr_80");
-  // The frame each button draws its sprite at, by its place, with the mouse at (x, y).
-  const auto facesWith = [&](double x, double y) {
-    FrameInput input;
-    input.mouseX = x, input.mouseY = y;
-    EXPECT_TRUE(game.SetInput(input));
-    EXPECT_TRUE(game.Step(1)) << game.Error();
-    BuiltinSpy draws("draw_sprite_ext");
-    game.DrawEvents();
-    std::vector<double> faces;
-    for (const int32_t id : buttons)
-      for (const BuiltinSpy::Call& c : draws.calls)
-        if (c.args.at(0) == deleteSprite && c.args.at(2) == Var(id, "x") && c.args.at(3) == Var(id, "y"))
-          faces.push_back(c.args.at(1));
-    return faces;
-  };
-  const std::vector<double> unlit(buttons.size(), 0.0);
-  EXPECT_EQ(facesWith(640, 700), unlit) << "the cursor on none";
-  for (size_t k = 0; k < buttons.size(); ++k) {
-    std::vector<double> lit = unlit;
-    lit[k] = 1;
-    EXPECT_EQ(facesWith(Var(buttons[k], "x"), Var(buttons[k], "y")), lit) << "the cursor on button " << k;
-  }
-  EXPECT_EQ(facesWith(640, 700), unlit) << "the cursor away again";
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-// The delete-profile button beside each profile card. Hovered, it shows its lighter face and warns
-// that deleting cannot be undone; activated, it asks whether to delete the nearest card's profile
-// and on yes writes that slot's unlocks file fresh ("New Profile"), deletes the slot's saved run
-// and restarts the game.
+// The delete-profile button beside each profile card. Hovered, it warns that deleting cannot be
+// undone; activated, it asks whether to delete the nearest card's profile and on yes writes that
+// slot's unlocks file fresh ("New Profile"), deletes the slot's saved run and restarts the game.
 #include "game/objects/profile/profile_objects.h"
 
 using namespace game;
@@ -50,8 +49,7 @@ void bdl_Object_obj_delete_Draw_0(CInstance* self, CInstance* other) {
   } else {
     SetOwn(self, V::sprite_index, Sprite(kDeleteSprite));
     c.Run(bdl_Script_scr_shop_shadow);
-    const double face = menu::Hovered(self, other) ? 1 : 0;
-    c.Call(F::draw_sprite_ext, Sprite(kDeleteSprite), bdl::Value(face), Own(self, V::x), Own(self, V::y),
+    c.Call(F::draw_sprite_ext, Sprite(kDeleteSprite), bdl::Value(0.0), Own(self, V::x), Own(self, V::y),
            Own(self, V::image_xscale), Own(self, V::image_yscale), bdl::Value(0.0), bdl::Value(16777215.0),
            bdl::Value(1.0));
   }
