@@ -102,6 +102,7 @@ TEST(PackTest, ManifestProblemsNameTheAsset) {
       {"sprites.json", "\"height\": 32,", "\"height\": 2046,", nullptr},
       {"backgrounds.json", "\"width\": 640,", "\"width\": 2047,", "size 1..2046"},
       {"sprites.json", "\"frames\": 13, \"fps\": 20,", "\"frames\": 13, \"fps\": 0,", "fps above 0"},
+      {"sprites.json", "\"frames\": 13, \"fps\": 20,", "\"frames\": 13, \"still\": true, \"fps\": 20,", "has no fps"},
       {"fonts.json", "DejaVuSans.ttf", "../../etc/passwd", "plain font file name"},
       {"rooms.json", "\"order\": [0,", "\"order\": [77,", "names room 77, which does not exist"},
       {"rooms.json", "\"object\": \"obj_username\"", "\"object\": \"obj_gone\"", "places \"obj_gone\""},

@@ -183,6 +183,11 @@ bool ReadManifest(const std::string& folder, Manifest* m, std::string* error) {
             *err = what + ": fps above 0 and at most 1000 expected";
             return false;
           }
+          s.still = Flag(e, "still", false);
+          if (s.still && Member(e, "fps")) {
+            *err = what + ": a still sprite's frames do not play, so it has no fps";
+            return false;
+          }
           // Each frame goes on a 2048 x 2048 texture page with a border of one texel all round.
           if (s.width < 1 || s.height < 1 || s.width > 2046 || s.height > 2046 || s.frames < 1 || s.frames > 256) {
             *err = what + ": size 1..2046 and 1..256 frames expected";
