@@ -99,7 +99,7 @@ std::string LookProblem(const PlaceholderLook& look) {
   static const std::set<std::string> kKinds = {"",       "person", "beast",  "ghost", "blob",  "machine", "boss",
                                                "runner", "gunner", "bomber", "archer", "medic", "sniper",  "sword",
                                                "mage",   "duo",    "ninja",  "brawler", "walker", "card",
-                                               "twin",   "rocket", "coil",   "wave",  "statcard", "cracked", "namecard"};
+                                               "twin",   "rocket", "coil",   "wave",  "statcard", "cracked", "namecard", "choice"};
   static const std::set<std::string> kFacings = {"", "up", "down", "left", "right"};
   if (!kShapes.count(look.shape)) return "unknown placeholder shape \"" + look.shape + "\"";
   if (!kKinds.count(look.kind)) return "unknown placeholder kind \"" + look.kind + "\"";
