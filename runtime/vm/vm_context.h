@@ -376,7 +376,8 @@ uint8_t* VM_PushReal(VMExecContext& ctx, uint8_t* sp, double d);
 uint8_t* VM_PushInt(VMExecContext& ctx, uint8_t* sp, int32_t v);
 uint8_t* VM_PushRaw8(VMExecContext& ctx, uint8_t* sp, int64_t v);
 uint8_t* VM_PushString(VMExecContext& ctx, uint8_t* sp, SharedString* s);
-// Releases every entry in [from, to) (references dropped, entries left empty).
+// Releases every entry that begins in [from, to) (references dropped, entries left empty); one
+// that runs past `to` is released whole and its cells past `to` are cleared.
 void VM_ReleaseRange(VMExecContext& ctx, uint8_t* from, uint8_t* to);
 // Gives the cells of [from, to) the empty state (zero bytes, number tags): every operation
 // that moves the stack pointer down over cells it does not write calls it, so that no stale

@@ -152,24 +152,29 @@ void VM_ReleaseRange(VMExecContext& ctx, uint8_t* from, uint8_t* to) {
   uint8_t* end = ctx.stackBase + ctx.stackSize;
   if (to > end) to = end;
   // Only whole entries are released: a cell whose first tag survived a later, smaller write
-  // over the entry's other cells holds no reference of its own.
+  // over the entry's other cells holds no reference of its own. An entry that begins in the
+  // range ends with it even where it runs past `to`: code that popped past a try position and
+  // pushed again leaves an entry across it, and resuming at the handler must not keep half of
+  // it, nor drop its reference.
   for (uint8_t* p = from; p < to;) {
-    uint8_t tag = *TagOf(ctx, p);
-    if (tag == VM_TAG_VAR && p + 16 <= to && Tags4(ctx, p) == kVarTags) {
+    const uint8_t tag = *TagOf(ctx, p);
+    int32_t size = 4;
+    if (tag == VM_TAG_VAR && p + 16 <= end && Tags4(ctx, p) == kVarTags) {
       RValue v;
       LoadValue(v, p);
       uint32_t undefinedKind = VALUE_UNDEFINED;
       memcpy(p + 12, &undefinedKind, 4);
       RValue::FreeIfOwningNoThrow(v);
-      p += 16;
-    } else if (tag == VM_TAG_STR && p + 8 <= to && Tags2(ctx, p) == kStrTags) {
+      size = 16;
+    } else if (tag == VM_TAG_STR && p + 8 <= end && Tags2(ctx, p) == kStrTags) {
       SharedString* s = StringAt(p);
       memset(p, 0, 8);
       if (s) SharedString::Release(s);
-      p += 8;
-    } else {
-      p += 4;
+      size = 8;
     }
+    // The cells of such an entry past the range come back empty.
+    if (p + size > to) VM_ClearCells(ctx, to, p + size);
+    p += size;
   }
 }
 

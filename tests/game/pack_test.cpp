@@ -102,6 +102,7 @@ TEST(PackTest, ManifestProblemsNameTheAsset) {
       {"sprites.json", "\"height\": 32,", "\"height\": 2046,", nullptr},
       {"backgrounds.json", "\"width\": 640,", "\"width\": 2047,", "size 1..2046"},
       {"sprites.json", "\"frames\": 13, \"fps\": 20,", "\"frames\": 13, \"fps\": 0,", "fps above 0"},
+      {"sprites.json", "\"frames\": 13, \"fps\": 20,", "\"frames\": 13, \"still\": true, \"fps\": 20,", "has no fps"},
       {"fonts.json", "DejaVuSans.ttf", "../../etc/passwd", "plain font file name"},
       {"rooms.json", "\"order\": [0,", "\"order\": [77,", "names room 77, which does not exist"},
       {"rooms.json", "\"object\": \"obj_username\"", "\"object\": \"obj_gone\"", "places \"obj_gone\""},
@@ -221,6 +222,16 @@ TEST(PackTest, PlaceholderFramesShowTheirLabelAndAnimate) {
   EXPECT_NE(normal.rgba, hover.rgba);
   const auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
   EXPECT_GT(count(normal, white), 20 + 2 * (128 + 48));  // the label besides the light frame
+  // A choice's odd frame (the choice not taken) is dimmer, never the hover's lighter face; the
+  // face is read in the middle of the card's left end, clear of the label.
+  const auto faceAt = [](const pack::Image& im) { return int(im.rgba[(size_t(im.width) * 24 + 4) * 4]); };
+  pack::PlaceholderLook choice = button;
+  choice.kind = "choice";
+  const pack::Image chosen = pack::DrawPlaceholder(choice, 128, 48, 0, 2, font);
+  const pack::Image notTaken = pack::DrawPlaceholder(choice, 128, 48, 1, 2, font);
+  EXPECT_EQ(chosen.rgba, normal.rgba);
+  EXPECT_GT(faceAt(hover), faceAt(normal));
+  EXPECT_LT(faceAt(notTaken), faceAt(chosen));
 }
 
 // A sheet whose frames show different things draws each frame with its own look: the item

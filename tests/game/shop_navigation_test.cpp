@@ -2,6 +2,7 @@
 // to the fight from the shop, the shop's parade, and the set-up's next button through players and
 // difficulty.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +108,61 @@ TEST_F(ShopNavigationTest, EveryButtonBetweenTheRoomsShowsItsWord) {
   for (int32_t lock : game.Instances("obj_locked")) locked.push_back(FrameLabel(int32_t(Var(lock, "dispSprite")), 0));
   for (const char* word : {"Guns", "Turrets"})
     EXPECT_NE(std::find(locked.begin(), locked.end(), word), locked.end()) << word;
+}
+
+// Each button's second frame is its hover face: in every room that shows the buttons it holds its
+// first frame, frame after frame, while the cursor is elsewhere, and the second exactly while the
+// cursor is over it (the cursor follows the mouse in its step; a button reads it in its Draw).
+// The buttons played their two frames as an animation, whatever the cursor did.
+TEST_F(ShopNavigationTest, EachButtonShowsItsHoverFaceExactlyWhileTheCursorIsOverIt) {
+  const struct Case {
+    const char* room;
+    bool edit;
+    std::vector<const char*> buttons;
+  } kCases[] = {{"rm_shop", false,
+                 {"obj_gunshop", "obj_turretshop", "obj_perkshop", "obj_exitshop", "obj_classshop", "obj_options",
+                  "obj_next"}},
+                {"rm_gunshop", false, {"obj_shop"}},
+                {"rm_turretshop", false, {"obj_shop"}},
+                {"rm_bossshop", false, {"obj_shop"}},
+                {"rm_titlePlayers", false, {"obj_next"}},
+                {"rm_survival", true, {"obj_exitshop", "obj_shop"}}};
+  game.SetGlobal("playerlvl", 30.0);
+  game.SetGlobal("base", 1.0);
+  game.MapMouseThroughViews(true);  // the edit view shows the arena's middle
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.room);
+    game.SetGlobal("edit", GameValue::Bool(c.edit));
+    Enter("rm_title");
+    Enter(c.room);
+    std::vector<int32_t> ids;
+    for (const char* button : c.buttons) {
+      ASSERT_EQ(game.Instances(button).size(), 1u) << button;
+      ids.push_back(game.Instances(button)[0]);
+    }
+    // Frames with the mouse at the room position (x, y), each button's frame checked after each
+    // Draw: the frame of `lit` is 1, every other one's 0. A view of the window's size shows the
+    // room from its camera's corner (a shop room's view has none and stands at the room's).
+    const auto hold = [&](double x, double y, int32_t lit, int frames) {
+      const GameValue camera = game.Call("view_get_camera", {0.0});
+      FrameInput input;
+      input.mouseX = x - (camera.AsReal() < 0 ? 0 : game.Call("camera_get_view_x", {camera}).AsReal());
+      input.mouseY = y - (camera.AsReal() < 0 ? 0 : game.Call("camera_get_view_y", {camera}).AsReal());
+      ASSERT_TRUE(game.SetInput(input));
+      for (int f = 0; f < frames; ++f) {
+        ASSERT_TRUE(game.Step(1)) << game.Error();
+        game.DrawEvents();
+        for (size_t k = 0; k < ids.size(); ++k)
+          ASSERT_EQ(int(std::floor(Var(ids[k], "image_index"))) % 2, ids[k] == lit ? 1 : 0)
+              << c.buttons[k] << " at frame " << f << (lit < 0 ? " with the cursor away" : " with the cursor on ")
+              << (lit < 0 ? "" : game.ObjectName(lit));
+      }
+    };
+    const double awayX = Var(ids[0], "x"), awayY = Var(ids[0], "y") + 400;  // below the buttons, on none
+    hold(awayX, awayY, -1, 90);
+    for (const int32_t id : ids) hold(Var(id, "x"), Var(id, "y"), id, 90);
+    hold(awayX, awayY, -1, 30);
+  }
 }
 
 // The shop's Parade button shows the level-up parade, the room after the shop in the room order,

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -54,6 +56,12 @@ inline std::string Test_ReadProcFile(const std::string& path) {
     fclose(f);
   }
   return text;
+}
+
+// A file whole ("" when it cannot be read): what a started program wrote, say.
+inline std::string Test_ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The processes whose parent is `pid` (a message box's process, say), from /proc.

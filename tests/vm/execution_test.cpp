@@ -453,6 +453,58 @@ TEST_F(Frames, AnExceptionCrossesANestedRunToTheOuterTry) {
   EXPECT_EQ(TextOf(caught), "deep");
 }
 
+// However a run ends, what its stack held is given back, in the fast loop and in the debug loop
+// alike: the run's argument, pushed as a value, has its reference count back where it was (and
+// the debug strings pushed beside it are freed, which the leak checker of the sanitizer build
+// sees).
+TEST_F(Frames, WhateverEndsARunItsStackGivesBackWhatItHeld) {
+  Script("leaves_extras", R"(
+    push.v argscope.#0
+    push.ds "left behind"
+    push.v argscope.#0
+    ret.v
+  )", 1);
+  struct Case {
+    const char* ending;
+    std::string program;
+  };
+  // Each pushes the argument and a debug string at least once before it ends.
+  const char kHeld[] = "    push.v argscope.#0\n    push.ds \"held\"\n";
+  const char kError[] = "    push.ds \"x\"\n    conv.ds.v\n    call.i max 1\n";
+  const std::vector<Case> cases = {
+      {"the budget", std::string(kHeld) + "  spin:\n    b spin\n"},
+      {"a runtime error", std::string(kHeld) + kError},
+      {"a thrown value", std::string(kHeld) + "    push.d 1\n    conv.d.v\n    call.i @@throw@@ 1\n"},
+      {"a call that leaves extras", "    push.v argscope.#0\n    call.i @leaves_extras 1\n" + std::string(kHeld) +
+                                        "    push.d 1\n    conv.d.v\n    ret.v\n"},
+      {"an error caught above the try position", CatchAll(std::string(kHeld) + kError)},
+      // The int pushed before the try is popped after it, so the value pushed next lies across
+      // the try position: 12 of its bytes above it, 4 below.
+      {"an error caught across the try position",
+       "    push.i.i 7\n" + CatchAll("    popz.i\n" + std::string(kHeld) + kError)},
+      // The value under the try is popped (released) after it: the stack is shallower than at
+      // the try when the error comes.
+      {"an error caught below the try position",
+       "    push.v argscope.#0\n" + CatchAll("    popz.v\n    popz.v\n    push.ds \"held\"\n" + std::string(kError))},
+      {"a caught budget", CatchAll(std::string(kHeld) + "  spin:\n    b spin\n")},
+  };
+  for (const bool debugLoop : {false, true}) {
+    VM_Hooks().debuggerServerExists = debugLoop ? [] { return true; } : static_cast<bool (*)()>(nullptr);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.ending) + (debugLoop ? ", debug loop" : ", fast loop"));
+      CCode* code = Unit(c.program);
+      Value text = Str("held");
+      const int32_t held = text.pString->refCount;
+      text.pString->AddRef();  // the run's argument, released by Run
+      VM_SetInstructionBudget(2000);
+      Reported([&] { Run(code, {text}); });
+      VM_SetInstructionBudget(-1);
+      Error_ResetState();
+      EXPECT_EQ(text.pString->refCount, held);
+    }
+  }
+}
+
 // ---- with ------------------------------------------------------------------------------------------
 
 // Objects 0 and 1 (a child of 0) over the world's instance lists.

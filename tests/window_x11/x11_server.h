@@ -15,10 +15,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-// An Xvfb server on a free display number, which it reports through a pipe once it listens.
+// An Xvfb server on a free display number, which it reports through a pipe once it listens. Its
+// one screen is `screen` ("<width>x<height>x<depth>").
 class Xvfb {
  public:
-  bool Start(std::string* why) {
+  bool Start(std::string* why, const char* screen = "1024x768x24") {
     int fds[2];
     if (pipe(fds) != 0) return Fail(why, "pipe failed");
     m_pid = fork();
@@ -29,8 +30,8 @@ class Xvfb {
       const std::string fd = std::to_string(fds[1]);
       // -noreset: by default the server resets when its last client leaves, and a client that
       // connects during the reset (the next step of a test, on a slow core) is refused.
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0",
-             "1024x768x24", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0", screen,
+             static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);

@@ -833,11 +833,15 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
   } else if (look.shape == "none") {
     // Left clear.
   } else if (look.shape == "button" || look.shape == "panel") {
-    const bool hover = look.shape == "button" && frame % 2 == 1;
+    // A button's odd frames are the lighter face of its hover; those of a choice (kind "choice",
+    // a button whose frame says whether it is the one chosen) are the dimmer face of a choice not
+    // taken, so that it never looks hovered where the pointer is not.
+    const bool odd = look.shape == "button" && frame % 2 == 1;
+    const Rgb face = !odd ? main : look.kind == "choice" ? Shade(main, -45) : Shade(main, 50);
     // An enemy card's face stops short of its right end: the title screen stands one where the
     // window's edge cuts its last pixels off.
     const int right = look.kind == "statcard" ? std::max(1, width - 1 - width / 12) : width - 1;
-    FillRect(im, 1, 1, right - 1, height - 2, hover ? Shade(main, 50) : main);
+    FillRect(im, 1, 1, right - 1, height - 2, face);
     FrameRect(im, 0, 0, right, height - 1, accent);
     font.Draw(im, look.label, width / 2, height / 2, int32_t(std::min(h * 0.6, 24.0)), labelColour);
   } else {

@@ -42,7 +42,8 @@ class LabelFont {
 //                          archer, medic, sniper, sword, mage, duo, ninja, brawler), eyes and a pointer by
 //                          `facing`, a dark outline, and the label on the body unless the figure
 //                          faces a way (the game mirrors facing figures, which would mirror it)
-//   button, panel, box     a card with its caption (buttons lighten on odd frames); a panel of
+//   button, panel, box     a card with its caption (buttons lighten on odd frames, the hover's
+//                          face; a button of kind "choice" dims on them, a choice not taken); a panel of
 //                          kind "card" is a shop card, its caption past 0.645 of its width,
 //                          clear of the padlock the game lays over the left end and the level it
 //                          writes over the rest; one of kind "statcard" (the enemy cards) keeps its

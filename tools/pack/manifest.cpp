@@ -99,7 +99,7 @@ std::string LookProblem(const PlaceholderLook& look) {
   static const std::set<std::string> kKinds = {"",       "person", "beast",  "ghost", "blob",  "machine", "boss",
                                                "runner", "gunner", "bomber", "archer", "medic", "sniper",  "sword",
                                                "mage",   "duo",    "ninja",  "brawler", "walker", "card",
-                                               "twin",   "rocket", "coil",   "wave",  "statcard", "cracked", "namecard"};
+                                               "twin",   "rocket", "coil",   "wave",  "statcard", "cracked", "namecard", "choice"};
   static const std::set<std::string> kFacings = {"", "up", "down", "left", "right"};
   if (!kShapes.count(look.shape)) return "unknown placeholder shape \"" + look.shape + "\"";
   if (!kKinds.count(look.kind)) return "unknown placeholder kind \"" + look.kind + "\"";
@@ -181,6 +181,11 @@ bool ReadManifest(const std::string& folder, Manifest* m, std::string* error) {
           s.fps = Number(e, "fps", 15);
           if (!(s.fps > 0 && s.fps <= 1000)) {
             *err = what + ": fps above 0 and at most 1000 expected";
+            return false;
+          }
+          s.still = Flag(e, "still", false);
+          if (s.still && Member(e, "fps")) {
+            *err = what + ": a still sprite's frames do not play, so it has no fps";
             return false;
           }
           // Each frame goes on a 2048 x 2048 texture page with a border of one texel all round.

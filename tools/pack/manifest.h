@@ -33,6 +33,10 @@ struct SpriteEntry {
   int32_t bbox[4] = {0, 0, 0, 0};  // left, top, right, bottom
   std::string collision = "rectangle";
   double fps = 15;  // animation frames per second at the room's speed
+  // The frames are states the game picks (a button's hover face, a lock's blank back, a damage
+  // stage), not an animation: written with a playback speed of 0, so that the runtime never steps
+  // an instance showing the sprite from one state to the next, whatever its image_speed.
+  bool still = false;
   PlaceholderLook look;
   // Looks of single frames (placeholder "frames"): frame n is drawn with frameLooks[n] when the
   // list reaches it, else with `look` (a sheet whose frames show different things).

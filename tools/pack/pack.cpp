@@ -198,7 +198,7 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
     record.xorigin = s.originX, record.yorigin = s.originY;
     record.bboxLeft = s.bbox[0], record.bboxTop = s.bbox[1], record.bboxRight = s.bbox[2], record.bboxBottom = s.bbox[3];
     record.collisionKind = s.collision == "precise" ? 1 : s.collision == "rotated" ? 2 : 0;
-    record.playbackSpeed = float(s.fps);
+    record.playbackSpeed = s.still ? 0.0f : float(s.fps);
     for (int32_t f = 0; f < s.frames; ++f) {
       const PlaceholderLook& look = size_t(f) < s.frameLooks.size() ? s.frameLooks[size_t(f)] : s.look;
       const Image image = DrawPlaceholder(look, s.width, s.height, f, s.frames, labels);

@@ -3,7 +3,8 @@
 // and the set-up's next step. Each acts on a fresh press while the cursor is over it; the gun and
 // defense shops stand as level locks below their player level. Each button's sprite carries its
 // word beside the "go on" chevrons ("Fight", "Guns", "Turrets", "Shop", "Class", "Setup",
-// "Perks", "Next", "Parade"), so that the buttons tell themselves apart without a hover.
+// "Perks", "Next", "Parade"), so that the buttons tell themselves apart without a hover, and its
+// lighter second frame is the face of the hover: each shows it exactly while the cursor is over it.
 #include "game/objects/shop/shop_item.h"
 
 using namespace game;
@@ -14,15 +15,6 @@ constexpr int32_t kBoss4Room = 21, kGunShopRoom = 26, kTurretShopRoom = 27, kCla
                   kVazRoom = 16, kPerkShopRoom = 30;
 constexpr double kSpaceKey = 32, kBackspaceKey = 8;
 constexpr int32_t kNextFace = 947, kParadeFace = 948;
-
-// The hover test and the activation input every card shares: true in the step of a press.
-bool Pressed(CInstance* self, CInstance* other) {
-  const bdl::Ctx c{self, other};
-  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
-  if (!bdl::Truth(c.Call(F::place_meeting, x, y, Object(shop::kCursor)))) return false;
-  c.Run(bdl_Script_scr_shopbuttons);
-  return bdl::Truth(My(self, V::buy));
-}
 
 // Below the required level the button gives way to a lock card that shows the level and its sprite.
 bool LockedBelow(CInstance* self, CInstance* other, double level) {
@@ -36,14 +28,19 @@ void GoTo(CInstance* self, CInstance* other, int32_t room) {
   c.Call(F::room_goto, RoomRef(room));
 }
 
-// Shadow, own sprite and, on hover, the button's text at the description place.
-void DrawWithText(CInstance* self, CInstance* other, const RValue& text) {
+// The shadow, then the own sprite with its hover face (frame 1) while the cursor is over the
+// button, by the hover test of its press, and frame 0 otherwise; true when hovered.
+bool DrawFace(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   c.Run(bdl_Script_scr_shop_shadow);
+  const bool hovered = menu::HoverFrame(self, other);
   if (Own(self, V::sprite_index) >= 0.0) c.Call(F::draw_self);
-  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
-  if (bdl::Truth(c.Call(F::place_meeting, x, y, Object(shop::kCursor))))
-    c.Run(bdl_Script_scr_shopMessage, text, bdl::Value(1.0));
+  return hovered;
+}
+
+// The face and, on hover, the button's text at the description place.
+void DrawWithText(CInstance* self, CInstance* other, const RValue& text) {
+  if (DrawFace(self, other)) menu::HoverText(self, other, text, true);
 }
 
 int32_t CurrentRoom(CInstance* self, CInstance* other) { return Own(self, V::room).AsInt32(); }
@@ -53,7 +50,7 @@ void bdl_Object_obj_exitshop_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_exitshop_Step_0");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  if (!Pressed(self, other)) return;
+  if (!menu::Pressed(self, other)) return;
   BDL_LINE(2);
   SetGlobal(V::edit, false);
   SetGlobal(V::runLeftShop, true);  // the shop's autosave saves this run from now on
@@ -74,7 +71,7 @@ void bdl_Object_obj_gunshop_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_gunshop_Step_0");
   BDL_LINE(1);
   if (LockedBelow(self, other, 3)) return;
-  if (Pressed(self, other)) GoTo(self, other, kGunShopRoom);
+  if (menu::Pressed(self, other)) GoTo(self, other, kGunShopRoom);
 }
 void bdl_Object_obj_gunshop_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_gunshop_Draw_0");
@@ -86,7 +83,7 @@ void bdl_Object_obj_turretshop_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_turretshop_Step_0");
   BDL_LINE(1);
   if (LockedBelow(self, other, 2)) return;
-  if (Pressed(self, other)) GoTo(self, other, kTurretShopRoom);
+  if (menu::Pressed(self, other)) GoTo(self, other, kTurretShopRoom);
 }
 void bdl_Object_obj_turretshop_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_turretshop_Draw_0");
@@ -109,7 +106,7 @@ void bdl_Object_obj_shop_Step_0(CInstance* self, CInstance* other) {
     return;
   }
   BDL_LINE(3);
-  if (Pressed(self, other)) GoTo(self, other, room::kShop);
+  if (menu::Pressed(self, other)) GoTo(self, other, room::kShop);
 }
 void bdl_Object_obj_shop_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_shop_Draw_0");
@@ -120,7 +117,7 @@ void bdl_Object_obj_shop_Draw_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_classshop_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_classshop_Step_0");
   BDL_LINE(1);
-  if (Pressed(self, other)) GoTo(self, other, kClassShopRoom);
+  if (menu::Pressed(self, other)) GoTo(self, other, kClassShopRoom);
 }
 void bdl_Object_obj_classshop_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_classshop_Draw_0");
@@ -133,7 +130,7 @@ void bdl_Object_obj_next_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_next_Step_0");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  if (!Pressed(self, other)) return;
+  if (!menu::Pressed(self, other)) return;
   // Each test reads the room the step began in; a change asked for takes effect at its end.
   const int32_t here = CurrentRoom(self, other);
   BDL_LINE(2);
@@ -150,21 +147,16 @@ void bdl_Object_obj_next_Step_0(CInstance* self, CInstance* other) {
 // room after the shop in the room order, which comes back to the shop), "Parade".
 void bdl_Object_obj_next_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_next_Draw_0");
-  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   SetOwn(self, V::sprite_index, Sprite(CurrentRoom(self, other) == room::kShop ? kParadeFace : kNextFace));
-  c.Run(bdl_Script_scr_shop_shadow);
-  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
-  const bool hovered = bdl::Truth(c.Call(F::place_meeting, x, y, Object(shop::kCursor)));
-  SetOwn(self, V::image_index, hovered ? 1.0 : 0.0);
-  if (Own(self, V::sprite_index) >= 0.0) c.Call(F::draw_self);
+  DrawFace(self, other);
 }
 
 // Players and difficulty are edited on the set-up screens of a new game, from the player count on.
 void bdl_Object_obj_options_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_options_Step_0");
   BDL_LINE(1);
-  if (Pressed(self, other)) GoTo(self, other, kEditSetupRoom);
+  if (menu::Pressed(self, other)) GoTo(self, other, kEditSetupRoom);
 }
 void bdl_Object_obj_options_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_options_Draw_0");
@@ -183,10 +175,8 @@ void bdl_Object_obj_perkshop_Draw_0(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   static const bdl::ConstString kText("Apply Level Up");
   BDL_LINE(1);
-  c.Run(bdl_Script_scr_shop_shadow);
-  if (Own(self, V::sprite_index) >= 0.0) c.Call(F::draw_self);
+  const bool hovered = DrawFace(self, other);
   BDL_LINE(2);
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
-  if (bdl::Truth(c.Call(F::place_meeting, x, y, Object(shop::kCursor))))
-    c.Run(bdl_Script_scr_outline_text, x - 60.0, bdl::Sub(y, 65.0), kText);
+  if (hovered) c.Run(bdl_Script_scr_outline_text, x - 60.0, bdl::Sub(y, 65.0), kText);
 }
