@@ -510,6 +510,26 @@ TEST_F(BreakpointsTest, ABuiltinThatGoesOnAllocatingStopsAtTheTimeBound) {
   EXPECT_EQ(AskWatches({split}), std::vector<std::string>{"Unable to evaluate"});
 }
 
+// Builtins whose own loop asks for nothing as it goes on are stopped at the time bound inside
+// their one call as well: a contact move of 2^31 - 1 one-pixel steps with nothing in the way, a
+// sleep of ten minutes. With a clock that moves a second at each read, each is
+// stopped at its first look at the clock, and answers at once instead of after its whole work.
+TEST_F(BreakpointsTest, ABuiltinThatLoopsWithoutAllocatingStopsAtTheTimeBound) {
+  SetInterpreterClock(1000000);
+  const char* const kCalls[] = {
+      "push.d 2147483647\nconv.d.v\npush.d 0\nconv.d.v\ncall.i move_contact_solid 2",
+      "push.d 600000\nconv.d.v\ncall.i sleep 1",
+  };
+  for (const char* call : kCalls) {
+    SCOPED_TRACE(call);
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    EXPECT_EQ(AskWatches({VM_Assemble(std::string(call) + "\npopz.v\npush.d 1\nconv.d.v\nret.v")}),
+              std::vector<std::string>{"Unable to evaluate"});
+    // Far more than the few milliseconds it takes stopped, far less than its whole work.
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 60.0);
+  }
+}
+
 // Two looping watches asked again as each reply comes: the watches of one service take its
 // share of the interpreter's clock, whatever their transfer budgets allow. With a clock that
 // moves a microsecond at each read (one read every kVMDebugClockCadence transfers), a share is

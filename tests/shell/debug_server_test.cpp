@@ -351,7 +351,8 @@ TEST_F(StonewakeDebugServer, AWatchThatLoopsIsAnsweredAndTheGameGoesOn) {
 // thousand million bytes, a buffer of 2^31 - 1 bytes, an array of 10^8 values) are answered
 // "Unable to evaluate", refused before anything is made; and a hundred watches that each make
 // arrays of ten million values in a loop, asked again as each reply comes, are answered one
-// at a time: the first stops at the service's memory bound and the rest wait. The game goes on.
+// at a time at most: the first stops at the service's memory bound and the rest wait. The game
+// goes on.
 TEST_F(StonewakeDebugServer, WatchesThatWouldPassTheirMemoryBoundAreRefused) {
   if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
   std::unique_ptr<Connection> debugger = Debugger();
@@ -368,11 +369,20 @@ TEST_F(StonewakeDebugServer, WatchesThatWouldPassTheirMemoryBoundAreRefused) {
   }
   const std::string grow = "loop:\npush.d 10000000\nconv.d.v\ncall.i array_create 1\npopz.v\nb loop";
   const std::vector<uint8_t> hundred = DebugFuzz_Packet(10, DebugClient_Watches(std::vector<std::string>(100, grow)));
-  for (int asked = 0; asked < 5; ++asked) {
+  // A request that reaches the link in the service that answered the last one finds the service's
+  // memory spent: its reply holds no answer, and the watches wait for the next request.
+  int answered = 0;
+  for (int asked = 0; asked < 200 && answered < 5; ++asked) {
     ASSERT_TRUE(debugger->Send(hundred, 10));
-    const std::vector<std::string> answers = DebugClient_Answers(debugger->Reply(60));
-    EXPECT_EQ(answers, std::vector<std::string>{"Unable to evaluate"}) << asked;
+    const std::vector<uint8_t> reply = debugger->Reply(60);
+    ASSERT_FALSE(reply.empty()) << "no reply to request " << asked;
+    const std::vector<std::string> answers = DebugClient_Answers(reply);
+    ASSERT_LE(answers.size(), 1u) << asked;
+    if (answers.empty()) continue;
+    EXPECT_EQ(answers[0], "Unable to evaluate") << asked;
+    ++answered;
   }
+  EXPECT_EQ(answered, 5);
   EXPECT_GT(FramesRun(), 0u);
 }
 
