@@ -656,6 +656,10 @@ call_script: {
       ctx.sp = sp;
       locals = Locals_Create(int(code->localsCount));
       ctx.locals = locals;
+      if (!locals) [[unlikely]] {
+        VM_FatalError(ctx, "VM :: no memory for a call's locals");
+        return sp;
+      }
     }
     DISPATCH();
   }

@@ -363,26 +363,26 @@ TEST_F(StonewakeDebugServer, WatchesThatWouldPassTheirMemoryBoundAreRefused) {
       "push.d 1\nconv.d.v\npush.d 1\nconv.d.v\npush.d 2147483647\nconv.d.v\ncall.i buffer_create 3\nret.v",
       "push.d 100000000\nconv.d.v\ncall.i array_create 1\nret.v",
   };
-  for (const std::string& call : calls) {
-    ASSERT_TRUE(debugger->Send(DebugFuzz_Packet(10, DebugClient_Watches({call}))));
-    EXPECT_EQ(DebugClient_Answers(debugger->Reply(60)), std::vector<std::string>{"Unable to evaluate"}) << call;
-  }
+  // A request that reaches the link in the service that answered the last one finds the
+  // service's memory spent: its reply holds no answer, and its watches wait for the next
+  // request. The answer to a request, asked again until one comes (at most one a reply).
+  auto answer = [&](const std::vector<uint8_t>& request) {
+    for (int asked = 0; asked < 100; ++asked) {
+      EXPECT_TRUE(debugger->Send(request, 10));
+      const std::vector<uint8_t> reply = debugger->Reply(60);
+      EXPECT_FALSE(reply.empty()) << "no reply";
+      if (reply.empty()) break;
+      const std::vector<std::string> answers = DebugClient_Answers(reply);
+      EXPECT_LE(answers.size(), 1u);
+      if (!answers.empty()) return answers[0];
+    }
+    return std::string("(no answer)");
+  };
+  for (const std::string& call : calls)
+    EXPECT_EQ(answer(DebugFuzz_Packet(10, DebugClient_Watches({call}))), "Unable to evaluate") << call;
   const std::string grow = "loop:\npush.d 10000000\nconv.d.v\ncall.i array_create 1\npopz.v\nb loop";
   const std::vector<uint8_t> hundred = DebugFuzz_Packet(10, DebugClient_Watches(std::vector<std::string>(100, grow)));
-  // A request that reaches the link in the service that answered the last one finds the service's
-  // memory spent: its reply holds no answer, and the watches wait for the next request.
-  int answered = 0;
-  for (int asked = 0; asked < 200 && answered < 5; ++asked) {
-    ASSERT_TRUE(debugger->Send(hundred, 10));
-    const std::vector<uint8_t> reply = debugger->Reply(60);
-    ASSERT_FALSE(reply.empty()) << "no reply to request " << asked;
-    const std::vector<std::string> answers = DebugClient_Answers(reply);
-    ASSERT_LE(answers.size(), 1u) << asked;
-    if (answers.empty()) continue;
-    EXPECT_EQ(answers[0], "Unable to evaluate") << asked;
-    ++answered;
-  }
-  EXPECT_EQ(answered, 5);
+  for (int asked = 0; asked < 5; ++asked) EXPECT_EQ(answer(hundred), "Unable to evaluate") << asked;
   EXPECT_GT(FramesRun(), 0u);
 }
 
