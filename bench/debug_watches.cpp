@@ -10,7 +10,8 @@
 //   bench_debug_watches --benchmark_counters_tabular=true
 //
 // Pin the runner to an idle core for figures a frame's cost can be read from: the program starts
-// it on the core given by SW_BENCH_RUNNER_CORE (none: wherever the system puts it).
+// it on the core given by SW_BENCH_RUNNER_CORE (none: wherever the system puts it). It draws off
+// screen, or in a window on the X display named by SW_BENCH_DISPLAY.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -58,9 +59,10 @@ struct Runner {
                                      SW_GAME_DATA_FILE};
     if (const char* core = getenv("SW_BENCH_RUNNER_CORE")) args.insert(args.begin(), {"taskset", "-c", core});
     if (args[0] == "taskset") args[0] = "/usr/bin/taskset";
+    const char* display = getenv("SW_BENCH_DISPLAY");
     pid = Test_SpawnProcess(args,
-                            {"DISPLAY=", "WAYLAND_DISPLAY=", "STONEWAKE_FRAME_LOG=" + (dir / "frames.txt").string(),
-                             "STONEWAKE_MAX_FRAMES=1000000"},
+                            {std::string("DISPLAY=") + (display ? display : ""), "WAYLAND_DISPLAY=",
+                             "STONEWAKE_FRAME_LOG=" + (dir / "frames.txt").string(), "STONEWAKE_MAX_FRAMES=1000000"},
                             (dir / "out.txt").string(), (dir / "err.txt").string());
     std::string token;
     for (int i = 0; i < 600 && pid; ++i) {
