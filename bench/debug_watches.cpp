@@ -37,13 +37,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string ReadText(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // The runner, started once for every case.
 struct Runner {
   pid_t pid = 0;
@@ -66,7 +59,7 @@ struct Runner {
                             (dir / "out.txt").string(), (dir / "err.txt").string());
     std::string token;
     for (int i = 0; i < 600 && pid; ++i) {
-      const std::string out = ReadText(dir / "out.txt");
+      const std::string out = Test_ReadFile(dir / "out.txt");
       const size_t at = out.find(", token ");
       if (out.find("Entering main loop") != std::string::npos && at != std::string::npos) {
         token = out.substr(at + 8, 64);
@@ -96,7 +89,7 @@ struct Runner {
   // Frame intervals (ms) logged so far (the log is written every 60 frames).
   std::vector<double> Frames() const {
     std::vector<double> since;
-    std::istringstream in(ReadText(dir / "frames.txt"));
+    std::istringstream in(Test_ReadFile(dir / "frames.txt"));
     for (std::string line; std::getline(in, line);) {
       std::istringstream row(line);
       long long frame = 0, us = 0;
@@ -106,7 +99,7 @@ struct Runner {
   }
   // A field of /proc/<pid>/status in kB ("VmRSS", "VmHWM").
   double StatusKb(const char* field) const {
-    std::istringstream in(ReadText("/proc/" + std::to_string(pid) + "/status"));
+    std::istringstream in(Test_ReadFile("/proc/" + std::to_string(pid) + "/status"));
     for (std::string line; std::getline(in, line);)
       if (line.rfind(std::string(field) + ":", 0) == 0) return atof(line.c_str() + strlen(field) + 1);
     return 0;
