@@ -1,11 +1,13 @@
 // Language builtins against plain std:: code doing the same work in the same run:
 // string_replace_all and string_split on a 1 MB text, a million irandom draws, 100,000
-// array_push calls one value at a time, and array_sort of 100,000 numbers.
+// array_push calls one value at a time, array_sort of 100,000 numbers, and string_repeat of
+// texts of 1, 7 and 1,000 bytes into about 10 MB against one memcpy of as many bytes.
 #include "runtime/language/language.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -281,6 +283,38 @@ void BM_ArraySort_StdSort(benchmark::State& state) {
 }
 }  // namespace
 
+// string_repeat(text of range(0) bytes, range(1)): its time should follow the bytes it makes,
+// whatever the count, as one copy of that many bytes does.
+void BM_Repeat_Builtin(benchmark::State& state) {
+  Setup();
+  const int id = BuiltinId("string_repeat");
+  std::vector<RValue> args = StringValues({std::string(size_t(state.range(0)), 'x')});
+  args.resize(2);
+  args[1].ConstructFromDouble(double(state.range(1)));
+  args[1].flags = 0;
+  for (auto _ : state) {
+    RValue r;
+    CallBuiltin(id, args, r);
+    benchmark::DoNotOptimize(r.pString->text);
+    RValue::FreeIfOwning(r);
+  }
+  RValue::FreeIfOwning(args[0]);
+  state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * state.range(1));
+}
+
+// The same bytes made by one memcpy into a fresh block.
+void BM_Repeat_Memcpy(benchmark::State& state) {
+  const size_t total = size_t(state.range(0) * state.range(1));
+  const std::string made(total, 'x');
+  for (auto _ : state) {
+    std::unique_ptr<char[]> out(new char[total + 1]);
+    memcpy(out.get(), made.data(), total);
+    out[total] = 0;
+    benchmark::DoNotOptimize(out.get());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(total));
+}
+
 BENCHMARK(BM_ReplaceAll_Builtin)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplaceAll_StdString)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Split_Builtin)->Unit(benchmark::kMicrosecond);
@@ -293,6 +327,8 @@ BENCHMARK(BM_ArrayPush_Builtin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArrayPush_StdVector)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArraySort_Builtin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArraySort_StdSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repeat_Builtin)->Args({1, 10000000})->Args({7, 1500000})->Args({1000, 10000})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Repeat_Memcpy)->Args({1, 10000000})->Args({7, 1500000})->Args({1000, 10000})->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   return RatioReporter_Main(argc, argv, [](RatioReporter& r) {
@@ -302,5 +338,6 @@ int main(int argc, char** argv) {
     r.Ratio("irandom entry called directly / std::mt19937", "BM_IRandom_DirectEntry", "BM_IRandom_StdMt19937");
     r.Ratio("array_push / std::vector", "BM_ArrayPush_Builtin", "BM_ArrayPush_StdVector");
     r.Ratio("array_sort / std::sort", "BM_ArraySort_Builtin", "BM_ArraySort_StdSort");
+    r.PrefixRatios({{"BM_Repeat_Builtin", "BM_Repeat_Memcpy"}});
   });
 }

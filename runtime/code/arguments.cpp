@@ -200,9 +200,14 @@ const char* TdGS(RValue* args, int i) {
         Code_Free(buf);
         throw;
       }
-      char* out = static_cast<char*>(Nursery_Alloc(uint64_t(cap)));
-      memcpy(out, buf, size_t(pos) + 1);
+      // (A text that could not be made has been reported; with reports quiet it reads empty.)
+      char* out = buf ? static_cast<char*>(Nursery_Alloc(uint64_t(cap))) : nullptr;
+      if (out) memcpy(out, buf, size_t(pos) + 1);
       Code_Free(buf);
+      if (!out) {
+        Error_Report("no memory for the text of argument %d", i + 1);
+        return "";
+      }
       return out;
     }
     default: break;
@@ -242,6 +247,10 @@ RValue* Arg_GetCallable(RValue* args, int i, CInstance* self, CInstance* other) 
     // A number or script ref naming a builtin or an existing script.
     int32_t index = RValue_ToInt32(&v);
     RValue* out = static_cast<RValue*>(Nursery_Alloc(sizeof(RValue)));
+    if (!out) {
+      Error_Report("%s :: no memory for the method of argument %d", FnName(), i);
+      return nullptr;
+    }
     out->ConstructUndefined();
     makeMethod(out, index);
     return out;

@@ -51,6 +51,7 @@ void Method_CreateValue(RValue* out, TScriptRoutine routine, TdObjectBase* bound
     if (*script.staticStruct == nullptr) {
       GCRootScope root(m);
       TdObjectBase* p = Method_CreatePrototype();
+      if (!p) return;
       p->className = script.name;
       *script.staticStruct = p;
     }
@@ -60,10 +61,9 @@ void Method_CreateValue(RValue* out, TScriptRoutine routine, TdObjectBase* bound
 }
 
 void F_NewBDLArray(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  result.SetUndefined();
-  ArrayRecord* rec = Array_Create();
+  ArrayRecord* rec = Array_CreateValue(result);
+  if (!rec) return;
   ++rec->refCount;
-  RValue_InitArray(result, rec);
   // The elements are stored outside any copy-on-write scope, last first so the array is sized
   // once, with self on the root stack as the holder.
   struct ScopeReset {

@@ -112,6 +112,9 @@ std::string ContextMessage(const char* t, int action) {
 }  // namespace
 
 void Error_Raise(const char* text, bool abort, bool noThrow) {
+  // The error's record and struct are made whatever bound the allocation meter holds: code
+  // stopped at its bound (a refused allocation) is told so by this error.
+  MemoryMeterGrant grant;
   const char* t = text ? text : "";
   int action = Error_EventContext().actionIndex + 1;
   int line = 0;

@@ -60,11 +60,16 @@ TConstructRoutine Method_ConstructRoutine(TdObjectBase* m) {
 
 // ---- creation -----------------------------------------------------------------------------------
 
-void Method_CreateEmptyValue(RValue* out) { Objects().createMethod(out, nullptr, nullptr); }
+bool Method_CreateEmptyValue(RValue* out) { return Objects().createMethod(out, nullptr, nullptr); }
 
 TdObjectBase* Struct_CreateValue(RValue* out) {
   TdObjectBase* o = Struct_Allocate(g_InstanceVariableCount, VALUE_UNSET, OBJECT_KIND_STRUCT);
   RValue::FreeIfOwning(*out);
+  if (!o) {
+    out->ConstructUndefined();
+    Error_Report("no memory for a struct");
+    return nullptr;
+  }
   out->ConstructFromObject(o);
   out->flags = 0;
   return o;
@@ -84,7 +89,7 @@ void Method_CreateFromIndex(RValue* out, int32_t index) {
     return;
   }
   if (index >= 0 && index < BuiltinFunction_Count()) {
-    Method_CreateEmptyValue(out);
+    if (!Method_CreateEmptyValue(out)) return;
     auto* m = static_cast<CScriptRef*>(out->pObj);
     m->builtinRoutine = g_BuiltinFunctions[index].routine;
     m->methodName = g_BuiltinFunctions[index].name;
@@ -94,8 +99,9 @@ void Method_CreateFromIndex(RValue* out, int32_t index) {
   if (index >= kScriptIdBase && Method_ScriptByIndex(index - kScriptIdBase, &s)) {
     if (s.routine) {
       Method_CreateValue(out, s.routine, nullptr);
+      if (!Object_IsMethodValue(*out)) return;
     } else {
-      Method_CreateEmptyValue(out);
+      if (!Method_CreateEmptyValue(out)) return;
       static_cast<CScriptRef*>(out->pObj)->codeRecord = s.code;
     }
     static_cast<CScriptRef*>(out->pObj)->methodName = s.name;
@@ -165,6 +171,7 @@ int Code_InvokeMethod(CInstance* self, CInstance* other, RValue* result, CScript
     const CodeHooks& hooks = Code_Hooks();
     if (!hooks.vmExecute) return 0;
     TdObjectBase* locals = Locals_Create(g_localsCount);
+    if (!locals) return 0;
     bool usesArguments = (code->codeFlags & 1) != 0;
     {
       GCRootScope localsRoot(locals);
@@ -184,6 +191,10 @@ int Code_InvokeMethod(CInstance* self, CInstance* other, RValue* result, CScript
       RValue* padded = args;
       if (n > argc) {
         padded = static_cast<RValue*>(Code_Alloc(sizeof(RValue) * size_t(n)));
+        if (!padded) {
+          Error_Report("no memory for a call's arguments");
+          return 0;
+        }
         if (argc > 0) memcpy(static_cast<void*>(padded), args, sizeof(RValue) * size_t(argc));
         for (int i = argc; i < n; ++i) padded[i].ConstructUndefined();
       }
@@ -239,6 +250,7 @@ int Code_CallValueSelf(CInstance* self, RValue* result, RValue* value, int argc,
 
 void Arguments_Create(RValue* out, CScriptRef* function, int argc, RValue* args, bool noCallee) {
   TdObjectBase* obj = Struct_CreateNew(out);
+  if (!obj) return;
   GCRootScope root(obj);
   obj->flags |= OBJECT_FLAG_EXTENSIBLE;
   obj->getOwnPropertyHook = reinterpret_cast<TObjectPropertyHook>(&Arguments_Get);
@@ -252,11 +264,15 @@ void Arguments_Create(RValue* out, CScriptRef* function, int argc, RValue* args,
     if (l > n && l <= 0xFFFF) n = l;
   }
   TdObjectBase* el = Struct_Allocate(0, VALUE_UNDEFINED, OBJECT_KIND_STRUCT);
+  if (!el) {
+    Error_Report("no memory for a struct");
+    return;
+  }
   el->className = "Object";
-  Object_EnsureSlots(el, uint32_t(n));
+  if (!Object_EnsureSlots(el, uint32_t(n))) return;
   for (int32_t i = 0; i < n; ++i) el->slots[i].ConstructUndefined();
   el->slotCount = uint32_t(n);
-  Object_EnsureSlots(obj, 2);
+  if (!Object_EnsureSlots(obj, 2)) return;
   if (obj->slotCount < 2) obj->slotCount = 2;
   obj->slots[1].ConstructFromObject(el);
   obj->slots[1].flags = 0;
@@ -275,10 +291,15 @@ void Arguments_Create(RValue* out, CScriptRef* function, int argc, RValue* args,
 
 TdObjectBase* Locals_Create(int slots) {
   TdObjectBase* o = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  if (!o) {
+    Error_Report("no memory for a call's locals");
+    return nullptr;
+  }
   o->className = "Locals";
   o->prototype = nullptr;
   if (slots > 0) {
-    Object_EnsureSlots(o, uint32_t(slots));
+    // (Without its slots the struct is garbage the collector frees.)
+    if (!Object_EnsureSlots(o, uint32_t(slots))) return nullptr;
     o->slotCount = uint32_t(slots);
   }
   return o;
@@ -299,6 +320,7 @@ TdObjectBase* Script_GetStaticStruct(int codeIndex) {
   if (Method_ScriptByIndex(i, &s) && s.staticStruct) {
     if (!*s.staticStruct) {
       TdObjectBase* p = Method_CreatePrototype();
+      if (!p) return nullptr;
       p->className = s.name;
       *s.staticStruct = p;
     }
@@ -382,6 +404,7 @@ int Function_HasInstance(TdObjectBase* function, RValue* value) {
 
 void F_NewBDLObject(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   TdObjectBase* created = Struct_CreateNew(&result);
+  if (!created) return;
   GCRootScope createdRoot(created);
   RValue c;
   c.ConstructUndefined();
@@ -511,11 +534,16 @@ void F_CopyStatic(RValue&, CInstance* self, CInstance*, int argc, RValue* args) 
 
 void F_NewObject(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   TdObjectBase* obj = Struct_CreateNew(&result);
+  if (!obj) return;
   GCRootScope root(obj);
   for (int i = 0; i + 1 < argc; i += 2) {
     const char* name = RValue::GetString(args[i]);
     if (!name) name = TdGS(args, i);
     RValue* s = obj->FindOrAddOwnMember(Variable_GetOrAddId(name));
+    if (!s) {
+      Error_Report("no memory for a member of a struct");
+      return;
+    }
     RValue::Assign(*s, args[i + 1]);
     s->flags = MEMBER_ATTR_ALL;
   }
@@ -524,9 +552,14 @@ void F_NewObject(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 void F_NewProperty(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   TdObjectBase* acc = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_ACCESSOR);
   RValue::FreeIfOwning(result);
+  if (!acc) {
+    result.ConstructUndefined();
+    Error_Report("no memory for a property");
+    return;
+  }
   result.ConstructFromObject(acc);
   result.flags = 0;
-  Object_EnsureSlots(acc, 2);
+  if (!Object_EnsureSlots(acc, 2)) return;
   acc->slotCount = 2;
   for (int slot = 0; slot < 2; ++slot) {
     const RValue* src = argc > (slot == 0 ? 1 : 0) ? &args[slot == 0 ? 1 : 0] : nullptr;

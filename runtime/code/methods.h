@@ -42,8 +42,11 @@ void Method_SetLocalsCount(int32_t count);
 int32_t Method_LocalsCount();
 
 // ---- creation ----------------------------------------------------------------------------------
-void Method_CreateEmptyValue(RValue* out);
-// out = a new plain struct with the instance slot count (slots unset); returns the object.
+// out = a new method value over nothing yet; false, reported, with out undefined, when there is
+// no memory for it.
+bool Method_CreateEmptyValue(RValue* out);
+// out = a new plain struct with the instance slot count (slots unset); returns the object (null,
+// reported, with out undefined, when there is no memory for it).
 TdObjectBase* Struct_CreateValue(RValue* out);
 // An unbound method value for a builtin index or a script id (>= 100000): the `method` builtin
 // when registered, else made here.
@@ -59,6 +62,7 @@ int Code_CallValue(CInstance* self, CInstance* other, RValue* result, RValue* va
 int Code_CallValueSelf(CInstance* self, RValue* result, RValue* value, int argc, RValue* args);
 
 void Arguments_Create(RValue* out, CScriptRef* function, int argc, RValue* args, bool noCallee);
+// A call's locals struct of `slots` slots; null, reported, without memory for it.
 TdObjectBase* Locals_Create(int slots);
 TdObjectBase* Script_GetStaticStruct(int codeIndex);
 // Forgets the static-struct cache (game restart and tests).

@@ -196,6 +196,7 @@ int Struct_DefineOwnProperty(TdObjectBase* obj, const char* name, RValue* desc, 
   if (IsUnsetOrUndefined(current)) {
     if (!obj->IsExtensible()) return reject;
     RValue* s = obj->FindOrAddOwnMember(id);
+    if (!s) return reject;
     RValue::Assign(*s, *desc);
     s->flags = desc->flags;
     return 1;
@@ -221,6 +222,7 @@ int Struct_DefineOwnProperty(TdObjectBase* obj, const char* name, RValue* desc, 
   }
   RValue* s = obj->FindOwnMember(id);
   if (!s) s = obj->FindOrAddOwnMember(id);
+  if (!s) return reject;
   RValue::Assign(*s, *desc);
   s->flags = newFlags;
   return 1;
@@ -259,13 +261,18 @@ void Struct_DeleteProperty(TdObjectBase* obj, RValue* out, const char* name, boo
 
 TdObjectBase* Struct_CreateRootPrototype() { return MakeObjectPrototype(); }
 
+// The shared prototypes are the run's own, made once whatever bound the allocation meter holds.
 TdObjectBase* ObjectModel_ObjectPrototype() {
-  if (!g_objectPrototype.Get()) g_objectPrototype.Set(MakeObjectPrototype());
+  if (!g_objectPrototype.Get()) {
+    MemoryMeterGrant grant;
+    g_objectPrototype.Set(MakeObjectPrototype());
+  }
   return g_objectPrototype.Get();
 }
 
 TdObjectBase* ObjectModel_FunctionPrototype() {
   if (!g_functionPrototype.Get()) {
+    MemoryMeterGrant grant;
     TdObjectBase* p = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
     GC_KeepAlive(p);
     p->objectKind = OBJECT_KIND_PROTOTYPE;
@@ -281,6 +288,11 @@ TdObjectBase* Struct_CreateNew(RValue* out) {
   TdObjectBase* proto = ObjectModel_ObjectPrototype();
   TdObjectBase* o = Struct_Allocate(g_InstanceVariableCount, VALUE_UNSET, OBJECT_KIND_STRUCT);
   RValue::FreeIfOwning(*out);
+  if (!o) {
+    out->ConstructUndefined();
+    Error_Report("no memory for a struct");
+    return nullptr;
+  }
   out->ConstructFromObject(o);
   out->flags = 0;
   o->className = "Object";
@@ -294,6 +306,7 @@ TdObjectBase* Struct_CreateNew(RValue* out) {
 TdObjectBase* Function_CreateNative(TRoutine routine, int length, bool constructible) {
   TdObjectBase* proto = ObjectModel_FunctionPrototype();
   auto* f = new CFunctionObject();
+  if (!f) return nullptr;
   f->SetPrototype(proto);
   GC_WriteBarrier(f, proto);
   f->flags |= OBJECT_FLAG_EXTENSIBLE;
@@ -363,13 +376,17 @@ void Struct_Put(TdObjectBase* obj, RValue* value, const char* name, bool strict)
   }
 }
 
-void Object_EnsureSlots(TdObjectBase* obj, uint32_t n) {
+bool Object_EnsureSlots(TdObjectBase* obj, uint32_t n) {
   // The used length may already be set without an array (objects made with the instance slot
   // count): the array always covers it, so freeing never reads past the end.
   if (n < obj->slotCount) n = obj->slotCount;
-  if (obj->slots && obj->slotCapacity >= n) return;
+  if (obj->slots && obj->slotCapacity >= n) return true;
   uint32_t cap = obj->slots ? obj->slotCapacity : 0;
   auto* fresh = static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * size_t(n), false));
+  if (!fresh) {
+    Error_Report("no memory for %u slots", n);
+    return false;
+  }
   for (uint32_t i = 0; i < n; ++i) {
     if (i < cap) {
       fresh[i] = RValue{};
@@ -382,6 +399,7 @@ void Object_EnsureSlots(TdObjectBase* obj, uint32_t n) {
   MM_FREE(obj->slots);
   obj->slots = fresh;
   obj->slotCapacity = n;
+  return true;
 }
 
 bool TdObjectBase_SetSlotGrow(TdObjectBase* obj, int32_t index, RValue* value) {
@@ -391,7 +409,7 @@ bool TdObjectBase_SetSlotGrow(TdObjectBase* obj, int32_t index, RValue* value) {
   if (!obj->slots || idx >= obj->slotCapacity) {
     uint64_t grown = uint64_t(obj->slots ? obj->slotCapacity : 0) * 3 / 2;
     uint64_t need = uint64_t(idx) + 1;
-    Object_EnsureSlots(obj, uint32_t(grown > need ? grown : need));
+    if (!Object_EnsureSlots(obj, uint32_t(grown > need ? grown : need))) return false;
   }
   if (idx >= obj->slotCount) {
     for (uint32_t i = obj->slotCount; i < idx; ++i)

@@ -66,7 +66,8 @@ bool TdObjectBase_SetSlotGrow(TdObjectBase* obj, int32_t index, RValue* value);
 void TdObjectBase_SetPrototype(TdObjectBase* obj, TdObjectBase* prototype);
 bool TdObjectBase_IsMethod(TdObjectBase* obj);
 // Makes sure obj has at least n fixed slots (new ones unset); the used length is not changed.
-void Object_EnsureSlots(TdObjectBase* obj, uint32_t n);
+// False (reported) when there is no memory for them.
+bool Object_EnsureSlots(TdObjectBase* obj, uint32_t n);
 
 // ---- conversions ---------------------------------------------------------------------------------
 int F_JS_DefaultValue(TdObjectBase* obj, RValue* out, int hint);

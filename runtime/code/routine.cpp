@@ -232,6 +232,10 @@ void SetVarElement(CInstance* holder, const VarCell& cell, int32_t index, const 
   GCRootScope root(obj);
   Value held(value);  // the store may replace what `value` refers to
   RValue* slot = obj->GetOrAddSlot(cell.id);
+  if (!slot) {
+    Error_Report("Unable to set variable %s: no memory for it", cell.name);
+    return;
+  }
   const bool wasUnset = slot->Kind() == VALUE_UNSET;
   Variable_WriteIndexed(slot, &held, obj, index);
   if (wasUnset) slot->flags = MEMBER_ATTR_ALL;

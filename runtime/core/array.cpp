@@ -24,22 +24,28 @@ TdObjectBase* BarrierHolder() {
 }
 
 
-// Makes `v` (already released) a new empty array value, with the barrier from `holder`.
+// Makes `v` (already released) a new empty array value, with the barrier from `holder`; null,
+// reported and with v undefined, when there is no memory for it.
 ArrayRecord* MakeEmptyArray(RValue* v, TdObjectBase* holder) {
-  ArrayRecord* rec = Array_Create();
-  RValue_InitArray(*v, rec);
-  GC_WriteBarrier(holder, rec->owner);
+  ArrayRecord* rec = Array_CreateValue(*v);
+  if (rec) GC_WriteBarrier(holder, rec->owner);
   return rec;
 }
 
 // Copy-on-write: a write through `value` from another array scope works on a private copy.
-void CopyOnWrite(RValue* value, bool onlyWhenShared) {
+// False, reported and with the value as it was, when there is no memory for the copy.
+bool CopyOnWrite(RValue* value, bool onlyWhenShared) {
   ArrayRecord* rec = value->pArray;
-  if (!g_ArrayCopyOnWrite || !rec || rec->cowScope == g_ArrayScope) return;
-  if (onlyWhenShared && rec->refCount == 1) return;
+  if (!g_ArrayCopyOnWrite || !rec || rec->cowScope == g_ArrayScope) return true;
+  if (onlyWhenShared && rec->refCount == 1) return true;
   ArrayRecord* copy = Array_CopyRange(rec, g_ArrayScope, 0, 0x7FFFFFFF);
+  if (!copy) {
+    Error_Report("no memory for a copy of an array of %d elements", rec->length);
+    return false;
+  }
   value->pArray = copy;
   GC_WriteBarrier(BarrierHolder(), copy->owner);
+  return true;
 }
 }  // namespace
 
@@ -122,6 +128,8 @@ void GCArrayThing::FreeOnGCThread(bool recycle, GCDeferralList* list) {
 // ---- creation and copying --------------------------------------------------------------------------
 ArrayRecord* Array_Create() {
   auto* holder = new GCArrayThing();
+  // Without its record the holder is garbage the collector frees (its code allows for none).
+  if (!holder || !holder->record) return nullptr;
   ArrayRecord* rec = holder->record;
   rec->owner = holder;
   rec->length = 0;
@@ -132,9 +140,22 @@ ArrayRecord* Array_Create() {
   return rec;
 }
 
+ArrayRecord* Array_CreateValue(RValue& v) {
+  RValue::FreeIfOwning(v);
+  ArrayRecord* rec = Array_Create();
+  if (!rec) {
+    v.ConstructUndefined();
+    Error_Report("no memory for an array");
+    return nullptr;
+  }
+  RValue_InitArray(v, rec);
+  return rec;
+}
+
 ArrayRecord* Array_CopyRange(ArrayRecord* source, TdObjectBase* scope, int32_t start, int32_t count) {
   if (!source) return nullptr;
   ArrayRecord* rec = Array_Create();
+  if (!rec) return nullptr;
   rec->cowScope = scope;
   if (count == 0x7FFFFFFF) count = source->length;
   // The range is clamped to the source so that a bad start or count never reads past it.
@@ -144,6 +165,7 @@ ArrayRecord* Array_CopyRange(ArrayRecord* source, TdObjectBase* scope, int32_t s
   if (count > source->length - start) count = source->length - start;
   if (count > 0) {
     rec->items = static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * size_t(count), true));
+    if (!rec->items) return nullptr;  // the new holder is garbage; the source is as it was
     rec->length = count;
     GC_PushRoot(rec->owner);
     for (int32_t i = 0; i < count; ++i) rec->items[i].CopyConstruct(source->items[start + i]);
@@ -159,16 +181,20 @@ RValue* Array_WriteRef(RValue* value, int32_t index) {
   if (value->Kind() != VALUE_ARRAY || !value->pArray) {
     RValue::FreeIfOwning(*value);
     rec = MakeEmptyArray(value, BarrierHolder());
+    if (!rec) return nullptr;
     rec->cowScope = g_ArrayScope;
   } else {
-    CopyOnWrite(value, true);
+    if (!CopyOnWrite(value, true)) return nullptr;
     rec = value->pArray;
   }
   if (rec->flags & ARRAY_FLAG_IMMUTABLE) {
     Error_Report("Unable to write to immutable array");
     return nullptr;
   }
-  if (index >= rec->length && !Array_Grow(rec, int64_t(index) + 1)) return nullptr;
+  if (index >= rec->length && !Array_Grow(rec, int64_t(index) + 1)) {
+    Error_Report("no memory for an array of %lld elements", (long long)index + 1);
+    return nullptr;
+  }
   if (index < 0) return nullptr;
   return &rec->items[index];
 }
@@ -233,7 +259,10 @@ void Array_SetElement(RValue* arrayValue, RValue* newValue, TdObjectBase* self, 
   if (index >= rec->length) {
     RValue* oldItems = rec->items;
     int32_t oldLength = rec->length;
-    if (!Array_Grow(rec, int64_t(index) + 1)) return;
+    if (!Array_Grow(rec, int64_t(index) + 1)) {
+      Error_Report("no memory for an array of %lld elements", (long long)index + 1);
+      return;
+    }
     if (oldItems && newValue >= oldItems && newValue < oldItems + oldLength)
       newValue = rec->items + (newValue - oldItems);
   }
@@ -247,6 +276,10 @@ void Array_SetElement(RValue* arrayValue, RValue* newValue, TdObjectBase* self, 
 }
 
 void Variable_WriteIndexed(RValue* slot, RValue* newValue, TdObjectBase* self, int32_t index) {
+  if (!slot) {
+    Error_Report("no memory for a variable");
+    return;
+  }
   const bool isArray = slot->Kind() == VALUE_ARRAY;
   if ((!isArray && index == kNoIndex) || Property_Is(*slot)) {
     RValue_SetWithProperty(slot, newValue, self, index);
@@ -265,12 +298,16 @@ void Variable_WriteIndexed(RValue* slot, RValue* newValue, TdObjectBase* self, i
     held.CopyConstruct(*slot);
     newValue = &held;
   }
+  bool made;
   if (isArray) {
-    if (!slot->pArray) MakeEmptyArray(slot, GC_TopRoot());
-    else CopyOnWrite(slot, true);
+    made = slot->pArray ? CopyOnWrite(slot, true) : MakeEmptyArray(slot, GC_TopRoot()) != nullptr;
   } else {
     RValue::FreeIfOwning(*slot);
-    MakeEmptyArray(slot, GC_TopRoot());
+    made = MakeEmptyArray(slot, GC_TopRoot()) != nullptr;
+  }
+  if (!made) {
+    RValue::FreeIfOwning(held);
+    return;
   }
   ArrayRecord* rec = slot->pArray;
   if (!rec->cowScope) rec->cowScope = g_ArrayScope;
@@ -280,6 +317,10 @@ void Variable_WriteIndexed(RValue* slot, RValue* newValue, TdObjectBase* self, i
 
 bool Variable_ReadIndexed(RValue* out, RValue* value, TdObjectBase* self, int32_t index,
                           bool forWrite, bool grow) {
+  if (!value) {
+    Error_Report("no memory for a variable");
+    return false;
+  }
   if (index == kNoIndex) {
     if (Property_Is(*value)) {
       RValue_GetWithProperty(out, value, self, kNoIndex);
@@ -301,7 +342,7 @@ bool Variable_ReadIndexed(RValue* out, RValue* value, TdObjectBase* self, int32_
       return true;
     }
     RValue::FreeIfOwning(*value);
-    MakeEmptyArray(value, GC_TopRoot());
+    if (!MakeEmptyArray(value, GC_TopRoot())) return false;
   }
   ArrayRecord* rec = value->pArray;
   if (!rec) {
@@ -313,11 +354,15 @@ bool Variable_ReadIndexed(RValue* out, RValue* value, TdObjectBase* self, int32_
       return false;
     }
     rec = MakeEmptyArray(value, GC_TopRoot());
+    if (!rec) return false;
   }
   if (!rec->cowScope) rec->cowScope = g_ArrayScope;
   if (index >= 0 && forWrite && grow) {
-    if (index >= rec->length) Array_Grow(rec, int64_t(index) + 1);
-    CopyOnWrite(value, false);
+    if (index >= rec->length && !Array_Grow(rec, int64_t(index) + 1)) {
+      Error_Report("no memory for an array of %lld elements", (long long)index + 1);
+      return false;
+    }
+    if (!CopyOnWrite(value, false)) return false;
     rec = value->pArray;
   }
   if (index >= 0 && index < rec->length) {
@@ -329,7 +374,7 @@ bool Variable_ReadIndexed(RValue* out, RValue* value, TdObjectBase* self, int32_
     }
     if (e->Kind() != VALUE_ARRAY) {
       RValue::FreeIfOwning(*e);
-      MakeEmptyArray(e, rec->owner);
+      if (!MakeEmptyArray(e, rec->owner)) return false;
     }
     RValue::FreeIfOwning(*out);
     out->ptr = e;

@@ -52,15 +52,22 @@ extern ArrayIndexError g_ArrayIndexError;
 void ArrayIndexError_Set(int32_t index, int32_t length);
 void ArrayIndexError_Clear();
 
+// A new empty array; null when the memory manager has no block for it (as Array_CopyRange).
 ArrayRecord* Array_Create();
+// Makes v (what it held released) a new empty array value; null, reported ("no memory for an
+// array") and with v undefined, when there is no memory for it.
+ArrayRecord* Array_CreateValue(RValue& v);
 // Lengthens the array to newLength elements, the new ones real 0. The storage grows to half as
 // many again as the array held when it must grow at all. False, with nothing changed, when the
 // length cannot be held (past INT32_MAX elements, or no memory).
 bool Array_Grow(ArrayRecord* rec, int64_t newLength);
 ArrayRecord* Array_CopyRange(ArrayRecord* source, TdObjectBase* scope, int32_t start, int32_t count);
+// The element to write (the array made, copied or grown as needed); null, reported, when it
+// cannot be had (an immutable array, no memory).
 RValue* Array_WriteRef(RValue* value, int32_t index);
 RValue* Array_ReadRef(RValue* value, int32_t index);
 void Array_SetElement(RValue* arrayValue, RValue* newValue, TdObjectBase* self, int32_t index);
+// (A null slot or value, a member that could not be made, reports "no memory for a variable".)
 bool Variable_ReadIndexed(RValue* out, RValue* value, TdObjectBase* self, int32_t index,
                           bool forWrite, bool grow);
 void Variable_WriteIndexed(RValue* slot, RValue* newValue, TdObjectBase* self, int32_t index);

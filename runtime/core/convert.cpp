@@ -312,7 +312,12 @@ struct TextOut {
       int64_t grown = int64_t(cap) * 2;
       int64_t nc = grown > needed ? grown : needed;
       if (nc > INT_MAX) nc = INT_MAX;
-      buf = static_cast<char*>(Code_ReAlloc(buf, uint64_t(nc)));
+      auto* grownBuf = static_cast<char*>(Code_ReAlloc(buf, uint64_t(nc)));
+      if (!grownBuf) {
+        Error_Report("no memory for a text of %lld bytes", (long long)needed - 1);
+        return;
+      }
+      buf = grownBuf;
       cap = int(nc);
     }
     memcpy(buf + pos, s, n);
@@ -484,7 +489,12 @@ char* TextBuilder::Reserve(int n) {
   if (capacity - length - 1 < n + 1) {
     int64_t nc = int64_t(capacity ? capacity : n + 1) * 3 / 2;
     if (nc - length - 1 < n + 1) nc = (int64_t(n) + 1 + length) * 3 / 2;
-    data = static_cast<char*>(Code_ReAlloc(data, uint64_t(nc)));
+    auto* grown = static_cast<char*>(Code_ReAlloc(data, uint64_t(nc)));
+    if (!grown) {
+      Error_Report("no memory for a text of %lld bytes", (long long)nc);
+      return nullptr;
+    }
+    data = grown;
     capacity = int(nc);
   }
   return data + length;

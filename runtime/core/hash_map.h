@@ -1,6 +1,8 @@
 // CHashMap: open addressing with Robin Hood linear probing. Capacity is a power of two (8 at
 // creation); the map doubles when an insert finds count above 0.6 of the capacity. Entries are
 // {value, key, hash}; hash 0 marks an empty entry and a live one holds keyHash AND 0x7FFFFFFF.
+// Without a block for its entries a map goes on in what it has (a new map in one shared empty
+// entry, which it never writes), and an insertion fails only when they are full.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -51,19 +53,23 @@ class CHashMap {
   explicit CHashMap(int32_t initialCapacity = 8) {
     capacity = 1;
     while (capacity < initialCapacity && capacity < (1 << 30)) capacity <<= 1;
-    Init();
+    if (!Init()) UseEmptyTable();
   }
-  ~CHashMap() { MemoryManager_Free(entries); }
+  ~CHashMap() { FreeEntries(entries); }
   CHashMap(const CHashMap&) = delete;
   CHashMap& operator=(const CHashMap&) = delete;
 
   // Allocates zero-filled entries for the stored capacity; count 0, mask and threshold set.
-  void Init() {
-    entries = static_cast<Entry*>(
+  // False, with nothing changed, without a block for them.
+  bool Init() {
+    auto* fresh = static_cast<Entry*>(
         MemoryManager_Alloc(uint64_t(capacity) * sizeof(Entry), "Platform/MemoryManager", 72, true));
+    if (!fresh) return false;
+    entries = fresh;
     count = 0;
     mask = capacity - 1;
     threshold = int32_t(double(capacity) * 0.6);
+    return true;
   }
 
   // Live hash of a key. A key whose hash masks to 0 would read as an empty entry; it takes 1.
@@ -75,12 +81,17 @@ class CHashMap {
     return (capacity + index - (entries[index].hash & mask)) & mask;
   }
 
-  // Inserts, or replaces the value of an existing key (releaseEntry runs on the old entry).
-  void Insert(K key, V value) {
-    if (count > threshold) Grow();
+  // Inserts, or replaces the value of an existing key (releaseEntry runs on the old entry);
+  // false, with nothing changed, when there is no room.
+  bool Insert(K key, V value) {
+    // Without a block for more entries the map goes on in those it has while one is free.
+    if ((count > threshold || entries == EmptyTable()) && !Grow() &&
+        (entries == EmptyTable() || (count >= capacity && !Contains(key))))
+      return false;
     ++count;
     Entry carried{value, key, HashOf(key)};
     InsertEntry(carried, true);
+    return true;
   }
 
   // Index of the key's entry, or -1.
@@ -142,12 +153,33 @@ class CHashMap {
   Entry* entries = nullptr;
   ReleaseEntryFn releaseEntry = nullptr;
 
+ protected:
+  // The one entry, empty, of every map that has no block of its own.
+  static Entry* EmptyTable() {
+    static Entry empty{};
+    return &empty;
+  }
+  void UseEmptyTable() {
+    capacity = 1;
+    entries = EmptyTable();
+    count = 0;
+    mask = 0;
+    threshold = 0;
+  }
+  static void FreeEntries(Entry* e) {
+    if (e != EmptyTable()) MemoryManager_Free(e);
+  }
+
  private:
-  void Grow() {
+  // Doubles the entries; false, keeping them as they are, without a block for more.
+  bool Grow() {
     Entry* old = entries;
-    int32_t oldCapacity = capacity;
-    capacity = oldCapacity * 2;
-    Init();
+    const int32_t oldCapacity = capacity;
+    capacity = entries == EmptyTable() ? 8 : oldCapacity * 2;
+    if (!Init()) {
+      capacity = oldCapacity;
+      return false;
+    }
     for (int32_t i = 0; i < oldCapacity; ++i) {
       if (old[i].hash > 0) {
         ++count;
@@ -155,7 +187,8 @@ class CHashMap {
         InsertEntry(e, false);
       }
     }
-    MemoryManager_Free(old);
+    FreeEntries(old);
+    return true;
   }
 
   // Robin Hood placement of `carried` (count already raised). A key equal to the one being

@@ -1,6 +1,7 @@
 // Value release and copy, shared string records and reference-type names.
 #include "runtime/core/value.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/core/memory/memory.h"
@@ -28,28 +29,36 @@ inline void FreeOwnedText(SharedString* s) {
 SharedString* SharedString::Create(const char* text) { return Create(text, text ? strlen(text) : 0); }
 
 SharedString* SharedString::Create(const char* text, size_t len) {
-  if (text && len > 0x7FFFFFFEu) len = 0x7FFFFFFE;  // the length field has 31 bits
-  bool inlineText = text && sizeof(SharedString) + len + 1 <= kInlineBlockMax;
-  size_t recordBytes = inlineText ? sizeof(SharedString) + len + 1 : 0;
-  if (recordBytes < kRecordBlockMin) recordBytes = kRecordBlockMin;
+  if (!text) {
+    auto* s = static_cast<SharedString*>(MemoryManager_Alloc(kRecordBlockMin, "Platform/String", 0, false));
+    if (!s) return nullptr;
+    s->refCount = 1;
+    s->text = nullptr;
+    s->length = 0;
+    return s;
+  }
+  if (len > 0x7FFFFFFEu) len = 0x7FFFFFFE;  // the length field has 31 bits
+  SharedString* s = Allocate(len);
+  if (s) memcpy(s->text, text, len);
+  return s;
+}
+
+SharedString* SharedString::Allocate(size_t len) {
+  if (len > 0x7FFFFFFEu) return nullptr;
+  const bool inlineText = sizeof(SharedString) + len + 1 <= kInlineBlockMax;
+  const size_t recordBytes = inlineText ? std::max(sizeof(SharedString) + len + 1, kRecordBlockMin) : kRecordBlockMin;
   // Every field is written below, so the block needs no zero-fill.
   auto* s = static_cast<SharedString*>(MemoryManager_Alloc(recordBytes, "Platform/String", 0, false));
   if (!s) return nullptr;
-  s->refCount = 1;
-  s->text = nullptr;
-  s->length = 0;
-  if (text) {
-    char* copy = inlineText ? InlineText(s)
-                            : static_cast<char*>(MemoryManager_Alloc(len + 1, "Platform/String", 0, false));
-    if (!copy) {
-      MemoryManager_Free(s);
-      return nullptr;
-    }
-    memcpy(copy, text, len);
-    copy[len] = '\0';
-    s->text = copy;
-    s->length = int32_t(len);
+  char* text = inlineText ? InlineText(s) : static_cast<char*>(MemoryManager_Alloc(len + 1, "Platform/String", 0, false));
+  if (!text) {
+    MemoryManager_Free(s);
+    return nullptr;
   }
+  text[len] = '\0';
+  s->refCount = 1;
+  s->text = text;
+  s->length = int32_t(len);
   return s;
 }
 

@@ -50,6 +50,9 @@ struct SharedString {
 
   static SharedString* Create(const char* text);             // copies text, refCount 1
   static SharedString* Create(const char* text, size_t len);  // copies len bytes, refCount 1
+  // A record of its own text of len bytes (at most 0x7FFFFFFE) for the caller to fill, the
+  // terminator written; refCount 1. Null when the memory manager has no block for it.
+  static SharedString* Allocate(size_t len);
   static SharedString* CreateConst(const char* text);        // over constant text, refCount 1
   static void Release(SharedString* s);
   static void Destroy(SharedString* s, int deleteFlag);

@@ -1,6 +1,7 @@
 // Value operators and comparison.
 #include "runtime/core/value_ops.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,19 @@ bool CheckedDivisor(const RValue& b, double* out) {
 
 }  // namespace
 
+void String_FillRepeated(char* out, size_t total, const char* text, size_t len) {
+  if (total == 0 || len == 0) return;
+  size_t made = std::min(len, total);
+  memcpy(out, text, made);
+  // Each copy doubles what is made, so the work is a few dozen memcpy calls of growing size
+  // whatever the count: the time goes with the bytes written, not with the repetitions.
+  while (made < total) {
+    const size_t step = std::min(made, total - made);
+    memcpy(out + made, out, step);
+    made += step;
+  }
+}
+
 SharedString* String_Repeat(const char* text, int32_t n) {
   uint64_t len = text ? strlen(text) : 0;
   if (n <= 0 || len == 0) return SharedString::Create("");
@@ -80,11 +94,12 @@ SharedString* String_Repeat(const char* text, int32_t n) {
                  (unsigned long long)total);
     return nullptr;
   }
-  char* out = static_cast<char*>(MM_ALLOC(total + 1, false));
-  for (int32_t i = 0; i < n; ++i) memcpy(out + uint64_t(i) * len, text, len);
-  out[total] = '\0';
-  SharedString* rec = SharedString::Create(out, total);
-  MM_FREE(out);
+  SharedString* rec = SharedString::Allocate(size_t(total));
+  if (!rec) {
+    Error_Report("unable to repeat string: no memory for a result of %llu bytes", (unsigned long long)total);
+    return nullptr;
+  }
+  String_FillRepeated(rec->text, size_t(total), text, size_t(len));
   return rec;
 }
 
@@ -96,12 +111,13 @@ SharedString* String_Join(const char* left, const char* right) {
     Error_Report("unable to add strings: result is too long");
     return nullptr;
   }
-  char* out = static_cast<char*>(MM_ALLOC(ll + rl + 1, false));
-  memcpy(out, l, ll);
-  memcpy(out + ll, r, rl);
-  out[ll + rl] = '\0';
-  SharedString* rec = SharedString::Create(out, ll + rl);
-  MM_FREE(out);
+  SharedString* rec = SharedString::Allocate(ll + rl);
+  if (!rec) {
+    Error_Report("unable to add strings: no memory for a result of %zu bytes", ll + rl);
+    return nullptr;
+  }
+  memcpy(rec->text, l, ll);
+  memcpy(rec->text + ll, r, rl);
   return rec;
 }
 

@@ -1,6 +1,7 @@
 // Arithmetic and comparison on values: the compound operators with their promotion rules, the
 // derived binary operators, and RValue_Compare, through which every comparison goes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/core/value.h"
@@ -25,10 +26,14 @@ double Real_CompareDifference(double a, double b, double epsilon);
 
 // New string records (one reference) for the string operators. A result longer than a string
 // can hold reports and gives null: "unable to repeat string: result of %llu bytes is too long"
-// (sizes computed in 64 bits) and "unable to add strings: result is too long". A null text
+// (sizes computed in 64 bits) and "unable to add strings: result is too long"; so does one the
+// memory manager has no block for ("... no memory for a result of N bytes"). A null text
 // counts as empty; a count of 0 or less gives the empty string.
 SharedString* String_Repeat(const char* text, int32_t n);
 SharedString* String_Join(const char* left, const char* right);
+// Fills out[0, total) with the len bytes of text over and over (the last copy cut at total),
+// in a number of copies that grows with log(total / len), not with the repetitions.
+void String_FillRepeated(char* out, size_t total, const char* text, size_t len);
 
 // Reports "invalid type for %s lhs=%s (type=%d), rhs=%s (type=%d)".
 void Code_ReportOperatorTypeError(const char* op, const RValue* left, const RValue* right);

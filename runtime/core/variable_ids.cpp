@@ -273,6 +273,9 @@ int32_t Variable_GetOrAddId(const char* name) {
   if (!name) return -1;
   int32_t known = Variable_FindMemberId(name);
   if (known >= 0) return known;
+  // The name table is the runtime's own: a name is entered whatever bound the allocation meter
+  // holds (one name a call; the meter still counts it).
+  MemoryMeterGrant grant;
   int32_t index = g_firstHole;
   while (index < g_VariableNames.count && g_VariableNames.items[index] != nullptr) ++index;
   g_firstHole = index + 1;

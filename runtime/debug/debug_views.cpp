@@ -21,6 +21,7 @@ DebugViewState& Views() {
 CWeakRef* WeakTo(TdObjectBase* owner) {
   if (!owner) return nullptr;
   auto* w = new CWeakRef();
+  if (!w) return nullptr;
   w->SetTarget(owner);
   GC_KeepAlive(w);
   return w;
@@ -87,6 +88,7 @@ int32_t DbgRef_CreateMember(int32_t ref, int32_t variableId, int32_t arrayIndex)
 
 DBGView* DbgView_Create(const char* name, bool visible, int32_t x, int32_t y, int32_t width, int32_t height) {
   auto* v = new DBGView();
+  if (!v) return nullptr;
   v->name = name ? name : "";
   v->visible = visible;
   v->x = x, v->y = y, v->width = width, v->height = height;
@@ -117,7 +119,8 @@ DBGView* CurrentOrDefault() {
 
 DBGSection* DbgView_AddSection(const char* name) {
   DBGView* v = CurrentOrDefault();
-  auto* s = new DBGSection();
+  auto* s = v ? new DBGSection() : nullptr;
+  if (!s) return nullptr;
   s->name = name ? name : "";
   v->sections.push_back(s);
   ShowViews();
@@ -140,7 +143,7 @@ bool DbgView_AddControl(const DbgControl& control) {
   if (control.kind == DBG_TEXT && control.ref != -1 && !DbgRef_Get(control.ref)) return false;
   if (control.kind == DBG_SPRITE && !DbgRef_Get(control.frameRef)) return false;
   DBGView* v = CurrentOrDefault();
-  if (v->sections.empty()) DbgView_AddSection("Default");
+  if (!v || (v->sections.empty() && !DbgView_AddSection("Default"))) return false;
   v->sections.back()->controls.push_back(control);
   ShowViews();
   return true;

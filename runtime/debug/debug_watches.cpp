@@ -90,25 +90,34 @@ bool DecodeWatch(DebugReader& in, Watch& w) {
   return !in.Failed();
 }
 
-// The shares evaluations run in (debug_internal.h): when each began, and whether one has
-// evaluated anything yet.
+// The shares evaluations run in (debug_internal.h): when each began, what its evaluations have
+// asked of the memory manager, and whether one has evaluated anything yet.
 struct EvaluationShare {
   int64_t start = 0;
+  uint64_t bytes = 0;
   bool used = false;
 };
 EvaluationShare g_shares[2];
+EvaluationShare& ShareOf(DebugShare which) { return g_shares[which == DebugShare::Frame ? 1 : 0]; }
 
 // The bounds of the next evaluation of the share; *first tells whether it is the share's first.
 VMDebugBounds NextBounds(DebugShare which, int64_t transfers, bool* first) {
-  EvaluationShare& share = g_shares[which == DebugShare::Frame ? 1 : 0];
+  EvaluationShare& share = ShareOf(which);
   const int64_t left = kDebugServiceUs - (VM_Hooks().timeMicroseconds() - share.start);
   *first = !share.used;
   share.used = true;
   VMDebugBounds bounds;
   bounds.transfers = transfers;
   bounds.microseconds = std::max<int64_t>(*first ? std::max(left, kDebugLeastEvaluationUs) : left, 0);
-  bounds.bytes = kDebugEvaluationBytes;
+  bounds.bytes = kDebugEvaluationBytes - std::min(share.bytes, kDebugEvaluationBytes);
   return bounds;
+}
+
+// Charges the share for an evaluation: what it asked for, and all of its memory once one was
+// stopped there.
+void Spend(DebugShare which, const VMDebugSpent& spent) {
+  EvaluationShare& share = ShareOf(which);
+  share.bytes = spent.outOfMemory ? kDebugEvaluationBytes : std::min(kDebugEvaluationBytes, share.bytes + spent.bytes);
 }
 
 void SetUnable(RValue& result) {
@@ -171,9 +180,7 @@ void EvaluateWatch(const Watch& w, RValue& result, const VMDebugBounds& bounds, 
 
 }  // namespace
 
-void Debug_BeginEvaluationShare(DebugShare share) {
-  g_shares[share == DebugShare::Frame ? 1 : 0] = EvaluationShare{VM_Hooks().timeMicroseconds(), false};
-}
+void Debug_BeginEvaluationShare(DebugShare share) { ShareOf(share) = EvaluationShare{VM_Hooks().timeMicroseconds(), 0, false}; }
 
 void Debug_WriteWatches(DebugWriter& out, DebugReader& in) {
   // A watch takes at least its id and six counts: a count larger than the rest of the request
@@ -185,6 +192,7 @@ void Debug_WriteWatches(DebugWriter& out, DebugReader& in) {
   const size_t at = out.Placeholder();
   uint32_t n = 0;
   bool readable = true;  // a cut-short request: the watches after it are answered as failed
+  bool lastOfShare = false;  // the watch just answered spent the service's time or memory
   for (size_t mark; n < count && Debug_EntryStarts(out, &mark); ++n) {
     uint32_t id = kDebugMissing;
     RValue result;
@@ -196,20 +204,23 @@ void Debug_WriteWatches(DebugWriter& out, DebugReader& in) {
       if (readable) {
         // A watch stopped by what was left of the reply's share, short of its own budget, is
         // not answered: it waits for the next request, as the rest of the list does.
-        // So is one stopped by what was left of the service's time, unless it was the first the
-        // service ran (which always has its answer).
+        // So is one stopped by what was left of the service's time or memory, unless it was the
+        // first the service ran (which always has its answer); after that one the list ends.
         const int64_t given = std::min(kDebugWatchTransfers, Debug_ReplyTransfersLeft());
         bool first = false;
         const VMDebugBounds bounds = NextBounds(DebugShare::Service, given, &first);
         VMDebugSpent spent;
         if (given > 0) EvaluateWatch(w, result, bounds, &spent);
         Debug_SpendReplyTransfers(spent.transfers);
-        if ((given < kDebugWatchTransfers && spent.transfers >= given) || (spent.outOfTime && !first)) {
+        Spend(DebugShare::Service, spent);
+        const bool shareSpent = spent.outOfTime || spent.outOfMemory;
+        if ((given < kDebugWatchTransfers && spent.transfers >= given) || (shareSpent && !first)) {
           RValue::FreeIfOwningNoThrow(result);
           out.Truncate(mark);
           out.MarkCut();
           break;
         }
+        lastOfShare = shareSpent;
       }
     }
     if (!readable) SetUnable(result);
@@ -217,6 +228,11 @@ void Debug_WriteWatches(DebugWriter& out, DebugReader& in) {
     Debug_WriteValue(out, result);
     RValue::FreeIfOwningNoThrow(result);
     if (!Debug_EntryEnds(out, mark)) break;
+    if (lastOfShare && n + 1 < count) {
+      ++n;
+      out.MarkCut();
+      break;
+    }
   }
   out.PatchU32(at, n);
 }
@@ -229,6 +245,7 @@ bool Debug_EvaluateCondition(const void* data, int32_t length, double* result) {
   bool first = false;
   VMDebugSpent spent;
   EvaluateWatch(w, v, NextBounds(DebugShare::Frame, kDebugWatchTransfers, &first), &spent);
+  Spend(DebugShare::Frame, spent);
   const uint32_t k = v.Kind();
   bool ok = true;
   if (k == VALUE_REAL || k == VALUE_BOOL) *result = v.val;

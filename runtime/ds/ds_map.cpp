@@ -73,13 +73,32 @@ CDS_Map::CDS_Map(int32_t n) {
   // allocate without bound.
   if (n < 1) n = kDSMapDefaultBuckets;
   if (n > kDSMapMaxBuckets) n = kDSMapMaxBuckets;
-  table = static_cast<DSMapHash*>(MM_ALLOC(sizeof(DSMapHash), true));
-  table->buckets = static_cast<DSMapBucket*>(MM_ALLOC(sizeof(DSMapBucket) * size_t(n), true));
-  table->mask = n - 1;
-  table->count = 0;
+  auto* made = static_cast<DSMapHash*>(MM_ALLOC(sizeof(DSMapHash), true));
+  if (!made) return;
+  made->buckets = static_cast<DSMapBucket*>(MM_ALLOC(sizeof(DSMapBucket) * size_t(n), true));
+  if (!made->buckets) {
+    MM_FREE(made);
+    return;
+  }
+  made->mask = n - 1;
+  made->count = 0;
+  table = made;
+}
+
+CDS_Map* CDS_Map::Make(int32_t n) {
+  auto* m = new CDS_Map(n);
+  if (m && !m->table) {
+    delete m;
+    m = nullptr;
+  }
+  return m;
 }
 
 CDS_Map::~CDS_Map() {
+  if (!table) {
+    DS_DetachProxy(proxy);
+    return;
+  }
   Clear();
   IndexDrop();
   for (int32_t b = 0; b <= table->mask; ++b) MM_FREE(table->buckets[b].entries);
@@ -216,6 +235,7 @@ bool CDS_Map::Add(const RValue& key, const RValue& value) {
   uint32_t h = HashKey(key);
   if (FindHashed(key, h)) return false;
   DSMapEntry* e = NewEntry();
+  if (!e) return false;
   DS_StorePair(e->key, key, e->value, value, proxy, DS_KIND_MAP, this);
   AppendEntry(h, e);
   return true;
@@ -231,6 +251,7 @@ void CDS_Map::Set(const RValue& key, const RValue& value, RValue* previous) {
   }
   if (previous) RValue::Assign(*previous, value);
   DSMapEntry* e = NewEntry();
+  if (!e) return;
   DS_StorePair(e->key, key, e->value, value, proxy, DS_KIND_MAP, this);
   AppendEntry(h, e);
 }
@@ -242,6 +263,7 @@ bool CDS_Map::Replace(const RValue& key, const RValue& value) {
     return true;
   }
   DSMapEntry* e = NewEntry();
+  if (!e) return false;
   DS_StorePair(e->key, key, e->value, value, proxy, DS_KIND_MAP, this);
   AppendEntry(h, e);
   return false;
@@ -397,7 +419,8 @@ bool DSMap_AddBoolByIndex(int32_t index, const char* key, bool b) {
 void DSMap_DestroyByIndex(int32_t index) { DS_Destroy(DS_KIND_MAP, index); }
 
 int32_t DSMap_CreateWithEntries(int32_t n, ...) {
-  auto* m = new CDS_Map();
+  CDS_Map* m = CDS_Map::Make();
+  if (!m) return -1;
   va_list ap;
   va_start(ap, n);
   for (int32_t i = 0; i < n; ++i) {

@@ -76,8 +76,11 @@ class CDS_Map {
 
   SW_ENGINE_ALLOC
 
-  // n buckets; n < 1 gives the default 256 and n is capped at kDSMapMaxBuckets.
+  // n buckets; n < 1 gives the default 256 and n is capped at kDSMapMaxBuckets. A map made here
+  // without memory for its table has none (only its destructor may run): make maps with Make.
   explicit CDS_Map(int32_t n = kDSMapDefaultBuckets);
+  // A new map, or null when the memory manager has no blocks for it.
+  static CDS_Map* Make(int32_t n = kDSMapDefaultBuckets);
   ~CDS_Map();
   CDS_Map(const CDS_Map&) = delete;
   CDS_Map& operator=(const CDS_Map&) = delete;

@@ -228,6 +228,7 @@ int CStream::Inflate(CStream& output) {
 
 CStream* ZDecompressStream(CStream& source) {
   auto* output = new CStream(0);
+  if (!output) return nullptr;
   CStream view(0);
   int32_t n = source.position < source.capacity ? source.ReadInt32() : 0;
   if (n != 0) {
@@ -236,7 +237,10 @@ CStream* ZDecompressStream(CStream& source) {
     view.SetView(source.bytes + source.position, len);
     source.position += len;
   } else {
-    view.Reserve(source.capacity);
+    if (!view.Reserve(source.capacity)) {
+      delete output;
+      return nullptr;
+    }
     if (source.capacity > 0) memcpy(view.bytes, source.bytes, size_t(source.capacity));
     view.position = 0;
     view.capacity = source.capacity;

@@ -139,6 +139,7 @@ int32_t DS_AllocSlot(int32_t dsKind) {
 }
 
 int32_t DS_AddToTable(int32_t dsKind, void* structure) {
+  if (!structure) return -1;  // a structure the memory manager had no block for
   DsLockScope lock;
   const int32_t i = DS_AllocSlot(dsKind);
   if (i < 0) return -1;

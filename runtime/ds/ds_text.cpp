@@ -112,8 +112,8 @@ bool ReadValueAt(RValue& out, CStream& s, int32_t layout, int depth);
 // n values of the layout into a new array value.
 bool ReadArray(RValue& out, CStream& s, int32_t n, int32_t layout, int depth) {
   if (n < 0 || int64_t(n) > s.Remaining() / 4 || depth >= kDSMaxArrayDepth) return false;
-  ArrayRecord* rec = Array_Create();
-  RValue_InitArray(out, rec);
+  ArrayRecord* rec = Array_CreateValue(out);
+  if (!rec) return false;
   // Storage follows what was read, not what the count promised.
   int32_t room = 0;
   DsBarrierScope holder(rec->owner);
@@ -142,8 +142,8 @@ bool ReadArray(RValue& out, CStream& s, int32_t n, int32_t layout, int depth) {
 // n rows, each an int32 m and m values: an array of n arrays.
 bool ReadRows(RValue& out, CStream& s, int32_t n, int32_t layout, int depth) {
   if (n < 0 || int64_t(n) > s.Remaining() / 4 || depth >= kDSMaxArrayDepth) return false;
-  ArrayRecord* rec = Array_Create();
-  RValue_InitArray(out, rec);
+  ArrayRecord* rec = Array_CreateValue(out);
+  if (!rec) return false;
   if (n > 0) {
     rec->items = static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * size_t(n), true));
     if (!rec->items) return false;
@@ -525,6 +525,11 @@ bool CDS_Map::Read(const char* text) {
       ++p;
       LegacyPart(value, p, (flag & 2) != 0);
       auto* e = new DSMapEntry;
+      if (!e) {
+        RValue::FreeIfOwning(key);
+        RValue::FreeIfOwning(value);
+        return false;
+      }
       memcpy(static_cast<void*>(&e->key), &key, sizeof key);  // moved in, no copies
       memcpy(static_cast<void*>(&e->value), &value, sizeof value);
       AppendEntry(HashKey(e->key), e);

@@ -55,6 +55,10 @@ void Platform_os_get_info(RValue& result, CInstance*, CInstance*, int, Args) {
     DsLockScope ds;
     index = DSMap_CreateWithEntries(0);
     CDS_Map* map = DSMap_Get(index);
+    if (!map) {
+      Builtin_ResultReal(result, -1);
+      return;
+    }
     plat::gpu::Backend* backend = plat::gpu::GetBackend();
     map->AddPair("video_adapter_description", 0, backend ? backend->Name() : "");
     for (const char* key : {"video_adapter_vendorid", "video_adapter_deviceid", "video_adapter_subsysid",
@@ -66,7 +70,7 @@ void Platform_os_get_info(RValue& result, CInstance*, CInstance*, int, Args) {
     AddPointer(map, "video_d3d11_swapchain", g_Display.swapChain);
   }
   char* id = OS_GetMachineId();
-  if (strcmp(id, "NOT YET SUPPORTED") != 0) {
+  if (id && strcmp(id, "NOT YET SUPPORTED") != 0) {
     if (strlen(id) > 2047) id[2047] = 0;
     RValue v;
     RValue::InitString(v, id);

@@ -10,6 +10,7 @@
 namespace {
 char* NewString(const char* text, size_t len) {
   char* s = static_cast<char*>(MM_ALLOC(len + 1, false));
+  if (!s) return nullptr;
   if (len) memcpy(s, text, len);
   s[len] = 0;
   return s;

@@ -1,5 +1,6 @@
 // The font table, the FONT chunk, glyph and kerning lookup, widths and effect parameters.
 #include "runtime/fonts/font.h"
+#include "runtime/core/memory/memory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,7 @@ CFontBd* g_default = nullptr;
 char* CopyText(const char* s) {
   size_t n = strlen(s ? s : "");
   auto* p = static_cast<char*>(MM_ALLOC(n + 1, false));
-  memcpy(p, s ? s : "", n + 1);
+  if (p) memcpy(p, s ? s : "", n + 1);
   return p;
 }
 
@@ -281,7 +282,7 @@ void CFontBd::SetEffectParams(TdObjectBase* o) {
 namespace font_internal {
 
 int32_t AddToTable(CFontBd* f) {
-  if (!f->valid) {
+  if (!f || !f->valid) {
     delete f;
     return -1;
   }
@@ -294,7 +295,7 @@ int32_t AddToTable(CFontBd* f) {
 }
 
 bool ReplaceInTable(int32_t index, CFontBd* f) {
-  if (!Font_Exists(index) || !f->valid) {
+  if (!Font_Exists(index) || !f || !f->valid) {
     delete f;
     return false;
   }
@@ -390,6 +391,9 @@ int32_t Font_CountLoaded() {
 }
 
 CFontBd* Font_GetDefault() {
-  if (!g_default) g_default = font_internal::MakeDefaultFont();
+  if (!g_default) {
+    MemoryMeterGrant grant;  // the run's one default font, made when first drawn with
+    g_default = font_internal::MakeDefaultFont();
+  }
   return g_default;
 }

@@ -138,6 +138,10 @@ bool OpenFace(CFontBd* f, uint8_t* bytes, int32_t size, const char* name, int32_
     return false;
   }
   f->glyphCache = new GlyphCache;
+  if (!f->glyphCache) {
+    FT_Done_Face(face);
+    return false;
+  }
   f->glyphCache->face = face;
   f->glyphCache->font = f;
   e = FT_Set_Char_Size(face, 0, FT_F26Dot6(f->size * 64), 96, 96);
@@ -168,6 +172,10 @@ CFontBd* MakeFileFont(const char* name, float size, bool bold, bool italic, int3
                       uint8_t* bytes, int32_t length) {
   std::unique_ptr<CFontBd> holder(new CFontBd);  // an error raised below frees it
   CFontBd* f = holder.get();
+  if (!f) {
+    MM_FREE(bytes);  // the font would have owned them
+    return nullptr;
+  }
   f->name = font_internal::Copy(name);
   f->size = size;
   f->bold = bold;
@@ -368,9 +376,10 @@ CFontBd* MakeDefaultFont() {
   int32_t size = 0;
   uint8_t* bytes = SystemFont_Read("DejaVuSansMono-Bold", &size);
   CFontBd* f = MakeFileFont("DejaVuSansMono-Bold", 11, true, false, 32, 127, bytes, size);
-  if (!f->valid) {
+  if (!f || !f->valid) {
     delete f;
     f = new CFontBd;
+    if (!f) return nullptr;
     f->lineHeight = 21;
   }
   if (f->name) MM_FREE(f->name);

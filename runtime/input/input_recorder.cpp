@@ -281,6 +281,10 @@ void InputRecorder_StartRecording(int32_t flags) {
     return;
   }
   g_rec.record = std::make_unique<Buffer_Standard>(1024, eBuffer_Grow, 1);
+  if (!g_rec.record || !g_rec.record->HasBlock()) {
+    g_rec.record.reset();
+    return;
+  }
   g_rec.recording = true;
   g_rec.flags = flags;
   IBuffer* b = g_rec.record.get();

@@ -73,6 +73,7 @@ inline bool IndexCanGrowTo(int64_t index) { return index < INT32_MAX; }
 
 ARRAY_FN(F_ArrayCreate) {
   ArrayRecord* rec = Array_NewResult(result);
+  if (!rec) return;
   if (argc < 1) return;
   int32_t n = TdGI32(args, 0);
   if (n <= 0) return;
@@ -84,7 +85,7 @@ ARRAY_FN(F_ArrayCreate) {
 }
 
 ARRAY_FN(F_ArrayCreateExt) {
-  Array_NewResult(result);
+  if (!Array_NewResult(result)) return;
   if (argc < 2) return;
   RValue* fn = Arg_GetCallable(args, 1, self, other);
   if (!fn) return;
@@ -522,10 +523,8 @@ void Array_SetLength(ArrayRecord* rec, int32_t n) {
 }
 
 ArrayRecord* Array_NewResult(RValue& result) {
-  result.SetUndefined();
-  ArrayRecord* rec = Array_Create();
-  rec->cowScope = g_ArrayScope;
-  RValue_InitArray(result, rec);
+  ArrayRecord* rec = Array_CreateValue(result);
+  if (rec) rec->cowScope = g_ArrayScope;
   return rec;
 }
 

@@ -26,7 +26,8 @@ void Array_SetLength(ArrayRecord* rec, int32_t n);
 // The scope an element write from a builtin records: the calling instance, as an object.
 inline TdObjectBase* Array_SelfScope(CInstance* self) { return reinterpret_cast<TdObjectBase*>(self); }
 
-// result = a new empty array owned by the current array scope; returns its record.
+// result = a new empty array owned by the current array scope; returns its record (null,
+// reported, with result undefined, when there is no memory for it).
 ArrayRecord* Array_NewResult(RValue& result);
 
 // Deep equality: equal lengths and, index by index, both elements arrays that are deeply equal

@@ -177,6 +177,7 @@ enum class Collect { Results, Kept, KeptWhile };
 void CollectInto(Collect what, RValue& result, CInstance* self, CInstance* other, int argc,
                  RValue* args) {
   ArrayRecord* out = Array_NewResult(result);
+  if (!out) return;
   Walk w;
   if (!w.Begin(argc, args, false, self, other) || w.Range().count == 0) return;
   Array_SetLength(out, w.Range().count);
@@ -336,6 +337,7 @@ ARRAY_FN(F_ArrayContainsExt) {
 
 ARRAY_FN(F_ArrayReverse) {
   ArrayRecord* out = Array_NewResult(result);
+  if (!out) return;
   ArrayRecord* rec;
   ArrayRange r;
   if (!ArrayAndRange(argc, args, false, &rec, &r) || r.count == 0) return;
@@ -365,6 +367,7 @@ void Shuffle(RValue* block, int32_t count) {
 
 ARRAY_FN(F_ArrayShuffle) {
   ArrayRecord* out = Array_NewResult(result);
+  if (!out) return;
   ArrayRecord* rec;
   ArrayRange r;
   if (!ArrayAndRange(argc, args, false, &rec, &r) || r.count == 0) return;
@@ -496,6 +499,7 @@ ARRAY_FN(F_ArraySort) {
 
 ARRAY_FN(F_ArrayUnique) {
   ArrayRecord* out = Array_NewResult(result);
+  if (!out) return;
   ArrayRecord* rec;
   ArrayRange r;
   if (!ArrayAndRange(argc, args, false, &rec, &r) || r.count == 0) return;
@@ -547,7 +551,7 @@ void FillResult(RValue& result, const std::vector<const RValue*>& values) {
 }
 
 ARRAY_FN(F_ArrayUnion) {
-  Array_NewResult(result);
+  if (!Array_NewResult(result)) return;
   std::vector<ArrayRecord*> arrays;
   if (!ReadArrayList("array_union", argc, args, &arrays)) return;
   std::unordered_set<uint32_t> seen;
@@ -559,7 +563,7 @@ ARRAY_FN(F_ArrayUnion) {
 }
 
 ARRAY_FN(F_ArrayIntersection) {
-  Array_NewResult(result);
+  if (!Array_NewResult(result)) return;
   std::vector<ArrayRecord*> arrays;
   if (!ReadArrayList("array_intersection", argc, args, &arrays)) return;
   // hash -> the last argument number that held the member in an unbroken run from argument 1.
@@ -584,7 +588,7 @@ ARRAY_FN(F_ArrayIntersection) {
 }
 
 ARRAY_FN(F_ArrayConcat) {
-  Array_NewResult(result);
+  if (!Array_NewResult(result)) return;
   std::vector<ArrayRecord*> arrays;
   if (!ReadArrayList("array_concat", argc, args, &arrays)) return;
   int64_t total = 0;

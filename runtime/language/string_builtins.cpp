@@ -11,6 +11,7 @@
 #include "runtime/core/convert.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/core/utf8.h"
+#include "runtime/core/value_ops.h"
 #include "runtime/language/case_table.h"
 #include "runtime/language/code_points.h"
 #include "runtime/language/scoped_value.h"
@@ -88,25 +89,32 @@ void ReplaceBuiltin(RValue& result, RValue* args, bool all) {
 STR_FN(F_StringReplace) { ReplaceBuiltin(result, args, false); }
 STR_FN(F_StringReplaceAll) { ReplaceBuiltin(result, args, true); }
 
+// The count is read as a real and truncated, so that no count wraps into a smaller one (2^32 + 3
+// is not 3); NaN and counts under 1 give the empty text. The text is made in one block whose
+// size is checked before anything is asked for, and filled by doubling copies.
 STR_FN(F_StringRepeat) {
-  const char* text = TdGS(args, 0);
-  int32_t count = TdGI32(args, 1);
-  size_t len = strlen(text);
-  if (count <= 0 || len == 0) {
+  size_t len;
+  const char* text = ArgText(args, 0, &len);
+  const double count = TdGR(args, 1);
+  if (!(count >= 1) || len == 0) {
     Text_SetString(result, "", 0);
     return;
   }
-  if (uint64_t(len) * uint64_t(count) > kMaxStringBytes) {
+  if (count > double(kMaxStringBytes) || uint64_t(len) * uint64_t(count) > kMaxStringBytes) {
     Error_Report("string_repeat :: resulting string is too long");
     return;
   }
-  size_t total = len * size_t(count);
-  TextBuffer out(total);
-  char* p = out.Extend(total);
-  if (p == nullptr) return;
-  for (int32_t i = 0; i < count; ++i) memcpy(p + size_t(i) * len, text, len);
-  out.Commit(total);
-  out.ToValue(result);
+  const size_t total = len * size_t(count);
+  SharedString* rec = SharedString::Allocate(total);
+  if (!rec) {
+    Error_Report("no memory for a text of %zu bytes", total);
+    return;
+  }
+  String_FillRepeated(rec->text, total, text, len);
+  RValue::FreeIfOwning(result);
+  result.pString = rec;
+  result.flags = 0;
+  result.kind = VALUE_STRING;
 }
 
 // Case mapping by the engine's own table: the same result whatever the user's locale.

@@ -53,6 +53,10 @@ void TextBuffer::ToValue(RValue& v) {
   }
   // The record takes over the block; records free their text through the memory manager.
   SharedString* s = SharedString::Create(nullptr, 0);
+  if (!s) {
+    Error_Report("no memory for a text of %zu bytes", m_len);
+    return;
+  }
   m_data[m_len] = '\0';
   s->text = m_data;
   s->length = int32_t(m_len);
@@ -67,6 +71,10 @@ void TextBuffer::ToValue(RValue& v) {
 
 void Text_SetString(RValue& v, const char* text, size_t n) {
   SharedString* s = SharedString::Create(text, n);
+  if (!s) {
+    Error_Report("no memory for a text of %zu bytes", n);
+    return;
+  }
   RValue::FreeIfOwning(v);
   v.pString = s;
   v.flags = 0;

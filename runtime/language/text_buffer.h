@@ -55,7 +55,7 @@ class TextBuffer {
   }
   // Makes v a new string value holding the text (any old payload released). The buffer's block
   // becomes the string's text when it is not much larger than the text; the buffer is then
-  // empty.
+  // empty. Without memory for the string, v stays as it was and that is reported.
   void ToValue(RValue& v);
 
  private:
@@ -66,5 +66,6 @@ class TextBuffer {
   bool m_failed = false;
 };
 
-// Makes v a new string value holding n bytes of text (a terminator is added).
+// Makes v a new string value holding n bytes of text (a terminator is added); without memory
+// for it v stays as it was, and "no memory for a text of N bytes" is reported.
 void Text_SetString(RValue& v, const char* text, size_t n);

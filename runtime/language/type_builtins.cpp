@@ -71,8 +71,8 @@ int32_t ScriptOfCodeIndex(int32_t codeIndex, ScriptRecordView* out) {
 
 // result = a new method over a script: its static struct (made and stored on first need), its
 // name, its constructor flag, its code unit and generated routine.
-void MakeScriptMethod(RValue& result, const ScriptRecordView& s) {
-  Method_CreateEmptyValue(&result);
+bool MakeScriptMethod(RValue& result, const ScriptRecordView& s) {
+  if (!Method_CreateEmptyValue(&result)) return false;
   auto* m = static_cast<CScriptRef*>(result.pObj);
   GCRootScope root(m);
   m->className = "method";
@@ -82,6 +82,10 @@ void MakeScriptMethod(RValue& result, const ScriptRecordView& s) {
   if (!statics && s.code) statics = s.code->methodPrototype;
   if (!statics) {
     statics = Method_CreatePrototype();
+    if (!statics) {
+      Error_Report("no memory for a method");
+      return false;
+    }
     statics->className = s.name;
   }
   if (s.staticStruct) *s.staticStruct = statics;
@@ -92,6 +96,7 @@ void MakeScriptMethod(RValue& result, const ScriptRecordView& s) {
   if (s.flags & kScriptConstructorFlag) m->flags |= OBJECT_FLAG_CONSTRUCTOR;
   m->codeRecord = s.code;
   m->scriptRoutine = s.routine;
+  return true;
 }
 
 // ---- the unbound-method cache -------------------------------------------------------------------
@@ -112,6 +117,7 @@ TdObjectBase* CachedUnbound(int32_t index) {
 }
 
 void CacheUnbound(int32_t index, TdObjectBase* method) {
+  MemoryMeterGrant grant;  // a cache of one method a function at most
   if (!g_unboundCache) g_unboundCache = new CHashMap<int32_t, TdObjectBase*>();
   GC_KeepAlive(method);
   g_unboundCache->Insert(index, method);
@@ -408,8 +414,7 @@ void Method_Make(RValue& result, CInstance* self, CInstance* other, RValue& cont
       Builtin_ResultObject(result, m);
       return;
     }
-    MakeScriptMethod(result, s);
-    if (bound) Bind(static_cast<CScriptRef*>(result.pObj), bound);
+    if (MakeScriptMethod(result, s) && bound) Bind(static_cast<CScriptRef*>(result.pObj), bound);
     return;
   }
   int32_t index = TdGI32(&function, 0);
@@ -424,6 +429,10 @@ void Method_Make(RValue& result, CInstance* self, CInstance* other, RValue& cont
   if (index >= 0 && builtin < BuiltinFunction_Count()) {
     const BuiltinFunctionEntry* e = BuiltinFunction_Entry(builtin);
     TdObjectBase* fn = Function_CreateNative(e->routine, e->argc, false);
+    if (!fn) {
+      Error_Report("no memory for a method");
+      return;
+    }
     static_cast<CScriptRef*>(fn)->methodName = e->name;
     Builtin_ResultObject(result, fn);
     if (bound) Bind(static_cast<CScriptRef*>(fn), bound);
@@ -437,7 +446,7 @@ void Method_Make(RValue& result, CInstance* self, CInstance* other, RValue& cont
     Builtin_ResultObject(result, nullptr);
     return;
   }
-  MakeScriptMethod(result, s);
+  if (!MakeScriptMethod(result, s)) return;
   auto* m = static_cast<CScriptRef*>(result.pObj);
   if (bound) Bind(m, bound);
   else CacheUnbound(index, m);

@@ -49,7 +49,14 @@ int32_t ProgressMap(const HttpRequest* r) {
 
 void Post(int32_t map, int32_t buffer, int32_t subtype) {
   auto* p = new PostedEvent{map, subtype, buffer};
-  auto* r = new HttpRequest(nullptr, 0, PostedProcess, PostedCleanup, p, true);
+  auto* r = p ? new HttpRequest(nullptr, 0, PostedProcess, PostedCleanup, p, true) : nullptr;
+  if (!r) {
+    // Not posted: what it would have handed over goes now, as its cleanup would free it.
+    if (map >= 0 && DSMap_Get(map)) DSMap_DestroyByIndex(map);
+    if (buffer >= 0) Buffer_Delete(buffer);
+    delete p;
+    return;
+  }
   r->state = HTTP_STATE_FINISHED;
 }
 }  // namespace
@@ -67,8 +74,8 @@ HttpRequest::HttpRequest(const char* requestUrl, int64_t dataSize, HttpProcess p
   DsLockScope ds;
   if (dataSize > 0) {
     data = static_cast<uint8_t*>(MM_ALLOC(size_t(dataSize), false));
-    memset(data, 0xFF, size_t(dataSize));
-    capacity = dataSize;
+    if (data) memset(data, 0xFF, size_t(dataSize));
+    capacity = data ? dataSize : 0;
   }
   if (append && g_head) {
     HttpRequest* tail = g_head;

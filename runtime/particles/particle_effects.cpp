@@ -9,6 +9,7 @@
 
 #include "runtime/clock/game_clock.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/language/random.h"
 #include "runtime/particles/particles.h"
 #include "runtime/particles/particles_hooks.h"
@@ -76,6 +77,7 @@ float Effect_SpeedFactor() {
 }
 
 void Effect_InitSystems() {
+  MemoryMeterGrant grant;  // the effects' own two systems and their types, made once
   const bool layered = Particle_Layered();
   if (!ParticleSystem_Exists(g_below)) {
     g_below = ParticleSystem_Create(-1, true);

@@ -20,11 +20,18 @@ int32_t ParticleType_Count() { return g_typeCount; }
 int32_t ParticleType_Create() {
   int32_t id = 0;
   while (id < g_typeCount && g_types[id]) ++id;
+  auto* type = static_cast<CParticleType*>(MM_ALLOC(sizeof(CParticleType), true));
+  if (!type) return -1;
   if (id == g_typeCount) {
-    g_types = static_cast<CParticleType**>(MM_REALLOC(g_types, sizeof(CParticleType*) * size_t(g_typeCount + 1)));
+    auto* grown = static_cast<CParticleType**>(MM_REALLOC(g_types, sizeof(CParticleType*) * size_t(g_typeCount + 1)));
+    if (!grown) {
+      MM_FREE(type);
+      return -1;
+    }
+    g_types = grown;
     g_types[g_typeCount++] = nullptr;
   }
-  g_types[id] = static_cast<CParticleType*>(MM_ALLOC(sizeof(CParticleType), true));
+  g_types[id] = type;
   ParticleType_Clear(id);
   return id;
 }

@@ -360,6 +360,7 @@ void CPhysicsFixture::TranslateShape(float dx, float dy) {
 
 CPhysicsFixture* PhysicsFixture_Create() {
   auto* f = new CPhysicsFixture;
+  if (!f) return nullptr;
   f->id = ++Table().lastId;
   Table().byId[f->id] = f;
   return f;

@@ -24,10 +24,9 @@ void Ref(RValue& r, int32_t index, int32_t refType) {
   r.flags = 0;
 }
 void IndexArray(RValue& r, const int32_t* values, int32_t count, int32_t refType) {
-  RValue::FreeIfOwning(r);
-  ArrayRecord* rec = Array_Create();
+  ArrayRecord* rec = Array_CreateValue(r);
+  if (!rec) return;
   ++rec->refCount;
-  RValue_InitArray(r, rec);
   for (int32_t i = count - 1; i >= 0; --i) {
     RValue v;
     if (refType) v.ConstructRefTyped(values[i], refType);

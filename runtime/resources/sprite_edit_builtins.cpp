@@ -180,6 +180,7 @@ RES_FN(F_SpriteCreateFromSurface) {
   Real(result, -1);
   if (!Count(argc, 9)) return;
   const int32_t index = Sprite_AddEmpty();
+  if (index < 0) return;
   Real(result, index);
   const int32_t surface = Arg_GetAssetIndexChecked(args, 0, REFTYPE_SURFACE, nullptr, false);
   CBitmap32* b = SurfaceRect(surface, TdGI32(args, 1), TdGI32(args, 2), TdGI32(args, 3), TdGI32(args, 4),

@@ -72,15 +72,11 @@ bool TagArgCountIn(int argc, int low, int high, const char* name) {
   return false;
 }
 
-void EmptyTagArray(RValue& r) {
-  RValue::FreeIfOwning(r);
-  ArrayRecord* rec = Array_Create();
-  RValue_InitArray(r, rec);
-}
+void EmptyTagArray(RValue& r) { Array_CreateValue(r); }
 
 // r = a new array of the texts as strings.
 void TagTextArray(RValue& r, const std::vector<const char*>& texts) {
-  EmptyTagArray(r);
+  if (!Array_CreateValue(r)) return;
   ++r.pArray->refCount;
   for (int32_t i = int32_t(texts.size()) - 1; i >= 0; --i) {
     RValue v;

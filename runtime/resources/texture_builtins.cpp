@@ -137,10 +137,9 @@ RES_FN(F_TextureGroupGetNames) {
   RES_UNUSED;
   const int32_t count = TextureGroup_Count();
   if (count <= 0) return;
-  RValue::FreeIfOwning(result);
-  ArrayRecord* rec = Array_Create();
+  ArrayRecord* rec = Array_CreateValue(result);
+  if (!rec) return;
   ++rec->refCount;
-  RValue_InitArray(result, rec);
   for (int32_t i = count - 1; i >= 0; --i) {
     const TextureGroup* g = TextureGroup_Get(i);
     RValue v;

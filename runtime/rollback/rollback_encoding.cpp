@@ -292,9 +292,10 @@ bool RollbackReader::ReadArray(RollbackByteReader& r, TdObjectBase* root, TdObje
     Rollback_Report("Invalid ReferenceKind %d (malformed input?).", marker);
     return false;
   }
-  ArrayRecord* rec = Array_Create();
   RValue v;
-  RValue_InitArray(v, rec);  // the array's one reference, handed to out
+  v.ConstructUndefined();
+  ArrayRecord* rec = Array_CreateValue(v);  // the array's one reference, handed to out
+  if (!rec) return false;
   out->ConstructUndefined();
   StoreInto(holder, out, v);
   RValue::FreeIfOwning(v);

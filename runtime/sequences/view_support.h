@@ -66,10 +66,9 @@ inline char* CopyText(RValue** args) { return String_Duplicate(TdGS(args[0], 0))
 // A new array of n values, element i being what `element(i, &value)` constructs.
 template <class F>
 void BuildArray(RValue& r, int32_t n, F element) {
-  RValue::FreeIfOwning(r);
-  ArrayRecord* rec = Array_Create();
+  ArrayRecord* rec = Array_CreateValue(r);
+  if (!rec) return;
   ++rec->refCount;
-  RValue_InitArray(r, rec);
   for (int32_t i = n - 1; i >= 0; --i) {
     RValue v;
     v.ConstructUndefined();

@@ -74,11 +74,13 @@ RValue& GetTileMode(CInstance* self, CInstance*, RValue& result, int argc, RValu
     if (TileIndexOk(index)) SetReal(result, double(n->tileMode[index]));
     return result;
   }
-  RValue::FreeIfOwning(result);
-  ArrayRecord* rec = Array_Create();
+  ArrayRecord* rec = Array_CreateValue(result);
+  if (!rec) return result;
   rec->cowScope = g_ArrayScope;
-  RValue_InitArray(result, rec);
-  Array_Grow(rec, 5);
+  if (!Array_Grow(rec, 5)) {
+    Error_Report("no memory for an array of 5 elements");
+    return result;
+  }
   for (int k = 0; k < 5; ++k) rec->items[k].ConstructFromDouble(double(n->tileMode[k]));
   return result;
 }

@@ -486,6 +486,7 @@ int32_t* Sprite_AddEmptyForExtension(int32_t* index, int32_t a, int32_t b, int32
   const int32_t i = Sprite_AddEmpty();
   if (index) *index = i;
   auto* record = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * 5, false));
+  if (!record) return nullptr;
   record[0] = i, record[1] = c, record[2] = a, record[3] = b, record[4] = d;
   return record;
 }
@@ -523,7 +524,11 @@ int32_t Sprite_AddEmpty() {
   char name[32];
   snprintf(name, sizeof name, "__newsprite%d", i);
   char* copy = String_Duplicate(name);
-  auto* s = new CSprite();
+  auto* s = copy ? new CSprite() : nullptr;
+  if (!s) {
+    MM_FREE(copy);
+    return -1;
+  }
   s->index = i;
   s->name = copy;
   g_sprites.push_back(s);

@@ -340,7 +340,8 @@ int32_t Sprite_FindByName(const char* name);
 int32_t Sprite_Count();  // number of slots
 // Appends the index of every sprite, in order.
 void Sprite_CollectIndices(std::vector<int32_t>* out);
-// Appends a new empty sprite named "__newsprite<index>"; returns its index.
+// Appends a new empty sprite named "__newsprite<index>"; returns its index (-1 without memory
+// for it).
 int32_t Sprite_AddEmpty();
 // A run-time load that failed at once gives its new slot back: the last slot (sprite and name)
 // goes and the table is one shorter, so the next sprite takes the same number.

@@ -101,6 +101,7 @@ int32_t Sprite_Add(const char* name, int32_t frames, int32_t collisionKind, bool
                    int32_t yorig) {
   if (!name) return -1;
   const int32_t index = Sprite_AddEmpty();
+  if (index < 0) return -1;
   if (IsAddress(name)) {
     StartDownload(name, index, frames, collisionKind, removeBack, smooth, xorig, yorig);
     return index;
@@ -137,6 +138,7 @@ int32_t Sprite_AddExt(const char* name, int32_t frames, int32_t xorig, int32_t y
   if (!name) return -1;
   if (frames <= 0) frames = 1;
   const int32_t index = Sprite_AddEmpty();
+  if (index < 0) return -1;
   if (IsAddress(name)) {
     SpriteRequests_StartDownload(name, index, frames, xorig, yorig, prefetch);
     return index;

@@ -173,7 +173,7 @@ bool Variable_GetOnObject(TdObjectBase* obj, int32_t varId, int32_t arrayIndex, 
     }
     slot = obj->GetOrAddSlot(varId);
     g_VariableHolder = obj;
-    MakeEmptyArraySlot(slot, obj);
+    if (slot) MakeEmptyArraySlot(slot, obj);
   }
   // Arrays the read creates take the holder as their write-barrier holder.
   GCRootScope root(forWrite ? g_VariableHolder : nullptr);
@@ -411,7 +411,7 @@ bool GlobalVariable_Get(int32_t id, int32_t arrayIndex, RValue* out, bool forWri
   TdObjectBase* global = GC_GlobalObject();
   if (!global) return false;
   RValue* slot = global->GetOrAddSlot(id);
-  if (forWrite && slot->Kind() != VALUE_ARRAY) MakeEmptyArraySlot(slot, global);
+  if (forWrite && slot && slot->Kind() != VALUE_ARRAY) MakeEmptyArraySlot(slot, global);
   bool ok;
   {
     HolderScope holder(global);
@@ -440,6 +440,10 @@ void GlobalVariable_Set(int32_t id, int32_t arrayIndex, RValue* value) {
   if (!global) return;
   GCRootScope root(global);
   RValue* slot = global->GetOrAddSlot(id);
+  if (!slot) {
+    Error_Report("no memory for a global variable");
+    return;
+  }
   uint32_t attributes = slot->flags;
   bool wasUnset = slot->Kind() == VALUE_UNSET;
   Variable_WriteIndexed(slot, value, global, arrayIndex);

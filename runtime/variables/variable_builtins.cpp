@@ -166,7 +166,7 @@ VAR_FN(F_StructRemove) {
 
 // The names of the member map's entries in slot order (ids without a name are left out).
 VAR_FN(F_StructGetNames) {
-  Array_NewResult(result);
+  if (!Array_NewResult(result)) return;
   TdObjectBase* obj = TargetArg(args, 0, self, other);
   const MemberMap* map = obj ? obj->Members() : nullptr;
   if (!map) return;
@@ -253,6 +253,7 @@ void SetWithResult(SetResult want, const char* emptyMessage, RValue& result, CIn
   } else {
     GCRootScope root(obj);
     RValue* slot = obj->FindOrAddOwnMember(id);
+    if (!slot) return Error_Report("no memory for a member of a struct");
     if (want == SetResult::Previous) {
       RValue::Assign(result, *slot);
       if (result.Kind() == VALUE_UNSET) result.SetUndefined();
@@ -407,6 +408,7 @@ class Cloner {
 
   void CopyArrayShell(RValue& out, ArrayRecord* source, int32_t depth) {
     ArrayRecord* copy = Array_NewResult(out);
+    if (!copy) return;
     Array_SetLength(copy, source->length);
     m_visited[source] = {true, copy};
     m_work.push_back({true, source, copy, depth - 1});
@@ -415,6 +417,10 @@ class Cloner {
   void CopyStructShell(RValue& out, TdObjectBase* source, int32_t depth) {
     TdObjectBase* copy = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
     out.SetUndefined();
+    if (!copy) {
+      Error_Report("no memory for a struct");
+      return;
+    }
     out.ConstructFromObject(copy);
     out.flags = 0;
     Struct_InitPlain(&out);
@@ -459,7 +465,7 @@ class Cloner {
 
   // out = a new method value over the same function as m, bound to self.
   static void Rebind(RValue& out, CScriptRef* m, TdObjectBase* self) {
-    Method_CreateEmptyValue(&out);
+    if (!Method_CreateEmptyValue(&out)) return;
     auto* c = static_cast<CScriptRef*>(out.pObj);
     GCRootScope root(c);
     c->codeRecord = m->codeRecord;

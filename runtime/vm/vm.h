@@ -100,17 +100,21 @@ bool VM_RunDebug(CCode* code, CInstance* self, CInstance* other, TdObjectBase* l
                  int64_t transfers, int64_t* spent = nullptr);
 // The same under bounds of time and memory as well: at most `microseconds` of the interpreter's
 // clock (VMHooks::timeMicroseconds) from its start, checked every kVMDebugClockCadence transfers
-// (it has passed once the clock reads later than start + microseconds), and at most
-// `bytes` asked of the memory manager by this thread (counted by the allocation meter; a run
-// that passes it stops at its next transfer). -1 / 0: no bound of its own; a run inside another
-// bounded one never gets past what the enclosing one has left. While debugger code runs, the
-// interpreter neither serves the debugger link nor stops for a step or a pause request: those
-// are for the game's code, and wait for it.
+// and at every MiB asked of the memory manager (it has passed once the clock reads later than
+// start + microseconds), and at most `bytes` asked of the memory manager by this thread
+// (counted by the allocation meter). An allocation that would pass the bytes is refused before
+// it is granted, and so is every allocation once the time is found spent: the builtin that
+// asked fails as it does without memory, and the run stops at its next transfer. A run in which
+// an allocation was refused has failed, however its code went on. -1 / UINT64_MAX: no bound of
+// its own; a run inside another bounded one never gets past what the enclosing one has left.
+// A failed run's result is released. While debugger code runs, the interpreter neither serves
+// the debugger link nor stops for a step or a pause request: those are for the game's code, and
+// wait for it.
 constexpr int32_t kVMDebugClockCadence = 64;  // transfers between two reads of the clock
 struct VMDebugBounds {
   int64_t transfers = -1;
   int64_t microseconds = -1;
-  uint64_t bytes = 0;
+  uint64_t bytes = UINT64_MAX;
 };
 struct VMDebugSpent {
   int64_t transfers = 0;

@@ -58,6 +58,9 @@ class CallArguments {
       m_args = reinterpret_cast<RValue*>(sp);
       return;
     }
+    // The interpreter's own copy of a call's arguments (at most 65,535 of them), made whatever
+    // bound the allocation meter holds.
+    MemoryMeterGrant grant;
     m_owned = n <= kInline ? m_inline : static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * size_t(n), false));
     for (int i = 0; i < n; ++i) {
       LoadValue(m_owned[i], sp + 16 * i);
@@ -111,7 +114,15 @@ class BuiltinCallScope {
 
 // n arguments in, one value out: the arguments are released and the result takes the slot of
 // the last one (a push when there were none).
+// In bounded debugger code, a call during which an allocation was refused has no result: whatever
+// the callee made of what it could not have (a failure value, a shorter array) is not stored
+// anywhere, and the run stops there.
 uint8_t* StoreCallResult(VMExecContext& ctx, uint8_t* sp, int n, VMValue& result) {
+  if (g_VMBoundedRun && VM_BoundedRunRefused()) [[unlikely]] {
+    RValue::FreeIfOwningNoThrow(result);
+    result.ConstructUndefined();
+    VM_FatalError(ctx, "VM :: the debugger code's memory bound refused an allocation of the call");
+  }
   VM_ReleaseRange(ctx, sp, sp + 16 * n);
   uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
   StoreValue(slot, result.Release());
@@ -300,6 +311,10 @@ uint8_t* CallValue(VMExecContext& ctx, uint8_t* sp, int n) {
     TdObjectBase* locals = nullptr;
     if (!(code->codeFlags & 4)) {
       locals = Locals_Create(int(code->localsCount));
+      if (!locals) {
+        VM_FatalError(ctx, "VM :: no memory for a call's locals");
+        return sp;
+      }
       if (m->callValue.Kind() == VALUE_OBJECT && m->callValue.pObj) {
         locals->SetPrototype(m->callValue.pObj);
         GC_WriteBarrier(locals, locals->prototype);
@@ -345,6 +360,7 @@ uint8_t* CallValue(VMExecContext& ctx, uint8_t* sp, int n) {
 VMWithRecord* NewWith(VMExecContext& ctx) {
   if (ctx.withCount >= ctx.withCapacity) {
     int32_t cap = ctx.withCapacity ? ctx.withCapacity * 2 : 4;
+    MemoryMeterGrant grant;  // the interpreter's own records, one per `with` open
     ctx.withs = static_cast<VMWithRecord*>(MM_REALLOC(ctx.withs, sizeof(VMWithRecord) * size_t(cap)));
     ctx.withCapacity = cap;
   }

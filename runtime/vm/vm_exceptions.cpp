@@ -87,6 +87,10 @@ void F_TryHook(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
   uint8_t* position = ctx->sp + 16 * (argc > 0 ? argc : 0);
   if (position > VM_FrameFloor(*ctx) || position < ctx->stackBase + 16) return;
   auto* r = static_cast<VMTryRecord*>(MM_ALLOC(sizeof(VMTryRecord), true));
+  if (!r) {
+    VM_FatalError(*ctx, "@@try_hook@@ :: no memory for the try's record");
+    return;
+  }
   r->previous = ctx->frame->tryRecord;
   r->savedSelf = ctx->self;
   r->savedOther = ctx->other;

@@ -38,6 +38,7 @@
 VMExecContext* g_VMCurrent = nullptr;
 bool g_VMErrorSuppressed = false;
 bool g_VMError = false;
+bool g_VMBoundedRun = false;
 bool g_VMBadRefsIgnore = false;
 bool g_VMTrace = false;
 bool g_VMDisassemble = false;
@@ -69,40 +70,69 @@ int64_t g_lastDebugService = 0;
 // The bounds of the debugger code that is running (VM_RunDebugBounded); inactive otherwise. Its
 // time is checked at the end of every transfer chunk, which is kVMDebugClockCadence while it
 // runs: a clock read every 64 branches or calls costs little next to them, and bounds how far
-// past its deadline a loop of slow builtins can go.
+// past its deadline a loop of slow builtins can go. Its memory is the allocation meter's bound,
+// which refuses what would pass it before it is granted.
 struct DebugRunBounds {
   bool active = false;
   int64_t deadline = INT64_MAX;       // on the hooks' clock
   uint64_t bytesLimit = UINT64_MAX;   // on the allocation meter's count
+  uint64_t refusals = 0;             // the meter's refusals when the run began
   bool outOfTime = false;
   bool outOfMemory = false;
 };
 DebugRunBounds g_debugRun;
 
-// Allocating takes time too (zeroing, page faults): the clock is also read after each
-// kDebugCheckBytes that debugger code asks for, so that a few large allocations between two
-// transfer chunks cannot carry it far past its deadline.
+// Allocating takes time too (zeroing, page faults, the copying a builtin does into what it
+// made): the clock is also read after each kDebugCheckBytes that debugger code asks for, and at
+// each allocation past that, even inside one builtin's call, so that a call that works as it
+// allocates cannot carry the code far past its deadline.
 constexpr uint64_t kDebugCheckBytes = uint64_t(1) << 20;
+// The code stops at its next transfer once it has asked for all but kDebugReserveBytes of its
+// bound. Between two transfers the interpreter's own operations make small things (a struct, a
+// method, a short text), so code that loops over them stops there, before the meter refuses
+// any; what reaches the bound is a large request, or a builtin that makes many in one call.
+constexpr uint64_t kDebugReserveBytes = uint64_t(1) << 20;
+uint64_t StopBytes() {
+  return g_debugRun.bytesLimit > kDebugReserveBytes ? g_debugRun.bytesLimit - kDebugReserveBytes : 0;
+}
 
-// The allocation meter passed its limit (inside an allocation): the running debugger code's
-// next transfer takes the slow path, which checks its bounds.
-void DebugMeterPassed() { g_VMTransferCountdown = 0; }
-
-// The meter's next stop: the memory bound, or the next clock read before it.
+// The meter's next stop: where the code is to stop for memory, or the next clock read before it.
 void SetMeterStop() {
   const uint64_t counted = MemoryManager_MeteredBytes();
   const uint64_t next = counted > UINT64_MAX - kDebugCheckBytes ? UINT64_MAX : counted + kDebugCheckBytes;
-  MemoryManager_SetMeterLimit(std::min(g_debugRun.bytesLimit, next));
+  MemoryManager_SetMeterLimit(std::min(StopBytes(), next));
+}
+
+// The allocation meter reached its next stop (inside an allocation, before it is granted): the
+// running debugger code's next transfer takes the slow path, which checks its bounds. Once its
+// time is spent, the meter refuses this allocation and every later one, so that a builtin that
+// goes on allocating fails there instead of running on to its end.
+void DebugMeterPassed() {
+  g_VMTransferCountdown = 0;
+  if (g_debugRun.deadline != INT64_MAX && g_hooks.timeMicroseconds() > g_debugRun.deadline) {
+    g_debugRun.outOfTime = true;
+    MemoryManager_SetMeterBound(MemoryManager_MeteredBytes());
+  }
+  SetMeterStop();
 }
 
 // Whether the running debugger code has passed its time or memory bound (noting which).
 bool DebugBoundPassed() {
-  if (MemoryManager_MeteredBytes() > g_debugRun.bytesLimit) return g_debugRun.outOfMemory = true;
+  if (g_debugRun.outOfTime) return true;
+  if (g_debugRun.outOfMemory || MemoryManager_MeterRefusals() != g_debugRun.refusals ||
+      MemoryManager_MeteredBytes() > StopBytes())
+    return g_debugRun.outOfMemory = true;
   if (g_debugRun.deadline != INT64_MAX && g_hooks.timeMicroseconds() > g_debugRun.deadline)
     return g_debugRun.outOfTime = true;
   SetMeterStop();
   return false;
 }
+
+}  // namespace
+
+bool VM_BoundedRunRefused() { return g_debugRun.active && MemoryManager_MeterRefusals() != g_debugRun.refusals; }
+
+namespace {
 
 void ResetCountdown() {
   g_chunk = g_debugRun.active ? kVMDebugClockCadence : kTransferChunk;
@@ -626,6 +656,10 @@ call_script: {
       ctx.sp = sp;
       locals = Locals_Create(int(code->localsCount));
       ctx.locals = locals;
+      if (!locals) [[unlikely]] {
+        VM_FatalError(ctx, "VM :: no memory for a call's locals");
+        return sp;
+      }
     }
     DISPATCH();
   }
@@ -968,10 +1002,12 @@ bool VM_RunDebugBounded(CCode* code, CInstance* self, CInstance* other, TdObject
     const int64_t allowed = std::min<int64_t>(bounds.microseconds, INT64_MAX / 4);
     run.deadline = std::min(run.deadline, g_hooks.timeMicroseconds() + allowed);
   }
-  run.bytesLimit = enclosingRun.bytesLimit;
-  if (bounds.bytes)
-    run.bytesLimit = std::min(run.bytesLimit, bytesBefore + std::min<uint64_t>(bounds.bytes, UINT64_MAX / 4));
+  run.bytesLimit = std::min(enclosingRun.bytesLimit, bytesBefore + std::min<uint64_t>(bounds.bytes, UINT64_MAX / 4));
+  run.refusals = MemoryManager_MeterRefusals();
   g_debugRun = run;
+  const bool savedBounded = g_VMBoundedRun;
+  g_VMBoundedRun = true;
+  MemoryManager_SetMeterBound(run.bytesLimit);
   SetMeterStop();
   VM_SetInstructionBudget(own);
   VMExecContext* savedCurrent = g_VMCurrent;
@@ -985,10 +1021,15 @@ bool VM_RunDebugBounded(CCode* code, CInstance* self, CInstance* other, TdObject
   bool failed = false;
   try {
     VM_Execute(code, self, other, result, locals, 0, nullptr);
-  } catch (TdBDLException&) {
+  } catch (TdBDLException& e) {
+    RValue::FreeIfOwningNoThrow(e.value);
     failed = true;
   }
-  failed = failed || g_VMError;
+  // A refused allocation fails the run however the code went on: a builtin that answered its
+  // failure value, or code that caught the error, made no answer of what it was asked.
+  if (MemoryManager_MeterRefusals() != run.refusals && !g_debugRun.outOfTime) g_debugRun.outOfMemory = true;
+  failed = failed || g_VMError || g_debugRun.outOfTime || g_debugRun.outOfMemory;
+  if (failed) RValue::FreeIfOwningNoThrow(*result);
   g_VMError = false;
   g_VMErrorSuppressed = savedSuppressed;
   g_step.mode = savedMode;
@@ -1003,8 +1044,13 @@ bool VM_RunDebugBounded(CCode* code, CInstance* self, CInstance* other, TdObject
   }
   // What passed this run's bounds is the enclosing run's to notice at its next check.
   g_debugRun = enclosingRun;
-  if (enclosingRun.active) SetMeterStop();
-  else MemoryManager_StopMeter();
+  g_VMBoundedRun = savedBounded;
+  if (enclosingRun.active) {
+    MemoryManager_SetMeterBound(enclosingRun.bytesLimit);
+    SetMeterStop();
+  } else {
+    MemoryManager_StopMeter();
+  }
   VM_SetInstructionBudget(enclosing < 0 ? -1 : std::max<int64_t>(0, enclosing - made));
   return !failed;
 }
@@ -1099,6 +1145,13 @@ void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result, 
   if (!ctx.stackBase) ctx.stackBase = static_cast<uint8_t*>(MM_ALLOC(uint64_t(size), false));
   ctx.stackSize = size;
   ctx.tags = static_cast<uint8_t*>(MM_ALLOC(uint64_t(size / 4), true));
+  if (!ctx.stackBase || !ctx.tags) {
+    if (ctx.pooledBlock) Bucket_VMStacks().Free(ctx.stackBase);
+    else MM_FREE(ctx.stackBase);
+    MM_FREE(ctx.tags);
+    Error_Report("VM :: no memory for a run's stack of %d bytes", size);
+    return;
+  }
   ctx.stackLimit = ctx.stackBase + 0x400;
   ++g_nesting;
 
@@ -1145,7 +1198,8 @@ void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result, 
       int32_t slots = Method_LocalsCount();
       if (int32_t(code->localsCount) > slots) slots = int32_t(code->localsCount);
       ctx.locals = Locals_Create(slots);
-      frame->flags |= VM_FRAME_OWNS_LOCALS;
+      if (ctx.locals) frame->flags |= VM_FRAME_OWNS_LOCALS;
+      else VM_FatalError(ctx, "VM :: no memory for a run's locals");
     }
     ctx.debugLoop = g_hooks.debuggerServerExists && g_hooks.debuggerServerExists();
     VM_Jump(ctx, code->isScript);

@@ -289,7 +289,8 @@ uint8_t* DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecConte
     case VM_X_SETSTATIC:
       if (TdObjectBase* st = StaticStruct(ctx)) {
         GCRootScope root(st);
-        st->FindOrAddOwnMember(kStaticsInitialisedId)->SetReal(1.0);
+        if (RValue* done = st->FindOrAddOwnMember(kStaticsInitialisedId)) done->SetReal(1.0);
+        else VM_FatalError(ctx, "VM :: no memory for a function's statics");
       }
       return sp;
     case VM_X_SAVEAREF: g_savedArrayOwner = g_arrayOwner; return sp;

@@ -97,6 +97,8 @@ inline uint8_t* EnterFrame(VMExecContext& ctx, CCode* script, uint8_t* args, int
   } else {
     ctx.locals = Locals_Create(int(script->localsCount));
     flags |= VM_FRAME_OWNS_LOCALS;
+    // (The frame is whole: the run's clean-up takes it down with the rest.)
+    if (!ctx.locals) [[unlikely]] VM_FatalError(ctx, "VM :: no memory for a call's locals");
   }
   frame->flags = flags;
   ++ctx.depth;

@@ -57,10 +57,15 @@ DirectiveTable* Parse(const char* text, size_t length) {
   int32_t newlines = 0;
   for (size_t i = 0; i < length; ++i) newlines += text[i] == '\n';
   auto* t = static_cast<DirectiveTable*>(MM_ALLOC(sizeof(DirectiveTable), true));
+  if (!t) return nullptr;
   t->lineCount = newlines + 1;
   t->length = int64_t(length);
   t->checksum = Checksum(text, length);
   t->entries = static_cast<LineEntry*>(MM_ALLOC(sizeof(LineEntry) * (size_t(newlines) + 2), true));
+  if (!t->entries) {
+    MM_FREE(t);
+    return nullptr;
+  }
   Append(t, 0, 1, nullptr);
   int32_t line = 1;
   char name[256] = "";
@@ -103,7 +108,7 @@ DirectiveTable* TableOf(const char* text) {
     FreeTable(t);
   }
   DirectiveTable* t = Parse(text, length);
-  cache.Insert(text, t);
+  if (t) cache.Insert(text, t);
   return t;
 }
 
@@ -128,6 +133,7 @@ int32_t VM_GetLineNumber(const int32_t* pair, const char* sourceText, char** out
   int32_t position;
   memcpy(&position, pair + 1, 4);
   DirectiveTable* t = TableOf(sourceText);
+  if (!t) return -1;  // no memory for the table: the line is not known
   int32_t lo = 0, hi = t->entryCount - 2;  // entry k covers [k.index, (k + 1).index)
   while (lo <= hi) {
     int32_t mid = lo + (hi - lo) / 2;

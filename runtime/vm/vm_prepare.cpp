@@ -1,9 +1,12 @@
 // Preparation of bytecode: the instruction array and offset map of a byte block, made once per
 // block however many buffers point into it, with the common shapes decoded for the fast loop.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
+#include "runtime/code/code_hooks.h"
 #include "runtime/code/methods.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/hash_map.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/vm/vm_context.h"
@@ -199,6 +202,9 @@ void FuseVariableWithConstant(const VMPrepared* p, VMInsn* in) {
   in[0].dispatch = arg ? fused : uint8_t(fused - VMD_ARG_CMPB + VMD_LOCAL_CMPB);
 }
 
+void Destroy(VMPrepared* p);
+
+// The prepared form of a buffer; null, with nothing kept, without memory for it.
 VMPrepared* Build(VMBuffer* buffer) {
   const uint8_t* bytes = buffer->bytes;
   const int32_t length = buffer->length > 0 ? (buffer->length & ~3) : 0;
@@ -206,12 +212,17 @@ VMPrepared* Build(VMBuffer* buffer) {
   for (int64_t o = 0; o < length; ++count) o += VM_InstructionSize(Word(bytes, int32_t(o)));
 
   auto* p = static_cast<VMPrepared*>(MM_ALLOC(sizeof(VMPrepared), true));
+  if (!p) return nullptr;
   p->owner = buffer;
   p->bytes = bytes;
   p->length = length;
   p->count = count;
   p->insns = static_cast<VMInsn*>(MM_ALLOC(sizeof(VMInsn) * (size_t(count) + 1), true));
   p->offsetMap = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * (size_t(length / 4) + 1), false));
+  if (!p->insns || !p->offsetMap) {
+    Destroy(p);
+    return nullptr;
+  }
   for (int32_t i = 0; i <= length / 4; ++i) p->offsetMap[i] = -1;
 
   int32_t o = 0;
@@ -270,8 +281,13 @@ VMPrepared* Build(VMBuffer* buffer) {
     }
     in.reserved = uint16_t(p->targetCount++);
   }
-  if (p->targetCount > 0)
+  if (p->targetCount > 0) {
     p->targets = static_cast<VMCallTarget*>(MM_ALLOC(sizeof(VMCallTarget) * size_t(p->targetCount), true));
+    if (!p->targets) {
+      Destroy(p);
+      return nullptr;
+    }
+  }
   return p;
 }
 
@@ -320,7 +336,16 @@ VMPrepared* VM_PrepareHandlersSlow(VMBuffer* buffer) {
       return shared;
     }
   }
+  // The prepared form is the interpreter's own, made whatever bound the allocation meter holds
+  // for the code that runs (a debugger's watch is one packet of code: its form is a few MiB at
+  // most). Without memory for it no code can run: the game ends, as it does on an error.
+  MemoryMeterGrant grant;
   VMPrepared* p = Build(buffer);
+  if (!p) [[unlikely]] {
+    Error_Report("VM :: no memory to prepare a unit of %d bytes of code", buffer->length);
+    if (Code_Hooks().exitProcess) Code_Hooks().exitProcess(-1);
+    std::exit(-1);
+  }
   if (!cache.Find(buffer->bytes)) cache.Insert(buffer->bytes, p);
   buffer->preparedHandlers = p;
   return p;

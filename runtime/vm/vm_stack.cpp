@@ -201,6 +201,12 @@ uint8_t* VM_EnsureRoom(uint8_t* sp, VMExecContext& ctx, int64_t bytes) {
   int32_t oldSize = ctx.stackSize;
   auto* base = static_cast<uint8_t*>(MM_ALLOC(uint64_t(newSize), false));
   auto* tags = static_cast<uint8_t*>(MM_ALLOC(uint64_t(newSize / 4), true));
+  if (!base || !tags) {
+    MM_FREE(base);
+    MM_FREE(tags);
+    VM_FatalError(ctx, "VM stack overflow :: no memory for a stack of %lld bytes", (long long)newSize);
+    return sp;
+  }
   int64_t shift = newSize - oldSize;
   memcpy(base + shift, oldBase, size_t(oldSize));
   memcpy(tags + shift / 4, oldTags, size_t(oldSize / 4));

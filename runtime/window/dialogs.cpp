@@ -346,6 +346,7 @@ void Forget(HttpRequest* request) { Records().erase(request->id); }
 int32_t Enqueue(DialogKind kind, const char* caption, const char* prompt, const char* defaultText) {
   // The record takes the next request id; it is delivered once the dialog answers (state 7).
   auto* r = new HttpRequest(nullptr, 0, Deliver, Forget, nullptr, true);
+  if (!r) return -1;
   const int32_t id = r->id;
   DialogRecord d;
   d.kind = kind;

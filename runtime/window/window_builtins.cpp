@@ -18,8 +18,7 @@ namespace {
 #define WIN_FN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 
 void ResultIntArray(RValue& result, const std::vector<int32_t>& values) {
-  RValue::FreeIfOwning(result);
-  RValue_InitArray(result, Array_Create());
+  if (!Array_CreateValue(result)) return;
   for (size_t i = 0; i < values.size(); ++i) {
     RValue v;
     v.ConstructFromDouble(double(values[i]));

@@ -17,10 +17,12 @@
 #include "runtime/debug/debug_packet.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_list.h"
+#include "runtime/files/buffers/buffer_table.h"
 #include "runtime/net/sockets/packet_framing.h"
 #include "runtime/vm/vm.h"
 #include "runtime/vm/vm_context.h"
 #include "runtime/vm/vm_format.h"
+#include "runtime/variables/variable_access.h"
 #include "runtime/world/rooms/room_change.h"
 #include "tests/debug/debug_fixture.h"
 
@@ -89,6 +91,11 @@ class BreakpointsTest : public DebugTest {
   }
   // A watch: its name, code, and no bindings, strings or end marks.
   static void WriteWatch(DebugWriter& w, uint32_t id, const std::vector<uint8_t>& code) {
+    WriteWatch(w, id, code, {});
+  }
+  // The same with the texts its code pushes.
+  static void WriteWatch(DebugWriter& w, uint32_t id, const std::vector<uint8_t>& code,
+                         const std::vector<std::string>& strings) {
     w.U32(id);
     w.U32(6);
     w.Raw("watch", 6);
@@ -96,8 +103,55 @@ class BreakpointsTest : public DebugTest {
     w.Raw(code.data(), code.size());
     w.U32(0);
     w.U32(0);
+    w.U32(uint32_t(strings.size()));
+    for (const std::string& t : strings) w.String(t.c_str());
     w.U32(0);
-    w.U32(0);
+  }
+  // One request of watches (ids from 1); the reply's answers as texts ("7", "Unable to
+  // evaluate"), in order.
+  std::vector<std::string> AskWatches(const std::vector<VMProgram>& watches) {
+    DebugWriter w;
+    w.U32(uint32_t(watches.size()));
+    for (size_t i = 0; i < watches.size(); ++i) {
+      EXPECT_TRUE(watches[i].ok()) << watches[i].error;
+      WriteWatch(w, uint32_t(i + 1), watches[i].bytes, watches[i].debugStrings);
+    }
+    Send(10, w);
+    const std::vector<uint8_t> reply = Reply();
+    DebugReader r(reply.data(), reply.size());
+    r.Take(8);
+    EXPECT_EQ(r.U32(), 10u);
+    std::vector<std::string> answers(r.U32());
+    for (size_t i = 0; i < answers.size(); ++i) {
+      EXPECT_EQ(r.U32(), uint32_t(i + 1));
+      const uint32_t kind = r.U32();
+      if (kind == uint32_t(VALUE_REAL)) {
+        answers[i] = std::to_string(int64_t(r.F64()));
+      } else {
+        EXPECT_EQ(kind, uint32_t(VALUE_STRING)) << i;
+        uint32_t size = 0;
+        const uint8_t* text = r.Blob(&size);
+        answers[i] = text ? reinterpret_cast<const char*>(text) : "";
+      }
+    }
+    EXPECT_FALSE(r.Failed());
+    return answers;
+  }
+  // What any evaluation keeps made (the interpreter's stack, the link's buffers, the pools a
+  // runtime error's record takes), then a complete collection: what the manager holds after it
+  // is what a later watch is measured against.
+  MemoryManagerStats Settled() {
+    AskWatches({VM_Assemble("push.d 7\nconv.d.v\nret.v"),
+                VM_Assemble("push.ds \"x\"\nconv.ds.v\ncall.i real 1\nret.v")});
+    GC_Step(-1);
+    MemoryManagerStats s{};
+    MemoryManager_GetStats(&s);
+    return s;
+  }
+  static int LiveBuffers() {
+    int n = 0;
+    for (int32_t i = 0; i < Buffer_TableLength(); ++i) n += Buffer_Get(i) != nullptr;
+    return n;
   }
 };
 
@@ -383,6 +437,97 @@ TEST_F(BreakpointsTest, AWatchThatAllocatesInALoopStopsAtItsMemoryBound) {
   MemoryManagerStats collected{};
   MemoryManager_GetStats(&collected);
   EXPECT_LT(collected.bytesInUse - before.bytesInUse, int64_t(4) << 20) << "what the watch made was not freed";
+}
+
+// One call that would pass a watch's memory bound (a text, a buffer, an array each larger than
+// the bound, as the watch asks them) is refused before anything is taken: the memory manager's
+// peak does not move, the watch answers "Unable to evaluate" (not what the call would have made)
+// and nothing of it is left once collected, no buffer in the table either.
+TEST_F(BreakpointsTest, AWatchWhoseOneCallWouldPassItsBoundIsRefusedBeforeItIsGranted) {
+  const std::string overBound = std::to_string(kDebugEvaluationBytes + (uint64_t(16) << 20));
+  const std::string overBoundValues = std::to_string((kDebugEvaluationBytes + (uint64_t(16) << 20)) / 16);
+  const char* const kCalls[] = {
+      "push.d @n\nconv.d.v\npush.ds \"x\"\nconv.ds.v\ncall.i string_repeat 2\nret.v",
+      "push.d 1\nconv.d.v\npush.d 1\nconv.d.v\npush.d @n\nconv.d.v\ncall.i buffer_create 3\nret.v",
+      "push.d @v\nconv.d.v\ncall.i array_create 1\nret.v",
+  };
+  const MemoryManagerStats before = Settled();
+  const int buffers = LiveBuffers();
+  for (std::string text : kCalls) {
+    text.replace(text.find('@'), 2, text.find("@v") != std::string::npos ? overBoundValues : overBound);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(AskWatches({VM_Assemble(text)}), std::vector<std::string>{"Unable to evaluate"});
+    MemoryManagerStats after{};
+    MemoryManager_GetStats(&after);
+    EXPECT_LE(after.peakBytes, std::max<uint64_t>(before.peakBytes, uint64_t(before.bytesInUse) + (1 << 20)));
+  }
+  GC_Step(-1);
+  MemoryManagerStats collected{};
+  MemoryManager_GetStats(&collected);
+  EXPECT_LT(collected.bytesInUse - before.bytesInUse, int64_t(1) << 20);
+  EXPECT_EQ(LiveBuffers(), buffers);
+}
+
+// The watches of one service share one memory bound as they share its time: of three watches
+// that each make two thirds of it, the first is answered and the second is stopped by what is
+// left of the share, so the list ends there and waits for the next request.
+TEST_F(BreakpointsTest, TheWatchesOfAServiceShareOneMemoryBound) {
+  const std::string values = std::to_string(kDebugEvaluationBytes * 2 / 3 / 16);
+  const VMProgram twoThirds =
+      VM_Assemble("push.d " + values + "\nconv.d.v\ncall.i array_create 1\ncall.i array_length 1\nret.v");
+  EXPECT_EQ(AskWatches({twoThirds, twoThirds, twoThirds}), std::vector<std::string>{values});
+  EXPECT_EQ(AskWatches({twoThirds, twoThirds}), std::vector<std::string>{values}) << "the next service's share";
+}
+
+// A watch stopped by its memory bound spends the service's: the list ends after it (it was the
+// first, so it has its answer), and the watches after it, which would each make as much, wait
+// for the next request instead of each making the bound's worth more.
+TEST_F(BreakpointsTest, AWatchStoppedForMemoryEndsTheList) {
+  const MemoryManagerStats before = Settled();
+  const VMProgram grow = VM_Assemble("loop:\npush.d 100000\nconv.d.v\ncall.i array_create 1\npopz.v\nb loop");
+  EXPECT_EQ(AskWatches({grow, grow, grow}), std::vector<std::string>{"Unable to evaluate"});
+  MemoryManagerStats after{};
+  MemoryManager_GetStats(&after);
+  EXPECT_LE(after.bytesInUse - before.bytesInUse, int64_t(kDebugEvaluationBytes) + (int64_t(4) << 20));
+}
+
+// A builtin that goes on allocating inside one call is stopped at the time bound too: the clock
+// is read at each megabyte it asks for, not only between transfers. With a clock that moves a
+// second at each read, splitting a text into 300,000 pieces is stopped at its first megabyte.
+TEST_F(BreakpointsTest, ABuiltinThatGoesOnAllocatingStopsAtTheTimeBound) {
+  SetInterpreterClock(1000000);
+  const VMProgram split = VM_Assemble(R"(
+    push.ds ","
+    conv.ds.v
+    push.d 300000
+    conv.d.v
+    push.ds ","
+    conv.ds.v
+    call.i string_repeat 2
+    call.i string_split 2
+    call.i array_length 1
+    ret.v)");
+  EXPECT_EQ(AskWatches({split}), std::vector<std::string>{"Unable to evaluate"});
+}
+
+// Builtins whose own loop asks for nothing as it goes on are stopped at the time bound inside
+// their one call as well: a contact move of 2^31 - 1 one-pixel steps with nothing in the way, a
+// sleep of ten minutes. With a clock that moves a second at each read, each is
+// stopped at its first look at the clock, and answers at once instead of after its whole work.
+TEST_F(BreakpointsTest, ABuiltinThatLoopsWithoutAllocatingStopsAtTheTimeBound) {
+  SetInterpreterClock(1000000);
+  const char* const kCalls[] = {
+      "push.d 2147483647\nconv.d.v\npush.d 0\nconv.d.v\ncall.i move_contact_solid 2",
+      "push.d 600000\nconv.d.v\ncall.i sleep 1",
+  };
+  for (const char* call : kCalls) {
+    SCOPED_TRACE(call);
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    EXPECT_EQ(AskWatches({VM_Assemble(std::string(call) + "\npopz.v\npush.d 1\nconv.d.v\nret.v")}),
+              std::vector<std::string>{"Unable to evaluate"});
+    // Far more than the few milliseconds it takes stopped, far less than its whole work.
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 60.0);
+  }
 }
 
 // Two looping watches asked again as each reply comes: the watches of one service take its

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -43,6 +44,46 @@ TEST_F(StringTransform, Replace) {
   std::string big(5000, 'a');
   std::string expected(10000, 'b');
   EXPECT_EQ(Text("string_replace_all", {big, "a", "bb"}), expected);
+}
+
+// string_repeat makes its text in doubling copies: every count and length gives the text once per
+// count (lengths around the record's inline limit, counts around powers of two). The count is a
+// real truncated: NaN and counts under 1 give "", and no count wraps into a smaller one (2^31,
+// 2^32 + 3, or a product past 64 bits is too long, not "", "xxx" or a short text).
+TEST_F(StringTransform, RepeatMakesTheTextOncePerCount) {
+  const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789\xC3\xA9";
+  for (size_t length : {size_t(1), size_t(2), size_t(3), size_t(7), size_t(37), size_t(480), size_t(600)}) {
+    std::string unit;
+    while (unit.size() < length) unit += alphabet.substr(0, length - unit.size());
+    for (int count : {0, 1, 2, 3, 5, 8, 9, 100, 1023, 1024, 1025}) {
+      std::string expected;
+      for (int i = 0; i < count; ++i) expected += unit;
+      EXPECT_EQ(Text("string_repeat", {unit, count}), expected) << length << " x " << count;
+    }
+  }
+  const double nan = std::nan("");
+  const std::string tooLong = "string_repeat :: resulting string is too long";
+  struct Case {
+    const char* text;
+    double count;
+    const char* made;  // null: too long
+  } cases[] = {
+      {"ab", -1, ""},
+      {"ab", nan, ""},
+      {"ab", 0.9, ""},
+      {"ab", 2.99, "abab"},
+      {"", 1e12, ""},
+      {"", 4294967296.0, ""},
+      {"x", 2147483648.0, nullptr},
+      {"x", 4294967299.0, nullptr},
+      {"abcd", 4611686018427387904.0, nullptr},  // 4 x 2^62 = 2^64
+      {"x", INFINITY, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " x " + std::to_string(c.count));
+    if (c.made) EXPECT_EQ(Text("string_repeat", {c.text, c.count}), c.made);
+    else EXPECT_EQ(ErrorOf("string_repeat", {c.text, c.count}), tooLong);
+  }
 }
 
 TEST_F(StringTransform, RepeatAndCase) {

@@ -27,6 +27,7 @@
 #include "runtime/debug/debug_internal.h"
 #include "runtime/debug/debug_packet.h"
 #include "tests/fuzz/debug_fuzz.h"
+#include "tests/support/debug_client.h"
 #include "tests/support/loopback_port.h"
 #include "tests/support/spawn_process.h"
 
@@ -43,77 +44,7 @@ std::string ReadFile(const std::filesystem::path& p) {
   return s.str();
 }
 
-// A loopback connection to the server: blocking, every wait bounded.
-class Connection {
- public:
-  explicit Connection(uint16_t port, int receiveBuffer = 0) {
-    m_fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (receiveBuffer) setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    m_connected = connect(m_fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
-    const int on = 1;
-    setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  }
-  ~Connection() { close(m_fd); }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-  bool Connected() const { return m_connected; }
-
-  // Sends without waiting past `seconds`; false when not all of it went.
-  bool Send(const std::vector<uint8_t>& bytes, double seconds = 5) {
-    const Clock::time_point start = Clock::now();
-    size_t at = 0;
-    while (at < bytes.size() && SecondsSince(start) < seconds) {
-      pollfd p{m_fd, POLLOUT, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      const ssize_t n = send(m_fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (n < 0 && errno != EAGAIN) return false;
-      if (n > 0) at += size_t(n);
-    }
-    return at == bytes.size();
-  }
-  // One whole reply (empty when none came within `seconds` or the server closed); `closed` tells
-  // which. Bytes past the reply are the next replies': they are kept for the next call.
-  std::vector<uint8_t> Reply(double seconds, bool* closed = nullptr) {
-    const Clock::time_point start = Clock::now();
-    std::vector<uint8_t>& got = m_received;
-    for (;;) {
-      uint32_t size = 0;
-      if (got.size() >= 8) memcpy(&size, got.data() + 4, 4);
-      if (size && got.size() >= size) {
-        std::vector<uint8_t> reply(got.begin(), got.begin() + size);
-        got.erase(got.begin(), got.begin() + size);
-        return reply;
-      }
-      if (SecondsSince(start) >= seconds) return {};
-      pollfd p{m_fd, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      uint8_t chunk[65536];
-      const ssize_t n = recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
-      if (n == 0 || (n < 0 && errno != EAGAIN)) {
-        if (closed) *closed = true;
-        return {};
-      }
-      if (n > 0) got.insert(got.end(), chunk, chunk + n);
-    }
-  }
-  // Whether the server closed the connection within `seconds` (what it sent meanwhile is read
-  // and dropped).
-  bool ClosedWithin(double seconds) {
-    bool closed = false;
-    const Clock::time_point start = Clock::now();
-    while (!closed && SecondsSince(start) < seconds) Reply(seconds - SecondsSince(start), &closed);
-    return closed;
-  }
-
- private:
-  int m_fd = -1;
-  bool m_connected = false;
-  std::vector<uint8_t> m_received;  // what came after the last whole reply
-};
+using Connection = DebugConnection;
 
 class StonewakeDebugServer : public testing::Test {
  protected:
@@ -413,6 +344,45 @@ TEST_F(StonewakeDebugServer, AWatchThatLoopsIsAnsweredAndTheGameGoesOn) {
   DebugWriter none;
   EXPECT_TRUE(debugger->Send(DebugFuzz_Packet(15, none)));
   EXPECT_EQ(debugger->Reply(10).size(), 16u);
+  EXPECT_GT(FramesRun(), 0u);
+}
+
+// Watches whose one call would pass a watch's memory bound (texts of two thousand and one
+// thousand million bytes, a buffer of 2^31 - 1 bytes, an array of 10^8 values) are answered
+// "Unable to evaluate", refused before anything is made; and a hundred watches that each make
+// arrays of ten million values in a loop, asked again as each reply comes, are answered one
+// at a time at most: the first stops at the service's memory bound and the rest wait. The game
+// goes on.
+TEST_F(StonewakeDebugServer, WatchesThatWouldPassTheirMemoryBoundAreRefused) {
+  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  std::unique_ptr<Connection> debugger = Debugger();
+  const std::string x = "push.ds \"x\"\nconv.ds.v\n";
+  const std::string calls[] = {
+      "push.d 2000000000\nconv.d.v\n" + x + "call.i string_repeat 2\nret.v",
+      "push.d 1000000000\nconv.d.v\n" + x + "call.i string_repeat 2\nret.v",
+      "push.d 1\nconv.d.v\npush.d 1\nconv.d.v\npush.d 2147483647\nconv.d.v\ncall.i buffer_create 3\nret.v",
+      "push.d 100000000\nconv.d.v\ncall.i array_create 1\nret.v",
+  };
+  // A request that reaches the link in the service that answered the last one finds the
+  // service's memory spent: its reply holds no answer, and its watches wait for the next
+  // request. The answer to a request, asked again until one comes (at most one a reply).
+  auto answer = [&](const std::vector<uint8_t>& request) {
+    for (int asked = 0; asked < 100; ++asked) {
+      EXPECT_TRUE(debugger->Send(request, 10));
+      const std::vector<uint8_t> reply = debugger->Reply(60);
+      EXPECT_FALSE(reply.empty()) << "no reply";
+      if (reply.empty()) break;
+      const std::vector<std::string> answers = DebugClient_Answers(reply);
+      EXPECT_LE(answers.size(), 1u);
+      if (!answers.empty()) return answers[0];
+    }
+    return std::string("(no answer)");
+  };
+  for (const std::string& call : calls)
+    EXPECT_EQ(answer(DebugFuzz_Packet(10, DebugClient_Watches({call}))), "Unable to evaluate") << call;
+  const std::string grow = "loop:\npush.d 10000000\nconv.d.v\ncall.i array_create 1\npopz.v\nb loop";
+  const std::vector<uint8_t> hundred = DebugFuzz_Packet(10, DebugClient_Watches(std::vector<std::string>(100, grow)));
+  for (int asked = 0; asked < 5; ++asked) EXPECT_EQ(answer(hundred), "Unable to evaluate") << asked;
   EXPECT_GT(FramesRun(), 0u);
 }
 

@@ -10,6 +10,7 @@
 #include "runtime/audio/core/listener.h"
 #include "runtime/audio/core/ogg/ogg_audio.h"
 #include "runtime/audio/core/recording.h"
+#include "runtime/audio/mixer/audio_memory.h"
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/core/voices.h"
@@ -50,6 +51,12 @@ void Audio_SetChannelCount(int32_t count) {
   if (count < 2) count = 2;
   count = (count + 3) / 4 * 4;
   if (count == g_AudioSourceCount) return;
+  // The new name table first: without memory for it the channels stay as they are.
+  auto* names = static_cast<uint32_t*>(AudioAlloc(uint64_t(count) * sizeof(uint32_t)));
+  if (!names) {
+    StdoutConsole().Output("Audio: no memory for %d channels\n", count);
+    return;
+  }
   StdoutConsole().Output("Audio setting channel count to %d\n", count);
   AudioCoreState& core = AudioCore();
   for (AudioVoice* v : core.voices) Audio_StopVoice(v, true);
@@ -58,7 +65,7 @@ void Audio_SetChannelCount(int32_t count) {
   Audio_DeleteSources();
   Audio_FreeVoices();
   PlaybackEndTracker_Get().FlushAll();
-  Audio_CreateSources(count);
+  Audio_CreateSources(count, names);
 }
 
 void Audio_Shutdown() {

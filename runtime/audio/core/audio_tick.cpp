@@ -24,12 +24,14 @@ void UpdateRamps(std::vector<AudioSound*>& table, int64_t now) {
 
 }  // namespace
 
-void Audio_CreateSources(int32_t count) {
+void Audio_CreateSources(int32_t count, uint32_t* names) {
   AudioCoreState& core = AudioCore();
   if (count < 0) count = 0;
+  if (!names && count > 0) names = static_cast<ALuint*>(AudioAlloc(uint64_t(count) * sizeof(ALuint)));
+  if (!names) count = 0;  // without memory for them there are no channels
   g_AudioSourceCount = count;
   core.maxVoices = count > 0 ? count - 1 : 0;
-  g_AudioSourceNames = static_cast<ALuint*>(AudioAlloc(uint64_t(count) * sizeof(ALuint)));
+  g_AudioSourceNames = names;
   alGenSources(count, g_AudioSourceNames);
   Audio_CheckALError("Generating AL sources");
   COggAudio_Get().Init(kChannelGroups, count);

@@ -12,8 +12,10 @@
 #include <cstdint>
 
 // Makes `count` sources (the voices' sources: voice i uses source i) and prepares the streaming
-// channels for them; the voice limit becomes `count`.
-void Audio_CreateSources(int32_t count);
+// channels for them; the voice limit becomes `count`. Their name table is `names` when given
+// (an AudioAlloc block of count entries the sources take over), else made here; without memory
+// for it there are no sources.
+void Audio_CreateSources(int32_t count, uint32_t* names = nullptr);
 // Deletes the sources and their name table.
 void Audio_DeleteSources();
 void Audio_Tick();

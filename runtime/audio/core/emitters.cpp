@@ -40,6 +40,7 @@ int32_t Audio_CreateEmitter() {
     return int32_t(i);
   }
   auto* e = new AudioEmitter();
+  if (!e) return -1;
   e->active = 1;
   table.push_back(e);
   return int32_t(table.size() - 1);

@@ -36,10 +36,9 @@ void Object(RValue& r, TdObjectBase* o) {
   r.ConstructFromObject(o);
 }
 void IntArray(RValue& r, const std::vector<int32_t>& values, bool asReal) {
-  RValue::FreeIfOwning(r);
-  ArrayRecord* rec = Array_Create();
+  ArrayRecord* rec = Array_CreateValue(r);
+  if (!rec) return;
   ++rec->refCount;
-  RValue_InitArray(r, rec);
   for (size_t i = values.size(); i-- > 0;) {
     RValue v;
     if (asReal) v.ConstructFromDouble(values[i]);

@@ -201,9 +201,9 @@ RValue& BusEffectsGet(CInstance* self, CInstance*, RValue& r, int, RValue** args
   r.ConstructUndefined();
   if (!b) return r;
   if (index == INT_MIN) {
-    ArrayRecord* rec = Array_Create();
+    ArrayRecord* rec = Array_CreateValue(r);
+    if (!rec) return r;
     ++rec->refCount;
-    RValue_InitArray(r, rec);
     for (int32_t i = kSlots - 1; i >= 0; --i) {
       RValue v;
       SlotValue(v, b->slots[i]);
@@ -512,6 +512,7 @@ AudioEffectStruct* AudioEffectStruct_Create(int32_t type, TdObjectBase* params) 
   };
   if (type != 10) {
     auto* e = new AudioEffectStruct(type);
+    if (!e) return nullptr;
     GCRootScope root(e);
     const TypeInfo& info = kTypeInfo[type];
     for (int32_t i = 0; i < info.count; ++i) {
@@ -526,6 +527,7 @@ AudioEffectStruct* AudioEffectStruct_Create(int32_t type, TdObjectBase* params) 
     return e;
   }
   auto* eq = new EQEffectStruct();
+  if (!eq) return nullptr;
   GCRootScope root(eq);
   RValue m;
   double bypass = 0;
@@ -545,6 +547,7 @@ AudioEffectStruct* AudioEffectStruct_Create(int32_t type, TdObjectBase* params) 
       RValue::FreeIfOwning(m);
     }
     AudioEffectStruct* band = AudioEffectStruct_Create(kBands[b].type, bandParams);
+    if (!band) return nullptr;  // the EQ is garbage the collector frees
     eq->bands[b] = band;
     GC_WriteBarrier(eq, band);
     if (bandParams) continue;

@@ -75,6 +75,9 @@ uint64_t MemoryManager_GetFreeBucketBytes();
 // The size-class element for a request of 1-512 bytes or exactly 16,384 bytes, or null (pools
 // not enabled yet, other sizes, chunk allocation failed). Called only by the memory manager.
 void* Bucket_AllocBySize(uint64_t size, bool clear);
+// A pool's chunk, from the heap past the allocation meter: what the meter counts is what callers
+// ask for (a size class's elements, as they are handed out), not the pools' own stock.
+void* Bucket_AllocChunk(uint64_t size);
 
 // Shared by every pool's Validate: entries checked, and the corruption flag.
 extern int64_t g_BucketValidatedEntries;
@@ -148,8 +151,7 @@ class CBucket final : public CBucketBase {
   }
 
   bool MakeChunkLocked() override {
-    auto* chunk = static_cast<unsigned char*>(
-        MemoryManager_Alloc(kChunkBytes, "Platform/Bucket", 0, false));
+    auto* chunk = static_cast<unsigned char*>(Bucket_AllocChunk(kChunkBytes));
     if (!chunk) return false;
     memset(chunk, 0, 16);
     memset(chunk + 16, 'x', size_t(blockSize) + elementSize);

@@ -152,16 +152,30 @@ void ReleaseHeaderBlockLocked(void* b) {
 struct AllocationMeter {
   bool on = false;
   uint64_t bytes = 0;
+  uint64_t refusals = 0;
   uint64_t limit = UINT64_MAX;
+  uint64_t bound = UINT64_MAX;
+  int32_t grants = 0;  // MemoryMeterGrant scopes open
   void (*passed)() = nullptr;
 };
 thread_local AllocationMeter t_meter;
-inline void Meter(uint64_t size) {
+[[gnu::noinline]] bool MeterOn(AllocationMeter& m, uint64_t size) {
+  const uint64_t next = size > UINT64_MAX - m.bytes ? UINT64_MAX : m.bytes + size;
+  if (next > m.limit && m.passed) m.passed();  // may move the limit and the bound
+  const uint64_t bound = m.grants == 0 || m.bound > UINT64_MAX - kMeterGrantMargin ? m.bound : m.bound + kMeterGrantMargin;
+  if (next > bound) {
+    ++m.refusals;
+    return false;
+  }
+  m.bytes = next;
+  return true;
+}
+// Counts size bytes on the thread's meter; false when the meter refuses them. Unmetered, this
+// is the one test of `on`.
+inline bool Meter(uint64_t size) {
   AllocationMeter& m = t_meter;
-  if (!m.on) [[likely]] return;
-  const bool under = m.bytes <= m.limit;
-  m.bytes = size > UINT64_MAX - m.bytes ? UINT64_MAX : m.bytes + size;
-  if (under && m.bytes > m.limit && m.passed) m.passed();
+  if (!m.on) [[likely]] return true;
+  return MeterOn(m, size);
 }
 
 // Per-thread caches of the size classes (pools section below).
@@ -204,14 +218,31 @@ void MemoryManager_Init() {
 
 bool MemoryManager_PoolsEnabled() { return g_poolsEnabled.load(std::memory_order_acquire); }
 
-void MemoryManager_StartMeter(uint64_t limit, void (*passed)()) { t_meter = AllocationMeter{true, 0, limit, passed}; }
+void MemoryManager_StartMeter(uint64_t limit, void (*passed)()) {
+  const int32_t grants = t_meter.grants;
+  t_meter = AllocationMeter{};
+  t_meter.on = true;
+  t_meter.limit = limit;
+  t_meter.passed = passed;
+  t_meter.grants = grants;
+}
 void MemoryManager_SetMeterLimit(uint64_t limit) { t_meter.limit = limit; }
+void MemoryManager_SetMeterBound(uint64_t bound) { t_meter.bound = bound; }
 uint64_t MemoryManager_MeteredBytes() { return t_meter.bytes; }
+uint64_t MemoryManager_MeterRefusals() { return t_meter.refusals; }
 void MemoryManager_StopMeter() { t_meter.on = false; }
+bool MemoryManager_MeterStopped() {
+  AllocationMeter& m = t_meter;
+  if (!m.on) [[likely]] return false;
+  if (m.passed) m.passed();
+  return m.refusals != 0 || m.bytes >= m.bound;
+}
+MemoryMeterGrant::MemoryMeterGrant() { ++t_meter.grants; }
+MemoryMeterGrant::~MemoryMeterGrant() { --t_meter.grants; }
 
-void* MemoryManager_Alloc(uint64_t size, const char* tag, int line, bool clear) {
-  if (size == 0) return nullptr;
-  Meter(size);
+namespace {
+// A block past the meter: a pool element, else a header block (null, reported, on exhaustion).
+inline void* AllocMetered(uint64_t size, bool clear) {
   // The pools answer null until MemoryManager_Init has enabled them.
   if (void* e = Bucket_AllocBySize(size, clear)) return e;
   void* p = AllocHeaderBlock(size);
@@ -230,6 +261,15 @@ void* MemoryManager_Alloc(uint64_t size, const char* tag, int line, bool clear) 
   if (clear) memset(p, 0, size_t(size));
   return p;
 }
+}  // namespace
+
+void* MemoryManager_Alloc(uint64_t size, const char* tag, int line, bool clear) {
+  if (size == 0) return nullptr;
+  if (!Meter(size)) [[unlikely]] return nullptr;
+  return AllocMetered(size, clear);
+}
+
+void* Bucket_AllocChunk(uint64_t size) { return size ? AllocMetered(size, false) : nullptr; }
 
 void MemoryManager_Free(void* p) {
   if (!p) return;
@@ -272,13 +312,18 @@ uint64_t BlockSizeOf(void* p) {
 // take this way, so a block that belongs in a pool still moves to one. Null, and p untouched,
 // for other sizes, when p is no plain header block, when the heap is a substituted one (its
 // blocks move by copy) or when realloc fails (the caller then takes the copying path, which
-// reports exhaustion). The caller holds p's stripe.
-void* ReAllocHeaderBlock(void* p, uint64_t oldSize, uint64_t size) {
+// reports exhaustion). The growth is metered before the heap is asked: *refused tells that the
+// meter refused it (p untouched). The caller holds p's stripe.
+void* ReAllocHeaderBlock(void* p, uint64_t oldSize, uint64_t size, bool* refused) {
   constexpr uint64_t kLargestPoolElement = 16384;
   if (oldSize <= kLargestPoolElement || size <= kLargestPoolElement) return nullptr;
   if (size > UINT64_MAX - sizeof(MemoryBlockHeader)) return nullptr;
   MutexLock lock(MMMutex());
   if (g_heap.alloc != malloc || g_heap.free != free || !IsHeaderBlock(p)) return nullptr;
+  if (size > oldSize && !Meter(size - oldSize)) {
+    *refused = true;
+    return nullptr;
+  }
   auto* h = static_cast<MemoryBlockHeader*>(realloc(HeaderOf(p), size_t(size + sizeof(MemoryBlockHeader))));
   if (!h) return nullptr;
   h->size = uint32_t(size);
@@ -311,10 +356,9 @@ void* MemoryManager_ReAlloc(void* p, uint64_t size, const char* tag, int line) {
     MemoryManager_Free(p);
     return nullptr;
   }
-  if (void* q = ReAllocHeaderBlock(p, oldSize, size)) {
-    if (size > oldSize) Meter(size - oldSize);
-    return q;
-  }
+  bool refused = false;
+  if (void* q = ReAllocHeaderBlock(p, oldSize, size, &refused)) return q;
+  if (refused) return nullptr;
   void* q = MemoryManager_Alloc(size, tag, line, true);
   if (!q) return nullptr;
   memcpy(q, p, size_t(oldSize < size ? oldSize : size));
@@ -331,7 +375,7 @@ void* MemoryManager_AllocAligned(uint64_t size, uint64_t alignment, const char*,
   if (size == 0) return nullptr;
   if (alignment == 0 || (alignment & (alignment - 1)) != 0 || alignment > 0x40000000u) return nullptr;
   if (size > UINT64_MAX - alignment) return nullptr;
-  Meter(size);
+  if (!Meter(size)) return nullptr;
   void* b = AllocRaw(size + alignment - 1, false);
   if (!b) return nullptr;
   if (clear) memset(b, 0, size_t(size));
@@ -827,7 +871,7 @@ char* String_Duplicate(const char* text) {
   if (text == nullptr) return nullptr;
   size_t n = strlen(text);
   char* out = static_cast<char*>(MM_ALLOC(n + 1, false));
-  memcpy(out, text, n + 1);
+  if (out) memcpy(out, text, n + 1);
   return out;
 }
 
@@ -836,6 +880,7 @@ char* String_Concat(const char* a, const char* b) {
   if (b == nullptr) return String_Duplicate(a);
   size_t na = strlen(a), nb = strlen(b);
   char* out = static_cast<char*>(MM_ALLOC(na + nb + 1, false));
+  if (!out) return nullptr;
   memcpy(out, a, na);
   memcpy(out + na, b, nb + 1);
   return out;

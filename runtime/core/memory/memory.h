@@ -18,13 +18,38 @@ void MemoryManager_GetUsage(uint64_t* used, uint64_t* freeBytes, uint64_t* peak)
 // The calling thread's allocation meter: while it is on, the bytes this thread asks of the
 // manager are added up (each new block's size, and what a reallocation grows a block by in
 // place; frees take nothing off), so code run under a bound (the debugger's watches) can be
-// stopped once it has asked for too much. `passed` (may be null) is called from inside the
-// allocation that takes the count past `limit`, once per limit; it must not allocate.
-// Starting sets the count to 0; the count stays readable after the meter stops.
+// stopped once it has asked for too much. `passed` (may be null) is called from inside each
+// allocation that would take the count past `limit`, before that allocation is granted; it must
+// not allocate, and may move the limit and the bound. An allocation that would
+// take the count past the bound is refused before anything is taken from the heap: it returns
+// null (with no out-of-memory report) and is not counted, only numbered among the refusals. What
+// the pools' own chunks take is not counted (their elements are).
+// Starting sets the count and the refusals to 0 and the bound to none; both figures stay
+// readable after the meter stops.
 void MemoryManager_StartMeter(uint64_t limit, void (*passed)());
 void MemoryManager_SetMeterLimit(uint64_t limit);
+void MemoryManager_SetMeterBound(uint64_t bound);
 uint64_t MemoryManager_MeteredBytes();
+uint64_t MemoryManager_MeterRefusals();
 void MemoryManager_StopMeter();
+// For long work that asks for little or nothing as it goes on (a builtin's loop of steps, a
+// wait): runs the meter's callback as an allocation past its limit would (the code it meters may
+// be stopped there for its time) and tells whether that code is stopped: something it asked for
+// was refused, or its bound refuses every new byte. False while the meter is off (one test).
+bool MemoryManager_MeterStopped();
+// While one is in scope on the thread, the meter lets the count pass the bound by up to
+// kMeterGrantMargin more: for what the runtime itself needs to go on at the bound (the
+// collector's tables, interned names, the record of a runtime error), which is small next to
+// what code asks for and made once, or once a call. Past the margin a granted allocation is
+// refused too. It costs the caller a thread-local increment; only slow paths take one.
+constexpr uint64_t kMeterGrantMargin = uint64_t(8) << 20;
+class MemoryMeterGrant {
+ public:
+  MemoryMeterGrant();
+  ~MemoryMeterGrant();
+  MemoryMeterGrant(const MemoryMeterGrant&) = delete;
+  MemoryMeterGrant& operator=(const MemoryMeterGrant&) = delete;
+};
 typedef void (*MemoryReportCallback)(void* user, const char* key, uint64_t value);
 void MemoryManager_ReportUsage(MemoryReportCallback cb, void* user, bool quiet);
 void MemoryManager_Init();
@@ -72,6 +97,7 @@ void Trace_EndScope();
 void TraceLog_WriteEvent(const char* format, ...);
 
 // A memory-manager copy of a C text (null stays null); a followed by b (null counts as absent).
+// Null when the memory manager has no block for the copy.
 char* String_Duplicate(const char* text);
 char* String_Concat(const char* a, const char* b);
 
@@ -80,10 +106,13 @@ char* String_Concat(const char* a, const char* b);
 #define MM_FREE(p) MemoryManager_Free(p)
 
 // Class-level allocation for engine types: zero-filled blocks from the memory manager. The
-// global operator new is left alone (the standard library, SDL and GL drivers use it).
+// global operator new is left alone (the standard library, SDL and GL drivers use it). The
+// allocation functions do not throw, so a `new` the memory manager has no block for (the heap is
+// exhausted, or the allocation meter refused it) gives null and runs no constructor: a caller
+// that can be reached under a bound checks what it got.
 #define SW_ENGINE_ALLOC                                                                     \
-  static void* operator new(size_t n) { return MemoryManager_Alloc(n, __FILE__, __LINE__, true); } \
-  static void* operator new[](size_t n) { return MemoryManager_Alloc(n, __FILE__, __LINE__, true); } \
+  static void* operator new(size_t n) noexcept { return MemoryManager_Alloc(n, __FILE__, __LINE__, true); } \
+  static void* operator new[](size_t n) noexcept { return MemoryManager_Alloc(n, __FILE__, __LINE__, true); } \
   static void operator delete(void* p) { MemoryManager_Free(p); }                            \
   static void operator delete[](void* p) { MemoryManager_Free(p); }                          \
   static void* operator new(size_t, void* where) { return where; }                          \

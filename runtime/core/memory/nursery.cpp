@@ -42,7 +42,7 @@ constexpr uint64_t kLink = 16;
 void* Nursery_Alloc(uint64_t size) {
   if (!Thread_IsMainThread()) {
     void* b = MM_ALLOC(size ? size : 1, true);
-    t_threadBlocks.blocks.push_back(b);
+    if (b) t_threadBlocks.blocks.push_back(b);
     return b;
   }
   NurseryState& n = g_nursery;
@@ -52,6 +52,7 @@ void* Nursery_Alloc(uint64_t size) {
     uint64_t wanted = need + need / 2;
     uint64_t bs = grown > wanted ? grown : wanted;
     char* raw = static_cast<char*>(MM_ALLOC(bs + kLink, true));
+    if (!raw) return nullptr;
     *reinterpret_cast<char**>(raw) = n.extras;
     n.extras = raw;
     n.position = raw + kLink;
@@ -98,8 +99,9 @@ void Nursery_Reset() {
     char* raw = n.base ? n.base - kLink : nullptr;
     MM_FREE(raw);
     raw = static_cast<char*>(MM_ALLOC(n.blockSize + kLink, true));
-    n.base = raw + kLink;
-    n.baseSize = n.blockSize;
+    n.base = raw ? raw + kLink : nullptr;
+    n.baseSize = raw ? n.blockSize : 0;
+    if (!raw) n.blockSize = 0;
   }
   n.position = n.base;
   n.left = n.baseSize;

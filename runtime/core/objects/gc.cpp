@@ -187,6 +187,7 @@ void GC_BarrierArray(ArrayRecord* target) {
 void GC_PushRoot(TdObjectBase* obj) {
   if (!g_GCEnabled) return;
   if (g_rootDepth >= g_rootCapacity) {
+    MemoryMeterGrant grant;  // the collector's own table
     uint32_t cap = g_rootCapacity ? g_rootCapacity * 2 : 1;
     g_rootStack = static_cast<TdObjectBase**>(MM_REALLOC(g_rootStack, sizeof(TdObjectBase*) * cap));
     g_rootCapacity = cap;
@@ -940,6 +941,9 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
 }
 
 void GC_Step(int32_t generation) {
+  // The collector's tables (marks, sweep lists, remembered sets) grow whatever bound the
+  // allocation meter holds: a step may run inside bounded code (gc_collect in a watch).
+  MemoryMeterGrant grant;
   g_GCPassFinishedThisStep = false;
   if (!g_GCEnabled) return;
   if (!g_GCAutomatic && !g_GCCollectRequested) return;

@@ -28,21 +28,30 @@ class GCPointerSet : public CHashMap<TdObjectBase*, TdObjectBase*, GCPointerSetT
   void Insert(TdObjectBase* key) { Base::Insert(key, key); }
   bool Find(const TdObjectBase* key) const { return Base::Contains(const_cast<TdObjectBase*>(key)); }
   void Remove(TdObjectBase* key) { Base::Remove(key); }
-  // Empties the set and re-creates it at the given capacity.
+  // Empties the set and re-creates it at the given capacity (emptied in place without a block).
   void Reset(int32_t newCapacity) {
-    MemoryManager_Free(entries);
+    Entry* old = entries;
+    const int32_t oldCapacity = capacity;
     capacity = newCapacity;
-    Init();
+    if (Init()) {
+      FreeEntries(old);
+      return;
+    }
+    capacity = oldCapacity;
+    Clear();
   }
-  // Rebuilds at a new capacity with every live entry.
+  // Rebuilds at a new capacity with every live entry (kept as it is without a block).
   void Rebuild(int32_t newCapacity) {
     Entry* old = entries;
-    int32_t oldCapacity = capacity;
+    const int32_t oldCapacity = capacity;
     capacity = newCapacity;
-    Init();
+    if (!Init()) {
+      capacity = oldCapacity;
+      return;
+    }
     for (int32_t i = 0; i < oldCapacity; ++i)
       if (old[i].hash > 0) Insert(old[i].key);
-    MemoryManager_Free(old);
+    FreeEntries(old);
   }
 };
 

@@ -58,6 +58,7 @@ int32_t ObjectTable_AllocSlot(ObjectTable* t, TdObjectBase* obj) {
   const int32_t ws = g_GCSweepWindowStart, we = g_GCSweepWindowEnd;
   const int32_t w = we > ws ? we - ws : 0;
   if (t->liveCount >= t->capacity - w) {
+    MemoryMeterGrant grant;  // the collector's own table, a slot an object
     int32_t oldCap = t->capacity;
     int32_t newCap = (oldCap + w) * 3 / 2;
     t->objects = static_cast<TdObjectBase**>(
@@ -130,6 +131,7 @@ GCGeneration g_GCGenerations[kGCGenerations];
 void GCObjectList::Add(TdObjectBase* obj, bool forced) {
   if (!forced && obj->generation != generation) return;
   if (count >= capacity) {
+    MemoryMeterGrant grant;  // the collector's own list, an entry an object
     int32_t cap = capacity ? capacity * 2 : 1;
     items = static_cast<TdObjectBase**>(MM_REALLOC(items, sizeof(TdObjectBase*) * size_t(cap)));
     capacity = cap;
@@ -173,6 +175,7 @@ void GCGeneration::Reset() {
 }
 
 void GCGeneration::AddRemembered(TdObjectBase* obj) {
+  MemoryMeterGrant grant;  // the collector's own set, an entry an object
   if (!rememberedSet) Construct();
   obj->flags |= OBJECT_FLAG_REMEMBERED;
   rememberedSet->Insert(obj);

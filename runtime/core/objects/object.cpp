@@ -37,9 +37,13 @@ void EnsureBucketMutex() {
   if (!g_bucketMutex) g_bucketMutex = Mutex::Create("BucketMutex");
 }
 
-// Cuts a new slab into 65,535 slots on the free list (lock held).
-void CutSlab() {
+// Cuts a new slab into 65,535 slots on the free list (lock held); false without a block.
+bool CutSlab() {
+  // Member slots are handed out one at a time past the allocation meter: their slab is counted,
+  // under a grant (a slab serves 65,535 members, whose maps are counted as they grow).
+  MemoryMeterGrant grant;
   auto* block = static_cast<uint8_t*>(MM_ALLOC(kSlabBytes, false));
+  if (!block) return false;
   uintptr_t first = (uintptr_t(block) + 32 + 15) & ~uintptr_t(15);
   auto* cells = reinterpret_cast<RValue*>(first);
   for (int i = 0; i < kSlotsPerSlab - 1; ++i) cells[i].ptr = &cells[i + 1];
@@ -47,6 +51,7 @@ void CutSlab() {
   g_slabFree = cells;
   g_slabFreeCount += kSlotsPerSlab;
   ++g_slabCount;
+  return true;
 }
 }  // namespace
 
@@ -59,7 +64,7 @@ RValue* RValueSlot_Alloc() {
   }
   EnsureBucketMutex();
   MutexLock lock(*g_bucketMutex);
-  if (!g_slabFree) CutSlab();
+  if (!g_slabFree && !CutSlab()) return nullptr;
   RValue* s = g_slabFree;
   g_slabFree = static_cast<RValue*>(s->ptr);
   --g_slabFreeCount;
@@ -98,7 +103,7 @@ int RValueSlot_SlabCount() {
 RValue* RValueSlot_AllocShared() {
   EnsureBucketMutex();
   MutexLock lock(*g_bucketMutex);
-  if (!g_slabFree) CutSlab();
+  if (!g_slabFree && !CutSlab()) return nullptr;
   RValue* s = g_slabFree;
   g_slabFree = static_cast<RValue*>(s->ptr);
   --g_slabFreeCount;
@@ -107,18 +112,23 @@ RValue* RValueSlot_AllocShared() {
 }
 
 // ---- member map ----------------------------------------------------------------------------------
-void MemberMap::Init() {
+bool MemberMap::Init() {
   entries = static_cast<MemberMapEntry*>(MM_ALLOC(sizeof(MemberMapEntry) * size_t(capacity), true));
   count = 0;
   mask = capacity - 1;
   growThreshold = ThresholdOf(capacity);
   idBits = 0;
+  return entries != nullptr;
 }
 
 MemberMap* MemberMap::Create(int32_t capacity) {
   auto* m = new MemberMap;
+  if (!m) return nullptr;
   m->capacity = capacity;
-  m->Init();
+  if (!m->Init()) {
+    delete m;
+    return nullptr;
+  }
   return m;
 }
 
@@ -128,16 +138,24 @@ void MemberMap::Destroy(MemberMap* map) {
   delete map;
 }
 
-void MemberMap::Insert(int32_t id, RValue* slotPtr) {
+bool MemberMap::Insert(int32_t id, RValue* slotPtr) {
   if (count > growThreshold) {
-    MemberMapEntry* old = entries;
-    int32_t oldCap = capacity;
-    capacity *= 2;
-    Init();
-    for (int32_t i = 0; i < oldCap; ++i)
-      if (old[i].hash > 0) Insert(old[i].key, old[i].slot);
-    MM_FREE(old);
+    MemberMap grown = *this;
+    grown.capacity = capacity * 2;
+    if (grown.Init()) {
+      for (int32_t i = 0; i < capacity; ++i)
+        if (entries[i].hash > 0) grown.Place(entries[i].key, entries[i].slot);
+      MM_FREE(entries);
+      *this = grown;
+    } else if (count >= capacity - 1 && !Find(id)) {
+      return false;  // (one entry stays empty, so that a lookup meets an end)
+    }
   }
+  Place(id, slotPtr);
+  return true;
+}
+
+void MemberMap::Place(int32_t id, RValue* slotPtr) {
   ++count;
   idBits |= uint64_t(1) << (uint32_t(id) & 63);
   MemberMapEntry carried{slotPtr, id, HashOf(id)};
@@ -195,6 +213,7 @@ int32_t MemberLayout::Learn(int32_t id) {
     const int32_t lo = span == 0 || id < first ? id : first;
     const int32_t hi = span != 0 && id < first + span ? first + span : id + 1;
     auto* grown = static_cast<uint16_t*>(MM_ALLOC(sizeof(uint16_t) * size_t(hi - lo), true));
+    if (!grown) return -1;  // the member then lives in a pool slot
     std::memset(grown, 0, sizeof(uint16_t) * size_t(hi - lo));
     if (span != 0) std::memcpy(grown + (first - lo), placeOf, sizeof(uint16_t) * size_t(span));
     MM_FREE(placeOf);
@@ -203,6 +222,7 @@ int32_t MemberLayout::Learn(int32_t id) {
     span = hi - lo;
   }
   if (!idAt) idAt = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * size_t(limit), true));
+  if (!idAt) return -1;
   idAt[count] = id;
   placeOf[id - first] = uint16_t(++count);
   return count - 1;
@@ -216,9 +236,11 @@ int32_t g_layoutCount = 0;
 
 MemberLayout* MemberLayout_ForObject(int32_t objectIndex) {
   if (objectIndex < 0) return nullptr;
+  MemoryMeterGrant grant;  // one table for the run, a layout an object
   if (objectIndex >= g_layoutCount) {
     const int32_t n = objectIndex + 64;
     auto* grown = static_cast<MemberLayout**>(MM_ALLOC(sizeof(MemberLayout*) * size_t(n), true));
+    if (!grown) return nullptr;
     std::memset(static_cast<void*>(grown), 0, sizeof(MemberLayout*) * size_t(n));
     if (g_layouts)
       std::memcpy(static_cast<void*>(grown), g_layouts, sizeof(MemberLayout*) * size_t(g_layoutCount));
@@ -288,16 +310,18 @@ void TdObjectBase::EnterPendingMembers() {
   }
   if (pendingCount == 0) return;
   if (!enteredMembers) CreateMemberMap();
-  for (uint32_t k = 0; k < pendingCount; ++k) {
-    const uint32_t place = pendingPlaces[k];
-    enteredMembers->Insert(layout->idAt[place], &stored[place]);
-  }
-  pendingCount = 0;
+  // Without memory for the map the stored members wait (their places answer lookups still).
+  if (!enteredMembers) return;
+  uint32_t k = 0;
+  while (k < pendingCount && enteredMembers->Insert(layout->idAt[pendingPlaces[k]], &stored[pendingPlaces[k]])) ++k;
+  pendingCount -= k;
+  memmove(pendingPlaces, pendingPlaces + k, sizeof(uint16_t) * pendingCount);
 }
 
 void TdObjectBase::AddNewDisposeMember(int32_t id, uint32_t place, int64_t payload, uint32_t attributes,
                                        uint32_t kind) {
   RValue* s = AddStoredMember(id, place);
+  if (!s) return;
   s->v64 = payload;
   s->flags = attributes;
   s->kind = kind;
@@ -310,9 +334,12 @@ void TdObjectBase::ReserveMembers(int32_t n) {
   if (!enteredMembers) {
     enteredMembers = MemberMap::Create(capacity);
   } else if (enteredMembers->count == 0 && enteredMembers->capacity < capacity) {
-    MM_FREE(enteredMembers->entries);
-    enteredMembers->capacity = capacity;
-    enteredMembers->Init();
+    MemberMap larger = *enteredMembers;
+    larger.capacity = capacity;
+    if (larger.Init()) {
+      MM_FREE(enteredMembers->entries);
+      *enteredMembers = larger;
+    }
   }
 }
 
@@ -373,6 +400,13 @@ void TdObjectBase::UseLayout(MemberLayout* l) {
   storedCount = uint32_t(n < l->limit ? n : l->limit);
   // The places waiting for the map follow the values.
   stored = static_cast<RValue*>(MM_ALLOC((sizeof(RValue) + sizeof(uint16_t)) * storedCount, false));
+  if (!stored) {
+    // Without its storage the object keeps every member in pool slots, as one without a layout.
+    layout = nullptr;
+    storedCount = 0;
+    mapRoomDue = -1;
+    return;
+  }
   pendingPlaces = reinterpret_cast<uint16_t*>(stored + storedCount);
   pendingCount = 0;
   for (uint32_t i = 0; i < storedCount; ++i) {
@@ -401,7 +435,11 @@ RValue* TdObjectBase::NewOwnSlot(int32_t id) {
     const int32_t i = layout->Learn(id);
     if (i >= 0 && uint32_t(i) < storedCount) s = &stored[i];
   }
-  return AddOwnMember(id, s ? s : RValueSlot_Alloc());
+  const bool pooled = s == nullptr;
+  if (pooled && !(s = RValueSlot_Alloc())) return nullptr;
+  RValue* added = AddOwnMember(id, s);
+  if (!added && pooled) RValueSlot_Release(s, nullptr);
+  return added;
 }
 
 RValue* TdObjectBase::AddOwnMember(int32_t id, RValue* s) {
@@ -410,6 +448,7 @@ RValue* TdObjectBase::AddOwnMember(int32_t id, RValue* s) {
   if (!map) {
     CreateMemberMap();
     map = enteredMembers;
+    if (!map) return nullptr;
   }
   if ((id == g_DisposeNameCurrentId.load(std::memory_order_relaxed) ||
        id == g_DisposeNameLookedUpId.load(std::memory_order_relaxed)) && id != -1 &&
@@ -418,8 +457,9 @@ RValue* TdObjectBase::AddOwnMember(int32_t id, RValue* s) {
   s->v64 = 0;
   s->flags = 0;
   s->kind = defaultKind;
-  map->Insert(id, s);
-  return s;
+  if (map->Insert(id, s)) return s;
+  if (IsStoredSlot(s)) s->ConstructUnset();  // a stored value exists only while the map has it
+  return nullptr;
 }
 
 RValue* TdObjectBase::GetMemberRef(int32_t id) {
@@ -428,8 +468,10 @@ RValue* TdObjectBase::GetMemberRef(int32_t id) {
     for (TdObjectBase* p = prototype; p && !s; p = p->prototype) s = p->FindOwnMember(id);
   }
   if (!s) s = NewOwnSlot(id);
+  if (!s) return nullptr;
   if (s->kind == VALUE_OBJECT && s->pObj && s->pObj->objectKind == OBJECT_KIND_PROPERTY) {
     auto* tmp = static_cast<RValue*>(Nursery_Alloc(sizeof(RValue)));
+    if (!tmp) return nullptr;
     tmp->ConstructUndefined();
     RValue_GetWithProperty(tmp, s, this, INT_MIN);
     return tmp;
@@ -479,7 +521,7 @@ namespace {
 RValue* SetterSlot(TdObjectBase* o, const char* name) {
   if (!o->IsExtensible()) return nullptr;
   RValue* s = o->GetOrAddSlot(Variable_GetOrAddId(name));
-  RValue::FreeIfOwning(*s);
+  if (s) RValue::FreeIfOwning(*s);
   return s;
 }
 }  // namespace
@@ -497,6 +539,7 @@ void TdObjectBase::SetMemberValue(const char* name, const RValue& value, uint32_
 void TdObjectBase::SetMemberValue(int32_t id, const RValue& value, uint32_t attr) {
   if (!IsExtensible()) return;
   RValue* s = GetOrAddSlot(id);
+  if (!s) return;
   GC_PushRoot(this);
   RValue::Assign(*s, value);
   GC_PopRoots(1);
@@ -557,8 +600,11 @@ void TdObjectBase::InitWithAccessorPrototype(TdObjectBase** holder, const char* 
   className = name;
   if (!holder) return;
   if (!*holder) {
+    // A class's prototype is the run's own, made once whatever bound the allocation meter holds.
+    MemoryMeterGrant grant;
     TdObjectBase* root = ObjectModel_RootPrototype();
     TdObjectBase* proto = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+    if (!proto) return;
     proto->flags |= OBJECT_FLAG_EXTENSIBLE;
     proto->SetPrototype(root);
     GC_WriteBarrier(proto, root);
@@ -570,9 +616,10 @@ void TdObjectBase::InitWithAccessorPrototype(TdObjectBase** holder, const char* 
       // comes with the variable-access module.
       int32_t id = Variable_GetOrAddId(table[i].name);
       RValue* s = proto->FindOrAddOwnMember(id);
+      TdObjectBase* prop = s ? Property_Create(nullptr, table[i].getter, table[i].setter) : nullptr;
+      if (!prop) continue;
       RValue::FreeIfOwning(*s);
       s->ConstructUndefined();
-      TdObjectBase* prop = Property_Create(nullptr, table[i].getter, table[i].setter);
       s->pObj = prop;
       s->kind = VALUE_OBJECT;
       GC_WriteBarrier(proto, prop);
@@ -584,11 +631,13 @@ void TdObjectBase::InitWithAccessorPrototype(TdObjectBase** holder, const char* 
   GC_WriteBarrier(this, prototype);
 }
 
-void TdObjectBase::AddWeakRef(CWeakRef* ref) {
-  weakRefs = static_cast<CWeakRef**>(
-      MM_REALLOC(weakRefs, sizeof(CWeakRef*) * (size_t(weakRefCount) + 1)));
+bool TdObjectBase::AddWeakRef(CWeakRef* ref) {
+  auto* grown = static_cast<CWeakRef**>(MM_REALLOC(weakRefs, sizeof(CWeakRef*) * (size_t(weakRefCount) + 1)));
+  if (!grown) return false;
+  weakRefs = grown;
   weakRefs[weakRefCount++] = ref;
   GC_WriteBarrier(this, ref);
+  return true;
 }
 
 // ---- marking -------------------------------------------------------------------------------------

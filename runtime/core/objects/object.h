@@ -96,8 +96,9 @@ struct MemberMapEntry {
 };
 
 // Robin Hood open addressing keyed by variable id; a hash is unique per id, so a lookup compares
-// hashes only. Grows by doubling above 0.6 of its capacity. Ids whose hash would be 0 (-1 and
-// INT32_MAX) cannot be keys.
+// hashes only. Grows by doubling above 0.6 of its capacity; without a block for that it goes on
+// in the entries it has, and an insertion fails only when they are full but one. Ids whose hash
+// would be 0 (-1 and INT32_MAX) cannot be keys.
 struct MemberMap {
   int32_t capacity;
   int32_t count;
@@ -112,10 +113,11 @@ struct MemberMap {
 
   static int32_t HashOf(int32_t id) { return int32_t((uint32_t(id) + 1u) & 0x7FFFFFFFu); }
   static int32_t ThresholdOf(int32_t capacity) { return int32_t(float(capacity) * 0.6f); }
-  // Allocates `capacity` zeroed entries (capacity already stored).
-  void Init();
+  // Allocates `capacity` zeroed entries (capacity already stored); false without a block.
+  bool Init();
   bool MayContain(int32_t id) const { return (idBits >> (uint32_t(id) & 63)) & 1; }
-  void Insert(int32_t id, RValue* slot);
+  // Enters or replaces the id's slot; false, with nothing changed, when there is no room.
+  bool Insert(int32_t id, RValue* slot);
   RValue* Find(int32_t id) const {
     int32_t h = HashOf(id);
     int32_t i = h & mask;
@@ -131,8 +133,12 @@ struct MemberMap {
   // they sit away from their home) and returns its slot, which the caller releases; null when
   // the id has no entry.
   RValue* Remove(int32_t id);
+  // Null without memory for it.
   static MemberMap* Create(int32_t capacity);
   static void Destroy(MemberMap* map);
+
+ private:
+  void Place(int32_t id, RValue* slot);
 };
 
 // ---- member layouts ------------------------------------------------------------------------------
@@ -258,6 +264,8 @@ class TdObjectBase : public CInstanceBase {
   // The central variable write (builtin dispatch for instances, property setters, the managed
   // object guard); defined with variable access.
   bool SetVariable(int32_t varId, int32_t arrayIndex, RValue* value);
+  // The member of id, added when absent; null when no memory could be had for a new one (as
+  // GetMemberRef, GetOwnMemberRef and the setters, which then store nothing).
   RValue* GetOrAddSlot(int32_t id);
   RValue* FindOrAddOwnMember(int32_t id);
   RValue* FindOwnMember(int32_t id) const {
@@ -337,7 +345,8 @@ class TdObjectBase : public CInstanceBase {
   void InitWithAccessorPrototype(TdObjectBase** prototypeHolder, const char* name,
                                  const char* prototypeName, const AccessorTableEntry* table,
                                  int count);
-  void AddWeakRef(CWeakRef* ref);
+  // False without memory for the table entry (the reference is then not the object's).
+  bool AddWeakRef(CWeakRef* ref);
   // Releases fixed slots and members; with a list (collector's thread) strings and arrays are
   // handed over unreleased.
   void FreeMembers(bool recycle, GCDeferralList* list);

@@ -24,6 +24,7 @@ GCObjectContainer* g_globalContainer = nullptr;
 
 void SetPtrMember(TdObjectBase* o, int32_t id, void* p) {
   RValue* s = o->FindOrAddOwnMember(id);
+  if (!s) return;
   s->ptr = p;
   s->flags = 0;
   s->kind = VALUE_PTR;
@@ -67,6 +68,7 @@ TdObjectBase* Struct_Allocate(uint32_t slotCount, uint32_t defaultKind, int32_t 
     o->prototype = nullptr;
   } else {
     o = new TdObjectBase(slotCount, defaultKind);
+    if (!o) return nullptr;
     o->objectKind = objectKind;
   }
   ObjectTable_AllocSlot(&g_ObjectTable, o);
@@ -77,8 +79,10 @@ TdObjectBase* Struct_Allocate(uint32_t slotCount, uint32_t defaultKind, int32_t 
   return o;
 }
 
+// The shared prototypes are the run's own, made once whatever bound the allocation meter holds.
 TdObjectBase* ObjectModel_RootPrototype() {
   if (!g_rootPrototype) {
+    MemoryMeterGrant grant;
     TdObjectBase* p = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
     p->objectKind = OBJECT_KIND_PROTOTYPE;
     p->className = "Object";
@@ -98,6 +102,7 @@ static CScriptRef* MakeNativeMethod(TRoutine routine, const char* name) {
 
 TdObjectBase* Struct_SharedPrototype() {
   if (!g_structPrototype) {
+    MemoryMeterGrant grant;
     TdObjectBase* p = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
     g_structPrototype = p;
     GC_KeepAlive(p);
@@ -130,6 +135,7 @@ void Struct_InitPlain(RValue* objectValue) {
 // ---- Property objects ----------------------------------------------------------------------------
 TdObjectBase* Property_Create(TdObjectBase* owner, TScriptRoutine getter, TScriptRoutine setter) {
   TdObjectBase* p = Struct_Allocate(3, VALUE_UNSET, OBJECT_KIND_PROPERTY);
+  if (!p) return nullptr;
   const CoreHooks& hooks = Core_Hooks();
   p->prototype = nullptr;
   p->flags |= OBJECT_FLAG_EXTENSIBLE;
@@ -204,8 +210,10 @@ void RValue_SetWithProperty(RValue* slot, RValue* newValue, TdObjectBase* self, 
 
 // ---- method values -------------------------------------------------------------------------------
 TdObjectBase* Method_CreatePrototype() {
+  MemoryMeterGrant grant;  // made once, by the method model's start
   TdObjectBase* root = ObjectModel_RootPrototype();
   TdObjectBase* p = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  if (!p) return nullptr;
   GC_KeepAlive(p);
   p->flags |= OBJECT_FLAG_EXTENSIBLE;
   p->className = "[[Method]]";
@@ -228,6 +236,7 @@ void Method_GetTypeName(RValue& result, CInstance* self, CInstance* other, int a
 
 TdObjectBase* Method_SharedPrototype() {
   if (!g_methodPrototype) {
+    MemoryMeterGrant grant;
     TdObjectBase* p = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
     g_methodPrototype = p;
     GC_KeepAlive(p);
@@ -308,7 +317,8 @@ CWeakRef::CWeakRef() : TdObjectBase(0, VALUE_UNSET) {
   Struct_InitPlain(&self);
   className = "WeakRef";
   TdObjectBase* prop = Property_Create(this, CWeakRef_RefGetter, nullptr);
-  RValue* s = FindOrAddOwnMember(Variable_GetOrAddId("ref"));
+  RValue* s = prop ? FindOrAddOwnMember(Variable_GetOrAddId("ref")) : nullptr;
+  if (!s) return;
   s->pObj = prop;
   s->flags = 0;
   s->kind = VALUE_OBJECT;
@@ -357,8 +367,12 @@ void F_WeakRefCreate(RValue& result, CInstance* self, CInstance* other, int argc
   }
   TdObjectBase* target = args[0].pObj;
   auto* ref = new CWeakRef();
+  if (!ref) return Error_Report("weak_ref_create: no memory for a weak reference");
   ref->SetTarget(target);
-  target->AddWeakRef(ref);
+  if (!target->AddWeakRef(ref)) {
+    ref->SetTarget(nullptr);  // (the reference is garbage the collector frees)
+    return Error_Report("weak_ref_create: no memory for a weak reference");
+  }
   RValue::FreeIfOwning(result);
   result.ConstructFromObject(ref);
   result.flags = 0;

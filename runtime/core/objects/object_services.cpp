@@ -14,6 +14,10 @@
 TdObjectBase* core_default::CreateStruct(RValue* out) {
   TdObjectBase* o = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
   out->SetUndefined();
+  if (!o) {
+    Error_Report("no memory for a struct");
+    return nullptr;
+  }
   out->ConstructFromObject(o);
   out->flags = 0;
   Struct_InitPlain(out);
@@ -68,9 +72,7 @@ const char* ObjectServices::methodName(TdObjectBase* o) {
 double ObjectServices::toNumber(TdObjectBase* obj) { return Core_Hooks().objectToNumber(obj); }
 
 void ObjectServices::createArray(RValue* out, int32_t length) {
-  out->SetUndefined();
-  ArrayRecord* rec = Array_Create();
-  RValue_InitArray(*out, rec);
+  if (!Array_CreateValue(*out)) return;
   RValue u;
   u.ConstructUndefined();
   for (int32_t i = 0; i < length; ++i) Array_SetElement(out, &u, nullptr, i);
@@ -87,9 +89,13 @@ void ObjectServices::readElement(ArrayRecord* a, int32_t index, RValue* out) {
 void* ObjectServices::arrayItems(ArrayRecord* a) { return a->items; }
 bool ObjectServices::arrayImmutable(ArrayRecord* a) { return (a->flags & ARRAY_FLAG_IMMUTABLE) != 0; }
 
-void ObjectServices::createMethod(RValue* out, TScriptRoutine routine, TdObjectBase* boundSelf) {
+bool ObjectServices::createMethod(RValue* out, TScriptRoutine routine, TdObjectBase* boundSelf) {
   auto* m = new CScriptRef();
   out->SetUndefined();
+  if (!m) {
+    Error_Report("no memory for a method");
+    return false;
+  }
   out->ConstructFromObject(m);
   out->flags = 0;
   if (boundSelf) {
@@ -100,6 +106,7 @@ void ObjectServices::createMethod(RValue* out, TScriptRoutine routine, TdObjectB
     GC_WriteBarrier(m, boundSelf);
   }
   m->scriptRoutine = routine;
+  return true;
 }
 int ObjectServices::callValue(CInstance* self, CInstance* other, RValue* result, RValue* value, int argc,
                               RValue* args) {

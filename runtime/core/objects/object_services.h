@@ -14,7 +14,8 @@ struct ObjectServices {
   static int32_t objectKind(TdObjectBase* obj);
   static const char* className(TdObjectBase* obj);
   static void setClassName(TdObjectBase* obj, const char* name);
-  // A new plain "Object" struct with the root prototype; out becomes its object value.
+  // A new plain "Object" struct with the root prototype; out becomes its object value. Null,
+  // reported, with out undefined, when there is no memory for it (as createMethod's false).
   static TdObjectBase* createStruct(RValue* out);
   // Own member store by name with an attribute word (copy rule and write barrier applied).
   static void setMember(TdObjectBase* obj, const char* name, const RValue* value, uint32_t flags);
@@ -35,7 +36,8 @@ struct ObjectServices {
   static double toNumber(TdObjectBase* obj);
 
   // ---- arrays ----
-  // out = a new array value of length undefined elements.
+  // out = a new array value of length undefined elements (undefined, reported, when there is no
+  // memory for it).
   static void createArray(RValue* out, int32_t length);
   // Element store into an array value (copy rule and write barrier applied).
   static void setElement(RValue* array, int32_t index, const RValue* value);
@@ -49,7 +51,7 @@ struct ObjectServices {
   // ---- methods ----
   // out = object value of a new method object over a script routine, bound to boundSelf
   // when given (write barrier applied).
-  static void createMethod(RValue* out, TScriptRoutine routine, TdObjectBase* boundSelf);
+  static bool createMethod(RValue* out, TScriptRoutine routine, TdObjectBase* boundSelf);
   // Calls a callable value: 0 done, 1 not callable, 2 a script exception is unwinding.
   static int callValue(CInstance* self, CInstance* other, RValue* result, RValue* value, int argc,
                        RValue* args);

@@ -274,8 +274,15 @@ int32_t DS_GridCreateDirect(int32_t width, int32_t height) {
     return -1;
   }
   auto* g = new CDS_Grid(width, height);
+  if (g && width > 0 && height > 0 && !g->cells) {
+    delete g;  // no cells for it: a grid of 0 x 0 would pass for the one asked for
+    g = nullptr;
+  }
   const int32_t index = DS_AddToTable(DS_KIND_GRID, g);
-  if (index < 0) delete g;
+  if (index < 0) {
+    delete g;
+    Error_Report("ds_grid_create :: no memory for a ds_grid of %d x %d", width, height);
+  }
   return index;
 }
 

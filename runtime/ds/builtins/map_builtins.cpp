@@ -16,7 +16,7 @@ inline CDS_Map* MapArg(RValue* args, int i = 0) { return DS_Arg<CDS_Map>(args, i
 void F_MapCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   DsLockScope lock;
   const int32_t buckets = argc > 0 ? TdGI32(args, 0) : kDSMapDefaultBuckets;
-  auto* m = new CDS_Map(buckets);
+  CDS_Map* m = CDS_Map::Make(buckets);
   const int32_t index = DS_AddToTable(DS_KIND_MAP, m);
   if (index < 0) {
     delete m;

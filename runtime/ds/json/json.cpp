@@ -356,6 +356,14 @@ void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys, int32_t* r
 }
 
 // The value a nested map or list stands for in its holder: its index with the mark.
+// A nested structure its container did not take (a key it held already, or no memory for the
+// entry) is destroyed, not left in its table with nothing naming it.
+void DropNested(const RValue& v) {
+  int32_t index;
+  if (!(v.kind & DS_MARKS) || !DS_MarkedIndex(v, &index)) return;
+  DS_Destroy((v.kind & DS_MARK_MAP) ? DS_KIND_MAP : DS_KIND_LIST, index);
+}
+
 void NestedValue(RValue& out, int32_t index, uint32_t mark) {
   out.ConstructFromDouble(index);
   out.flags = 0;
@@ -805,7 +813,8 @@ int32_t DSMap_FromJsonText(const char* text, int32_t index) {
 
 int32_t DSMap_FromJsonObject(json_object* object) {
   DsLockScope lock;
-  auto* m = new CDS_Map(kDSMapDefaultBuckets);
+  CDS_Map* m = CDS_Map::Make(kDSMapDefaultBuckets);
+  if (!m) return -1;
   DSMap_FillFromJsonObject(object, m);
   const int32_t index = DS_AddToTable(DS_KIND_MAP, m);
   if (index < 0) delete m;
@@ -824,7 +833,7 @@ void DSMap_FillFromJsonObject(json_object* object, CDS_Map* map) {
     key.flags = 0;
     key.kind = VALUE_STRING;
     ToDSValue(member, value, VALUE_PTR);
-    map->Add(key, value);
+    if (!map->Add(key, value)) DropNested(value);
   }
   RValue::FreeIfOwning(key);
   RValue::FreeIfOwning(value);
@@ -834,6 +843,7 @@ int32_t DSList_FromJsonArray(json_object* value, const char* member) {
   json_object* array = member ? json_object_object_get(value, member) : value;
   DsLockScope lock;
   auto* l = new CDS_List();
+  if (!l) return -1;
   DSList_FillFromJsonArray(array, l);
   const int32_t index = DS_AddToTable(DS_KIND_LIST, l);
   if (index < 0) delete l;
@@ -847,7 +857,9 @@ void DSList_FillFromJsonArray(json_object* array, CDS_List* list) {
   for (size_t i = 0, n = json_object_array_length(array); i < n; ++i) {
     RValue::FreeIfOwning(element);
     ToDSValue(json_object_array_get_idx(array, i), element, VALUE_UNDEFINED);
+    const int32_t before = list->count;
     list->Add(element);
+    if (list->count == before) DropNested(element);
   }
   RValue::FreeIfOwning(element);
 }

@@ -7,6 +7,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/ds/json/json.h"
@@ -47,7 +48,13 @@ void F_JsonDecode(RValue& result, CInstance*, CInstance*, int, RValue* args) {
       json_object* json;
       ~Release() { json_object_put(json); }
     } release{wrap};
+    // A map made while the allocation meter refused some of it is not the text's: it goes.
+    const uint64_t refusals = MemoryManager_MeterRefusals();
     index = DSMap_FromJsonObject(wrap);
+    if (MemoryManager_MeterRefusals() != refusals) {
+      if (index >= 0) DS_Destroy(DS_KIND_MAP, index);
+      return Error_Report("json_decode :: no memory for the map");
+    }
   }
   RValue::FreeIfOwning(result);
   result.ConstructRefTyped(index, REFTYPE_DS_MAP);

@@ -83,6 +83,7 @@ struct DrawState {
 
 bool VideoPlayer::Open(const char* path) {
   if (!grabber) grabber = new VideoFrameBuffer;
+  if (!grabber) return false;
   std::string error;
   VideoSource* source = VideoSource::Open(path, &error);
   if (!source) {
@@ -105,6 +106,10 @@ bool VideoPlayer::Open(const char* path) {
   audioChannels = source->AudioChannels();
   delete session;
   session = new VideoSession(source, this);
+  if (!session) {
+    delete source;
+    return false;
+  }
   if (lastStatus.load() < 0) return false;
   // Opening before the start is asked for: the session's thread may report it started at once.
   state.exchange(kOpening);
@@ -198,6 +203,7 @@ void Video_Open(const char* path) {
   }
   VideoMutex();  // made before the first video starts
   if (!g_player) g_player = new VideoPlayer;
+  if (!g_player) return;
   g_player->volumeApplied = -1;
   g_player->volumeRequested = 1.0;
   if (!g_player->Open(path)) {

@@ -202,6 +202,8 @@ class IBuffer {
   int32_t Alignment() const { return m_alignment; }
   int32_t Position() const { return m_position; }
   int32_t UsedSize() const { return m_usedSize; }
+  // False for a buffer made with a size whose block the memory manager could not give.
+  bool HasBlock() const { return m_block != nullptr; }
   // Raises the used size to `size` (never lowers it, never past the size).
   void RaiseUsedSize(int64_t size);
   // Pending asynchronous users; such a buffer cannot be deleted by script.

@@ -95,7 +95,12 @@ void F_BufferCreate(RValue& result, CInstance*, CInstance*, int, Args args) {
     Error_Report("buffer_create: Illegal alignment size %d", alignment);
     return;
   }
-  SetRef(result, Buffer_Create(size, type, alignment));
+  const int32_t index = Buffer_Create(size, type, alignment);
+  if (index < 0) {
+    Error_Report("buffer_create: no memory for a buffer of %d bytes", size);
+    return;
+  }
+  SetRef(result, index);
 }
 
 void F_BufferDelete(RValue&, CInstance*, CInstance*, int, Args args) {
@@ -175,6 +180,7 @@ void F_BufferLoad(RValue& result, CInstance*, CInstance*, int, Args args) {
   result.SetReal(-1);
   const char* name = TdGS(args, 0);
   IBuffer* b = new Buffer_Standard();
+  if (!b) return;
   if (!b->Load(name, 0, -1, 0)) {
     delete b;
     OutputConsole().Output("ERROR!!! :: Failed to open file: %s for buffer_load()\n", name);
@@ -324,6 +330,7 @@ void F_BufferBase64Decode(RValue& result, CInstance*, CInstance*, int, Args args
   result.SetReal(-1);
   const char* text = TdGS(args, 0);
   IBuffer* b = new Buffer_Standard();
+  if (!b) return;
   if (!b->Base64Decode(text, 0, -1)) {
     delete b;
     return;

@@ -88,6 +88,7 @@ IBuffer* Buffer_Get(int32_t index) {
 }
 
 int32_t Buffer_Insert(IBuffer* buffer) {
+  if (!buffer) return -1;
   int32_t index = Reserve();
   if (index < 0) {
     delete buffer;
@@ -114,6 +115,12 @@ int32_t Buffer_Create(int32_t size, int32_t type, int32_t alignment) {
           "buffer_fast, buffer_vbuffer");
       return index;
   }
+  if (!b || !b->HasBlock()) {
+    // No block for it: nothing is made (a buffer of size 0 would pass for the one asked for).
+    delete b;
+    Publish(index, nullptr);
+    return -1;
+  }
   Publish(index, b);
   return index;
 }
@@ -123,11 +130,20 @@ int32_t Buffer_CreateFromMemory(void* memory, int32_t size, bool owns, int32_t t
   IBuffer* b;
   if (type == eBuffer_Fast) {
     b = new Buffer_Fast(size, alignment);
-    b->WriteRaw(eBuffer_U8, memory, size);
+    if (b && !b->HasBlock()) {
+      delete b;
+      b = nullptr;
+    }
+    if (b) b->WriteRaw(eBuffer_U8, memory, size);
   } else {
     b = new Buffer_Standard();
+    if (!b) {
+      if (owns) MM_FREE(memory);
+      return -1;
+    }
     b->InitOver(memory, size, type, alignment, owns);
   }
+  if (!b) return -1;
   b->RaiseUsedSize(size);
   return Buffer_Insert(b);
 }

@@ -19,9 +19,11 @@ constexpr int32_t kBufferRefType = REFTYPE_BUFFER;
 // A new buffer of the type (0-4) in the lowest empty slot; its index. Any other type reports
 // "Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast,
 // buffer_vbuffer" (the reserved slot is emptied first) and gives that slot's index.
+// -1, with nothing made, when the memory manager has no block for the buffer or the table.
 int32_t Buffer_Create(int32_t size, int32_t type, int32_t alignment);
 // A buffer over `memory` (used in place, owned when `owns`), or for type 3 a fast buffer holding
-// a copy with its position at the end (the caller keeps `memory`). The used size is `size`.
+// a copy with its position at the end (the caller keeps `memory`). The used size is `size`. -1
+// without memory for it (an owned `memory` is then freed).
 int32_t Buffer_CreateFromMemory(void* memory, int32_t size, bool owns, int32_t type,
                                 int32_t alignment);
 // Puts a buffer built elsewhere into the lowest empty slot; the table owns it from then on.

@@ -15,6 +15,16 @@ bool MayBeNumber(uint8_t c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' ||
          c == '-' || c == '.' || c == '(' || c == ')' || c == '_';
 }
+
+// An empty file with its buffer, or null without memory for them.
+LoadSaveFile* NewFile() {
+  auto* file = new LoadSaveFile;
+  if (file && !(file->buffer = new Buffer_Standard())) {
+    delete file;
+    file = nullptr;
+  }
+  return file;
+}
 }  // namespace
 
 LoadSaveFile::~LoadSaveFile() {
@@ -129,9 +139,11 @@ LoadSaveFile* LoadSaveFile_Open(const char* path, const char* mode) {
     int32_t length = 0;
     uint8_t* data = LoadSave_ReadBundleFile(path, &length);
     if (!data) data = LoadSave_ReadSaveFile(path, &length, 0);
+    if (data && !(file = NewFile())) {
+      MM_FREE(data);
+      return nullptr;
+    }
     if (data) {
-      file = new LoadSaveFile;
-      file->buffer = new Buffer_Standard();
       file->buffer->InitOver(data, length, eBuffer_Grow, 1, true);
       file->buffer->RaiseUsedSize(length);
       if (text && length > 2 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
@@ -140,8 +152,7 @@ LoadSaveFile* LoadSaveFile_Open(const char* path, const char* mode) {
   }
   if (write) {
     if (!file) {
-      file = new LoadSaveFile;
-      file->buffer = new Buffer_Standard();
+      if (!(file = NewFile())) return nullptr;
     } else if (strchr(mode, 'a')) {
       file->buffer->Seek(2, 0);
     }
@@ -154,10 +165,13 @@ LoadSaveFile* LoadSaveFile_Open(const char* path, const char* mode) {
 }
 
 LoadSaveFile* LoadSaveFile_OverBytes(const void* bytes, int32_t length) {
-  auto* file = new LoadSaveFile;
-  file->buffer = new Buffer_Standard();
+  LoadSaveFile* file = NewFile();
+  auto* copy = file && length > 0 ? static_cast<uint8_t*>(MM_ALLOC(uint64_t(length), false)) : nullptr;
+  if (!file || (length > 0 && !copy)) {
+    delete file;
+    return nullptr;
+  }
   if (length > 0) {
-    auto* copy = static_cast<uint8_t*>(MM_ALLOC(uint64_t(length), false));
     memcpy(copy, bytes, size_t(length));
     file->buffer->InitOver(copy, length, eBuffer_Grow, 1, true);
     file->buffer->RaiseUsedSize(length);

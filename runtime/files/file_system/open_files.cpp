@@ -96,8 +96,9 @@ int32_t TextFile_OpenAppend(const char* name) {
 int32_t TextFile_OpenFromString(const char* text, int32_t length) {
   int32_t slot = FreeTextSlot();
   if (slot < 0) return -1;
-  g_text[slot] = TextSlot{MemoryManager_StrDup("FileFromString"),
-                          LoadSaveFile_OverBytes(text, length), eTextFile_Reading};
+  LoadSaveFile* file = LoadSaveFile_OverBytes(text, length);
+  if (!file) return -1;
+  g_text[slot] = TextSlot{MemoryManager_StrDup("FileFromString"), file, eTextFile_Reading};
   return slot;
 }
 

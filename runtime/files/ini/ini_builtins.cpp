@@ -145,6 +145,7 @@ void Ini_OpenDirect(const char* name) {
 void Ini_OpenFromString(const char* text) {
   CloseOpen();
   IniFile* ini = new IniFile();
+  if (!ini) return;
   ini->SetText(text ? text : "");
   g_openIni = ini;
 }

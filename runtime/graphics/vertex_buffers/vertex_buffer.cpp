@@ -23,19 +23,23 @@ CVertexBuffer::~CVertexBuffer() {
   VertexBuffer_ReleaseDeviceBuffer(&device);
 }
 
-void CVertexBuffer::Reserve(uint32_t size) {
-  if (size == capacity && (data || size == 0)) return;
+bool CVertexBuffer::Reserve(uint32_t size) {
+  if (size == capacity && (data || size == 0)) return true;
   auto* grown = static_cast<uint8_t*>(MM_REALLOC(data, size ? size : 1));
+  if (!grown) return false;
   if (size > capacity) memset(grown + capacity, 0, size - capacity);
   data = grown;
   capacity = size;
+  return true;
 }
 
-void CVertexBuffer::EnsureRoomForVertex(uint32_t stride) {
-  if (uint64_t(capacity) >= uint64_t(length) + stride) return;
+bool CVertexBuffer::EnsureRoomForVertex(uint32_t stride) {
+  if (uint64_t(capacity) >= uint64_t(length) + stride) return true;
   uint64_t grown = uint64_t(capacity) + stride + capacity / 2;
   while (grown < uint64_t(length) + stride) grown += stride;
-  Reserve(uint32_t(std::min<uint64_t>(grown, UINT32_MAX)));
+  if (grown > UINT32_MAX || Reserve(uint32_t(grown))) return grown <= UINT32_MAX;
+  Error_Report("VERTEX BUILDER: no memory for a vertex buffer of %llu bytes", (unsigned long long)grown);
+  return false;
 }
 
 uint8_t* CVertexBuffer::Place(int32_t usage, int32_t type, bool byUsage, const char* name) {
@@ -90,13 +94,17 @@ int32_t VertexBuffer_Create(uint32_t size) {
   if (slot < 0) {
     int32_t grown = g_vertexBufferCapacity ? g_vertexBufferCapacity * 2 : 32;
     auto** table = static_cast<CVertexBuffer**>(MM_REALLOC(g_vertexBuffers, sizeof(CVertexBuffer*) * size_t(grown)));
+    if (!table) return -1;
     memset(table + g_vertexBufferCapacity, 0, sizeof(CVertexBuffer*) * size_t(grown - g_vertexBufferCapacity));
     slot = g_vertexBufferCapacity;
     g_vertexBuffers = table;
     g_vertexBufferCapacity = grown;
   }
   auto* vb = new CVertexBuffer;
-  vb->Reserve(size);
+  if (!vb || !vb->Reserve(size)) {
+    delete vb;
+    return -1;
+  }
   g_vertexBuffers[slot] = vb;
   return slot;
 }
@@ -135,11 +143,17 @@ void VertexBuffer_FillFromBuffer(CVertexBuffer* vb, IBuffer* source, const Verte
   if (offset == 0 && count < 0) {
     bytes = uint32_t(std::max(source->UsedSize(), 0));
     count = int32_t(bytes / stride);
-    vb->Reserve(bytes);
+    if (!vb->Reserve(bytes)) {
+      Error_Report("no memory for a vertex buffer of %u bytes", bytes);
+      return;
+    }
     if (bytes) memcpy(vb->data, source->Data(), bytes);
   } else {
     bytes = stride * uint32_t(std::max(count, 0));
-    vb->Reserve(bytes);
+    if (!vb->Reserve(bytes)) {
+      Error_Report("no memory for a vertex buffer of %u bytes", bytes);
+      return;
+    }
     if (bytes)
       Buffer_CopyOut(vb->data, int32_t(bytes), source->Data(), source->UsedSize(), offset,
                      int32_t(bytes), 0, false, source->Type() == 2);

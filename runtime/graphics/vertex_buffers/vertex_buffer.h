@@ -50,10 +50,12 @@ struct CVertexBuffer {
   uint8_t* WriteElement(int32_t usage, int32_t type, const char* name);
   // The same by type only (the float and ubyte4 writers), without the warning.
   uint8_t* WriteElementOfType(int32_t type);
-  // Sets the capacity (reallocating, new bytes zero) when it differs.
-  void Reserve(uint32_t size);
-  // Grows the data so that one more vertex of `stride` bytes fits after `length`.
-  void EnsureRoomForVertex(uint32_t stride);
+  // Sets the capacity (reallocating, new bytes zero) when it differs; false, with the data as it
+  // was, without memory for it.
+  bool Reserve(uint32_t size);
+  // Grows the data so that one more vertex of `stride` bytes fits after `length`; false (and
+  // reported) when it cannot.
+  bool EnsureRoomForVertex(uint32_t stride);
 
  private:
   uint8_t* Place(int32_t usage, int32_t type, bool byUsage, const char* name);

@@ -155,7 +155,7 @@ CVertexBuffer* VB_BeginWrite(RValue& r, int argc, RValue* args, int expected) {
   }
   if (vb->writtenMask == 0)
     if (VertexFormat* f = VertexFormat_Find(vb->writingFormatId))
-      vb->EnsureRoomForVertex(uint32_t(f->stride));
+      if (!vb->EnsureRoomForVertex(uint32_t(f->stride))) return nullptr;
   return vb;
 }
 
@@ -212,7 +212,7 @@ uint8_t* VB_UncheckedPlace(RValue& r, RValue* args, uint32_t size) {
     Error_Report("VERTEX BUILDER: Must use vertex_begin() before writing to buffer");
     return nullptr;
   }
-  vb->EnsureRoomForVertex(std::max(uint32_t(f->stride), size));
+  if (!vb->EnsureRoomForVertex(std::max(uint32_t(f->stride), size))) return nullptr;
   uint8_t* at = vb->data + vb->length;
   vb->length += size;
   if (++vb->elementIndex >= vb->elementsPerVertex) {
@@ -369,7 +369,10 @@ bool VB_OnComponent(const VertexFormat* f, int64_t p) {
 void VB_CopyIn(CVertexBuffer* vb, const VertexFormat* f, int64_t destination, const uint8_t* bytes,
             int64_t n) {
   const int64_t end = destination + n;
-  if (int64_t(vb->capacity) < end) vb->Reserve(uint32_t(end));
+  if (int64_t(vb->capacity) < end && (end > UINT32_MAX || !vb->Reserve(uint32_t(end)))) {
+    Error_Report("no memory for a vertex buffer of %lld bytes", (long long)end);
+    return;
+  }
   memmove(vb->data + destination, bytes, size_t(n));
   vb->length = uint32_t(std::max<int64_t>(vb->length, end));
   vb->vertexCount = uint32_t(std::max<int64_t>(vb->vertexCount, end / f->stride));

@@ -103,6 +103,7 @@ GamepadMapping* ParseLine(std::string_view line) {
   const size_t c2 = line.find(',', c1 + 1);
   if (c2 == std::string_view::npos) return nullptr;
   auto* m = new GamepadMapping;
+  if (!m) return nullptr;
   m->guid.assign(line.substr(0, c1));
   m->name.assign(line.substr(c1 + 1, c2 - c1 - 1));
   size_t pos = c2 + 1;

@@ -123,6 +123,12 @@ int32_t Start(bool isSave, std::vector<AsyncSaveLoadFile> files, const char* gro
     }
   }
   auto* r = new AsyncSaveLoadRequest(std::move(files), group, isSave, completion ? completion : AsyncSaveLoad_Complete);
+  if (!r) {
+    // (A new-expression that got no block evaluated none of its arguments: the files are here.)
+    if (!isSave)
+      for (const AsyncSaveLoadFile& f : files) ReleaseLoadReference(f.buffer);
+    return -1;
+  }
   return r->id;
 }
 

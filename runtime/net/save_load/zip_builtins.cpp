@@ -340,6 +340,7 @@ void F_ZipCreate(RValue& result, CInstance*, CInstance*, int argc, Args args) {
     }
   }
   auto* zip = new TdZipFile;
+  if (!zip) return Error_Report("zip_create() - no memory for the archive");
   zip->level = level;
   Builtin_ResultObject(result, zip);
 }

@@ -55,12 +55,14 @@ int32_t NewSocket(int32_t type) {
     Error_Report("Error: Bluetooth not yet implemented");
     return -1;
   }
+  auto* s = new tdSocket(type);
+  if (!s) return -1;
   const int32_t index = SocketTable_AllocSlot();
   if (index < 0) {
+    delete s;
     Error_Report("Cannot allocate any more sockets");
     return -1;
   }
-  auto* s = new tdSocket(type);
   s->slotIndex = index;
   SocketTable_Slot(index)->socket = s;
   return index;
@@ -112,7 +114,7 @@ void CreateServer(RValue& result, Args args, bool raw) {
       return;
     }
     auto* server = new tdServer(raw);
-    if (server->Start(type, port, maxClients) != 0) {
+    if (!server || server->Start(type, port, maxClients) != 0) {
       delete server;
       FreeSocket(index);
       return;

@@ -38,6 +38,7 @@ int32_t tdServer::Start(int32_t serverType, int32_t port, int32_t maxCount) {
   if (serverType == kSocketBluetooth || serverType >= 8 || serverType < 0) return -1;
   delete listening;
   listening = new tdSocket(serverType);
+  if (!listening) return -1;
   auto fail = [&](const char* line, int32_t rc) {
     DebugConsole().Output("%s", line);
     delete listening;

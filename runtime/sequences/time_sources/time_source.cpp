@@ -117,17 +117,19 @@ bool CTimeSource::HasChild(const CTimeSource* c) const {
   return false;
 }
 
-void CTimeSource::AppendChild(CConfigurableTimeSource* child) {
+bool CTimeSource::AppendChild(CConfigurableTimeSource* child) {
   if (m_childCount == m_childCapacity) {
     const int32_t capacity = m_childCapacity ? m_childCapacity * 2 : 4;
     auto** grown = static_cast<CConfigurableTimeSource**>(
         MM_ALLOC(uint64_t(capacity) * sizeof(CConfigurableTimeSource*), false));
+    if (!grown) return false;
     if (m_childCount) memcpy(grown, m_children, size_t(m_childCount) * sizeof(*grown));
     MemoryManager_Free(m_children);
     m_children = grown;
     m_childCapacity = capacity;
   }
   m_children[m_childCount++] = child;
+  return true;
 }
 
 bool CTimeSource::Unlink(CTimeSource* child) {
@@ -209,12 +211,12 @@ void CTimeSource::UpdateChildren() {
 CConfigurableTimeSource* CTimeSource::AddConfigurableChild(double period, int32_t units, const RValue* callback,
                                                            const RValue* args, int64_t reps, int32_t expiryType) {
   auto* s = new CConfigurableTimeSource(this, TIMESOURCE_CONFIGURABLE, TIMESOURCE_INITIAL);
+  if (!s) return nullptr;
   struct Discard {
     CConfigurableTimeSource*& s;
     ~Discard() { delete s; }
   } discard{s};
-  if (!s->Configure(period, units, callback, args, reps, expiryType)) return nullptr;
-  AppendChild(s);
+  if (!s->Configure(period, units, callback, args, reps, expiryType) || !AppendChild(s)) return nullptr;
   CConfigurableTimeSource* made = s;
   s = nullptr;
   return made;
@@ -223,13 +225,14 @@ CConfigurableTimeSource* CTimeSource::AddConfigurableChild(double period, int32_
 CSelfDestructingTimeSource* CTimeSource::AddSelfDestructingChild(double period, int32_t units,
                                                                  const RValue* callback, bool repeat) {
   auto* s = new CSelfDestructingTimeSource(this);
+  if (!s) return nullptr;
   struct Discard {
     CSelfDestructingTimeSource*& s;
     ~Discard() { delete s; }
   } discard{s};
   if (!s->Configure(period, units, callback, nullptr, repeat ? -1 : 1, TIMESOURCE_EXPIRE_AFTER)) return nullptr;
   s->state = TIMESOURCE_ACTIVE;
-  AppendChild(s);
+  if (!AppendChild(s)) return nullptr;
   CSelfDestructingTimeSource* made = s;
   s = nullptr;
   return made;

@@ -124,7 +124,7 @@ class CTimeSource {
   // the list needs no membership test.
   uint32_t m_removals = 0;
 
-  void AppendChild(CConfigurableTimeSource* child);
+  bool AppendChild(CConfigurableTimeSource* child);  // false without memory for the list
   // Takes the child out of the list without deleting it; false when it is not there.
   bool Unlink(CTimeSource* child);
 };

@@ -11,6 +11,7 @@ namespace {
 // id -> source; made on first use with roots 0 and 1 in it.
 CHashMap<int32_t, CTimeSource*>& SourceRegistry() {
   static CHashMap<int32_t, CTimeSource*>* map = [] {
+    MemoryMeterGrant grant;  // the registry of the run, made once
     auto* m = new CHashMap<int32_t, CTimeSource*>();
     m->Insert(TIMESOURCE_GLOBAL, TimeSource_Root(TIMESOURCE_GLOBAL));
     m->Insert(TIMESOURCE_GAME, TimeSource_Root(TIMESOURCE_GAME));
@@ -82,7 +83,11 @@ int32_t TimeSource_Create(int32_t parentId, double period, int32_t units, const 
     OutputConsole().Output("Error: Failed to create the time source\n");
     return -1;
   }
-  SourceRegistry().Insert(s->id, s);
+  if (!SourceRegistry().Insert(s->id, s)) {
+    RemoveOrMarkSource(s, false);
+    OutputConsole().Output("Error: Failed to create the time source\n");
+    return -1;
+  }
   return s->id;
 }
 

@@ -282,6 +282,7 @@ int32_t& Camera_DefaultId() { return T().defaultId; }
 CCamera* CCameraManager::Create() {
   CameraTable& t = T();
   auto* c = new CCamera;
+  if (!c) return nullptr;
   const int32_t start = t.searchStart < 0 ? 0 : t.searchStart;
   const int32_t slot = FirstFreeId(start);
   if (slot >= t.capacity) t.capacity = std::max(slot + 1, t.capacity * 2);

@@ -82,6 +82,7 @@ class Camera_GCProxy : public TdObjectBase {
 bool RValue_CheckScriptReference(const RValue& v, const char* name);
 
 namespace CCameraManager {
+// A new camera in the first free id; null without memory for it.
 CCamera* Create();
 CCamera* FindById(int32_t id);
 int32_t IndexOf(int32_t id);

@@ -62,7 +62,7 @@ void F_CameraCreate(RValue& r, CInstance*, CInstance*, int argc, RValue*) {
     Error_Report("camera_create() - doesn't take any arguments");
     return;
   }
-  Real(r, CCameraManager::Create()->id);
+  if (CCamera* c = CCameraManager::Create()) Real(r, c->id);
 }
 
 void F_CameraCreateView(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
@@ -72,6 +72,7 @@ void F_CameraCreateView(RValue& r, CInstance*, CInstance*, int argc, RValue* arg
     return;
   }
   CCamera* c = CCameraManager::Create();
+  if (!c) return;
   c->viewX = TdGF(args, 0);
   c->viewY = TdGF(args, 1);
   c->viewWidth = TdGF(args, 2);

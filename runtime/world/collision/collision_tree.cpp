@@ -35,6 +35,7 @@ CollisionQueryState g_query;
 
 void NewTree() {
   delete g_tree;
+  MemoryMeterGrant grant;  // the world's own index (see RTree::AllocNode)
   g_tree = new RTree();
   ++g_treeGeneration;
 }

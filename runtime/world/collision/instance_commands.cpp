@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "runtime/core/memory/memory.h"
 #include "runtime/language/random.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/collision/collision_queries.h"
@@ -30,6 +31,9 @@ int64_t StepBudget(float maximum) {
   const double n = std::nearbyint(double(maximum));
   return n >= double(INT32_MAX) ? int64_t(INT32_MAX) : int64_t(n);
 }
+// Whether code under a time bound (a debugger's watch) that runs a loop of step i is stopped,
+// asked every 4,096 steps: a budget of 2^31 pixel steps would otherwise hold it far past its bound.
+bool StepsStopped(int64_t i) { return (i & 4095) == 4095 && MemoryManager_MeterStopped(); }
 
 // The instance nearest to (or furthest from) the point among the target's; the first met of
 // equal distances. The choice is made at compile time: the walk of an object's instances is the
@@ -121,7 +125,7 @@ void CInstance::MoveContact(float dir, float maximum, bool all) {
   if (!CommandPlaceFree(this, x, y, all)) return;
   const float dx = std::cos(dir * kDegToRad), dy = -std::sin(dir * kDegToRad);
   const int64_t n = StepBudget(maximum);
-  for (int64_t i = 0; i < n; ++i) {
+  for (int64_t i = 0; i < n && !StepsStopped(i); ++i) {
     if (!CommandPlaceFree(this, x + dx, y + dy, all)) return;
     SetPosition(x + dx, y + dy);
   }
@@ -131,7 +135,7 @@ void CInstance::MoveOutside(float dir, float maximum, bool all) {
   if (CommandPlaceFree(this, x, y, all)) return;
   const float dx = std::cos(dir * kDegToRad), dy = -std::sin(dir * kDegToRad);
   const int64_t n = StepBudget(maximum);
-  for (int64_t i = 0; i < n; ++i) {
+  for (int64_t i = 0; i < n && !StepsStopped(i); ++i) {
     SetPosition(x + dx, y + dy);
     if (CommandPlaceFree(this, x, y, all)) return;
   }

@@ -59,6 +59,9 @@ RTree::Node* RTree::AllocNode() {
     m_free = n->nextFree;
   } else {
     if (!m_blocks || m_blockUsed == kBlockNodes) {
+      // The tree is the world's own index (a node for some instances), kept whatever bound the
+      // allocation meter holds: code under a bound that moves or makes instances still finds them.
+      MemoryMeterGrant grant;
       auto* b = static_cast<Block*>(MM_ALLOC(sizeof(Block), false));
       b->next = m_blocks;
       m_blocks = b;

@@ -9,6 +9,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/ds_list.h"
@@ -365,8 +366,7 @@ void F_MoveAndCollide(RValue& result, CInstance* self, CInstance* other, int arg
     return;
   }
   const float dx = TdGF(args, 0), dy = TdGF(args, 1);
-  RValue::FreeIfOwning(result);
-  RValue_InitArray(result, Array_Create());
+  if (!Array_CreateValue(result)) return;
   auto given = [&](int i) { return argc > i && args[i].Kind() != VALUE_UNDEFINED; };
   int32_t iterations = 4;
   float xoff = 0, yoff = 0, maxX = -1, maxY = -1;
@@ -428,7 +428,11 @@ void F_MoveAndCollide(RValue& result, CInstance* self, CInstance* other, int arg
   constexpr float kHalfRoot2 = 0.70710677f;
   float remaining = length;
   int32_t tries = iterations + 1;
-  for (int32_t pass = 0; pass < iterations; ++pass, --tries) {
+  // Code under a time bound (a debugger's watch) is asked every 4,096 tries whether it is
+  // stopped: a count of 2^31 iterations would otherwise hold it far past its bound.
+  int64_t tried = 0;
+  auto stopped = [&] { return (++tried & 4095) == 0 && MemoryManager_MeterStopped(); };
+  for (int32_t pass = 0; pass < iterations && !stopped(); ++pass, --tries) {
     const float m = step > remaining ? remaining : step;
     if (m <= 0) break;
     if (tryMove(in->x + m * ux, in->y + m * uy)) {
@@ -437,7 +441,7 @@ void F_MoveAndCollide(RValue& result, CInstance* self, CInstance* other, int arg
     }
     if (tries < 2) break;
     bool moved = false;
-    for (int32_t k = 1; k < tries && !moved; ++k) {
+    for (int32_t k = 1; k < tries && !moved && !stopped(); ++k) {
       const float fk = float(k);
       if (!slide) {
         if (tryMove(in->x + (ux + fk * uy) * kHalfRoot2 * m, in->y + (uy - fk * ux) * kHalfRoot2 * m) ||

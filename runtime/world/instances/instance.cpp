@@ -210,6 +210,9 @@ void CInstance::UpdateSimpleDrawFlag() {
 
 CInstancePathBlock* CInstance::GetOrCreatePathBlock() {
   if (!pathBlock) {
+    // One small block an instance, made on its first path or time line whatever bound the
+    // allocation meter holds: its readers take it as there.
+    MemoryMeterGrant grant;
     pathBlock = static_cast<CInstancePathBlock*>(MM_ALLOC(sizeof(CInstancePathBlock), true));
     pathBlock->pathIndex = -1;
     pathBlock->timelineIndex = -1;

@@ -1,6 +1,7 @@
 // The game family's instance and game-control builtins (listed in game_builtins.cpp) and the
 // direct entries compiled game code calls with typed arguments. The room changes are beside the
 // rooms (runtime/world/rooms/room_builtins.cpp).
+#include <algorithm>
 #include <vector>
 
 #include "runtime/clock/game_clock.h"
@@ -8,6 +9,7 @@
 #include "runtime/code/builtin_result.h"
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/world/collision/geometry.h"
 #include "runtime/world/collision/instance_commands.h"
@@ -283,9 +285,11 @@ void F_GameChange(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const char* parameters = TdGS(args, 1);
   if (auto f = World_Hooks().changeGame) f(folder, parameters);
 }
+// In slices, so that code run under a time bound (a debugger's watch) is not held past it.
 void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t ms = TdGI32(args, 0);
-  Timing_SleepPlain(int64_t(ms) * 1000);
+  constexpr int64_t kSliceUs = 10000;
+  for (int64_t left = int64_t(TdGI32(args, 0)) * 1000; left > 0 && !MemoryManager_MeterStopped(); left -= kSliceUs)
+    Timing_SleepPlain(std::min(left, kSliceUs));
 }
 void F_SchedulerResolutionSet(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t ms = TdGI32(args, 0);

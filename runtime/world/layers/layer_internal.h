@@ -3,8 +3,8 @@
 //
 // A pool is a free list with a count and a growth number. Taking from an empty pool first makes
 // as many records as the growth number (one memory-manager block), each at its kind's defaults,
-// then doubles the growth number; records are taken from and returned to the same end (last in,
-// first out). Records go back to the memory manager only when the program frees the pools.
+// then doubles the growth number (without a block, the take gives null); records are taken from
+// and returned to the same end (last in, first out). Records go back to the memory manager only when the program frees the pools.
 #pragma once
 #include <cstdint>
 #include <new>
@@ -30,9 +30,10 @@ class LayerPool {
     Grow(initial);
   }
 
+  // Null when the pool is empty and no block could be had for it.
   T* Take() {
     if (!m_free) {
-      Grow(m_growth);
+      if (!Grow(m_growth)) return nullptr;
       m_growth *= 2;
     }
     T* r = m_free;
@@ -68,11 +69,12 @@ class LayerPool {
     Block* next;
   };
 
-  void Grow(int32_t n) {
+  bool Grow(int32_t n) {
     // One block: a link to the previous block, then n records.
     const size_t head = (sizeof(Block) + alignof(T) - 1) / alignof(T) * alignof(T);
     auto* raw = static_cast<uint8_t*>(
         MemoryManager_Alloc(uint64_t(head) + uint64_t(n) * sizeof(T), __FILE__, __LINE__, false));
+    if (!raw) return false;
     auto* b = reinterpret_cast<Block*>(raw);
     b->next = m_blocks;
     m_blocks = b;
@@ -80,6 +82,7 @@ class LayerPool {
     T* records = reinterpret_cast<T*>(raw + head);
     for (int32_t i = n - 1; i >= 0; --i) Return(&records[i]);
     m_made += n;
+    return true;
   }
 
   T* m_free = nullptr;

@@ -59,6 +59,7 @@ CLayer* NewRuntimeLayer(CRoom* room, int32_t depth, bool dynamic) {
     return nullptr;
   }
   CLayer* l = s.layers.Take();
+  if (!l) return nullptr;
   s.layerIdCounter = int32_t(id);
   l->id = s.layerIdCounter;
   l->depth = depth;

@@ -18,15 +18,20 @@ struct PathRegistry {
 };
 PathRegistry g_paths;
 
-// Both arrays at `capacity` slots; new slots are empty.
-void Reserve(int32_t capacity) {
-  g_paths.paths = static_cast<CPath**>(MM_REALLOC(g_paths.paths, sizeof(CPath*) * size_t(capacity)));
-  g_paths.names = static_cast<char**>(MM_REALLOC(g_paths.names, sizeof(char*) * size_t(capacity)));
+// Both arrays at `capacity` slots; new slots are empty. False, with the capacity as it was,
+// without memory for them.
+bool Reserve(int32_t capacity) {
+  auto* paths = static_cast<CPath**>(MM_REALLOC(g_paths.paths, sizeof(CPath*) * size_t(capacity)));
+  if (paths) g_paths.paths = paths;
+  auto* names = paths ? static_cast<char**>(MM_REALLOC(g_paths.names, sizeof(char*) * size_t(capacity))) : nullptr;
+  if (names) g_paths.names = names;
+  if (!paths || !names) return false;
   for (int32_t i = g_paths.capacity; i < capacity; ++i) {
     g_paths.paths[i] = nullptr;
     g_paths.names[i] = nullptr;
   }
   g_paths.capacity = capacity;
+  return true;
 }
 
 void FreePathSlot(int32_t i) {
@@ -52,7 +57,7 @@ bool Path_LoadChunk(const DataChunk& c) {
   if (!list.Read(c, "path")) return false;
   const int32_t n = int32_t(list.Count());
   for (int32_t i = 0; i < g_paths.count; ++i) FreePathSlot(i);
-  if (n > g_paths.capacity) Reserve(n);
+  if (n > g_paths.capacity && !Reserve(n)) return false;
   g_paths.count = n;
   for (int32_t i = 0; i < n; ++i) {
     const uint32_t record = list.Item(uint32_t(i));
@@ -75,11 +80,13 @@ int32_t Path_Add() {
   const int32_t count = index + 1;
   if (count > g_paths.capacity) {
     const int32_t grown = g_paths.capacity * 3 / 2;
-    Reserve(grown >= count ? grown : count + 10);
+    if (!Reserve(grown >= count ? grown : count + 10)) return -1;
   }
+  auto* path = new CPath;
+  if (!path) return -1;
   g_paths.count = count;
   NameNewSlot(index);
-  g_paths.paths[index] = new CPath;
+  g_paths.paths[index] = path;
   return index;
 }
 

@@ -98,7 +98,10 @@ void F_PauseEnable(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 // ---- fixture definitions ----
 
-void F_FixtureCreate(RValue& r, CInstance*, CInstance*, int, RValue*) { Physics_SetReal(r, PhysicsFixture_Create()->id); }
+void F_FixtureCreate(RValue& r, CInstance*, CInstance*, int, RValue*) {
+  CPhysicsFixture* f = PhysicsFixture_Create();
+  Physics_SetReal(r, f ? f->id : -1);
+}
 void F_FixtureDelete(RValue&, CInstance*, CInstance*, int, RValue* args) { PhysicsFixture_Delete(TdGI32(args, 0)); }
 
 void F_FixtureCircle(RValue&, CInstance*, CInstance*, int, RValue* args) {

@@ -148,6 +148,7 @@ bool Room_ListsChanged() { return g_listsChanged; }
 
 CRoom* Room_New() {
   auto* r = new CRoom;
+  if (!r) return nullptr;
   SetDefaults(r);
   return r;
 }

@@ -420,7 +420,12 @@ int32_t Append(CRoom* room) {
 
 int32_t Room_Add() {
   CRoom* room = Room_New();
+  if (!room) return -1;
   room->data = new RoomData;
+  if (!room->data) {
+    Room_Delete(room);
+    return -1;
+  }
   room->data->speed = 30;
   room->runtimeCreated = true;
   return Append(room);
@@ -429,6 +434,7 @@ int32_t Room_Add() {
 int32_t Room_Duplicate(int32_t index) {
   if (!Valid(index)) return -1;
   CRoom* room = Room_New();
+  if (!room) return -1;
   room->runtimeCreated = true;
   Room_CopyFrom(room, R().assets[size_t(index)], false, false);
   return Append(room);
@@ -439,6 +445,7 @@ bool Room_Assign(int32_t index, int32_t source) {
   // The room becomes a copy of the source's contents; no instance is made here (it would live
   // outside any running room): the placed records are copied, and entering the room makes them.
   CRoom* room = Room_New();
+  if (!room) return false;
   Room_CopyFrom(room, R().assets[size_t(source)], false, false);
   MM_FREE(room->name);
   room->name = MemoryManager_StrDup(R().names[size_t(index)]);

@@ -192,7 +192,10 @@ int32_t COggAudio::CreateSyncGroup(bool loop) {
   while (slot < syncGroups_.size() && syncGroups_[slot]) ++slot;
   if (slot == syncGroups_.size()) syncGroups_.push_back(nullptr);
   auto* g = new COggSyncGroup(loop);
-  g->Init(int32_t(slot), channelCount_ / groupCount_);
+  if (!g || !g->Init(int32_t(slot), channelCount_ / groupCount_)) {
+    delete g;
+    return -1;
+  }
   syncGroups_[slot] = g;
   return int32_t(slot);
 }

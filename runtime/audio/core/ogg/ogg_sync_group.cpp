@@ -76,16 +76,21 @@ void COggSyncGroup::MixTrack(const int16_t* samples, int32_t bytes, float g0, fl
 
 COggSyncGroup::~COggSyncGroup() { Shutdown(); }
 
-void COggSyncGroup::Init(int32_t index, int32_t maxTracks) {
+bool COggSyncGroup::Init(int32_t index, int32_t maxTracks) {
   index_ = index;
   maxTracks_ = maxTracks > 0 ? maxTracks : 0;
   for (int32_t i = 0; i < maxTracks_; ++i) {
     auto* t = new SOggChannel();
+    if (!t) break;
     t->Init(0, -1);
     tracks_.push_back(t);
   }
   trackSounds_.assign(size_t(maxTracks_), nullptr);
-  mix_ = static_cast<int16_t*>(AudioAlloc(2 * kOggBlockBytes));
+  mix_ = int32_t(tracks_.size()) == maxTracks_ ? static_cast<int16_t*>(AudioAlloc(2 * kOggBlockBytes)) : nullptr;
+  if (!mix_) {
+    Free();
+    return false;
+  }
   alGenSources(1, &source_);
   alSourcef(source_, AL_GAIN, 0.0f);
   alSourcei(source_, AL_DISTANCE_MODEL, 0);
@@ -97,9 +102,10 @@ void COggSyncGroup::Init(int32_t index, int32_t maxTracks) {
     thread_ = nullptr;
     StdoutConsole().Output("Error: Ogg sync thread was not created\n");
     Free();
-    return;
+    return true;  // a group that plays nothing
   }
   initialised_ = true;
+  return true;
 }
 
 void COggSyncGroup::Free() {

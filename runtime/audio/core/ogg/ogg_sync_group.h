@@ -53,7 +53,9 @@ class COggSyncGroup : public OggStreamOwner {
 
   // Makes the tracks, the mix buffers, the group's source and buffers, and starts the thread.
   // When the thread cannot be made it says so and frees everything: the group plays nothing.
-  void Init(int32_t index, int32_t maxTracks);
+  // False (the group freed) without memory for its tracks and mix; without its thread the group
+  // is made but plays nothing.
+  bool Init(int32_t index, int32_t maxTracks);
   bool Initialised() const { return initialised_; }
   // Stops the thread (it ends at its next pass), prints a pending error text and frees.
   void Shutdown();

@@ -1,0 +1,216 @@
+// The real runner on the packed game with its debugger connected, asked for watches that would
+// pass a watch's memory bound in one call (texts of 2 x 10^9 and 10^9 bytes, a buffer of 2^31 - 1
+// bytes, an array of 10^8 values) and for a hundred watches that each make arrays of 10^7 values
+// in a loop, asked again as each reply comes for three seconds. For each case: the longest frame
+// while it runs and the second after (from the runner's frame log), how much the process grew
+// (its peak resident set, reset before the case, less its resident set before), and how long the
+// debugger waited for the reply. Baseline in the same run and process: the same window of frames
+// with the debugger connected and asking nothing.
+//
+//   bench_debug_watches --benchmark_counters_tabular=true
+//
+// Pin the runner to an idle core for figures a frame's cost can be read from: the program starts
+// it on the core given by SW_BENCH_RUNNER_CORE (none: wherever the system puts it). It draws off
+// screen, or in a window on the X display named by SW_BENCH_DISPLAY.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/fuzz/debug_fuzz.h"
+#include "tests/support/debug_client.h"
+#include "tests/support/loopback_port.h"
+#include "tests/support/spawn_process.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The runner, started once for every case.
+struct Runner {
+  pid_t pid = 0;
+  std::filesystem::path dir;
+  std::unique_ptr<DebugConnection> debugger;
+  bool ok = false;
+
+  bool Start() {
+    dir = std::filesystem::temp_directory_path() / ("sw_bench_debug_watches_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const int port = Loopback_FreePort();
+    std::vector<std::string> args = {SW_STONEWAKE, "-noaudio", "-debugserver", std::to_string(port), "-game",
+                                     SW_GAME_DATA_FILE};
+    if (const char* core = getenv("SW_BENCH_RUNNER_CORE")) args.insert(args.begin(), {"taskset", "-c", core});
+    if (args[0] == "taskset") args[0] = "/usr/bin/taskset";
+    const char* display = getenv("SW_BENCH_DISPLAY");
+    pid = Test_SpawnProcess(args,
+                            {std::string("DISPLAY=") + (display ? display : ""), "WAYLAND_DISPLAY=",
+                             "STONEWAKE_FRAME_LOG=" + (dir / "frames.txt").string(), "STONEWAKE_MAX_FRAMES=1000000"},
+                            (dir / "out.txt").string(), (dir / "err.txt").string());
+    std::string token;
+    for (int i = 0; i < 600 && pid; ++i) {
+      const std::string out = Test_ReadFile(dir / "out.txt");
+      const size_t at = out.find(", token ");
+      if (out.find("Entering main loop") != std::string::npos && at != std::string::npos) {
+        token = out.substr(at + 8, 64);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (token.size() != 64) return false;
+    debugger = std::make_unique<DebugConnection>(uint16_t(port));
+    if (!debugger->Connected() || !debugger->Send(DebugFuzz_Handshake(token.c_str()))) return false;
+    ok = debugger->Reply(10).size() == 16;
+    // A few seconds of frames first: the game's first frames load what it draws.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    return ok;
+  }
+  ~Runner() {
+    debugger.reset();
+    if (pid) {
+      kill(pid, SIGTERM);
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  // Frame intervals (ms) logged so far (the log is written every 60 frames).
+  std::vector<double> Frames() const {
+    std::vector<double> since;
+    std::istringstream in(Test_ReadFile(dir / "frames.txt"));
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream row(line);
+      long long frame = 0, us = 0;
+      if (row >> frame >> us) since.push_back(double(us) / 1000.0);
+    }
+    return since;
+  }
+  // A field of /proc/<pid>/status in kB ("VmRSS", "VmHWM").
+  double StatusKb(const char* field) const {
+    std::istringstream in(Test_ReadFile("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(std::string(field) + ":", 0) == 0) return atof(line.c_str() + strlen(field) + 1);
+    return 0;
+  }
+  void ResetPeak() const { std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5"; }
+};
+
+Runner& TheRunner() {
+  static Runner r;
+  static bool started = r.Start();
+  (void)started;
+  return r;
+}
+
+// One case: `ask` sends its requests and reads the replies (returning how long the debugger
+// waited for them, ms); then the frames of the case and of the 1.5 s after it are read.
+template <class Ask>
+void MeasureCase(benchmark::State& state, Ask ask) {
+  Runner& r = TheRunner();
+  if (!r.ok) {
+    state.SkipWithError("the runner did not start with its debugger server");
+    return;
+  }
+  for (auto _ : state) {
+    const size_t framesBefore = r.Frames().size();
+    const double rssBefore = r.StatusKb("VmRSS");
+    r.ResetPeak();
+    const Clock::time_point start = Clock::now();
+    const double waited = ask(*r.debugger);
+    double peak = r.StatusKb("VmHWM");
+    // The window's frames reach the log 60 at a time: wait until 1.5 s past the case are in it.
+    const double windowS = DebugClient_SecondsSince(start) + 1.5;
+    while (DebugClient_SecondsSince(start) < windowS + 1.5) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    peak = std::max(peak, r.StatusKb("VmHWM"));
+    std::vector<double> frames = r.Frames();
+    frames.erase(frames.begin(), frames.begin() + std::min(framesBefore, frames.size()));
+    double longest = 0, total = 0;
+    for (double f : frames) longest = std::max(longest, f), total += f;
+    state.SetIterationTime(waited / 1000.0);
+    state.counters["longest_frame_ms"] = longest;
+    state.counters["fps"] = total > 0 ? double(frames.size()) * 1000.0 / total : 0;
+    state.counters["grew_MB"] = (peak - rssBefore) / 1024.0;
+    state.counters["reply_ms"] = waited;
+  }
+}
+
+// Sends one request and waits for its reply; the wait in ms, or 60 s when none came.
+double AskOnce(DebugConnection& c, const std::vector<uint8_t>& request, std::vector<std::string>* answers) {
+  const Clock::time_point start = Clock::now();
+  if (!c.Send(request, 10)) return 60000;
+  const std::vector<uint8_t> reply = c.Reply(60);
+  if (answers) *answers = DebugClient_Answers(reply);
+  return reply.empty() ? 60000 : DebugClient_SecondsSince(start) * 1000.0;
+}
+
+void BM_NoWatch(benchmark::State& state) {
+  MeasureCase(state, [](DebugConnection&) { return 0.0; });
+}
+
+const std::string kPushX = "push.ds \"x\"\nconv.ds.v\n";
+struct OneCall {
+  const char* name;
+  std::string code;
+} const kOneCalls[] = {
+    {"string_repeat_2e9", "push.d 2000000000\nconv.d.v\n" + kPushX + "call.i string_repeat 2\nret.v"},
+    {"string_repeat_1e9", "push.d 1000000000\nconv.d.v\n" + kPushX + "call.i string_repeat 2\nret.v"},
+    {"buffer_create_2p31", "push.d 1\nconv.d.v\npush.d 1\nconv.d.v\npush.d 2147483647\nconv.d.v\n"
+                           "call.i buffer_create 3\nret.v"},
+    {"array_create_1e8", "push.d 100000000\nconv.d.v\ncall.i array_create 1\nret.v"},
+};
+
+void BM_OneCall(benchmark::State& state, const OneCall* c) {
+  const std::vector<uint8_t> request = DebugFuzz_Packet(10, DebugClient_Watches({c->code}));
+  std::vector<std::string> answers;
+  MeasureCase(state, [&](DebugConnection& d) { return AskOnce(d, request, &answers); });
+  state.counters["refused"] = answers == std::vector<std::string>{"Unable to evaluate"};
+}
+
+// A hundred looping watches, the request sent again as each reply comes, for three seconds.
+void BM_HundredLoopingWatches(benchmark::State& state) {
+  const std::string grow = "loop:\npush.d 10000000\nconv.d.v\ncall.i array_create 1\npopz.v\nb loop";
+  const std::vector<uint8_t> request = DebugFuzz_Packet(10, DebugClient_Watches(std::vector<std::string>(100, grow)));
+  int replies = 0;
+  MeasureCase(state, [&](DebugConnection& d) {
+    double longest = 0;
+    const Clock::time_point start = Clock::now();
+    while (DebugClient_SecondsSince(start) < 3) {
+      longest = std::max(longest, AskOnce(d, request, nullptr));
+      ++replies;
+    }
+    return longest;
+  });
+  state.counters["replies"] = replies;
+}
+
+int Register() {
+  benchmark::RegisterBenchmark("BM_NoWatch", BM_NoWatch)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+  for (const OneCall& c : kOneCalls)
+    benchmark::RegisterBenchmark((std::string("BM_OneCall/") + c.name).c_str(), BM_OneCall, &c)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_HundredLoopingWatches", BM_HundredLoopingWatches)
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_NoWatchAfter", BM_NoWatch)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+  return 0;
+}
+const int g_registered = Register();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,148 @@
+// The allocation meter's bound: what would pass it is refused before the heap is asked (no block
+// taken, nothing counted, no out-of-memory report), a grant lets the runtime's own needs pass it
+// by a margin only, and the callback at the limit runs before the allocation is granted.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "runtime/core/core_hooks.h"
+#include "runtime/core/memory/memory.h"
+
+namespace {
+
+int g_heapCalls = 0;
+void* CountingAlloc(size_t n) {
+  ++g_heapCalls;
+  return malloc(n);
+}
+int g_reports = 0;
+void CountReport(const char*, int) { ++g_reports; }
+
+bool g_constructed = false;
+struct EngineRecord {
+  SW_ENGINE_ALLOC
+  EngineRecord() { g_constructed = true; }
+  char bytes[4000];
+};
+
+class MemoryMeterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MemoryManager_Init();
+    Core_Hooks().outOfMemory = CountReport;
+    g_reports = 0;
+  }
+  void TearDown() override {
+    MemoryManager_StopMeter();
+    MemoryManager_SetHeapFunctions(nullptr);
+    Core_Hooks().outOfMemory = nullptr;
+  }
+  static int64_t InUse() {
+    MemoryManagerStats s;
+    MemoryManager_GetStats(&s);
+    return s.bytesInUse;
+  }
+};
+
+TEST_F(MemoryMeterTest, WhatWouldPassTheBoundIsRefusedBeforeTheHeapIsAsked) {
+  constexpr uint64_t kBound = 100000;
+  void* grown = MemoryManager_Alloc(60000, "t", 1, false);  // made before the meter: grown below
+  MemoryManager_StartMeter(UINT64_MAX, nullptr);
+  MemoryManager_SetMeterBound(kBound);
+  void* first = MemoryManager_Alloc(30000, "t", 1, false);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(MemoryManager_MeteredBytes(), 30000u);
+
+  const MemoryManagerHeapFunctions counting{CountingAlloc, free};
+  MemoryManager_SetHeapFunctions(&counting);
+  struct Request {
+    const char* what;
+    void* (*make)(void* grown);
+  } requests[] = {
+      {"a block", [](void*) { return MemoryManager_Alloc(kBound, "t", 1, true); }},
+      {"an aligned block", [](void*) { return MemoryManager_AllocAligned(80000, 64, "t", 1, false); }},
+      {"a pool element past the bound",
+       [](void*) {
+         MemoryManager_SetMeterBound(MemoryManager_MeteredBytes() + 8);
+         void* p = MemoryManager_Alloc(64, "t", 1, false);
+         MemoryManager_SetMeterBound(kBound);
+         return p;
+       }},
+      {"a grown block", [](void* g) { return MemoryManager_ReAlloc(g, 160000, "t", 1); }},
+      {"an engine type", [](void*) { return static_cast<void*>(new EngineRecord[20]); }},
+  };
+  uint64_t refusals = MemoryManager_MeterRefusals();
+  for (const Request& r : requests) {
+    SCOPED_TRACE(r.what);
+    const int64_t inUse = InUse();
+    g_heapCalls = 0;
+    EXPECT_EQ(r.make(grown), nullptr);
+    EXPECT_EQ(g_heapCalls, 0);
+    EXPECT_EQ(InUse(), inUse);
+    EXPECT_EQ(MemoryManager_MeteredBytes(), 30000u);
+    EXPECT_EQ(MemoryManager_MeterRefusals(), ++refusals);
+  }
+  EXPECT_FALSE(g_constructed);
+  EXPECT_EQ(g_reports, 0) << "a refusal is no exhaustion of the heap";
+  MemoryManager_SetHeapFunctions(nullptr);
+  // Grown where it lies (the C heap's own realloc), the growth is asked of the meter first.
+  EXPECT_EQ(MemoryManager_ReAlloc(grown, 160000, "t", 1), nullptr);
+  EXPECT_EQ(MemoryManager_MeterRefusals(), ++refusals);
+
+  // The block that was not grown is as it was; what fits under the bound is still granted.
+  EXPECT_EQ(MemoryManager_BlockSize(grown), 60000u);
+  void* fits = MemoryManager_Alloc(kBound - 30000, "t", 1, false);
+  EXPECT_NE(fits, nullptr);
+  EXPECT_EQ(MemoryManager_MeteredBytes(), kBound);
+  MemoryManager_StopMeter();
+  for (void* p : {grown, first, fits}) MemoryManager_Free(p);
+}
+
+// A grant lets the count pass the bound by kMeterGrantMargin at most; outside one the bound
+// holds whatever was granted.
+TEST_F(MemoryMeterTest, AGrantPassesTheBoundByItsMarginOnly) {
+  MemoryManager_StartMeter(UINT64_MAX, nullptr);
+  MemoryManager_SetMeterBound(1000);
+  void* granted;
+  void* beyond;
+  {
+    MemoryMeterGrant grant;
+    granted = MemoryManager_Alloc(kMeterGrantMargin, "t", 1, false);
+    beyond = MemoryManager_Alloc(2000, "t", 1, false);
+  }
+  EXPECT_NE(granted, nullptr);
+  EXPECT_EQ(beyond, nullptr);
+  EXPECT_EQ(MemoryManager_Alloc(8, "t", 1, false), nullptr);
+  EXPECT_EQ(MemoryManager_MeterRefusals(), 2u);
+  EXPECT_EQ(MemoryManager_MeteredBytes(), kMeterGrantMargin);
+  MemoryManager_Free(granted);
+}
+
+// The callback at the limit runs inside the allocation that would pass it, before the grant: a
+// bound it lowers refuses that allocation. It runs again at each allocation past the limit
+// until the limit is moved.
+uint64_t g_callbacks = 0;
+void CloseAtTheLimit() {
+  ++g_callbacks;
+  MemoryManager_SetMeterBound(MemoryManager_MeteredBytes());
+}
+
+TEST_F(MemoryMeterTest, TheCallbackAtTheLimitRunsBeforeTheGrant) {
+  g_callbacks = 0;
+  MemoryManager_StartMeter(5000, CloseAtTheLimit);
+  void* under = MemoryManager_Alloc(4000, "t", 1, false);
+  EXPECT_NE(under, nullptr);
+  EXPECT_EQ(g_callbacks, 0u);
+  EXPECT_EQ(MemoryManager_Alloc(2000, "t", 1, false), nullptr);
+  EXPECT_EQ(MemoryManager_Alloc(2000, "t", 1, false), nullptr);
+  EXPECT_EQ(g_callbacks, 2u);
+  EXPECT_EQ(MemoryManager_MeteredBytes(), 4000u);
+  // Under the limit the callback is not asked, and the bound it set refuses every new byte.
+  EXPECT_EQ(MemoryManager_Alloc(16, "t", 1, false), nullptr);
+  EXPECT_EQ(g_callbacks, 2u);
+  MemoryManager_StopMeter();
+  MemoryManager_Free(under);
+}
+
+}  // namespace
