@@ -260,7 +260,7 @@ TEST(PackTest, TheItemSheetShowsEachItemOnAFrameOfItsOwn) {
 
 // Every sprite of the manifest says what it is: none is labelled with its index or any other
 // bare number ("S685", "431"), every card and button a screen shows carries a caption, and the
-// one chevron sprite that the cards share as their hover highlight claims none.
+// one chevron sprite without a word (the wind-blown particles' default, spr_685) claims none.
 TEST(PackTest, NoPlaceholderIsLabelledWithANumber) {
   pack::Manifest m;
   std::string error;

@@ -600,8 +600,9 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
     font.Draw(im, look.label, left + span / 2, height / 2, captionSize, labelColour, span);
   } else if (look.shape == "go") {
     // The "go on" button: chevrons, after the button's word where it has one (what the button
-    // opens or does, "Shop", "Fight"); the one sprite without a word is the shared hover
-    // highlight. Frame 1 is the lighter face of the hover.
+    // opens or does, "Shop", "Fight"); the one sprite without a word is the wind-blown
+    // particles' default (spr_685, each particle a random frame). Frame 1 is the lighter face
+    // of the hover.
     const bool hover = frame % 2 == 1;
     FillRect(im, 1, 1, width - 2, height - 2, hover ? Shade(main, 50) : main);
     FrameRect(im, 0, 0, width - 1, height - 1, accent);
