@@ -7,6 +7,7 @@
 
 #include "runtime/core/array.h"
 #include "runtime/core/core_hooks.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/variable_ids.h"
