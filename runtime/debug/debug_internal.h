@@ -33,8 +33,9 @@ DebugLinkState& Debug_LinkState();
 
 // ---- the client's byte stream ----
 // What one service of the link gives a client: packets run while its share lasts (the first
-// packet of a service always runs), checked between packets: kDebugServiceUs of running, and
-// kDebugServiceReplyBytes of replies built. What the share did not reach waits for the next
+// packet of a service always runs), checked between packets: kDebugServiceUs of running,
+// kDebugServiceReplyBytes of replies built, and the memory its watches share (a watch stopped by
+// it ends the service). What the share did not reach waits for the next
 // service, and so does reading: a client whose queue holds more than kDebugQueuedBeforeReading
 // unsent is not read (nor are its waiting packets run) until its socket has taken the rest. So
 // a debugger that floods requests costs a frame at most a few milliseconds and a megabyte or so
@@ -110,6 +111,10 @@ enum class DebugShare { Service, Frame };
 // Starts a share, on the interpreter's clock (VMHooks::timeMicroseconds, which the evaluations'
 // deadlines are on): the link's service for watches, each frame for conditions.
 void Debug_BeginEvaluationShare(DebugShare share);
+// Whether an evaluation of the share was stopped by its memory (the share's memory is spent):
+// the service then runs no more packets, which wait for the next one as they do once its time
+// is spent.
+bool Debug_EvaluationShareSpent(DebugShare share);
 // Empties the reply, sets its bound and starts its clock, entry count and watch budget.
 void Debug_BeginReply(DebugWriter& reply);
 // What the watches of the reply being built may still spend; Debug_SpendReplyTransfers charges it.

@@ -374,11 +374,14 @@ bool Debug_ReadClientBytes(DebugSession& session, const std::string& token, cons
   session.reading = true;
   std::vector<uint8_t>& pending = session.pending;
   if (size) pending.insert(pending.end(), bytes, bytes + size);
-  // The share is checked between packets: one that has begun runs whole.
+  // The share is checked between packets: one that has begun runs whole. A service whose
+  // evaluations spent their memory runs no more, as one whose time is spent: the watches asked
+  // next would find none left and each answer nothing.
   const auto shareLeft = [&session] {
     return !session.bounded || session.servicePackets == 0 ||
            (session.serviceReplyBytes < kDebugServiceReplyBytes &&
-            Timing_Time() - session.serviceStart < kDebugServiceUs);
+            Timing_Time() - session.serviceStart < kDebugServiceUs &&
+            !Debug_EvaluationShareSpent(DebugShare::Service));
   };
   size_t at = 0;
   bool keep = true;

@@ -181,6 +181,7 @@ void EvaluateWatch(const Watch& w, RValue& result, const VMDebugBounds& bounds, 
 }  // namespace
 
 void Debug_BeginEvaluationShare(DebugShare share) { ShareOf(share) = EvaluationShare{VM_Hooks().timeMicroseconds(), 0, false}; }
+bool Debug_EvaluationShareSpent(DebugShare share) { return ShareOf(share).bytes >= kDebugEvaluationBytes; }
 
 void Debug_WriteWatches(DebugWriter& out, DebugReader& in) {
   // A watch takes at least its id and six counts: a count larger than the rest of the request

@@ -88,9 +88,16 @@ class StonewakeDebugServer : public testing::Test {
   void Stop() {
     if (!m_pid) return;
     kill(m_pid, SIGTERM);
-    int status = 0;
-    waitpid(m_pid, &status, 0);
+    waitpid(m_pid, &m_status, 0);
     m_pid = 0;
+  }
+  // Whether the game, once stopped, ended as a terminate request ends it (exit 0); else the
+  // test fails with its wait status.
+  bool EndedCleanly() {
+    Stop();
+    const bool clean = WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0;
+    if (!clean) ADD_FAILURE() << "the game ended with wait status " << m_status;
+    return clean;
   }
   // The longest frame interval (ms) since the main loop had run a second, once the game ended.
   double LongestFrameMs() {
@@ -114,6 +121,7 @@ class StonewakeDebugServer : public testing::Test {
     return longest;
   }
   std::string Console() { return ReadFile(Out()); }
+  std::string Errors() { return ReadFile(m_dir / "err.txt"); }
   // The frames run since the main loop had run a second, and their mean rate, once the game
   // ended.
   size_t FramesRun(double* fps = nullptr) {
@@ -173,6 +181,7 @@ class StonewakeDebugServer : public testing::Test {
 
   std::filesystem::path m_dir;
   pid_t m_pid = 0;
+  int m_status = 0;
   size_t m_framesBefore = 0;
 };
 
@@ -351,8 +360,8 @@ TEST_F(StonewakeDebugServer, AWatchThatLoopsIsAnsweredAndTheGameGoesOn) {
 // thousand million bytes, a buffer of 2^31 - 1 bytes, an array of 10^8 values) are answered
 // "Unable to evaluate", refused before anything is made; and a hundred watches that each make
 // arrays of ten million values in a loop, asked again as each reply comes, are answered one
-// at a time at most: the first stops at the service's memory bound and the rest wait. The game
-// goes on.
+// at a time: the first stops at the service's memory bound and the rest wait. The game goes on
+// and ends cleanly.
 TEST_F(StonewakeDebugServer, WatchesThatWouldPassTheirMemoryBoundAreRefused) {
   if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
   std::unique_ptr<Connection> debugger = Debugger();
@@ -363,27 +372,20 @@ TEST_F(StonewakeDebugServer, WatchesThatWouldPassTheirMemoryBoundAreRefused) {
       "push.d 1\nconv.d.v\npush.d 1\nconv.d.v\npush.d 2147483647\nconv.d.v\ncall.i buffer_create 3\nret.v",
       "push.d 100000000\nconv.d.v\ncall.i array_create 1\nret.v",
   };
-  // A request that reaches the link in the service that answered the last one finds the
-  // service's memory spent: its reply holds no answer, and its watches wait for the next
-  // request. The answer to a request, asked again until one comes (at most one a reply).
-  auto answer = [&](const std::vector<uint8_t>& request) {
-    for (int asked = 0; asked < 100; ++asked) {
-      EXPECT_TRUE(debugger->Send(request, 10));
-      const std::vector<uint8_t> reply = debugger->Reply(60);
-      EXPECT_FALSE(reply.empty()) << "no reply";
-      if (reply.empty()) break;
-      const std::vector<std::string> answers = DebugClient_Answers(reply);
-      EXPECT_LE(answers.size(), 1u);
-      if (!answers.empty()) return answers[0];
-    }
-    return std::string("(no answer)");
+  // A watch stopped by the service's memory ends the service: a request sent as its reply came
+  // waits for the next service, whose first watch it is, and is answered there.
+  auto answers = [&](const std::vector<uint8_t>& request) {
+    EXPECT_TRUE(debugger->Send(request, 10));
+    return DebugClient_Answers(debugger->Reply(60));
   };
-  for (const std::string& call : calls)
-    EXPECT_EQ(answer(DebugFuzz_Packet(10, DebugClient_Watches({call}))), "Unable to evaluate") << call;
+  const std::vector<std::string> unable{"Unable to evaluate"};
+  for (const std::string& call : calls) EXPECT_EQ(answers(DebugFuzz_Packet(10, DebugClient_Watches({call}))), unable) << call;
   const std::string grow = "loop:\npush.d 10000000\nconv.d.v\ncall.i array_create 1\npopz.v\nb loop";
   const std::vector<uint8_t> hundred = DebugFuzz_Packet(10, DebugClient_Watches(std::vector<std::string>(100, grow)));
-  for (int asked = 0; asked < 5; ++asked) EXPECT_EQ(answer(hundred), "Unable to evaluate") << asked;
+  for (int asked = 0; asked < 200; ++asked) ASSERT_EQ(answers(hundred), unable) << asked;
   EXPECT_GT(FramesRun(), 0u);
+  EXPECT_TRUE(EndedCleanly());
+  if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
 }
 
 }  // namespace
