@@ -3,8 +3,10 @@
 // by a margin only, and the callback at the limit runs before the allocation is granted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/memory/memory.h"
@@ -143,6 +145,101 @@ TEST_F(MemoryMeterTest, TheCallbackAtTheLimitRunsBeforeTheGrant) {
   EXPECT_EQ(g_callbacks, 2u);
   MemoryManager_StopMeter();
   MemoryManager_Free(under);
+}
+
+// An injected fault refuses the meter's nth request, granted or not, and only that one unless it
+// persists; set while the meter is off it counts from the next start, and a stop clears it.
+TEST_F(MemoryMeterTest, AFaultRefusesTheNthRequestGrantedOrNot) {
+  struct Case {
+    const char* what;
+    bool persistent;
+    bool granted;
+    const char* refused;  // of six requests, 'x' where one is refused
+  } cases[] = {
+      {"once", false, false, "..x..."},
+      {"once, granted", false, true, "..x..."},
+      {"from the third on", true, false, "..xxxx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryManager_SetMeterFault(3, c.persistent);  // while off: from the next start
+    MemoryManager_StartMeter(UINT64_MAX, nullptr);
+    std::string seen;
+    void* blocks[6] = {};
+    for (void*& b : blocks) {
+      if (c.granted) {
+        MemoryMeterGrant grant;
+        b = MemoryManager_Alloc(100, "t", 1, false);
+      } else {
+        b = MemoryManager_Alloc(100, "t", 1, false);
+      }
+      seen += b ? '.' : 'x';
+    }
+    EXPECT_EQ(seen, c.refused);
+    EXPECT_EQ(MemoryManager_MeterRequests(), 6u);
+    EXPECT_EQ(MemoryManager_MeterRefusals(), uint64_t(std::count(seen.begin(), seen.end(), 'x')));
+    MemoryManager_StopMeter();
+    for (void* b : blocks) MemoryManager_Free(b);
+  }
+  // Counted from now while on; a stop clears a fault not yet reached.
+  MemoryManager_StartMeter(UINT64_MAX, nullptr);
+  void* first = MemoryManager_Alloc(8, "t", 1, false);
+  MemoryManager_SetMeterFault(1);
+  EXPECT_EQ(MemoryManager_ChargeMeter(50), false);
+  MemoryManager_SetMeterFault(5);
+  MemoryManager_StopMeter();
+  MemoryManager_StartMeter(UINT64_MAX, nullptr);
+  void* later[6];
+  for (void*& b : later) EXPECT_NE(b = MemoryManager_Alloc(8, "t", 1, false), nullptr);
+  MemoryManager_StopMeter();
+  MemoryManager_Free(first);
+  for (void* b : later) MemoryManager_Free(b);
+}
+
+// Memory taken outside the manager is charged as an allocation would be: counted, refused past
+// the bound, and free while the meter is off.
+TEST_F(MemoryMeterTest, ChargesForMemoryOutsideTheManagerMeetTheBound) {
+  EXPECT_TRUE(MemoryManager_ChargeMeter(UINT64_MAX));
+  MemoryManager_StartMeter(UINT64_MAX, nullptr);
+  MemoryManager_SetMeterBound(1000);
+  EXPECT_TRUE(MemoryManager_ChargeMeter(600));
+  EXPECT_FALSE(MemoryManager_ChargeMeter(600));
+  EXPECT_TRUE(MemoryManager_ChargeMeter(400));
+  EXPECT_EQ(MemoryManager_MeteredBytes(), 1000u);
+  EXPECT_EQ(MemoryManager_MeterRefusals(), 1u);
+  EXPECT_TRUE(MemoryManager_MeterStopped());
+  MemoryManager_StopMeter();
+}
+
+// What is kept in the runtime's tables takes no grant's margin and is counted on the process's
+// account across runs, which refuses what would pass its bound.
+TEST_F(MemoryMeterTest, WhatIsKeptIsBoundedAcrossRuns) {
+  const uint64_t kept = MemoryManager_MeterKeptBytes();
+  MemoryManager_SetMeterKeptBound(kept + 3000);
+  std::vector<void*> blocks;
+  auto run = [&](uint64_t size) {
+    MemoryManager_StartMeter(UINT64_MAX, nullptr);
+    MemoryManager_SetMeterBound(2500);
+    MemoryMeterGrant grant;  // a grant's margin does not reach what is kept
+    MemoryMeterKeep keep;
+    void* p = MemoryManager_Alloc(size, "t", 1, false);
+    MemoryManager_StopMeter();
+    if (p) blocks.push_back(p);
+    return p != nullptr;
+  };
+  EXPECT_FALSE(run(2600));  // past the run's bound
+  EXPECT_TRUE(run(2000));
+  EXPECT_FALSE(run(2000));  // a fresh run, but the account has 1000 left
+  EXPECT_TRUE(run(1000));
+  EXPECT_EQ(MemoryManager_MeterKeptBytes(), kept + 3000);
+  // Outside a keep, and with the meter off, nothing goes on the account.
+  MemoryManager_StartMeter(UINT64_MAX, nullptr);
+  blocks.push_back(MemoryManager_Alloc(2000, "t", 1, false));
+  MemoryManager_StopMeter();
+  EXPECT_NE(blocks.back(), nullptr);
+  EXPECT_EQ(MemoryManager_MeterKeptBytes(), kept + 3000);
+  MemoryManager_SetMeterKeptBound(kMeterKeptBound);
+  for (void* p : blocks) MemoryManager_Free(p);
 }
 
 }  // namespace

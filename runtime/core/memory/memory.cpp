@@ -151,19 +151,42 @@ void ReleaseHeaderBlockLocked(void* b) {
 // The calling thread's allocation meter (MemoryManager_StartMeter).
 struct AllocationMeter {
   bool on = false;
+  bool faultPersists = false;
   uint64_t bytes = 0;
   uint64_t refusals = 0;
+  uint64_t requests = 0;
+  uint64_t faultAt = 0;       // the request to refuse (0: none)
+  uint64_t pendingFault = 0;  // set while off: the request of the next start to refuse
+  bool pendingPersists = false;
   uint64_t limit = UINT64_MAX;
   uint64_t bound = UINT64_MAX;
   int32_t grants = 0;  // MemoryMeterGrant scopes open
+  int32_t keeps = 0;   // MemoryMeterKeep scopes open
   void (*passed)() = nullptr;
 };
 thread_local AllocationMeter t_meter;
+// What metered code on any thread has kept in the runtime's tables (MemoryMeterKeep).
+std::atomic<uint64_t> g_meterKept{0};
+std::atomic<uint64_t> g_meterKeptBound{kMeterKeptBound};
+
+// Takes size bytes off the kept account; false when that would pass its bound.
+bool KeepOnAccount(uint64_t size) {
+  const uint64_t bound = g_meterKeptBound.load(std::memory_order_relaxed);
+  uint64_t kept = g_meterKept.load(std::memory_order_relaxed);
+  do {
+    if (size > bound || kept > bound - size) return false;
+  } while (!g_meterKept.compare_exchange_weak(kept, kept + size, std::memory_order_relaxed));
+  return true;
+}
+
 [[gnu::noinline]] bool MeterOn(AllocationMeter& m, uint64_t size) {
+  ++m.requests;
   const uint64_t next = size > UINT64_MAX - m.bytes ? UINT64_MAX : m.bytes + size;
   if (next > m.limit && m.passed) m.passed();  // may move the limit and the bound
-  const uint64_t bound = m.grants == 0 || m.bound > UINT64_MAX - kMeterGrantMargin ? m.bound : m.bound + kMeterGrantMargin;
-  if (next > bound) {
+  const bool faulted = m.faultAt != 0 && (m.requests == m.faultAt || (m.faultPersists && m.requests > m.faultAt));
+  const uint64_t margin = m.grants == 0 || m.keeps > 0 ? 0 : kMeterGrantMargin;
+  const uint64_t bound = m.bound > UINT64_MAX - margin ? m.bound : m.bound + margin;
+  if (faulted || next > bound || (m.keeps > 0 && !KeepOnAccount(size))) {
     ++m.refusals;
     return false;
   }
@@ -219,18 +242,45 @@ void MemoryManager_Init() {
 bool MemoryManager_PoolsEnabled() { return g_poolsEnabled.load(std::memory_order_acquire); }
 
 void MemoryManager_StartMeter(uint64_t limit, void (*passed)()) {
-  const int32_t grants = t_meter.grants;
-  t_meter = AllocationMeter{};
-  t_meter.on = true;
-  t_meter.limit = limit;
-  t_meter.passed = passed;
-  t_meter.grants = grants;
+  AllocationMeter& m = t_meter;
+  const AllocationMeter before = m;
+  m = AllocationMeter{};
+  m.on = true;
+  m.limit = limit;
+  m.passed = passed;
+  m.grants = before.grants;
+  m.keeps = before.keeps;
+  m.faultAt = before.pendingFault;
+  m.faultPersists = before.pendingPersists;
 }
 void MemoryManager_SetMeterLimit(uint64_t limit) { t_meter.limit = limit; }
 void MemoryManager_SetMeterBound(uint64_t bound) { t_meter.bound = bound; }
 uint64_t MemoryManager_MeteredBytes() { return t_meter.bytes; }
 uint64_t MemoryManager_MeterRefusals() { return t_meter.refusals; }
-void MemoryManager_StopMeter() { t_meter.on = false; }
+void MemoryManager_StopMeter() {
+  t_meter.on = false;
+  t_meter.faultAt = t_meter.pendingFault = 0;
+}
+uint64_t MemoryManager_MeterRequests() { return t_meter.requests; }
+void MemoryManager_SetMeterFault(uint64_t nth, bool persistent) {
+  AllocationMeter& m = t_meter;
+  if (!m.on) {
+    m.pendingFault = nth;
+    m.pendingPersists = persistent;
+    return;
+  }
+  m.faultAt = nth == 0 ? 0 : (nth > UINT64_MAX - m.requests ? UINT64_MAX : m.requests + nth);
+  m.faultPersists = persistent;
+}
+bool MemoryManager_ChargeMeter(uint64_t bytes) {
+  AllocationMeter& m = t_meter;
+  if (!m.on || bytes == 0) [[likely]] return true;
+  return MeterOn(m, bytes);
+}
+MemoryMeterKeep::MemoryMeterKeep() { ++t_meter.keeps; }
+MemoryMeterKeep::~MemoryMeterKeep() { --t_meter.keeps; }
+uint64_t MemoryManager_MeterKeptBytes() { return g_meterKept.load(std::memory_order_relaxed); }
+void MemoryManager_SetMeterKeptBound(uint64_t bound) { g_meterKeptBound.store(bound, std::memory_order_relaxed); }
 bool MemoryManager_MeterStopped() {
   AllocationMeter& m = t_meter;
   if (!m.on) [[likely]] return false;

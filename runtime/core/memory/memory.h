@@ -50,6 +50,37 @@ class MemoryMeterGrant {
   MemoryMeterGrant(const MemoryMeterGrant&) = delete;
   MemoryMeterGrant& operator=(const MemoryMeterGrant&) = delete;
 };
+// What metered code adds to the runtime's own tables for the rest of the process (a variable
+// name, and the growth of the tables that hold it): while one is in scope on the thread, each
+// request is counted as usual but with no grant's margin, and also on the process's account of
+// what metered code has kept, which never passes its bound (kMeterKeptBound unless set): a
+// request that would take the account past it is refused. So code run again and again under a
+// bound (a debugger's watches) cannot grow the runtime's tables without end, however little
+// each run adds. The account is shared by every thread and never goes down.
+constexpr uint64_t kMeterKeptBound = uint64_t(16) << 20;
+class MemoryMeterKeep {
+ public:
+  MemoryMeterKeep();
+  ~MemoryMeterKeep();
+  MemoryMeterKeep(const MemoryMeterKeep&) = delete;
+  MemoryMeterKeep& operator=(const MemoryMeterKeep&) = delete;
+};
+uint64_t MemoryManager_MeterKeptBytes();
+void MemoryManager_SetMeterKeptBound(uint64_t bound);
+// Memory that metered code takes outside the manager (a library's own heap, a standard
+// container, a tree it builds as it goes): counted as a request of that many bytes would be
+// (the limit's callback, the bound, an injected fault). False when the meter refuses it: the
+// caller is then not to take the memory, and fails as it would without it. True while the
+// meter is off.
+bool MemoryManager_ChargeMeter(uint64_t bytes);
+// The requests the meter has counted since it started (each allocation, each growth and each
+// charge, refused or not), and fault injection for the tests of what code does without memory:
+// the meter refuses its nth request from now (1: the next; counted from the meter's next start
+// while it is off), granted, kept or not, as it refuses one past the bound; with `persistent`,
+// that one and every later request of the run. 0 clears the fault; a start consumes a fault
+// set while the meter was off, and a stop clears any.
+uint64_t MemoryManager_MeterRequests();
+void MemoryManager_SetMeterFault(uint64_t nth, bool persistent = false);
 typedef void (*MemoryReportCallback)(void* user, const char* key, uint64_t value);
 void MemoryManager_ReportUsage(MemoryReportCallback cb, void* user, bool quiet);
 void MemoryManager_Init();
