@@ -437,7 +437,9 @@ inline int32_t VM_DistanceFromEnd(const VMExecContext& ctx, const void* p) {
 // The target of the constant script call at instruction `index`, resolved on its first call;
 // null when the script is not bytecode (the general call path decides).
 const VMCallTarget* VM_ResolveCallTarget(VMPrepared* p, int32_t index);
-// Prepares a buffer (cached per byte block) and returns its prepared form.
+// Prepares a buffer (cached per byte block) and returns its prepared form. Null only in a
+// bounded run (g_VMBoundedRun) that has no memory for it: code about to enter a unit prepares it
+// first (VM_Execute, VM_CallScript), so that a unit running always has its form.
 VMPrepared* VM_PrepareHandlersSlow(VMBuffer* buffer);
 inline VMPrepared* VM_PrepareHandlers(VMBuffer* buffer) {
   if (buffer->preparedHandlers) [[likely]] return static_cast<VMPrepared*>(buffer->preparedHandlers);

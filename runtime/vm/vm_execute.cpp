@@ -1125,6 +1125,10 @@ void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result, 
     Error_Report("VM :: runs nested more than %d deep", kMaxNesting);
     return;
   }
+  if (!VM_PrepareHandlers(buffer)) [[unlikely]] {  // a bounded run's only
+    Error_Report("VM :: no memory to prepare %s", code->name ? code->name : "the code");
+    return;
+  }
   EnsurePool();
   if (g_VMTrace) DebugConsole().Output("script = %s\n", code->name ? code->name : "");
   if (g_VMDisassemble) {

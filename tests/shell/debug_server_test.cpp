@@ -121,6 +121,13 @@ class StonewakeDebugServer : public testing::Test {
     return longest;
   }
   std::string Console() { return ReadFile(Out()); }
+  // The game's resident memory in MiB (0 once it has ended).
+  double ResidentMiB() const {
+    std::istringstream in(ReadFile("/proc/" + std::to_string(m_pid) + "/status"));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+  }
   std::string Errors() { return ReadFile(m_dir / "err.txt"); }
   // The frames run since the main loop had run a second, and their mean rate, once the game
   // ended.
@@ -383,6 +390,54 @@ TEST_F(StonewakeDebugServer, WatchesThatWouldPassTheirMemoryBoundAreRefused) {
   const std::string grow = "loop:\npush.d 10000000\nconv.d.v\ncall.i array_create 1\npopz.v\nb loop";
   const std::vector<uint8_t> hundred = DebugFuzz_Packet(10, DebugClient_Watches(std::vector<std::string>(100, grow)));
   for (int asked = 0; asked < 200; ++asked) ASSERT_EQ(answers(hundred), unable) << asked;
+  EXPECT_GT(FramesRun(), 0u);
+  EXPECT_TRUE(EndedCleanly());
+  if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
+}
+
+// A watch that makes a new variable name at every step (variable_get_hash of a text of the
+// timer and a count), asked again as each reply comes: its names go on the account of what
+// metered code keeps, so the watches stop adding names once it is spent, and the name table's
+// doubling (which grows with every name it holds) is refused as a whole rather than leaving the
+// table without its entries. The game answers every request, grows by a bounded amount and ends
+// cleanly.
+TEST_F(StonewakeDebugServer, WatchesThatMakeNamesCannotGrowTheGameWithoutEnd) {
+  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  std::unique_ptr<Connection> debugger = Debugger();
+  const std::string names =
+      "push.d 0\nconv.d.v\nloop:\ndup.v 0\ncall.i get_timer 0\npush.d 100000\nconv.d.v\nmul.v.v\nadd.v.v\n"
+      "call.i string 1\ncall.i variable_get_hash 1\npopz.v\npush.d 1\nconv.d.v\nadd.v.v\nb loop";
+  const std::vector<uint8_t> request = DebugFuzz_Packet(10, DebugClient_Watches({names}));
+  const double before = ResidentMiB();
+  // At first each request adds some thousands of names; the table doubles past a watch's bound
+  // at about 1.3 million of them, some hundreds of requests in.
+  for (int asked = 0; asked < 1000; ++asked) {
+    ASSERT_TRUE(debugger->Send(request, 10)) << asked;
+    ASSERT_EQ(DebugClient_Answers(debugger->Reply(60)), std::vector<std::string>{"Unable to evaluate"}) << asked;
+  }
+  const double grew = ResidentMiB() - before;
+  RecordProperty("grew_MiB", int(grew));
+  EXPECT_LT(grew, 100.0);
+  EXPECT_GT(FramesRun(), 0u);
+  EXPECT_TRUE(EndedCleanly());
+  if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
+}
+
+// A watch that holds close to its memory bound in one array and then calls a game script with
+// twenty thousand arguments: the call's table of argument pointers is refused, and the watch is
+// answered "Unable to evaluate" instead of the call writing through null.
+TEST_F(StonewakeDebugServer, AScriptCalledWithManyArgumentsAtTheBoundIsRefused) {
+  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  std::unique_ptr<Connection> debugger = Debugger();
+  std::string call;
+  for (int i = 0; i < 19999; ++i) call += "push.d 1\nconv.d.v\n";
+  call += "push.d 4000000\nconv.d.v\ncall.i array_create 1\ncall.i scr_addcommas 20000\nret.v";
+  ASSERT_TRUE(debugger->Send(DebugFuzz_Packet(10, DebugClient_Watches({call})), 10));
+  EXPECT_EQ(DebugClient_Answers(debugger->Reply(60)), std::vector<std::string>{"Unable to evaluate"});
+  // The link and the game go on.
+  DebugWriter none;
+  EXPECT_TRUE(debugger->Send(DebugFuzz_Packet(15, none)));
+  EXPECT_EQ(debugger->Reply(10).size(), 16u);
   EXPECT_GT(FramesRun(), 0u);
   EXPECT_TRUE(EndedCleanly());
   if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
