@@ -149,10 +149,13 @@ void TErrStreamConsole::Write(const char* text, size_t len) {
   std::lock_guard<std::recursive_mutex> hold(g_consoleLock);
   // The block is made by the first write and doubles, so an error message of a few lines costs
   // a few hundred bytes and a long report still grows in O(log n) steps.
+  // Without memory for more the text stays as it was and this part is left out.
   if (m_length + len + 1 > m_capacity) {
     size_t capacity = m_capacity ? m_capacity : 256;
     while (capacity < m_length + len + 1) capacity *= 2;
-    m_text = static_cast<char*>(MM_REALLOC(m_text, capacity));
+    auto* grown = static_cast<char*>(MM_REALLOC(m_text, capacity));
+    if (!grown) return;
+    m_text = grown;
     m_capacity = capacity;
   }
   memcpy(m_text + m_length, text, len);

@@ -13,10 +13,11 @@ char* g_pendingError = nullptr;
 bool g_messagesNewerBehaviour = false;
 bool g_supportDisabled = false;
 
+// Null without memory for the copy.
 char* CopyText(const char* text) {
   const size_t n = strlen(text);
   auto* copy = static_cast<char*>(MM_ALLOC(n + 1, false));
-  memcpy(copy, text, n + 1);
+  if (copy) memcpy(copy, text, n + 1);
   return copy;
 }
 }  // namespace
@@ -29,22 +30,30 @@ void Debug_QueueMessage(int32_t level, const char* format, ...) {
     q.overflow = true;
     return;
   }
+  // Without memory for the queue or the text the message is not queued (the queue marks that
+  // it lost one, as it does at its limit).
   if (!q.items) {
     q.items = static_cast<DebugMessage*>(MM_ALLOC(sizeof(DebugMessage) * q.capacity, false));
   } else if (q.count + 1 >= q.capacity) {
     const uint16_t grown = uint16_t(q.capacity * 2);
-    auto* items = static_cast<DebugMessage*>(MM_ALLOC(sizeof(DebugMessage) * grown, false));
-    memcpy(items, q.items, sizeof(DebugMessage) * q.count);
-    MM_FREE(q.items);
-    q.items = items;
-    q.capacity = grown;
+    if (auto* items = static_cast<DebugMessage*>(MM_ALLOC(sizeof(DebugMessage) * grown, false))) {
+      memcpy(items, q.items, sizeof(DebugMessage) * q.count);
+      MM_FREE(q.items);
+      q.items = items;
+      q.capacity = grown;
+    }
   }
   char text[kDebugMessageMaxText + 1];
   va_list ap;
   va_start(ap, format);
   vsnprintf(text, sizeof text, format, ap);
   va_end(ap);
-  q.items[q.count++] = DebugMessage{level, CopyText(text)};
+  char* copy = q.items && q.count < q.capacity ? CopyText(text) : nullptr;
+  if (!copy) {
+    q.overflow = true;
+    return;
+  }
+  q.items[q.count++] = DebugMessage{level, copy};
 }
 
 void Debug_ClearMessages() { Debug_DropMessages(g_queue.count); }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/core/convert.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/ds/ds.h"
@@ -146,6 +147,9 @@ int32_t DS_AddToTable(int32_t dsKind, void* structure) {
   DsTable* t = DS_GetTable(dsKind);
   t->slots[i] = structure;
   t->firstFree = i + 1;
+  // A failed bounded run (a debugger's watch) takes back what it made.
+  Metered_NoteCreated([](int64_t what) { DS_Destroy(int32_t(what >> 32), int32_t(what & 0xFFFFFFFF)); },
+                      (int64_t(dsKind) << 32) | int64_t(uint32_t(i)));
   return i;
 }
 

@@ -187,6 +187,7 @@ void Builtin_http_request(RValue& result, CInstance*, CInstance*, int, Args args
   }
   bool cookie = false;
   char* headers = HttpHeaders_Build(TdGI32(args, 2), &contentLength, &cookie);
+  if (!headers) return;  // no memory for them: no request
   std::string headerText = headers;
   MM_FREE(headers);
   if (!Http_UrlAccepted(url) || HasLineBreak(methodText.c_str()) || methodText.find(' ') != std::string::npos)

@@ -1,3 +1,4 @@
+#include "runtime/core/process_object.h"
 #include "runtime/resources/tag_manager.h"
 
 #include <cstring>
@@ -21,7 +22,7 @@ struct TagRegistry {
   std::vector<char*> copies;
 };
 TagRegistry& TheTags() {
-  static TagRegistry* t = new TagRegistry;
+  static ProcessObject<TagRegistry> t;
   return *t;
 }
 
@@ -167,11 +168,13 @@ bool TagManager_AddTags(int32_t index, int32_t kind, const char* const* texts, i
   if (!found) {
     TheTags().assets.Insert(key, TagEntry{0, 0, nullptr});
     found = TheTags().assets.Find(key);
+    if (!found) return false;  // no memory for the asset's entry
   }
   TagEntry& e = found->value;
   if (e.capacity < e.count + kept) {
     const int32_t capacity = e.count + kept;
     auto** grown = static_cast<const char**>(MM_ALLOC(uint64_t(capacity) * sizeof(const char*), false));
+    if (!grown) return false;  // the asset keeps the tags it had
     if (e.count) memcpy(grown, e.tags, size_t(e.count) * sizeof(const char*));
     MemoryManager_Free(e.tags);
     e.tags = grown;

@@ -273,6 +273,7 @@ int32_t DefaultAvatar() {
   if (!sprite) return -1;
   constexpr int32_t kSide = 64;
   CBitmap32 image(kSide, kSide, Graphics_GetColour());
+  if (!image.IsValid()) return index;  // no memory for the picture: the sprite stays empty
   for (int32_t y = 0; y < kSide; ++y)
     for (int32_t x = 0; x < kSide; ++x) {
       const float dx = float(x) + 0.5f - kSide / 2, dy = float(y) + 0.5f - kSide / 2;

@@ -7,6 +7,7 @@
 #pragma GCC optimize("no-gcse")
 #endif
 #include <algorithm>
+#include <exception>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory/bucket.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/core/value_words.h"
@@ -1010,6 +1012,7 @@ bool VM_RunDebugBounded(CCode* code, CInstance* self, CInstance* other, TdObject
   MemoryManager_SetMeterBound(run.bytesLimit);
   SetMeterStop();
   VM_SetInstructionBudget(own);
+  const size_t creations = Metered_Mark();
   VMExecContext* savedCurrent = g_VMCurrent;
   const bool savedSuppressed = g_VMErrorSuppressed;
   const int32_t savedMode = g_step.mode;
@@ -1024,12 +1027,19 @@ bool VM_RunDebugBounded(CCode* code, CInstance* self, CInstance* other, TdObject
   } catch (TdBDLException& e) {
     RValue::FreeIfOwningNoThrow(e.value);
     failed = true;
+  } catch (const std::exception&) {
+    // A builtin's own failure that no script can catch (a standard container without memory):
+    // the debugger's code fails with it, and the game goes on.
+    failed = true;
   }
   // A refused allocation fails the run however the code went on: a builtin that answered its
   // failure value, or code that caught the error, made no answer of what it was asked.
   if (MemoryManager_MeterRefusals() != run.refusals && !g_debugRun.outOfTime) g_debugRun.outOfMemory = true;
   failed = failed || g_VMError || g_debugRun.outOfTime || g_debugRun.outOfMemory;
-  if (failed) RValue::FreeIfOwningNoThrow(*result);
+  if (failed) {
+    RValue::FreeIfOwningNoThrow(*result);
+    result->ConstructUndefined();
+  }
   g_VMError = false;
   g_VMErrorSuppressed = savedSuppressed;
   g_step.mode = savedMode;
@@ -1051,6 +1061,10 @@ bool VM_RunDebugBounded(CCode* code, CInstance* self, CInstance* other, TdObject
   } else {
     MemoryManager_StopMeter();
   }
+  // A failed run leaves nothing it made in the runtime's tables; what one inside another made
+  // waits for the enclosing run's end.
+  if (failed) Metered_Undo(creations);
+  else if (!enclosingRun.active) Metered_Keep(creations);
   VM_SetInstructionBudget(enclosing < 0 ? -1 : std::max<int64_t>(0, enclosing - made));
   return !failed;
 }

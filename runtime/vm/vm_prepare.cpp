@@ -9,6 +9,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/hash_map.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/process_object.h"
 #include "runtime/vm/vm_context.h"
 
 namespace {
@@ -21,7 +22,7 @@ struct BytesKeyTraits {
 typedef CHashMap<const uint8_t*, VMPrepared*, BytesKeyTraits> PreparedHandlerCache;
 
 PreparedHandlerCache& PreparedCache() {
-  static PreparedHandlerCache* cache = new PreparedHandlerCache(8);  // lives for the process
+  static ProcessObject<PreparedHandlerCache> cache(8);  // lives for the process
   return *cache;
 }
 

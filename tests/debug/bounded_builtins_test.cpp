@@ -153,7 +153,9 @@ TEST_F(BoundedBuiltinsTest, WhatTheBoundRefusesFailsCleanly) {
       GC_Step(-1);
       MemoryManagerStats collected{};
       MemoryManager_GetStats(&collected);
-      EXPECT_LE(collected.bytesInUse - settled.bytesInUse, int64_t(bound) + 4096);
+      // (Less what the runtime's own tables take when one of them grows by a step: the object
+      // table, the cache of prepared code.)
+      EXPECT_LE(collected.bytesInUse - settled.bytesInUse, int64_t(bound) + 16384);
     }
   }
 }

@@ -180,13 +180,15 @@ bool KeepOnAccount(uint64_t size) {
 }
 
 [[gnu::noinline]] bool MeterOn(AllocationMeter& m, uint64_t size) {
-  ++m.requests;
   const uint64_t next = size > UINT64_MAX - m.bytes ? UINT64_MAX : m.bytes + size;
   if (next > m.limit && m.passed) m.passed();  // may move the limit and the bound
+  if (m.grants > 0 && m.keeps == 0) {
+    m.bytes = next;
+    return true;
+  }
+  ++m.requests;
   const bool faulted = m.faultAt != 0 && (m.requests == m.faultAt || (m.faultPersists && m.requests > m.faultAt));
-  const uint64_t margin = m.grants == 0 || m.keeps > 0 ? 0 : kMeterGrantMargin;
-  const uint64_t bound = m.bound > UINT64_MAX - margin ? m.bound : m.bound + margin;
-  if (faulted || next > bound || (m.keeps > 0 && !KeepOnAccount(size))) {
+  if (faulted || next > m.bound || (m.keeps > 0 && !KeepOnAccount(size))) {
     ++m.refusals;
     return false;
   }
@@ -261,6 +263,7 @@ void MemoryManager_StopMeter() {
   t_meter.on = false;
   t_meter.faultAt = t_meter.pendingFault = 0;
 }
+bool MemoryManager_MeterOn() { return t_meter.on; }
 uint64_t MemoryManager_MeterRequests() { return t_meter.requests; }
 void MemoryManager_SetMeterFault(uint64_t nth, bool persistent) {
   AllocationMeter& m = t_meter;

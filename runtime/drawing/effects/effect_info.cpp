@@ -9,6 +9,7 @@
 #include "runtime/core/hash_map.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_services.h"
+#include "runtime/core/process_object.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/data/data_image.h"
 #include "runtime/data/general_info.h"
@@ -21,7 +22,7 @@ using InfoMap = CHashMap<const char*, EffectInfo*, CHashMapStringTraits>;
 
 // Made on first use and kept to the end of the program, like the definitions in it.
 InfoMap& Infos() {
-  static InfoMap* map = new InfoMap(8);
+  static ProcessObject<InfoMap> map(8);
   return *map;
 }
 

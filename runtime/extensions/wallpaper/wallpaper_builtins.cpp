@@ -119,6 +119,7 @@ void F_WallpaperSetSubscriptions(RValue& result, CInstance*, CInstance*, int, Ar
   RValue copy;
   copy.ConstructUndefined();
   Objects().createArray(&copy, n);
+  if (copy.Kind() != VALUE_ARRAY || !copy.pArray) return;  // no memory for the copy
   struct Release {
     RValue* v;
     ~Release() { RValue::FreeIfOwningNoThrow(*v); }
@@ -136,14 +137,17 @@ void F_WallpaperSetSubscriptions(RValue& result, CInstance*, CInstance*, int, Ar
     RValue::SetString(copy.pArray->items[i], RValue::GetString(name));
   }
   TdObjectBase* inner = Wallpaper_NewStruct();
+  if (!inner) return;  // no memory for the message: the subscriptions stay as they were
   GCRootScope rootInner(inner);
   inner->SetMemberString("subscriber", "win_runner", 0);
   inner->SetMemberValue("subscriptions", copy, 0);
   TdObjectBase* outer = Wallpaper_NewTypedStruct("subscriptions", ObjectRef(inner).v);
+  if (!outer) return;
   GCRootScope rootOuter(outer);
   WallpaperState& s = Wallpaper_State();
   s.subscriptionsText = Wallpaper_Stringify(ObjectRef(outer).v);
   TdObjectBase* data = Wallpaper_NewStruct();
+  if (!data) return;
   GCRootScope rootData(data);
   Wallpaper_SetHolder(&WallpaperState::subscriptionHolder, Wallpaper_NewTypedStruct("subscription_data", ObjectRef(data).v));
   Wallpaper_SendSubscriptions();

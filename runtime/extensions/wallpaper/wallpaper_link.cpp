@@ -94,6 +94,7 @@ TdObjectBase* Wallpaper_NewStruct() {
 
 TdObjectBase* Wallpaper_NewTypedStruct(const char* type, const RValue& value) {
   TdObjectBase* o = Wallpaper_NewStruct();
+  if (!o) return nullptr;
   GCRootScope root(o);
   o->SetMemberString("type", type, 0);
   o->SetMemberValue("value", value, 0);

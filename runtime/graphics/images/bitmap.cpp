@@ -153,20 +153,25 @@ TBitmap* BitmapLoader::GetFrame(int32_t index) {
   if (index < 0 || index >= m_frames) return nullptr;
   uint32_t size = uint32_t(GetI32(m_block + 20)) * uint32_t(GetI32(m_block + 16)) * 4 + kBitmapRowOffset;
   auto* copy = static_cast<uint8_t*>(MM_ALLOC(size, false));
+  TBitmap* b = copy ? TBitmap_Create() : nullptr;
+  if (!b) {
+    MM_FREE(copy);
+    return nullptr;
+  }
   memcpy(copy, m_block, size);
-  TBitmap* b = TBitmap_Create();
   b->Attach(copy, size);
   return b;
 }
 
 // ---- CBitmap32 ------------------------------------------------------------------------------
 
+// Without memory for the pixels the bitmap is not valid and holds none (0 x 0).
 void CBitmap32::Allocate(int32_t w, int32_t h) {
-  m_valid = true;
-  m_width = w;
-  m_height = h;
-  m_byteSize = w * h * 4;
-  m_pixels = static_cast<uint32_t*>(MM_ALLOC(size_t(m_byteSize), true));
+  m_pixels = static_cast<uint32_t*>(MM_ALLOC(size_t(w) * size_t(h) * 4, true));
+  m_valid = m_pixels != nullptr;
+  m_width = m_valid ? w : 0;
+  m_height = m_valid ? h : 0;
+  m_byteSize = m_width * m_height * 4;
 }
 
 CBitmap32::CBitmap32(int32_t w, int32_t h, uint32_t colour) {

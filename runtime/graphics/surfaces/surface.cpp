@@ -29,6 +29,7 @@ int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format
     id = g_surfaceNextId;
     while (SurfaceMap().count(id)) id = id == INT32_MAX ? 0 : id + 1;
     s = new CSurface;
+    if (!s) return -1;
     s->id = id;
     s->textureId = 0;
     g_surfaceNextId = id == INT32_MAX ? 0 : id + 1;

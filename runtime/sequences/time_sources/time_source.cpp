@@ -1,3 +1,4 @@
+#include "runtime/core/process_object.h"
 #include "runtime/sequences/time_sources/time_source.h"
 
 #include <climits>
@@ -44,7 +45,7 @@ struct SourceRoots {
 // Made once in the order 0, 1, 2 and never destroyed (a process-exit destructor would run the
 // callbacks' releases after the object world is gone).
 SourceRoots& TheSourceRoots() {
-  static SourceRoots* roots = new SourceRoots;
+  static ProcessObject<SourceRoots> roots;
   return *roots;
 }
 

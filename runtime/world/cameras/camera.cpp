@@ -1,5 +1,6 @@
 // Cameras and the camera table: matrices built around the view, the follow step, scripts with
 // their collector proxy, room-start copies, and the saved camera records.
+#include "runtime/core/process_object.h"
 #include "runtime/world/cameras/camera.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ struct CameraTable {
 };
 // Made once and never destroyed: cameras still in it at exit stay reachable.
 CameraTable& T() {
-  static CameraTable* t = new CameraTable;
+  static ProcessObject<CameraTable> t;
   return *t;
 }
 

@@ -11,6 +11,7 @@
 
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/data/general_info.h"
@@ -109,6 +110,16 @@ void LinkNew(CRoom* room, CInstance* in) {
   GC_KeepAlive(in);
   Room_AddActiveInstance(room, in);
   Instance_IdTableAdd(in);
+  // A failed bounded run (a debugger's watch) takes back what it made: the instance goes as a
+  // destroyed one does, with no event of its own run.
+  Metered_NoteCreated(
+      [](int64_t id) {
+        CInstance* made = CInstance_FindById(int32_t(id));
+        if (!made || (made->instanceFlags & INSTANCE_FLAG_DESTROYED)) return;
+        made->instanceFlags |= INSTANCE_FLAG_DESTROYED;
+        Room_NoteInstanceDeleted();
+      },
+      in->id);
   if (CObject* o = in->object) {
     if (!(o->flags & (OBJECT_HAS_COLLISIONS | OBJECT_TREE_POPULATED)))
       for (CObject* a = o->parent; a; a = a->parent)

@@ -10,6 +10,7 @@
 #include "runtime/code/code_unit.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/process_object.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/world/cameras/camera.h"
@@ -31,7 +32,7 @@ struct Registry {
 };
 // Made once and never destroyed: rooms still in it at exit stay reachable.
 Registry& R() {
-  static Registry* r = new Registry;
+  static ProcessObject<Registry> r;
   return *r;
 }
 

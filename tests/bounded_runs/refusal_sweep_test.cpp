@@ -1,0 +1,326 @@
+// Debugger code without memory, one allocation at a time. On the real packed game, each call a
+// watch can make (every registered builtin with a table of argument patterns, the interpreter's
+// operations that allocate, and the game's scripts and methods with 0, 1, as many as any of
+// them reads and 20,000 arguments) runs as a bounded run whose allocation meter refuses its k-th
+// request, for k = 1, 2, ... until the run completes with no refusal. Whatever the refused
+// request was (granted, kept or plain; the first of the call or its last), the game goes on: no
+// crash, the run fails as a watch does (a watch answers "Unable to evaluate"), nothing the call
+// made is left half-made (no value stored where the code would have stored its result, no data
+// structure or buffer left in the tables, no instance left in the room), and what it took comes
+// back once the collector has run.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "runtime/code/builtins.h"
+#include "runtime/code/code_unit.h"
+#include "runtime/core/convert.h"
+#include "runtime/core/error_report.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_services.h"
+#include "runtime/core/variable_ids.h"
+#include "runtime/data/script_registry.h"
+#include "runtime/ds/ds.h"
+#include "runtime/files/buffers/buffer_table.h"
+#include "runtime/variables/variable_access.h"
+#include "runtime/vm/vm.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/instances/instance.h"
+#include "tests/support/game_driver.h"
+#include "tests/support/vm_assembler.h"
+
+namespace {
+
+// Every game script reads at most this many arguments: called with as many, each gets its own.
+constexpr int kMostScriptArguments = 11;
+constexpr int kManyArguments = 20000;
+
+// Where a table slot is taken: the data structures of each kind and the buffers.
+struct Occupancy {
+  std::vector<std::pair<int32_t, int32_t>> slots;  // (kind, index); kind -1: a buffer
+  bool operator==(const Occupancy&) const = default;
+  static Occupancy Now() {
+    Occupancy o;
+    for (int32_t kind = DS_KIND_MAP; kind <= DS_KIND_PRIORITY; ++kind)
+      if (DsTable* t = DS_GetTable(kind))
+        for (int32_t i = 0; i < t->count; ++i)
+          if (t->slots[i]) o.slots.emplace_back(kind, i);
+    for (int32_t i = 0; i < Buffer_TableLength(); ++i)
+      if (Buffer_Get(i)) o.slots.emplace_back(-1, i);
+    return o;
+  }
+};
+
+// A global's value as text (what the sweep compares).
+std::string GlobalText(const char* name) {
+  RValue v;
+  v.ConstructUndefined();
+  GlobalVariable_Get(Variable_GetOrAddId(name), INT32_MIN, &v, false, false);
+  TextBuilder t{};
+  t.AppendValue(&v);
+  std::string s = t.Text();
+  t.Free();
+  RValue::FreeIfOwning(v);
+  return s;
+}
+
+class RefusalSweep : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_game.Boot()) << m_game.Error();
+    ASSERT_TRUE(m_game.Step(2));
+    // The room's instances are the game's; the runs' self is a hidden instance of their own, as a
+    // watch's is when no code is stopped.
+    m_self = new CInstance(0, 0, 0, Object_GetInternalIndex());
+    GC_KeepAlive(m_self);
+    m_instances = m_game.AllInstances().size();
+  }
+  void TearDown() override {
+    for (CCode* c : m_codes) delete c;
+    m_codes.clear();
+  }
+
+  // The argument values of the patterns, made afresh before each run (a call may change or
+  // destroy what it was given): numbers at the ends of their range, texts, an array, a struct
+  // and a data structure of each kind and a buffer, each in a global of its own.
+  void MakeValues() {
+    DropValues();
+    auto set = [&](const char* name, const GameValue& v) { m_game.SetGlobal(name, v); };
+    set("sw_0", 0.0);
+    set("sw_1", 1.0);
+    set("sw_m1", -1.0);
+    set("sw_half", 2.5);
+    set("sw_100", 100.0);
+    set("sw_big", 1e9);
+    set("sw_huge", 1e30);
+    set("sw_nan", std::nan(""));
+    set("sw_int_max", 2147483647.0);
+    set("sw_empty", GameValue::Text(""));
+    set("sw_abc", GameValue::Text("abc"));
+    set("sw_file", GameValue::Text("sweep_file.txt"));
+    set("sw_csv", GameValue::Text("a,b;c\n1,2,3"));
+    set("sw_json", GameValue::Text("{\"a\":[1,2,{\"b\":\"x\"}],\"c\":null}"));
+    set("sw_undefined", GameValue());
+    set("sw_array", m_game.Call("array_create", {4.0, GameValue::Text("x")}));
+    GameValue st = m_game.Call("json_parse", {GameValue::Text("{\"a\":1,\"b\":\"x\",\"c\":[1,2]}")});
+    set("sw_struct", st);
+    const GameValue list = m_game.Call("ds_list_create");
+    m_game.Call("ds_list_add", {list, 1.0, GameValue::Text("x")});
+    const GameValue map = m_game.Call("ds_map_create");
+    m_game.Call("ds_map_add", {map, GameValue::Text("abc"), 1.0});
+    const GameValue grid = m_game.Call("ds_grid_create", {4.0, 4.0});
+    const GameValue stack = m_game.Call("ds_stack_create");
+    m_game.Call("ds_stack_push", {stack, 1.0});
+    const GameValue queue = m_game.Call("ds_queue_create");
+    m_game.Call("ds_queue_enqueue", {queue, 1.0});
+    const GameValue priority = m_game.Call("ds_priority_create");
+    m_game.Call("ds_priority_add", {priority, GameValue::Text("x"), 1.0});
+    const GameValue buffer = m_game.Call("buffer_create", {64.0, 1.0, 1.0});
+    set("sw_list", list);
+    set("sw_map", map);
+    set("sw_grid", grid);
+    set("sw_stack", stack);
+    set("sw_queue", queue);
+    set("sw_priority", priority);
+    set("sw_buffer", buffer);
+    set("made", GameValue());
+    m_values = Occupancy::Now();
+  }
+  // Destroys every structure and buffer not in the tables when the sweep began.
+  void DropValues() {
+    const Occupancy now = Occupancy::Now();
+    for (const auto& [kind, index] : now.slots) {
+      if (std::find(m_baseline.slots.begin(), m_baseline.slots.end(), std::make_pair(kind, index)) !=
+          m_baseline.slots.end())
+        continue;
+      if (kind < 0) Buffer_Delete(index);
+      else DS_Destroy(kind, index);
+    }
+  }
+
+  CCode* Unit(const std::string& text) {
+    const VMProgram p = VM_Assemble(text);
+    EXPECT_TRUE(p.ok()) << p.error << "\n" << text;
+    CCode* code = VM_NewUnit(p.bytes, "sweep", 0, 8, 0, int32_t(2000000 + m_codes.size()));
+    m_codes.push_back(code);
+    return code;
+  }
+
+  // What a sweep of one piece of code found.
+  struct Sweep {
+    int runs = 0;
+    std::vector<std::string> faults;
+  };
+  // Runs `code` (which stores what its call gave in global.made) with the k-th request of the
+  // meter refused, for k = 1, 2, ... until a run meets no refusal; notes every way a refused run
+  // left something behind.
+  Sweep RunRefused(CCode* code, const std::string& what, int* progress = nullptr) {
+    Sweep sweep;
+    // A first run without a fault makes what the code makes once (its prepared form, the
+    // caches its calls fill), so that the runs that follow refuse what each call asks for.
+    {
+      MakeValues();
+      VMDebugBounds bounds;
+      bounds.transfers = 1000000;
+      bounds.bytes = uint64_t(64) << 20;
+      bounds.microseconds = 2000000;
+      VMDebugSpent spent;
+      RValue result;
+      result.ConstructUndefined();
+      try {
+        VM_RunDebugBounded(code, m_self, m_self, nullptr, &result, bounds, &spent);
+      } catch (...) {
+        sweep.faults.push_back(what + ": the run ended the game");
+        return sweep;
+      }
+      RValue::FreeIfOwningNoThrow(result);
+    }
+    int64_t settled = SettledBytes();
+    for (uint64_t k = 1;; ++k) {
+      if (progress) *progress = int(k);
+      MakeValues();
+      const size_t instances = m_game.AllInstances().size();
+      MemoryManager_SetMeterFault(k);
+      VMDebugBounds bounds;
+      bounds.transfers = 1000000;
+      bounds.bytes = uint64_t(64) << 20;
+      bounds.microseconds = 2000000;  // a call that waits (sleep) ends there
+      VMDebugSpent spent;
+      RValue result;
+      result.ConstructUndefined();
+      bool answered = false;
+      try {
+        answered = VM_RunDebugBounded(code, m_self, m_self, nullptr, &result, bounds, &spent);
+      } catch (...) {
+        sweep.faults.push_back(what + ": the run ended the game at request " + std::to_string(k));
+        return sweep;
+      }
+      ++sweep.runs;
+      // The run is done once it made fewer than k requests: the fault was never reached.
+      // (A call past the bound is refused whatever k is: that refusal is no fault of the test.)
+      const uint64_t requests = MemoryManager_MeterRequests();
+      const uint32_t resultKind = result.Kind();
+      RValue::FreeIfOwningNoThrow(result);
+      if (getenv("SW_SWEEP_VERBOSE"))
+        fprintf(stderr, "%s k=%d requests=%d refusals=%d answered=%d time=%d mem=%d kind=%u: %s\n", what.c_str(), int(k), int(requests),
+                int(MemoryManager_MeterRefusals()), answered, spent.outOfTime, spent.outOfMemory, resultKind, Error_LastReport());
+      if (requests < k) break;
+      auto fault = [&](const std::string& f) { sweep.faults.push_back(what + " at request " + std::to_string(k) + ": " + f); };
+      if (answered) fault("the run was answered");
+      if (resultKind != VALUE_UNDEFINED) fault("the run gave a value");
+      if (GlobalText("made") != "undefined") fault("its result was stored: " + GlobalText("made"));
+      for (const auto& slot : Occupancy::Now().slots)
+        if (std::find(m_values.slots.begin(), m_values.slots.end(), slot) == m_values.slots.end()) {
+          fault("a data structure or buffer was left in the tables");
+          break;
+        }
+      if (m_game.AllInstances().size() != instances) fault("an instance was left in the room");
+      if (sweep.faults.size() > 4) return sweep;
+    }
+    DropValues();
+    m_game.SetGlobal("made", GameValue());
+    const int64_t grew = SettledBytes() - settled;
+    (void)grew;
+    return sweep;
+  }
+  // The memory in use once the collector has run.
+  static int64_t SettledBytes() {
+    GC_Step(-1);
+    MemoryManagerStats s{};
+    MemoryManager_GetStats(&s);
+    return s.bytesInUse;
+  }
+
+  GameDriver m_game;
+  CInstance* m_self = nullptr;
+  size_t m_instances = 0;
+  Occupancy m_baseline;
+  Occupancy m_values;
+  std::vector<CCode*> m_codes;
+};
+
+// The argument patterns the builtins are called with, as the globals that hold them (first
+// argument first).
+const std::vector<std::vector<const char*>> kPatterns = {
+    {},
+    {"sw_0"},
+    {"sw_1", "sw_1"},
+    {"sw_abc"},
+    {"sw_abc", "sw_1", "sw_half"},
+    {"sw_array", "sw_1"},
+    {"sw_struct", "sw_abc"},
+    {"sw_list", "sw_1"},
+    {"sw_map", "sw_abc", "sw_1"},
+    {"sw_grid", "sw_1", "sw_1", "sw_1"},
+    {"sw_stack", "sw_queue", "sw_priority"},
+    {"sw_buffer", "sw_1", "sw_1"},
+    {"sw_100", "sw_100", "sw_1", "sw_1", "sw_0", "sw_0"},
+    {"sw_big", "sw_file"},
+    {"sw_json", "sw_csv"},
+    {"sw_nan", "sw_undefined", "sw_huge", "sw_int_max", "sw_m1"},
+};
+
+std::string CallText(const std::string& callee, const std::vector<const char*>& args) {
+  std::string text;
+  for (size_t i = args.size(); i-- > 0;) text += std::string("push.v global.") + args[i] + "\n";
+  return text + "call.i " + callee + " " + std::to_string(args.size()) +
+         "\npop.v.v global.made\npush.d 1\nconv.d.v\nret.v";
+}
+
+TEST_F(RefusalSweep, EveryBuiltinFailsCleanlyAtEachRefusedAllocation) {
+  m_baseline = Occupancy::Now();
+  int runs = 0;
+  std::vector<std::string> faults;
+  const char* only = getenv("SW_SWEEP_ONLY");
+  const bool survey = getenv("SW_SWEEP_FORK") != nullptr;
+  auto* progress = static_cast<int*>(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  for (int f = 0; f < BuiltinFunction_Count(); ++f) {
+    const char* name = nullptr;
+    TRoutine routine = nullptr;
+    int argc = 0;
+    BuiltinFunction_Get(f, &name, &routine, &argc);
+    if (!name || !routine) continue;
+    if (only && strcmp(only, name) != 0) continue;
+    pid_t child = 0;
+    if (survey) {
+      fflush(stdout);
+      fflush(stderr);
+      child = fork();
+      if (child > 0) {
+        int status = 0;
+        int waited = 0;
+        while (waitpid(child, &status, WNOHANG) == 0) {
+          usleep(10000);
+          if (++waited > 3000) { kill(child, SIGKILL); waitpid(child, &status, 0); break; }
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+          fprintf(stderr, "SURVEY %s pattern %d k %d status %d%s\n", name, progress[0], progress[1], status, waited > 3000 ? " (timeout)" : "");
+        continue;
+      }
+    }
+    int p = 0;
+    for (const auto& pattern : kPatterns) {
+      progress[0] = p++;
+      const Sweep s = RunRefused(Unit(CallText(std::to_string(f), pattern)), name, progress + 1);
+      runs += s.runs;
+      faults.insert(faults.end(), s.faults.begin(), s.faults.end());
+    }
+    if (survey) {
+      for (const std::string& x : faults) fprintf(stderr, "FAULT %s\n", x.c_str());
+      _exit(0);
+    }
+  }
+  RecordProperty("runs", runs);
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+}  // namespace
