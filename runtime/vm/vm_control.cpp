@@ -651,6 +651,11 @@ VM_HANDLER(DoPushEnv) {
   }
   int32_t index = ctx.withCount - 1;
   int visits = With_Begin(&r->it, &ctx.self, &ctx.other, &target);
+  if (visits == kWithNoMemory) {
+    --ctx.withCount;
+    VM_FatalError(ctx, "VM :: no memory for the instances of a with statement");
+    return sp;
+  }
   if (visits == 2) {
     // Two instances run in the order they were gathered.
     CInstance* second = ctx.self;

@@ -22,6 +22,7 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_unit.h"
+#include "runtime/code/methods.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
@@ -269,6 +270,12 @@ const std::vector<std::vector<const char*>> kPatterns = {
     {"sw_nan", "sw_undefined", "sw_huge", "sw_int_max", "sw_m1"},
 };
 
+int Builtin(const char* name) {
+  int index = -1;
+  BuiltinFunction_Find(name, &index);
+  return index;
+}
+
 std::string CallText(const std::string& callee, const std::vector<const char*>& args) {
   std::string text;
   for (size_t i = args.size(); i-- > 0;) text += std::string("push.v global.") + args[i] + "\n";
@@ -320,6 +327,76 @@ TEST_F(RefusalSweep, EveryBuiltinFailsCleanlyAtEachRefusedAllocation) {
     }
   }
   RecordProperty("runs", runs);
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// The interpreter's own operations that allocate, each leaving what it made on the stack.
+struct Operation {
+  const char* what;
+  const char* code;
+};
+const Operation kOperations[] = {
+    {"text concatenation", "push.v global.sw_abc\npush.v global.sw_csv\nadd.v.v"},
+    {"text repetition", "push.d 1000\nconv.d.v\npush.v global.sw_abc\nmul.v.v"},
+    {"number to text", "push.v global.sw_half\npush.v global.sw_abc\nadd.v.v"},
+    {"array write past the end", "push.v global.sw_abc\npush.i 100\npop.v.v local.grown[i]\npush.v local.grown"},
+    {"array write into a copy", "push.v global.sw_array\npop.v.v local.copy\npush.d 5\nconv.d.v\npush.i 0\n"
+                                "pop.v.v local.copy[i]\npush.v local.copy"},
+    {"struct member write", "push.v global.sw_abc\npush.v global.sw_struct\npop.v.v stack.sweep_member\n"
+                            "push.v global.sw_struct"},
+    {"with over every instance", "push.i -3\npushenv done\nbody:\npush.v self.x\npopz.v\npopenv body\ndone:\n"
+                                 "push.d 1\nconv.d.v"},
+    {"a caught throw", "push.i.i fin\nconv.i.v\npush.i.i -1\nconv.i.v\ncall.i @@try_hook@@ 2\npopz.v\n"
+                       "push.v global.sw_struct\ncall.i @@throw@@ 1\npopz.v\nfin:\npopz.v\n"
+                       "call.i @@try_unhook@@ 0\npopz.v\npush.v global.sw_abc"},
+    {"a method called with its bound self", "push.v global.sw_1\npush.v global.sw_struct\n"
+                                            "push.v global.sw_method\ncall.v 1"},
+};
+
+TEST_F(RefusalSweep, EveryAllocatingOperationOfTheInterpreterFailsCleanly) {
+  m_baseline = Occupancy::Now();
+  // A method value over a builtin, for the call of a value.
+  m_game.SetGlobal("sw_method", m_game.Call("method", {GameValue(), GameValue(double(Builtin("string")))}));
+  std::vector<std::string> faults;
+  for (const Operation& op : kOperations) {
+    const Sweep s = RunRefused(Unit(std::string(op.code) + "\npop.v.v global.made\npush.d 1\nconv.d.v\nret.v"), op.what);
+    faults.insert(faults.end(), s.faults.begin(), s.faults.end());
+  }
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// Each of the game's scripts, called by its index and as a method value, with no arguments, one,
+// as many as any script reads, and twenty thousand (pushed by a loop, so that the stack grows
+// as it goes). Scripts are the game's own code and run to their end, whatever they do.
+TEST_F(RefusalSweep, EveryGameScriptFailsCleanlyAtEachRefusedAllocation) {
+  m_baseline = Occupancy::Now();
+  std::vector<std::string> faults;
+  const char* only = getenv("SW_SWEEP_ONLY");
+  for (int32_t i = 0; i < Script_GetCount(); ++i) {
+    ScriptRecordView view{};
+    if (!Script_View(i, &view) || !view.routine) continue;
+    const std::string name = Script_GetName(kScriptIdBase + i);
+    if (only && name != only) continue;
+    const std::string id = std::to_string(kScriptIdBase + i);
+    m_game.SetGlobal("sw_method", m_game.Call("method", {GameValue(), GameValue(double(kScriptIdBase + i))}));
+    for (const int n : {0, 1, kMostScriptArguments, kManyArguments}) {
+      std::string pushes;
+      if (n == kManyArguments)
+        pushes = "push.d 0\nconv.d.v\npop.v.v global.sw_n\nloop:\npush.v global.sw_1\npush.v global.sw_n\n"
+                 "push.d 1\nconv.d.v\nadd.v.v\npop.v.v global.sw_n\npush.v global.sw_n\npush.d " +
+                 std::to_string(n) + "\nconv.d.v\nset.v.v lt\nbt loop\n";
+      else
+        for (int a = 0; a < n; ++a) pushes += "push.v global.sw_1\n";
+      const std::string store = "\npop.v.v global.made\npush.d 1\nconv.d.v\nret.v";
+      const std::string what = name + " with " + std::to_string(n) + " arguments";
+      for (const auto& [how, call] : {std::pair<const char*, std::string>{"", "call.i " + id + " " + std::to_string(n)},
+                                      {" as a method", "push.v global.sw_undefined\npush.v global.sw_method\ncall.v " +
+                                                           std::to_string(n)}}) {
+        const Sweep s = RunRefused(Unit(pushes + call + store), what + how);
+        faults.insert(faults.end(), s.faults.begin(), s.faults.end());
+      }
+    }
+  }
   for (const std::string& f : faults) ADD_FAILURE() << f;
 }
 
