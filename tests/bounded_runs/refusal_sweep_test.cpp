@@ -74,6 +74,13 @@ std::string GlobalText(const char* name) {
   return s;
 }
 
+// Builtins whose job is to start another program are left out of the sweep (each call would start it) and do
+// nothing while it runs.
+const char* const kStartsAProgram[] = {
+    "game_change",                               // another runner of the game, which ends this one
+    "url_open", "url_open_ext", "url_open_full",  // the desktop's opener
+};
+
 class RefusalSweep : public testing::Test {
  protected:
   void SetUp() override {
@@ -81,6 +88,8 @@ class RefusalSweep : public testing::Test {
     ASSERT_TRUE(m_game.Step(2));
     // The room's instances are the game's; the runs' self is a hidden instance of their own, as a
     // watch's is when no code is stopped.
+    // What starts another program does nothing here, for the game's scripts that call it.
+    for (const char* name : kStartsAProgram) BuiltinFunction_Replace(name, [](RValue&, CInstance*, CInstance*, int, RValue*) {});
     m_self = new CInstance(0, 0, 0, Object_GetInternalIndex());
     GC_KeepAlive(m_self);
     m_instances = m_game.AllInstances().size();
@@ -164,7 +173,7 @@ class RefusalSweep : public testing::Test {
   // Runs `code` (which stores what its call gave in global.made) with the k-th request of the
   // meter refused, for k = 1, 2, ... until a run meets no refusal; notes every way a refused run
   // left something behind.
-  Sweep RunRefused(CCode* code, const std::string& what, int* progress = nullptr) {
+  Sweep RunRefusedHere(CCode* code, const std::string& what, int* progress) {
     Sweep sweep;
     // A first run without a fault makes what the code makes once (its prepared form, the
     // caches its calls fill), so that the runs that follow refuse what each call asks for.
@@ -233,6 +242,35 @@ class RefusalSweep : public testing::Test {
     (void)grew;
     return sweep;
   }
+  // The sweep of one piece of code. With SW_SWEEP_FORK set (to find every fault at once while
+  // mending them, rather than stop at the first crash) each runs in a child process, which
+  // prints what it found; a child that crashed or hung is named with the request it was at.
+  Sweep RunRefused(CCode* code, const std::string& what) {
+    if (!getenv("SW_SWEEP_FORK")) return RunRefusedHere(code, what, nullptr);
+    static int* progress = static_cast<int*>(
+        mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    *progress = 0;
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+      const Sweep s = RunRefusedHere(code, what, progress);
+      for (const std::string& f : s.faults) fprintf(stderr, "FAULT %s\n", f.c_str());
+      _exit(0);
+    }
+    int status = 0;
+    int waited = 0;
+    while (waitpid(child, &status, WNOHANG) == 0 && ++waited < 6000) usleep(10000);
+    if (waited >= 6000) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    Sweep s;
+    if (waited >= 6000 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      s.faults.push_back(what + ": the run " + (waited >= 6000 ? "hung" : "crashed") + " at request " +
+                         std::to_string(*progress) + " (status " + std::to_string(status) + ")");
+    return s;
+  }
   // The memory in use once the collector has run.
   static int64_t SettledBytes() {
     GC_Step(-1);
@@ -288,8 +326,6 @@ TEST_F(RefusalSweep, EveryBuiltinFailsCleanlyAtEachRefusedAllocation) {
   int runs = 0;
   std::vector<std::string> faults;
   const char* only = getenv("SW_SWEEP_ONLY");
-  const bool survey = getenv("SW_SWEEP_FORK") != nullptr;
-  auto* progress = static_cast<int*>(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   for (int f = 0; f < BuiltinFunction_Count(); ++f) {
     const char* name = nullptr;
     TRoutine routine = nullptr;
@@ -297,33 +333,14 @@ TEST_F(RefusalSweep, EveryBuiltinFailsCleanlyAtEachRefusedAllocation) {
     BuiltinFunction_Get(f, &name, &routine, &argc);
     if (!name || !routine) continue;
     if (only && strcmp(only, name) != 0) continue;
-    pid_t child = 0;
-    if (survey) {
-      fflush(stdout);
-      fflush(stderr);
-      child = fork();
-      if (child > 0) {
-        int status = 0;
-        int waited = 0;
-        while (waitpid(child, &status, WNOHANG) == 0) {
-          usleep(10000);
-          if (++waited > 3000) { kill(child, SIGKILL); waitpid(child, &status, 0); break; }
-        }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-          fprintf(stderr, "SURVEY %s pattern %d k %d status %d%s\n", name, progress[0], progress[1], status, waited > 3000 ? " (timeout)" : "");
-        continue;
-      }
-    }
+    if (std::any_of(std::begin(kStartsAProgram), std::end(kStartsAProgram),
+                    [&](const char* n) { return strcmp(n, name) == 0; }))
+      continue;
     int p = 0;
     for (const auto& pattern : kPatterns) {
-      progress[0] = p++;
-      const Sweep s = RunRefused(Unit(CallText(std::to_string(f), pattern)), name, progress + 1);
+      const Sweep s = RunRefused(Unit(CallText(std::to_string(f), pattern)), std::string(name) + " pattern " + std::to_string(p++));
       runs += s.runs;
       faults.insert(faults.end(), s.faults.begin(), s.faults.end());
-    }
-    if (survey) {
-      for (const std::string& x : faults) fprintf(stderr, "FAULT %s\n", x.c_str());
-      _exit(0);
     }
   }
   RecordProperty("runs", runs);

@@ -6,6 +6,7 @@
 #include "runtime/code/error.h"
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/data/general_info.h"
@@ -87,6 +88,10 @@ void CInstance::SetObjectIndex(int32_t index, bool add) {
 
 CInstance* Instance_Construct(float x, float y, int32_t id, int32_t objectIndex) {
   auto* in = new CInstance(x, y, id, -1);
+  if (!in) return nullptr;
+  // Once the instance exists, the world's indexes of it (its object's lists) are the runtime's
+  // own: made whatever bound the allocation meter holds, so that no list lacks it.
+  MemoryMeterGrant grant;
   in->instanceFlags = INSTANCE_FLAG_DRAWN_BY_SEQUENCE;
   in->eventStamp = g_EventPhaseCounter;
   in->UpdateSimpleDrawFlag();

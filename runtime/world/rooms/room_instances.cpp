@@ -11,6 +11,7 @@
 
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
@@ -134,6 +135,7 @@ void LinkNew(CRoom* room, CInstance* in) {
 CInstance* MakeInstance(CRoom* room, float x, float y, int32_t object) {
   if (!room) return nullptr;
   CInstance* in = Instance_Construct(x, y, Room_NextInstanceId(), object);
+  if (!in) return nullptr;  // no memory for it
   if ((in->instanceFlags & INSTANCE_FLAG_MANAGED) && Rollback_State().destroyGuard > 0)
     Error_Report("Unable to create managed object during draw or destroy event and before the rollback start "
                  "event. %s", "");
@@ -274,6 +276,7 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
       for (const CarriedInstance& c : Room_Carried()) carried |= c.inst->id == rec.id;
       if (carried) continue;
       CInstance* in = Instance_Construct(float(rec.x), float(rec.y), rec.id, rec.object);
+      if (!in) continue;  // no memory for it (reported)
       in->creationCode = rec.creationCode;
       in->preCreationCode = rec.preCreateCode;
       in->SetImageXScale(rec.xscale);
@@ -329,6 +332,10 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
 namespace {
 // Steps 2-7 of making an instance in a room: its physics body in this room, linked, on a layer.
 CInstance* SettleNew(CRoom* room, CInstance* in, CLayer* layer) {
+  // The room's indexes of the new instance (the keep-alive set, the active list, the id table,
+  // the collision tree, its layer) are the runtime's own: made whatever bound the allocation
+  // meter holds, so that no index lacks an instance another has.
+  MemoryMeterGrant grant;
   CRoom* previous = g_RunRoom;
   Room_SetRunning(room);
   in->CreatePhysicsBody();
