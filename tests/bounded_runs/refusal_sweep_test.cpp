@@ -93,17 +93,18 @@ class RefusalSweep : public testing::Test {
     m_self = new CInstance(0, 0, 0, Object_GetInternalIndex());
     GC_KeepAlive(m_self);
     m_instances = m_game.AllInstances().size();
+    SetScalars();
   }
   void TearDown() override {
     for (CCode* c : m_codes) delete c;
     m_codes.clear();
   }
 
-  // The argument values of the patterns, made afresh before each run (a call may change or
-  // destroy what it was given): numbers at the ends of their range, texts, an array, a struct
-  // and a data structure of each kind and a buffer, each in a global of its own.
-  void MakeValues() {
-    DropValues();
+  // The argument values of the patterns, each in a global of its own: numbers at the ends of
+  // their range and texts (set once: nothing changes them), and an array, a struct, a data
+  // structure of each kind and a buffer, made afresh before each run by a unit of code (a call
+  // may change or destroy what it was given).
+  void SetScalars() {
     auto set = [&](const char* name, const GameValue& v) { m_game.SetGlobal(name, v); };
     set("sw_0", 0.0);
     set("sw_1", 1.0);
@@ -116,33 +117,81 @@ class RefusalSweep : public testing::Test {
     set("sw_int_max", 2147483647.0);
     set("sw_empty", GameValue::Text(""));
     set("sw_abc", GameValue::Text("abc"));
+    set("sw_x", GameValue::Text("x"));
     set("sw_file", GameValue::Text("sweep_file.txt"));
     set("sw_csv", GameValue::Text("a,b;c\n1,2,3"));
     set("sw_json", GameValue::Text("{\"a\":[1,2,{\"b\":\"x\"}],\"c\":null}"));
     set("sw_undefined", GameValue());
-    set("sw_array", m_game.Call("array_create", {4.0, GameValue::Text("x")}));
-    GameValue st = m_game.Call("json_parse", {GameValue::Text("{\"a\":1,\"b\":\"x\",\"c\":[1,2]}")});
-    set("sw_struct", st);
-    const GameValue list = m_game.Call("ds_list_create");
-    m_game.Call("ds_list_add", {list, 1.0, GameValue::Text("x")});
-    const GameValue map = m_game.Call("ds_map_create");
-    m_game.Call("ds_map_add", {map, GameValue::Text("abc"), 1.0});
-    const GameValue grid = m_game.Call("ds_grid_create", {4.0, 4.0});
-    const GameValue stack = m_game.Call("ds_stack_create");
-    m_game.Call("ds_stack_push", {stack, 1.0});
-    const GameValue queue = m_game.Call("ds_queue_create");
-    m_game.Call("ds_queue_enqueue", {queue, 1.0});
-    const GameValue priority = m_game.Call("ds_priority_create");
-    m_game.Call("ds_priority_add", {priority, GameValue::Text("x"), 1.0});
-    const GameValue buffer = m_game.Call("buffer_create", {64.0, 1.0, 1.0});
-    set("sw_list", list);
-    set("sw_map", map);
-    set("sw_grid", grid);
-    set("sw_stack", stack);
-    set("sw_queue", queue);
-    set("sw_priority", priority);
-    set("sw_buffer", buffer);
-    set("made", GameValue());
+    m_maker = Unit(R"(
+        push.v global.sw_x
+        push.d 4
+        conv.d.v
+        call.i array_create 2
+        pop.v.v global.sw_array
+        push.v global.sw_array
+        push.v global.sw_x
+        push.v global.sw_1
+        push.v global.sw_abc
+        call.i @@NewObject@@ 4
+        pop.v.v global.sw_struct
+        call.i ds_list_create 0
+        pop.v.v global.sw_list
+        push.v global.sw_x
+        push.v global.sw_1
+        push.v global.sw_list
+        call.i ds_list_add 3
+        popz.v
+        call.i ds_map_create 0
+        pop.v.v global.sw_map
+        push.v global.sw_1
+        push.v global.sw_abc
+        push.v global.sw_map
+        call.i ds_map_add 3
+        popz.v
+        push.d 4
+        conv.d.v
+        push.d 4
+        conv.d.v
+        call.i ds_grid_create 2
+        pop.v.v global.sw_grid
+        call.i ds_stack_create 0
+        pop.v.v global.sw_stack
+        push.v global.sw_1
+        push.v global.sw_stack
+        call.i ds_stack_push 2
+        popz.v
+        call.i ds_queue_create 0
+        pop.v.v global.sw_queue
+        push.v global.sw_1
+        push.v global.sw_queue
+        call.i ds_queue_enqueue 2
+        popz.v
+        call.i ds_priority_create 0
+        pop.v.v global.sw_priority
+        push.v global.sw_1
+        push.v global.sw_x
+        push.v global.sw_priority
+        call.i ds_priority_add 3
+        popz.v
+        push.v global.sw_1
+        push.v global.sw_1
+        push.d 64
+        conv.d.v
+        call.i buffer_create 3
+        pop.v.v global.sw_buffer
+        push.v global.sw_undefined
+        pop.v.v global.made
+        push.d 1
+        conv.d.v
+        ret.v
+      )");
+  }
+  void MakeValues() {
+    DropValues();
+    RValue result;
+    result.ConstructUndefined();
+    VM_Execute(m_maker, m_self, m_self, &result, nullptr, 0, nullptr);
+    RValue::FreeIfOwningNoThrow(result);
     m_values = Occupancy::Now();
   }
   // Destroys every structure and buffer not in the tables when the sweep began.
@@ -285,6 +334,7 @@ class RefusalSweep : public testing::Test {
   Occupancy m_baseline;
   Occupancy m_values;
   std::vector<CCode*> m_codes;
+  CCode* m_maker = nullptr;
 };
 
 // The argument patterns the builtins are called with, as the globals that hold them (first
