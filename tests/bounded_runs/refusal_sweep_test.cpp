@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "runtime/code/methods.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/memory/bucket.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_services.h"
@@ -44,6 +46,9 @@ namespace {
 // Every game script reads at most this many arguments: called with as many, each gets its own.
 constexpr int kMostScriptArguments = 11;
 constexpr int kManyArguments = 20000;
+// Blocks the runtime's own tables may add over one sweep (a table that grows into a new block, a
+// cache that takes an entry).
+constexpr int64_t kSettledBlocks = 8;
 
 // Where a table slot is taken: the data structures of each kind and the buffers.
 struct Occupancy {
@@ -243,7 +248,9 @@ class RefusalSweep : public testing::Test {
       }
       RValue::FreeIfOwningNoThrow(result);
     }
-    int64_t settled = SettledBytes();
+    DropValues();
+    m_game.SetGlobal("made", GameValue());
+    const InUse before = Settled();
     for (uint64_t k = 1;; ++k) {
       if (progress) *progress = int(k);
       MakeValues();
@@ -287,8 +294,17 @@ class RefusalSweep : public testing::Test {
     }
     DropValues();
     m_game.SetGlobal("made", GameValue());
-    const int64_t grew = SettledBytes() - settled;
-    (void)grew;
+    // What the refused runs took comes back: the blocks in use are as many as after the first
+    // run (less a few for the runtime's own tables, which grow by a block now and then).
+    const InUse after = Settled();
+    if (getenv("SW_SWEEP_VERBOSE"))
+      fprintf(stderr, "%s: %lld blocks, %lld bytes more in use after %d runs (header %lld, classes %s)\n", what.c_str(),
+              (long long)(after.blocks - before.blocks), (long long)(after.bytes - before.bytes), sweep.runs,
+              (long long)(after.header - before.header), Diff(before, after).c_str());
+    if (after.blocks - before.blocks > kSettledBlocks)
+      sweep.faults.push_back(what + ": " + std::to_string(after.blocks - before.blocks) + " blocks (" +
+                             std::to_string(after.bytes - before.bytes) + " bytes) stayed in use after " +
+                             std::to_string(sweep.runs) + " refused runs");
     return sweep;
   }
   // The sweep of one piece of code. With SW_SWEEP_FORK set (to find every fault at once while
@@ -320,12 +336,36 @@ class RefusalSweep : public testing::Test {
                          std::to_string(*progress) + " (status " + std::to_string(status) + ")");
     return s;
   }
-  // The memory in use once the collector has run.
-  static int64_t SettledBytes() {
-    GC_Step(-1);
+  // The blocks and bytes in use (header blocks and pool elements) once the collector has run a
+  // complete collection.
+  struct InUse {
+    int64_t blocks = 0;
+    int64_t bytes = 0;
+    int64_t header = 0;
+    int64_t classes[8] = {};
+  };
+  static std::string Diff(const InUse& a, const InUse& b) {
+    std::string d;
+    for (int c = 0; c < 8; ++c) d += std::to_string(b.classes[c] - a.classes[c]) + " ";
+    return d;
+  }
+  static InUse Settled() {
+    GC_Step(kGCGenerations - 1);
+    // (The collector's thread frees the dead of a pass: wait for it.)
+    GC_WaitForThread();
+    GC_ProcessDecrefList();
+    // (Freed objects wait in the recycler for reuse, and freed elements in the thread's cache.)
+    ObjectRecycler_FreeAll();
+    MemoryManager_ReturnThreadCache();
     MemoryManagerStats s{};
     MemoryManager_GetStats(&s);
-    return s.bytesInUse;
+    InUse u{s.liveBlocks, s.bytesInUse, s.liveBlocks};
+    for (int c = 0; CBucketBase* pool = Bucket_SizeClass(c); ++c) {
+      u.classes[c] = pool->UsedCount();
+      u.blocks += pool->UsedCount();
+      u.bytes += int64_t(pool->UsedCount()) * pool->GetElementSize();
+    }
+    return u;
   }
 
   GameDriver m_game;

@@ -205,6 +205,7 @@ inline bool Meter(uint64_t size) {
 
 // Per-thread caches of the size classes (pools section below).
 bool ThreadCache_Free(CBucketBase* pool, void* p);
+void ReturnThreadCache();
 
 }  // namespace
 
@@ -242,6 +243,7 @@ void MemoryManager_Init() {
 }
 
 bool MemoryManager_PoolsEnabled() { return g_poolsEnabled.load(std::memory_order_acquire); }
+void MemoryManager_ReturnThreadCache() { ReturnThreadCache(); }
 
 void MemoryManager_StartMeter(uint64_t limit, void (*passed)()) {
   AllocationMeter& m = t_meter;
@@ -634,6 +636,13 @@ void ReturnToPool(ThreadCache& tc, int c, int32_t n) {
 }
 
 CacheReaper::~CacheReaper() { t_cache.Teardown(); }
+
+void ReturnThreadCache() {
+  if (t_cacheGone) return;
+  ThreadCache& tc = t_cache;
+  for (int c = 0; c < 8; ++c)
+    if (tc.Count(c) > 0) ReturnToPool(tc, c, tc.Count(c));
+}
 
 void ThreadCache::Teardown() {
   for (int c = 0; c < 8; ++c)

@@ -92,6 +92,9 @@ void MemoryManager_ReportUsage(MemoryReportCallback cb, void* user, bool quiet);
 void MemoryManager_Init();
 // True once MemoryManager_Init has run (small requests then come from the pools).
 bool MemoryManager_PoolsEnabled();
+// Gives the calling thread's cached pool elements back to their pools, so that the pools' counts
+// of elements handed out are those in use (a measurement's; the cache fills again as it goes).
+void MemoryManager_ReturnThreadCache();
 
 // Guard words of a header block, at user pointer - 20 and - 16; cleared when the block is freed.
 constexpr uint32_t MEMORY_GUARD_1 = 0xDEADC0DE;
