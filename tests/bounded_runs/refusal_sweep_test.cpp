@@ -227,7 +227,7 @@ class RefusalSweep : public testing::Test {
   // Runs `code` (which stores what its call gave in global.made) with the k-th request of the
   // meter refused, for k = 1, 2, ... until a run meets no refusal; notes every way a refused run
   // left something behind.
-  Sweep RunRefusedHere(CCode* code, const std::string& what, int* progress) {
+  Sweep RunRefusedHere(CCode* code, const std::string& what, int* progress, uint64_t firstK) {
     Sweep sweep;
     // A first run without a fault makes what the code makes once (its prepared form, the
     // caches its calls fill), so that the runs that follow refuse what each call asks for.
@@ -251,7 +251,7 @@ class RefusalSweep : public testing::Test {
     DropValues();
     m_game.SetGlobal("made", GameValue());
     const InUse before = Settled();
-    for (uint64_t k = 1;; ++k) {
+    for (uint64_t k = firstK;; ++k) {
       if (progress) *progress = int(k);
       MakeValues();
       const size_t instances = m_game.AllInstances().size();
@@ -310,8 +310,10 @@ class RefusalSweep : public testing::Test {
   // The sweep of one piece of code. With SW_SWEEP_FORK set (to find every fault at once while
   // mending them, rather than stop at the first crash) each runs in a child process, which
   // prints what it found; a child that crashed or hung is named with the request it was at.
-  Sweep RunRefused(CCode* code, const std::string& what) {
-    if (!getenv("SW_SWEEP_FORK")) return RunRefusedHere(code, what, nullptr);
+  // From the firstK-th request on: the requests before it are known to have been swept already
+  // (the same operations, reached by the same code, in another piece).
+  Sweep RunRefused(CCode* code, const std::string& what, uint64_t firstK = 1) {
+    if (!getenv("SW_SWEEP_FORK")) return RunRefusedHere(code, what, nullptr, firstK);
     static int* progress = static_cast<int*>(
         mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     *progress = 0;
@@ -319,7 +321,7 @@ class RefusalSweep : public testing::Test {
     fflush(stderr);
     const pid_t child = fork();
     if (child == 0) {
-      const Sweep s = RunRefusedHere(code, what, progress);
+      const Sweep s = RunRefusedHere(code, what, progress, firstK);
       for (const std::string& f : s.faults) fprintf(stderr, "FAULT %s\n", f.c_str());
       _exit(0);
     }
@@ -335,6 +337,20 @@ class RefusalSweep : public testing::Test {
       s.faults.push_back(what + ": the run " + (waited >= 6000 ? "hung" : "crashed") + " at request " +
                          std::to_string(*progress) + " (status " + std::to_string(status) + ")");
     return s;
+  }
+  // The requests the meter could refuse that a run of the code makes, once it has run once.
+  uint64_t RequestsOf(CCode* code) {
+    for (int i = 0; i < 2; ++i) {
+      MakeValues();
+      VMDebugBounds bounds;
+      bounds.bytes = uint64_t(64) << 20;
+      RValue result;
+      result.ConstructUndefined();
+      VM_RunDebugBounded(code, m_self, m_self, nullptr, &result, bounds, nullptr);
+      RValue::FreeIfOwningNoThrow(result);
+    }
+    DropValues();
+    return MemoryManager_MeterRequests();
   }
   // The blocks and bytes in use (header blocks and pool elements) once the collector has run a
   // complete collection.
@@ -411,12 +427,17 @@ std::string CallText(const std::string& callee, const std::vector<const char*>& 
          "\npop.v.v global.made\npush.d 1\nconv.d.v\nret.v";
 }
 
-TEST_F(RefusalSweep, EveryBuiltinFailsCleanlyAtEachRefusedAllocation) {
+// The sweeps of builtins and scripts are shared out over a few tests (every kParts-th one), so
+// that they run side by side.
+constexpr int kParts = 6;
+class RefusalSweepPart : public RefusalSweep, public testing::WithParamInterface<int> {};
+
+TEST_P(RefusalSweepPart, EveryBuiltinFailsCleanlyAtEachRefusedAllocation) {
   m_baseline = Occupancy::Now();
   int runs = 0;
   std::vector<std::string> faults;
   const char* only = getenv("SW_SWEEP_ONLY");
-  for (int f = 0; f < BuiltinFunction_Count(); ++f) {
+  for (int f = GetParam(); f < BuiltinFunction_Count(); f += kParts) {
     const char* name = nullptr;
     TRoutine routine = nullptr;
     int argc = 0;
@@ -475,11 +496,19 @@ TEST_F(RefusalSweep, EveryAllocatingOperationOfTheInterpreterFailsCleanly) {
 // Each of the game's scripts, called by its index and as a method value, with no arguments, one,
 // as many as any script reads, and twenty thousand (pushed by a loop, so that the stack grows
 // as it goes). Scripts are the game's own code and run to their end, whatever they do.
-TEST_F(RefusalSweep, EveryGameScriptFailsCleanlyAtEachRefusedAllocation) {
+TEST_P(RefusalSweepPart, EveryGameScriptFailsCleanlyAtEachRefusedAllocation) {
   m_baseline = Occupancy::Now();
   std::vector<std::string> faults;
   const char* only = getenv("SW_SWEEP_ONLY");
-  for (int32_t i = 0; i < Script_GetCount(); ++i) {
+  // Twenty thousand arguments, pushed by a loop as the stack grows: the loop's own requests are
+  // swept with the first script's call, and from the call on for the others.
+  const std::string manyPushes = "push.d 0\nconv.d.v\npop.v.v global.sw_n\nloop:\npush.v global.sw_1\n"
+                                 "push.v global.sw_n\npush.d 1\nconv.d.v\nadd.v.v\npop.v.v global.sw_n\n"
+                                 "push.v global.sw_n\npush.d " + std::to_string(kManyArguments) +
+                                 "\nconv.d.v\nset.v.v lt\nbt loop\n";
+  const uint64_t loopRequests = RequestsOf(Unit(manyPushes + "push.d 1\nconv.d.v\nret.v"));
+  bool loopSwept = false;
+  for (int32_t i = GetParam(); i < Script_GetCount(); i += kParts) {
     ScriptRecordView view{};
     if (!Script_View(i, &view) || !view.routine) continue;
     const std::string name = Script_GetName(kScriptIdBase + i);
@@ -488,23 +517,27 @@ TEST_F(RefusalSweep, EveryGameScriptFailsCleanlyAtEachRefusedAllocation) {
     m_game.SetGlobal("sw_method", m_game.Call("method", {GameValue(), GameValue(double(kScriptIdBase + i))}));
     for (const int n : {0, 1, kMostScriptArguments, kManyArguments}) {
       std::string pushes;
-      if (n == kManyArguments)
-        pushes = "push.d 0\nconv.d.v\npop.v.v global.sw_n\nloop:\npush.v global.sw_1\npush.v global.sw_n\n"
-                 "push.d 1\nconv.d.v\nadd.v.v\npop.v.v global.sw_n\npush.v global.sw_n\npush.d " +
-                 std::to_string(n) + "\nconv.d.v\nset.v.v lt\nbt loop\n";
-      else
+      uint64_t firstK = 1;
+      if (n == kManyArguments) {
+        pushes = manyPushes;
+        if (loopSwept) firstK = loopRequests + 1;
+        loopSwept = true;
+      } else {
         for (int a = 0; a < n; ++a) pushes += "push.v global.sw_1\n";
+      }
       const std::string store = "\npop.v.v global.made\npush.d 1\nconv.d.v\nret.v";
       const std::string what = name + " with " + std::to_string(n) + " arguments";
       for (const auto& [how, call] : {std::pair<const char*, std::string>{"", "call.i " + id + " " + std::to_string(n)},
                                       {" as a method", "push.v global.sw_undefined\npush.v global.sw_method\ncall.v " +
                                                            std::to_string(n)}}) {
-        const Sweep s = RunRefused(Unit(pushes + call + store), what + how);
+        const Sweep s = RunRefused(Unit(pushes + call + store), what + how, firstK);
         faults.insert(faults.end(), s.faults.begin(), s.faults.end());
       }
     }
   }
   for (const std::string& f : faults) ADD_FAILURE() << f;
 }
+
+INSTANTIATE_TEST_SUITE_P(Part, RefusalSweepPart, testing::Range(0, kParts));
 
 }  // namespace
