@@ -128,11 +128,9 @@ bool DebugBoundPassed() {
   return false;
 }
 
-}  // namespace
-
-bool VM_BoundedRunRefused() { return g_debugRun.active && MemoryManager_MeterRefusals() != g_debugRun.refusals; }
-
-namespace {
+// Whether the allocation meter has refused an allocation of the running debugger code: the run
+// has failed, and no result of a call it made is stored any more.
+bool BoundedRunRefused() { return g_debugRun.active && MemoryManager_MeterRefusals() != g_debugRun.refusals; }
 
 void ResetCountdown() {
   g_chunk = g_debugRun.active ? kVMDebugClockCadence : kTransferChunk;
@@ -651,7 +649,9 @@ call_script: {
     ip = target->entryInsn;
     sp = reinterpret_cast<uint8_t*>(header);
     locals = nullptr;
-    if (target->frameFlags & VM_FRAME_OWNS_LOCALS) {
+    // A callee that makes its locals struct pays for an allocation: the lean call, which makes
+    // none, is the one laid out straight through to its first instruction.
+    if (target->frameFlags & VM_FRAME_OWNS_LOCALS) [[unlikely]] {
       SYNC();
       ctx.sp = sp;
       locals = Locals_Create(int(code->localsCount));
@@ -826,11 +826,27 @@ bool DebugService(VMExecContext& ctx) {
   return stop;
 }
 
-// Out of line: it runs only while a debugger is attached. (Inlined into VM_Execute, GCC 12 at -O3
-// also loses sight of the cleanup that takes the context out of g_VMCurrent and warns that a
-// local's address outlives it.)
+// A call instruction of debugger code. A call during which the allocation meter refused an
+// allocation has no result: whatever the callee made of what it could not have (a failure value,
+// a shorter array) is left on the run's own stack, which the run's end releases, and the run
+// stops before any instruction can store it.
+uint8_t* BoundedCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext& ctx) {
+  sp = DoCall(word, sp, operand, ctx);
+  g_VMCurrent = &ctx;
+  if (!ctx.stopped && BoundedRunRefused())
+    VM_FatalError(ctx, "VM :: the debugger code's memory bound refused an allocation of the call");
+  return sp;
+}
+
+// Out of line: it runs only while a debugger is attached, or debugger code runs (which runs
+// nowhere else: what its bounds ask of a call is asked here, never on the fast loop's way).
+// (Inlined into VM_Execute, GCC 12 at -O3 also loses sight of the cleanup that takes the context
+// out of g_VMCurrent and warns that a local's address outlives it.)
 [[gnu::noinline]] uint8_t* DebugLoop(VMExecContext& ctx, uint8_t* sp) {
   const bool server = g_hooks.debuggerServerExists && g_hooks.debuggerServerExists();
+  // A run is bounded from its start to its end (a bounded run started inside it has its own
+  // loop, and leaves the bounds as it found them).
+  const bool bounded = g_debugRun.active;
   for (;;) {
     if (ctx.stopped) return sp;
     if (ctx.pc >= VM_Length(ctx)) {
@@ -864,7 +880,11 @@ bool DebugService(VMExecContext& ctx) {
     }
     ctx.pc = pc + size;
     ctx.nextHandler = -1;
-    sp = g_VMHandlers[VM_HandlerIndex(word)](word, sp, VM_Bytes(ctx) + pc + 4, ctx);
+    const uint32_t handler = VM_HandlerIndex(word);
+    if (bounded && handler == VM_H_CALL) [[unlikely]]
+      sp = BoundedCall(word, sp, VM_Bytes(ctx) + pc + 4, ctx);
+    else
+      sp = g_VMHandlers[handler](word, sp, VM_Bytes(ctx) + pc + 4, ctx);
     g_VMCurrent = &ctx;
   }
 }
@@ -1201,7 +1221,9 @@ void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result, 
       if (ctx.locals) frame->flags |= VM_FRAME_OWNS_LOCALS;
       else VM_FatalError(ctx, "VM :: no memory for a run's locals");
     }
-    ctx.debugLoop = g_hooks.debuggerServerExists && g_hooks.debuggerServerExists();
+    // Debugger code always runs in the debug loop, where its calls are checked against its
+    // bounds (as it does whenever it runs for the debugger, which is attached then).
+    ctx.debugLoop = g_debugRun.active || (g_hooks.debuggerServerExists && g_hooks.debuggerServerExists());
     VM_Jump(ctx, code->isScript);
     uint8_t* sp = ctx.sp;
     if (!ctx.stopped) sp = Run(ctx, sp, ctx.debugLoop);
