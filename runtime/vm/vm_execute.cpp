@@ -69,9 +69,11 @@ int64_t g_lastDebugService = 0;
 
 // The bounds of the debugger code that is running (VM_RunDebugBounded); inactive otherwise. Its
 // time is checked at the end of every transfer chunk, which is kVMDebugClockCadence while it
-// runs: a clock read every 64 branches or calls costs little next to them, and bounds how far
-// past its deadline a loop of slow builtins can go. Its memory is the allocation meter's bound,
-// which refuses what would pass it before it is granted.
+// runs, and before every call it makes: a clock read every 64 branches costs little next to
+// them, and one before each call little next to a call, which may be a slow builtin (a text of
+// megabytes parsed, a large struct written out): at most the one call in progress runs past the
+// deadline. Its memory is the allocation meter's bound, which refuses what would pass it before
+// it is granted.
 struct DebugRunBounds {
   bool active = false;
   int64_t deadline = INT64_MAX;       // on the hooks' clock
@@ -126,6 +128,16 @@ bool DebugBoundPassed() {
     return g_debugRun.outOfTime = true;
   SetMeterStop();
   return false;
+}
+
+// Stops the running debugger code (the run of ctx, when there is one) once it has passed its
+// time or memory bound; whether it has.
+bool StopAtDebugBound(VMExecContext* ctx) {
+  if (!DebugBoundPassed()) return false;
+  if (ctx)
+    VM_FatalError(*ctx, g_debugRun.outOfMemory ? "VM :: the debugger code's memory bound is passed"
+                                               : "VM :: the debugger code's time is spent");
+  return true;
 }
 
 // Whether the allocation meter has refused an allocation of the running debugger code: the run
@@ -826,11 +838,14 @@ bool DebugService(VMExecContext& ctx) {
   return stop;
 }
 
-// A call instruction of debugger code. A call during which the allocation meter refused an
-// allocation has no result: whatever the callee made of what it could not have (a failure value,
-// a shorter array) is left on the run's own stack, which the run's end releases, and the run
-// stops before any instruction can store it.
+// A call instruction of debugger code, of a builtin, a script (bytecode or the game's own), a
+// method value or an extension function. Its bounds are checked first, the clock read: a call
+// that would start past the deadline stops the run instead. A call during which the allocation
+// meter refused an allocation has no result: whatever the callee made of what it could not have
+// (a failure value, a shorter array) is left on the run's own stack, which the run's end
+// releases, and the run stops before any instruction can store it.
 uint8_t* BoundedCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext& ctx) {
+  if (StopAtDebugBound(&ctx)) return sp;
   sp = DoCall(word, sp, operand, ctx);
   g_VMCurrent = &ctx;
   if (!ctx.stopped && BoundedRunRefused())
@@ -1108,9 +1123,7 @@ void VM_TransferSlowPath() {
     }
   }
   ResetCountdown();
-  if (g_debugRun.active && DebugBoundPassed() && g_VMCurrent)
-    VM_FatalError(*g_VMCurrent, g_debugRun.outOfMemory ? "VM :: the debugger code's memory bound is passed"
-                                                       : "VM :: the debugger code's time is spent");
+  if (g_debugRun.active) StopAtDebugBound(g_VMCurrent);
 }
 
 void VM_FatalError(VMExecContext& ctx, const char* format, ...) {
