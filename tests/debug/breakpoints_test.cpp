@@ -492,10 +492,11 @@ TEST_F(BreakpointsTest, AWatchStoppedForMemoryEndsTheList) {
 }
 
 // A builtin that goes on allocating inside one call is stopped at the time bound too: the clock
-// is read at each megabyte it asks for, not only between transfers. With a clock that moves a
-// second at each read, splitting a text into 300,000 pieces is stopped at its first megabyte.
+// is read at each megabyte it asks for, not only between transfers and calls. With a clock that
+// moves a second at each read inside a builtin, splitting a text into 300,000 pieces is stopped
+// at its first megabyte.
 TEST_F(BreakpointsTest, ABuiltinThatGoesOnAllocatingStopsAtTheTimeBound) {
-  SetInterpreterClock(1000000);
+  SetInterpreterClock(1000000, true);
   const VMProgram split = VM_Assemble(R"(
     push.ds ","
     conv.ds.v
@@ -512,10 +513,10 @@ TEST_F(BreakpointsTest, ABuiltinThatGoesOnAllocatingStopsAtTheTimeBound) {
 
 // Builtins whose own loop asks for nothing as it goes on are stopped at the time bound inside
 // their one call as well: a contact move of 2^31 - 1 one-pixel steps with nothing in the way, a
-// sleep of ten minutes. With a clock that moves a second at each read, each is
+// sleep of ten minutes. With a clock that moves a second at each read inside a builtin, each is
 // stopped at its first look at the clock, and answers at once instead of after its whole work.
 TEST_F(BreakpointsTest, ABuiltinThatLoopsWithoutAllocatingStopsAtTheTimeBound) {
-  SetInterpreterClock(1000000);
+  SetInterpreterClock(1000000, true);
   const char* const kCalls[] = {
       "push.d 2147483647\nconv.d.v\npush.d 0\nconv.d.v\ncall.i move_contact_solid 2",
       "push.d 600000\nconv.d.v\ncall.i sleep 1",

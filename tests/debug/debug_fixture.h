@@ -10,6 +10,7 @@
 
 #include "platform/sockets/sockets.h"
 #include "runtime/code/code_unit.h"
+#include "runtime/core/routine_types.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/debug_packet.h"
 #include "runtime/net/sockets/packet_framing.h"
@@ -127,7 +128,10 @@ class DebugTest : public VMTest {
 
   // The interpreter's clock held still, or moved on by `step` microseconds at each read, from
   // 0: what debugger code may run then depends on the work it counts, not on how fast the core
-  // is. VMTest's TearDown gives the interpreter its clock back.
+  // is. With `insideBuiltins`, only the reads made while a builtin runs move it (those of the
+  // allocation meter and of a builtin's own loop), so that the code's own reads before its
+  // calls find it where the last call left it. VMTest's TearDown gives the interpreter its clock
+  // back.
   static int64_t& FakeClock() {
     static int64_t now = 0;
     return now;
@@ -136,10 +140,13 @@ class DebugTest : public VMTest {
     static int64_t step = 0;
     return step;
   }
-  static void SetInterpreterClock(int64_t step) {
+  static void SetInterpreterClock(int64_t step, bool insideBuiltins = false) {
     FakeClock() = 0;
     FakeStep() = step;
-    VM_Hooks().timeMicroseconds = [] { return FakeClock() += FakeStep(); };
+    if (insideBuiltins)
+      VM_Hooks().timeMicroseconds = [] { return FakeClock() += g_CurrentBuiltin ? FakeStep() : 0; };
+    else
+      VM_Hooks().timeMicroseconds = [] { return FakeClock() += FakeStep(); };
   }
 
   plat::SocketHandle m_client = plat::kNoSocket;
