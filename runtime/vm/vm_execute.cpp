@@ -840,18 +840,20 @@ bool DebugService(VMExecContext& ctx) {
   return stop;
 }
 
-// A call instruction of debugger code, of a builtin, a script (bytecode or the game's own), a
-// method value or an extension function. Its bounds are checked first, the clock read: a call
-// that would start past the deadline stops the run instead. A call during which the allocation
-// meter refused an allocation has no result: whatever the callee made of what it could not have
-// (a failure value, a shorter array) is left on the run's own stack, which the run's end
-// releases, and the run stops before any instruction can store it.
-uint8_t* BoundedCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext& ctx) {
-  if (StopAtDebugBound(&ctx)) return sp;
-  sp = DoCall(word, sp, operand, ctx);
+// An instruction of debugger code. A call (of a builtin, a script (bytecode or the game's own),
+// a method value or an extension function) checks the bounds first, the clock read: one that
+// would start past the deadline stops the run instead. An instruction during which the
+// allocation meter refused an allocation has no result: whatever it made of what it could not
+// have (a call's failure value, a shorter array, a fresh array where a copy was refused) is left
+// on the run's own stack or in its locals, which the run's end releases, and the run stops
+// before any instruction can store it anywhere else.
+uint8_t* BoundedInstruction(uint32_t handler, uint32_t word, uint8_t* sp, const uint8_t* operand,
+                            VMExecContext& ctx) {
+  if (handler == VM_H_CALL && StopAtDebugBound(&ctx)) return sp;
+  sp = g_VMHandlers[handler](word, sp, operand, ctx);
   g_VMCurrent = &ctx;
   if (!ctx.stopped && BoundedRunRefused())
-    VM_FatalError(ctx, "VM :: the debugger code's memory bound refused an allocation of the call");
+    VM_FatalError(ctx, "VM :: the debugger code's memory bound refused an allocation");
   return sp;
 }
 
@@ -898,8 +900,8 @@ uint8_t* BoundedCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecC
     ctx.pc = pc + size;
     ctx.nextHandler = -1;
     const uint32_t handler = VM_HandlerIndex(word);
-    if (bounded && handler == VM_H_CALL) [[unlikely]]
-      sp = BoundedCall(word, sp, VM_Bytes(ctx) + pc + 4, ctx);
+    if (bounded) [[unlikely]]
+      sp = BoundedInstruction(handler, word, sp, VM_Bytes(ctx) + pc + 4, ctx);
     else
       sp = g_VMHandlers[handler](word, sp, VM_Bytes(ctx) + pc + 4, ctx);
     g_VMCurrent = &ctx;

@@ -165,6 +165,9 @@ struct AllocationMeter {
   void (*passed)() = nullptr;
 };
 thread_local AllocationMeter t_meter;
+}  // namespace
+thread_local bool memory_meter::t_refused = false;
+namespace {
 // What metered code on any thread has kept in the runtime's tables (MemoryMeterKeep).
 std::atomic<uint64_t> g_meterKept{0};
 std::atomic<uint64_t> g_meterKeptBound{kMeterKeptBound};
@@ -190,6 +193,7 @@ bool KeepOnAccount(uint64_t size) {
   const bool faulted = m.faultAt != 0 && (m.requests == m.faultAt || (m.faultPersists && m.requests > m.faultAt));
   if (faulted || next > m.bound || (m.keeps > 0 && !KeepOnAccount(size))) {
     ++m.refusals;
+    memory_meter::t_refused = true;
     return false;
   }
   m.bytes = next;
@@ -256,6 +260,7 @@ void MemoryManager_StartMeter(uint64_t limit, void (*passed)()) {
   m.keeps = before.keeps;
   m.faultAt = before.pendingFault;
   m.faultPersists = before.pendingPersists;
+  memory_meter::t_refused = false;
 }
 void MemoryManager_SetMeterLimit(uint64_t limit) { t_meter.limit = limit; }
 void MemoryManager_SetMeterBound(uint64_t bound) { t_meter.bound = bound; }
@@ -263,6 +268,7 @@ uint64_t MemoryManager_MeteredBytes() { return t_meter.bytes; }
 uint64_t MemoryManager_MeterRefusals() { return t_meter.refusals; }
 void MemoryManager_StopMeter() {
   t_meter.on = false;
+  memory_meter::t_refused = false;
   t_meter.faultAt = t_meter.pendingFault = 0;
 }
 bool MemoryManager_MeterOn() { return t_meter.on; }

@@ -34,6 +34,14 @@ uint64_t MemoryManager_MeterRefusals();
 void MemoryManager_StopMeter();
 // Whether the calling thread's meter is on (code under a bound is running).
 bool MemoryManager_MeterOn();
+// Whether the calling thread's meter has refused a request since it started (false once it
+// stops): read inline where the game's routines call builtins and store values, so that metered
+// code (a game script a debugger's watch calls) stops at its next call or store after a refusal
+// instead of going on with what it could not have.
+namespace memory_meter {
+extern thread_local bool t_refused;
+}
+inline bool MemoryManager_MeterHasRefused() { return memory_meter::t_refused; }
 // For long work that asks for little or nothing as it goes on (a builtin's loop of steps, a
 // wait): runs the meter's callback as an allocation past its limit would (the code it meters may
 // be stopped there for its time) and tells whether that code is stopped: something it asked for
