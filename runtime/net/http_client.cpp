@@ -448,4 +448,9 @@ void Http_SetBodyLimit(int64_t bytes) { g_bodyLimit = bytes < 0 ? 0 : bytes; }
 int64_t Http_BodyLimit() { return g_bodyLimit; }
 void Http_SetReadTimeout(int32_t ms) { g_readTimeoutMs = ms; }
 int32_t Http_RunningWorkers() { return int32_t(g_pool.size()); }
+int32_t Http_EndedWorkers() {
+  int32_t n = 0;
+  for (const Worker& w : g_pool) n += w.request->ended;
+  return n;
+}
 void Http_FailThreadStarts(int32_t count) { g_failStarts = count; }

@@ -7,6 +7,7 @@
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
 #include "runtime/core/job_manager.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ TEST(JobWorkers, WorkerJobsRunOnWorkersAndMainJobsOnlyInRunMainThreadJobs) {
   m.ReleaseTaskToken(done);
   int32_t deps[] = {done};
   m.PushJob(Count, 0, nullptr, -1, deps, 1, true);  // after every worker job
-  for (int i = 0; i < 20000 && g_ran.load() < 200; ++i) Thread_SleepMs(1);
+  Test_WaitUntil([] { return g_ran.load() >= 200; });  // the workers' own time: a hang guard only
   EXPECT_EQ(g_ran.load(), 200);
   EXPECT_EQ(g_ranOnMain.load(), 0);
   Thread_SleepMs(5);

@@ -3,6 +3,7 @@
 // debugger's code addresses resolve to them), and a debugger client on loopback that services
 // the link (same thread) while it waits.
 #pragma once
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -15,6 +16,7 @@
 #include "runtime/debug/debug_packet.h"
 #include "runtime/net/sockets/packet_framing.h"
 #include "runtime/vm/vm_hooks.h"
+#include "tests/support/test_waits.h"
 #include "tests/vm/vm_fixture.h"
 
 class DebugTest : public VMTest {
@@ -72,13 +74,17 @@ class DebugTest : public VMTest {
     const std::vector<uint8_t> bytes = Packet(command, payload);
     ASSERT_EQ(plat::Socket_Send(m_client, bytes.data(), bytes.size()), int64_t(bytes.size()));
   }
-  // Services the link until one whole reply arrived (empty when the server closed or sent none).
+  // Services the link until one whole reply arrived (empty when the server closed or sent none):
+  // at most 200 services, each followed by a poll of 5 ms for what it sent (a count of the
+  // link's work, whatever the machine's speed; a reply that is not coming costs a second).
   std::vector<uint8_t> Reply(bool* closed = nullptr) { return Collect(true, closed); }
-  // Waits for one whole reply without servicing the link (another thread answers).
+  // Waits for one whole reply without servicing the link (another thread answers, which may take
+  // its time on a loaded machine: the bound is a hang guard, tests/support/test_waits.h).
   std::vector<uint8_t> ReplyServedElsewhere() { return Collect(false, nullptr); }
   std::vector<uint8_t> Collect(bool serve, bool* closed) {
     std::vector<uint8_t> got;
-    for (int i = 0; i < 200; ++i) {
+    const auto deadline = Test_HangDeadline();
+    for (int i = 0; serve ? i < 200 : std::chrono::steady_clock::now() < deadline; ++i) {
       if (serve) Debug_Tick();
       uint8_t chunk[65536];
       const int64_t n = plat::Socket_Receive(m_client, chunk, sizeof chunk);

@@ -17,6 +17,7 @@
 #include "runtime/world/motion/motion_planning.h"
 #include "runtime/world/motion/mp_grid.h"
 #include "runtime/world/paths/path.h"
+#include "tests/support/test_waits.h"
 #include "tests/world/game_builtins_fixture.h"
 
 namespace {
@@ -272,12 +273,13 @@ TEST_F(MotionPlanningTest, GridCellsOfInstancesPastTheInt32RangeAreHeldToTheGrid
 
 // A direction that never went through the setter (restored from a save) can be huge or infinite:
 // the potential step's turn wraps it and ends, where adding or taking 360 would change nothing.
-// The steps run in a child process that an alarm ends, so a step that never ends fails here.
+// The steps run in a child process that an alarm ends (a bound far past the child's time
+// anywhere, Test_EndIfHung), so a step that never ends fails here.
 TEST_F(MotionPlanningTest, APotentialStepFromAHugeOrInfiniteDirectionEnds) {
   SetUpWorld();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto run = [this] {
-    alarm(60);
+    Test_EndIfHung();
     CInstance* m = New(0, 0, 0);
     bool placed = true;
     for (float d : {1e30f, -1e30f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
