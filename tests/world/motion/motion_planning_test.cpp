@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <string>
@@ -17,6 +18,7 @@
 #include "runtime/world/motion/motion_planning.h"
 #include "runtime/world/motion/mp_grid.h"
 #include "runtime/world/paths/path.h"
+#include "tests/support/meter_refusal.h"
 #include "tests/support/test_waits.h"
 #include "tests/world/game_builtins_fixture.h"
 
@@ -171,6 +173,39 @@ TEST_F(MotionPlanningTest, GridsGoToAndComeFromDataStructureGrids) {
             "ds_grid_to_mp_grid :: Error, grid sizes do not match");
   EXPECT_EQ(Raised([&] { Call("mp_grid_to_ds_grid", nullptr, {Num(grid + 5), ds}); }),
             "Invalid source or destination grid");
+}
+
+// A planner without memory for the path's points (or the grid search without memory for its
+// queue) finds no path and leaves the path as it was; with memory the same call finds it.
+TEST_F(MotionPlanningTest, PlannersWithoutMemoryFindNoPathAndLeaveThePathAsItWas) {
+  SetUpWorld();
+  CInstance* m = New(0, 0, 0);
+  const int32_t grid = Grid(20, 1);
+  const int32_t path = Path_Add();
+  struct Case {
+    const char* what;
+    std::function<bool()> plan;
+  } cases[] = {
+      {"mp_grid_path", [&] { return GridPath(grid, path, 16, 16, 624, 16, false); }},
+      {"mp_linear_path", [&] { return Flag(Call("mp_linear_path", m, {Num(path), Num(200), Num(0), Num(4), Num(0)})); }},
+      {"mp_potential_path",
+       [&] { return Flag(Call("mp_potential_path", m, {Num(path), Num(200), Num(0), Num(4), Num(4), Num(0)})); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Path_Get(path)->Clear();
+    Path_Get(path)->AddPoint(1, 2, 100);
+    {
+      MeterRefusal refusing;
+      EXPECT_FALSE(c.plan());
+      EXPECT_GT(MeterRefusal::Refusals(), 0u);
+    }
+    EXPECT_EQ(PointsOf(path), (Points{{1, 2}}));
+    EXPECT_TRUE(CellsClean(grid));
+    EXPECT_EQ(m->x, 0);
+    EXPECT_TRUE(c.plan());
+    EXPECT_GT(PointsOf(path).size(), 10u);
+  }
 }
 
 TEST_F(MotionPlanningTest, LinearStepsAndPaths) {
