@@ -1,6 +1,6 @@
 // Code run without memory, for the tests of what it does then: while a MeterRefusal is in scope
 // the calling thread's allocation meter refuses its requests from the nth on (every one by
-// default), as it refuses those past a watch's bound. Other threads are not metered.
+// default), granted ones too, as an exhausted heap would. Other threads are not metered.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 class MeterRefusal {
  public:
   explicit MeterRefusal(uint64_t nth = 1, bool persistent = true) {
-    MemoryManager_SetMeterFault(nth, persistent);  // counted from the start below
+    MemoryManager_SetMeterFault(nth, persistent, true);  // counted from the start below
     MemoryManager_StartMeter(UINT64_MAX, nullptr);
   }
   ~MeterRefusal() { MemoryManager_StopMeter(); }

@@ -152,12 +152,14 @@ void ReleaseHeaderBlockLocked(void* b) {
 struct AllocationMeter {
   bool on = false;
   bool faultPersists = false;
+  bool faultGranted = false;  // the fault reaches granted requests too (numbered then)
   uint64_t bytes = 0;
   uint64_t refusals = 0;
   uint64_t requests = 0;
   uint64_t faultAt = 0;       // the request to refuse (0: none)
   uint64_t pendingFault = 0;  // set while off: the request of the next start to refuse
   bool pendingPersists = false;
+  bool pendingGranted = false;
   uint64_t limit = UINT64_MAX;
   uint64_t bound = UINT64_MAX;
   int32_t grants = 0;  // MemoryMeterGrant scopes open
@@ -185,13 +187,14 @@ bool KeepOnAccount(uint64_t size) {
 [[gnu::noinline]] bool MeterOn(AllocationMeter& m, uint64_t size) {
   const uint64_t next = size > UINT64_MAX - m.bytes ? UINT64_MAX : m.bytes + size;
   if (next > m.limit && m.passed) m.passed();  // may move the limit and the bound
-  if (m.grants > 0 && m.keeps == 0) {
+  const bool granted = m.grants > 0 && m.keeps == 0;
+  if (granted && !m.faultGranted) {
     m.bytes = next;
     return true;
   }
   ++m.requests;
   const bool faulted = m.faultAt != 0 && (m.requests == m.faultAt || (m.faultPersists && m.requests > m.faultAt));
-  if (faulted || next > m.bound || (m.keeps > 0 && !KeepOnAccount(size))) {
+  if (faulted || (!granted && (next > m.bound || (m.keeps > 0 && !KeepOnAccount(size))))) {
     ++m.refusals;
     memory_meter::t_refused = true;
     return false;
@@ -260,6 +263,7 @@ void MemoryManager_StartMeter(uint64_t limit, void (*passed)()) {
   m.keeps = before.keeps;
   m.faultAt = before.pendingFault;
   m.faultPersists = before.pendingPersists;
+  m.faultGranted = before.pendingGranted;
   memory_meter::t_refused = false;
 }
 void MemoryManager_SetMeterLimit(uint64_t limit) { t_meter.limit = limit; }
@@ -273,15 +277,17 @@ void MemoryManager_StopMeter() {
 }
 bool MemoryManager_MeterOn() { return t_meter.on; }
 uint64_t MemoryManager_MeterRequests() { return t_meter.requests; }
-void MemoryManager_SetMeterFault(uint64_t nth, bool persistent) {
+void MemoryManager_SetMeterFault(uint64_t nth, bool persistent, bool grantedToo) {
   AllocationMeter& m = t_meter;
   if (!m.on) {
     m.pendingFault = nth;
     m.pendingPersists = persistent;
+    m.pendingGranted = grantedToo;
     return;
   }
   m.faultAt = nth == 0 ? 0 : (nth > UINT64_MAX - m.requests ? UINT64_MAX : m.requests + nth);
   m.faultPersists = persistent;
+  m.faultGranted = grantedToo;
 }
 bool MemoryManager_ChargeMeter(uint64_t bytes) {
   AllocationMeter& m = t_meter;

@@ -91,10 +91,12 @@ bool MemoryManager_ChargeMeter(uint64_t bytes);
 // charge outside a grant, refused or not), and fault injection for the tests of what code does
 // without memory: the meter refuses its nth such request from now (1: the next; counted from the
 // meter's next start while it is off), as it refuses one past the bound; with `persistent`, that
-// one and every later one of the run. 0 clears the fault; a start consumes a fault
-// set while the meter was off, and a stop clears any.
+// one and every later one of the run. With `grantedToo` granted requests are numbered and
+// refused as well, as an exhausted heap would refuse them (for the tests of the runtime's own
+// tables without memory). 0 clears the fault; a start consumes a fault set while the meter was
+// off, and a stop clears any.
 uint64_t MemoryManager_MeterRequests();
-void MemoryManager_SetMeterFault(uint64_t nth, bool persistent = false);
+void MemoryManager_SetMeterFault(uint64_t nth, bool persistent = false, bool grantedToo = false);
 typedef void (*MemoryReportCallback)(void* user, const char* key, uint64_t value);
 void MemoryManager_ReportUsage(MemoryReportCallback cb, void* user, bool quiet);
 void MemoryManager_Init();
