@@ -515,15 +515,13 @@ void TextBuilder::Append(const char* text) {
 
 void TextBuilder::AppendValue(const RValue* value) {
   int pos = 0, cap = 256;
-  char* buf = static_cast<char*>(Code_Alloc(256));
-  try {
-    RValue_AppendText(pos, buf, cap, value);
-  } catch (...) {
-    Code_Free(buf);
-    throw;
-  }
-  Append(buf, pos);
-  Code_Free(buf);
+  // Freed however this ends: the value's text and the append both report a lack of memory.
+  struct Held {
+    char* p;
+    ~Held() { Code_Free(p); }
+  } buf{static_cast<char*>(Code_Alloc(256))};
+  RValue_AppendText(pos, buf.p, cap, value);
+  Append(buf.p, pos);
 }
 
 void TextBuilder::Free() {
