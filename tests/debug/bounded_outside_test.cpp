@@ -7,28 +7,26 @@
 // is read, so that what runs does not depend on the core's speed).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/mutex.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/objects/object_services.h"
+#include "runtime/files/save_area.h"
+#include "runtime/files/zip/zip_archive.h"
+#include "runtime/net/http_requests.h"
 #include "tests/debug/bounded_fixture.h"
+#include "tests/support/resident_peak.h"
+#include "tests/support/test_process.h"
 
 namespace {
-
-// The process's peak resident set (kB), and its reset to the present one.
-long PeakKb() {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return atol(line.c_str() + 6);
-  return 0;
-}
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 constexpr uint64_t kMiB = uint64_t(1) << 20;
 
@@ -46,10 +44,10 @@ class BoundedOutsideTest : public BoundedRunTest {
     Global("made", Value());
     Outcome o;
     Value result;
-    ResetPeak();
-    const long before = PeakKb();
+    ResidentPeak_Reset();
+    const long before = ResidentPeak_Kb();
     o.answered = VM_RunDebugBounded(code, m_self, m_self, nullptr, &result, bounds, &o.spent);
-    o.grewMiB = double(PeakKb() - before) / 1024.0;
+    o.grewMiB = double(ResidentPeak_Kb() - before) / 1024.0;
     return o;
   }
   // Runs `call` under the bounds and expects it to fail and leave nothing: no value stored, no
@@ -185,6 +183,188 @@ TEST_F(BoundedOutsideTest, JsonReadingIsHeldToTheBound) {
   ExpectRefused("push.v global.plain\ncall.i json_parse 1");
   ExpectRefused("push.v global.commented\ncall.i json_parse 1");
   ExpectRefused("push.v global.plain\ncall.i json_decode 1");
+}
+
+// An array of the reals 0 to n - 1.
+Value ArrayOfReals(int32_t n) {
+  Value a;
+  Objects().createArray(&a, 0);
+  for (int32_t i = n - 1; i >= 0; --i) {
+    Value e = Real(i);
+    Objects().setElement(&a, i, &e);
+  }
+  return a;
+}
+// Arrays nested `depth` deep around an empty one.
+Value NestedArrays(int32_t depth) {
+  Value inner;
+  Objects().createArray(&inner, 0);
+  for (int32_t i = 1; i < depth; ++i) {
+    Value outer;
+    Objects().createArray(&outer, 0);
+    Objects().setElement(&outer, 0, &inner);
+    inner = outer;
+  }
+  return inner;
+}
+RValue& Ignore(CInstance*, CInstance*, RValue& result, int, RValue**) { return result; }
+
+// The language's builtins that hold their work in standard containers (a list of pieces, the
+// texts of an array, a sort's buffers, a hash set) charge the meter before taking them: a bound
+// of a few MiB refuses them cleanly where they took tens of MiB outside it.
+TEST_F(BoundedOutsideTest, LanguageBuiltinsChargeTheirContainers) {
+  constexpr int32_t kCount = 2000000;
+  Global("reals", ArrayOfReals(kCount));
+  Global("texts", ArrayOfCopies(kCount, Str("x")));
+  Global("commas", Str(std::string(size_t(kCount), ',').c_str()));
+  Global("long", Str(std::string(size_t(2 * kCount), ',').c_str()));
+  Global("delims", ArrayOfCopies(1, Str(",")));
+  Global("nested", NestedArrays(300000));
+  Global("nested2", NestedArrays(300000));
+  Value method;
+  ASSERT_TRUE(Objects().createMethod(&method, Ignore, nullptr));
+  Global("ignore", method);
+  const char* const calls[] = {
+      "push.v global.delims\npush.v global.commas\ncall.i string_split_ext 2",
+      "push.v global.texts\npush.v global.commas\ncall.i string_trim 2",
+      "push.v global.texts\npush.ds \"{0}\"\nconv.ds.v\ncall.i string_ext 2",
+      "push.d -4000000\nconv.d.v\npush.d -1\nconv.d.v\npush.v global.ignore\npush.v global.long\n"
+      "call.i string_foreach 4",
+      "push.b true\nconv.b.v\npush.v global.reals\ncall.i array_sort 2",
+      "push.v global.reals\ncall.i array_unique 1",
+      "push.v global.reals\npush.v global.reals\ncall.i array_union 2",
+      "push.v global.reals\npush.v global.reals\ncall.i array_intersection 2",
+      "push.v global.reals\npush.v global.reals\ncall.i array_concat 2",
+      "push.d 2000000\nconv.d.v\npush.d 0\nconv.d.v\npush.v global.reals\npush.d 1\nconv.d.v\npush.v global.reals\n"
+      "call.i array_copy 5",
+      "push.v global.nested2\npush.v global.nested\ncall.i array_equals 2",
+  };
+  for (const char* call : calls) {
+    SCOPED_TRACE(call);
+    ExpectRefused(call);
+  }
+}
+
+// The data structures': a grid sort's row order, a secure map's record read from a buffer.
+TEST_F(BoundedOutsideTest, DataStructureBuiltinsChargeTheirContainers) {
+  Global("grid", Run("push.d 4000000\nconv.d.v\npush.d 1\nconv.d.v\ncall.i ds_grid_create 2\nret.v"));
+  Value buffer = Run("push.d 1\nconv.d.v\npush.d 1\nconv.d.v\npush.d 40000000\nconv.d.v\ncall.i buffer_create 3\nret.v");
+  Global("buffer", buffer);
+  SCOPED_TRACE("ds_grid_sort");
+  ExpectRefused("push.b true\nconv.b.v\npush.d 0\nconv.d.v\npush.v global.grid\ncall.i ds_grid_sort 3", kMiB);
+  SCOPED_TRACE("ds_map_secure_load_buffer");
+  ExpectRefused("push.v global.buffer\ncall.i ds_map_secure_load_buffer 1");
+}
+
+// Long loops that take nothing from the memory manager (sorts and shuffles in place, a trim by a
+// set, the set of an array's values, a deep comparison) are stopped by the time bound; before,
+// they read no clock and ran to their end.
+TEST_F(BoundedOutsideTest, LongLoopsAreStoppedByTheTimeBound) {
+  constexpr int32_t kCount = 1000000;
+  Global("reals", ArrayOfReals(kCount));
+  Global("left", ArrayOfReals(kCount));
+  Global("right", ArrayOfReals(kCount));
+  Value list = Run("call.i ds_list_create 0\nret.v");
+  int add = 0;
+  ASSERT_TRUE(BuiltinFunction_Find("ds_list_add", &add));
+  for (int32_t i = 0; i < kCount; ++i) {
+    Value e = Real((i * 7919) % kCount), r;
+    RValue* args[] = {&list, &e};
+    Code_CallBuiltin(m_self, m_self, &r, 2, add, args);
+  }
+  Global("list", list);
+  Global("grid", Run("push.d 1000\nconv.d.v\npush.d 1000\nconv.d.v\ncall.i ds_grid_create 2\nret.v"));
+  Global("text", Str(std::string(200000, 'a').c_str()));
+  std::vector<Value> pieces;
+  for (char c = 'b'; c <= 'z'; ++c) pieces.push_back(Str(std::string(1, c).c_str()));
+  pieces.push_back(Str("a"));
+  Value set;
+  Objects().createArray(&set, 0);
+  for (size_t i = pieces.size(); i-- > 0;) Objects().setElement(&set, int32_t(i), &pieces[i]);
+  Global("set", set);
+  const char* const calls[] = {
+      "push.b true\nconv.b.v\npush.v global.list\ncall.i ds_list_sort 2",
+      "push.v global.list\ncall.i ds_list_shuffle 1",
+      "push.v global.grid\ncall.i ds_grid_shuffle 1",
+      "push.v global.reals\ncall.i array_shuffle_ext 1",
+      "push.b false\nconv.b.v\npush.v global.reals\ncall.i array_sort 2",
+      "push.v global.reals\ncall.i array_unique_ext 1",
+      "push.v global.right\npush.v global.left\ncall.i array_equals 2",
+      "push.v global.set\npush.v global.text\ncall.i string_trim_start 2",
+  };
+  for (const char* call : calls) {
+    SCOPED_TRACE(call);
+    ExpectStoppedByTime(call);
+  }
+}
+
+// A request record the memory manager has no block for is no request: the builtins answer -1 and
+// leave nothing in the request list, where they wrote through the null record.
+TEST_F(BoundedOutsideTest, HttpRequestsWithoutMemoryAreNotMade) {
+  // A first refused call makes what the runtime keeps for good (the pools' chunks of the sizes
+  // the error path takes): made before the measured runs.
+  VMDebugBounds none;
+  none.bytes = 0;
+  RunBounded("push.ds \"http://127.0.0.1:9/\"\nconv.ds.v\ncall.i http_get 1", none);
+  for (const char* call : {"push.ds \"http://127.0.0.1:9/\"\nconv.ds.v\ncall.i http_get 1",
+                           "push.ds \"body\"\nconv.ds.v\npush.ds \"http://127.0.0.1:9/\"\nconv.ds.v\ncall.i http_post_string 2"}) {
+    for (uint64_t bound : {uint64_t(0), uint64_t(1000), uint64_t(100000)}) {
+      SCOPED_TRACE(std::string(call) + " under " + std::to_string(bound));
+      VMDebugBounds bounds;
+      bounds.bytes = bound;
+      EXPECT_TRUE(RunFailing(call, bounds).spent.outOfMemory);
+      MutexLock lock(Http_Mutex());
+      EXPECT_EQ(Http_FirstRequest(), nullptr);
+    }
+  }
+}
+
+// A save area of its own, torn down afterwards.
+class BoundedFilesTest : public BoundedOutsideTest {
+ protected:
+  void SetUp() override {
+    BoundedOutsideTest::SetUp();
+    m_dir = Test_MakeTemporaryFolder("sw_bounded_files_");
+    ASSERT_FALSE(m_dir.empty());
+    LoadSave_Reset();
+    LoadSave_SetBundleDirectory((m_dir + "/").c_str());
+    LoadSave_SetSaveDirectory((m_dir + "/").c_str());
+  }
+  void TearDown() override {
+    LoadSave_Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(m_dir, ec);
+    BoundedOutsideTest::TearDown();
+  }
+  std::string m_dir;
+};
+
+// A text file's line, and a zip archive's entry, are read into standard containers: charged
+// first, so that a long line or a large entry under a small bound is refused, and the refused
+// entry is not written.
+TEST_F(BoundedFilesTest, FileReadsChargeTheirCopies) {
+  const std::string line(40000000, 'x');
+  ASSERT_TRUE(LoadSave_WriteSaveFile("line.txt", line.data(), int32_t(line.size())));
+  Global("file", Run("push.ds \"line.txt\"\nconv.ds.v\ncall.i file_text_open_read 1\nret.v"));
+  ASSERT_GE(RealOf(GlobalValue("file")), 0.0);
+  for (const char* call : {"push.v global.file\ncall.i file_text_readln 1", "push.v global.file\ncall.i file_text_read_string 1"}) {
+    SCOPED_TRACE(call);
+    ExpectRefused(call);
+  }
+
+  ZipWriter writer;
+  int error = 0;
+  const std::vector<uint8_t> zeros(40000000, 0);
+  ASSERT_TRUE(writer.Add("big.bin", zeros.data(), zeros.size(), &error));
+  std::vector<uint8_t> archive;
+  ASSERT_TRUE(writer.Finish(&archive, &error));
+  ASSERT_TRUE(LoadSave_WriteSaveFile("big.zip", archive.data(), int32_t(archive.size())));
+  SCOPED_TRACE("zip_unzip");
+  ExpectRefused("push.ds \"out\"\nconv.ds.v\npush.ds \"big.zip\"\nconv.ds.v\ncall.i zip_unzip 2");
+  EXPECT_FALSE(std::filesystem::exists(m_dir + "/out/big.bin"));
+  // Unbounded, the whole entry.
+  EXPECT_TRUE(RunBounded("push.ds \"out\"\nconv.ds.v\npush.ds \"big.zip\"\nconv.ds.v\ncall.i zip_unzip 2", VMDebugBounds{}).answered);
+  EXPECT_EQ(std::filesystem::file_size(m_dir + "/out/big.bin"), zeros.size());
 }
 
 }  // namespace
