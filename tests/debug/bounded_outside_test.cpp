@@ -245,6 +245,23 @@ TEST_F(BoundedOutsideTest, LanguageBuiltinsChargeTheirContainers) {
   }
 }
 
+// The resource builtins': the argument list of a script called with an array, a list of tags.
+TEST_F(BoundedOutsideTest, ResourceBuiltinsChargeTheirContainers) {
+  Global("reals", ArrayOfReals(2000000));
+  Global("texts", ArrayOfCopies(4000000, Str("x")));
+  for (const char* call : {"push.v global.reals\npush.d -1\nconv.d.v\ncall.i script_execute_ext 2",
+                           "push.d -1\nconv.d.v\npush.v global.texts\ncall.i tag_get_asset_ids 2"}) {
+    SCOPED_TRACE(call);
+    ExpectRefused(call);
+  }
+}
+
+// A surface's storage is the graphics device's: charged before it is made, so that a watch
+// cannot make surfaces past its bound (here 512 MiB of pixels and depth under 64 MiB).
+TEST_F(BoundedOutsideTest, SurfacesChargeTheDevicesStorage) {
+  ExpectRefused("push.d 8192\nconv.d.v\npush.d 8192\nconv.d.v\ncall.i surface_create 2", 64 * kMiB);
+}
+
 // The data structures': a grid sort's row order, a secure map's record read from a buffer.
 TEST_F(BoundedOutsideTest, DataStructureBuiltinsChargeTheirContainers) {
   Global("grid", Run("push.d 4000000\nconv.d.v\npush.d 1\nconv.d.v\ncall.i ds_grid_create 2\nret.v"));
