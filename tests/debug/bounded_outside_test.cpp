@@ -285,7 +285,7 @@ TEST_F(BoundedOutsideTest, LongLoopsAreStoppedByTheTimeBound) {
   int add = 0;
   ASSERT_TRUE(BuiltinFunction_Find("ds_list_add", &add));
   for (int32_t i = 0; i < kCount; ++i) {
-    Value e = Real((i * 7919) % kCount), r;
+    Value e = Real(double(int64_t(i) * 7919 % kCount)), r;
     RValue* args[] = {&list, &e};
     Code_CallBuiltin(m_self, m_self, &r, 2, add, args);
   }

@@ -51,7 +51,11 @@ class JsonTextTest : public DsBuiltinTest {
       EXPECT_EQ(std::string(out.v.pString->text, size_t(out.v.pString->Length())), tree) << what << " in style " << style;
     }
   }
-  static V Bytes(const char* text, size_t n) { return V(std::string(text, n)); }
+  // The bytes of a literal, NULs too (not its terminator).
+  template <size_t N>
+  static V Bytes(const char (&text)[N]) {
+    return V(std::string(text, N - 1));
+  }
   static V Member(TdObjectBase* st, const char* name, const V& value) {
     Objects().setMember(st, name, &value.v, 0);
     return value;
@@ -89,8 +93,8 @@ TEST_F(JsonTextTest, ValuesAreWrittenAsJsonCWritesThem) {
       {"a top-level real", [] { return V(2.5); }},
       {"a top-level undefined", [] { return V(); }},
       {"escapes", [] { return V("\"quoted\" back\\slash /slash/ \b\f\n\r\t"); }},
-      {"control bytes and DEL", [] { return Bytes("\x01\x02\x1e\x1f\x7f end", 11); }},
-      {"embedded NUL", [] { return Bytes("a\0b\0", 4); }},
+      {"control bytes and DEL", [] { return Bytes("\x01\x02\x1e\x1f\x7f end"); }},
+      {"embedded NUL", [] { return Bytes("a\0b\0"); }},
       {"UTF-8 and bytes that are not", [] { return V("\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80 \xff\xfe\x80"); }},
       {"the empty string and a null record",
        [] {
@@ -198,8 +202,8 @@ TEST_F(JsonTextTest, MapsAreWrittenAsJsonCWritesThem) {
          Call("ds_map_add", {m, "1", "string one"});
          Call("ds_map_add", {m, 2.001, "two"});
          Call("ds_map_add", {m, 2.002, "two again"});
-         Call("ds_map_add", {m, Bytes("n\0a", 3), "cut a"});
-         Call("ds_map_add", {m, Bytes("n\0b", 3), "cut b"});
+         Call("ds_map_add", {m, Bytes("n\0a"), "cut a"});
+         Call("ds_map_add", {m, Bytes("n\0b"), "cut b"});
          Call("ds_map_add", {m, "n", "plain n"});
          Call("ds_map_add", {m, "z", "last"});
          return m;
