@@ -391,14 +391,16 @@ ARRAY_FN(F_ArrayShuffleExt) {
 // A bottom-up merge sort over counted copies of the elements. Every index stays inside its run
 // whatever the comparison answers, so an inconsistent callback cannot read out of bounds; the
 // copies keep their values alive while callbacks run and may change the array. Its second
-// buffer is charged to the allocation meter first, and each element moved is a step of the
-// meter's poll: false when it was refused or stopped (the values are then in no order).
+// buffer is charged to the allocation meter first, and the meter is asked whether metered code
+// is stopped before each pass and every kMovesPerPoll elements of a longer merge (the short
+// merges stay a tight loop): false when it was refused or stopped (the values are then in no
+// order).
 template <typename T, typename Less>
 bool SortValues(std::vector<T>& values, Less less) {
   size_t n = values.size();
   if (!MeteredWork_ChargeElements<T>(n)) return false;
   std::vector<T> other(n);
-  MeteredWorkPoll poll;
+  constexpr size_t kMovesPerPoll = MeteredWorkPoll::kStepsPerPoll;
   std::vector<T>* from = &values;
   std::vector<T>* to = &other;
   // Whichever buffer holds every element is in `values` at the end; on an exception the owner
@@ -411,15 +413,24 @@ bool SortValues(std::vector<T>& values, Less less) {
     }
   } settle{values, from};
   for (size_t width = 1; width < n; width *= 2) {
+    if (MeteredWork_Stopped()) return false;
     for (size_t lo = 0; lo < n; lo += 2 * width) {
       size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
       size_t a = lo, b = mid, w = lo;
       auto move = [&](size_t i) { memcpy(static_cast<void*>(&(*to)[w++]), &(*from)[i], sizeof(T)); };
-      while (a < mid && b < hi) {
-        if (poll.Stopped()) return false;
-        // Take from the right run only when it is strictly first: equal elements keep order.
+      // Take from the right run only when it is strictly first: equal elements keep order.
+      auto step = [&] {
         if (less((*from)[b], (*from)[a])) move(b++);
         else move(a++);
+      };
+      if (hi - lo <= kMovesPerPoll) {
+        while (a < mid && b < hi) step();
+      } else {
+        while (a < mid && b < hi) {
+          // So many moves that neither run can run out before their end.
+          for (size_t k = std::min(kMovesPerPoll, std::min(mid - a, hi - b)); k > 0; --k) step();
+          if (MeteredWork_Stopped()) return false;
+        }
       }
       while (a < mid) move(a++);
       while (b < hi) move(b++);
@@ -445,12 +456,13 @@ inline int CompareRealsWithin(double a, double b, double eps) {
 // done) when any element is of another kind.
 bool SortRealsInPlace(RValue* args, ArrayRecord* rec, CInstance* self, bool ascending, double eps) {
   const int32_t n = rec->length;
-  for (int32_t i = 0; i < n; ++i)
-    if (rec->items[i].Kind() != VALUE_REAL) return false;
   // Refused or stopped: done, the array as it was.
   if (!MeteredWork_ChargeElements<double>(size_t(n))) return true;
   std::vector<double> values(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) values[size_t(i)] = rec->items[i].val;
+  for (int32_t i = 0; i < n; ++i) {
+    if (rec->items[i].Kind() != VALUE_REAL) return false;
+    values[size_t(i)] = rec->items[i].val;
+  }
   const bool sorted = SortValues(values, [&](double a, double b) {
     int c = CompareRealsWithin(a, b, eps);
     return ascending ? c < 0 : c > 0;
