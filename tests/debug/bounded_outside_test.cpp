@@ -19,6 +19,7 @@
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/objects/object_services.h"
+#include "runtime/extensions/wallpaper/wallpaper.h"
 #include "runtime/files/save_area.h"
 #include "runtime/files/zip/zip_archive.h"
 #include "runtime/net/http_requests.h"
@@ -260,6 +261,21 @@ TEST_F(BoundedOutsideTest, ResourceBuiltinsChargeTheirContainers) {
 // cannot make surfaces past its bound (here 512 MiB of pixels and depth under 64 MiB).
 TEST_F(BoundedOutsideTest, SurfacesChargeTheDevicesStorage) {
   ExpectRefused("push.d 8192\nconv.d.v\npush.d 8192\nconv.d.v\ncall.i surface_create 2", 64 * kMiB);
+}
+
+// The live wallpaper's texts are written through the memory manager: subscriptions to half a
+// million names are answered within 64 MiB, where json-c's tree of them took as much again
+// outside it.
+TEST_F(BoundedOutsideTest, WallpaperTextsAreWrittenInsideTheBound) {
+  Global("names", ArrayOfCopies(500000, Str("name")));
+  VMDebugBounds bounds;
+  bounds.bytes = 64 * kMiB;
+  const Outcome o = RunBounded("push.v global.names\ncall.i wallpaper_set_subscriptions 1\npush.d 1\nconv.d.v", bounds);
+  EXPECT_TRUE(o.answered);
+  EXPECT_LT(o.grewMiB, 64.0);
+  std::string names;
+  for (int i = 0; i < 500000; ++i) names += i ? ",\"name\"" : "\"name\"";
+  EXPECT_NE(Wallpaper_SubscriptionsText().find("\"subscriptions\":[" + names + "]"), std::string::npos);
 }
 
 // The data structures': a grid sort's row order, a secure map's record read from a buffer.

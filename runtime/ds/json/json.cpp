@@ -166,11 +166,6 @@ struct TreeCharges {
   }
 };
 constexpr TreeCharges kTreeCharges;
-uint64_t TreeBytesAtMost(const char* text, size_t n) {
-  uint64_t bytes = 104;  // a value may begin the piece
-  for (size_t i = 0; i < n; ++i) bytes += kTreeCharges.bytes[uint8_t(text[i])];
-  return bytes;
-}
 
 // The number a string of one of the special forms stands for; false for any other string.
 bool SpecialNumber(const char* text, int32_t length, RValue& out) {
@@ -715,6 +710,12 @@ void Json_ToValueConsuming(RValue& out, json_object* json) {
   ToValue(out, json, 0, keys, &released, poll);
 }
 
+uint64_t Json_TreeBytesAtMost(const char* text, size_t length) {
+  uint64_t bytes = 104;  // a value may begin the text
+  for (size_t i = 0; i < length; ++i) bytes += kTreeCharges.bytes[uint8_t(text[i])];
+  return bytes;
+}
+
 json_object* Json_Parse(const char* text) { return Json_ParseInPieces(text, kParsePiece); }
 
 json_object* Json_ParseInPieces(const char* text, size_t piece) {
@@ -729,7 +730,7 @@ json_object* Json_ParseInPieces(const char* text, size_t piece) {
   json_object* json = nullptr;
   for (size_t at = 0; at < length;) {
     const size_t n = std::min(piece, length - at);
-    if (length > size_t(INT32_MAX) || !MemoryManager_ChargeMeter(TreeBytesAtMost(text + at, n)) ||
+    if (length > size_t(INT32_MAX) || !MemoryManager_ChargeMeter(Json_TreeBytesAtMost(text + at, n)) ||
         MeteredWork_Stopped())
       break;
     json = json_tokener_parse_ex(tok, text + at, int(n));

@@ -15,6 +15,7 @@
 // is met. Every json-c object made here is released before the call returns unless the function
 // hands it to the caller.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/core/value.h"
@@ -48,6 +49,9 @@ json_object* Json_Parse(const char* text);
 // Json_Parse with the text fed to json-c in pieces of that many bytes (Json_Parse's own are
 // 16 KiB); json-c's result is the same for any size.
 json_object* Json_ParseInPieces(const char* text, size_t piece);
+// The most that json-c's tree of `length` bytes of JSON text can take from its allocator (what
+// Json_Parse charges the allocation meter), for the other readers of JSON through json-c.
+uint64_t Json_TreeBytesAtMost(const char* text, size_t length);
 // out = undefined; null text: true; text that does not parse: false; else out = the value. The
 // text is read directly into values where Json_ReadDirect settles it, else through json-c; the
 // result is the same either way. Metered code stopped on the way (MeteredWork_Stopped) gives

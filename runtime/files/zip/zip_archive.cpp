@@ -132,14 +132,12 @@ bool ZipReader::ReadEntry(int32_t index, uint64_t limit, std::vector<uint8_t>* o
   int refused = 0;
   while (ok && got < info.size) {
     const size_t want = size_t(std::min<uint64_t>(info.size - got, kReadStep));
-    if (size_t(got) + want > out->capacity()) {
-      const size_t grown = std::max(out->capacity() * 2, size_t(got) + want);
-      if (!MemoryManager_ChargeMeter(grown) || MeteredWork_Stopped()) {
-        refused = ZIP_ER_MEMORY;
-        break;
-      }
-      out->reserve(grown);
+    const size_t grown = std::max(out->capacity() * 2, size_t(got) + want);
+    if (MeteredWork_Stopped() || (size_t(got) + want > out->capacity() && !MemoryManager_ChargeMeter(grown))) {
+      refused = ZIP_ER_MEMORY;
+      break;
     }
+    if (size_t(got) + want > out->capacity()) out->reserve(grown);
     out->resize(size_t(got) + want);
     const zip_int64_t n = zip_fread(file, out->data() + got, want);
     if (n <= 0) ok = false;
