@@ -14,6 +14,7 @@
 #include "runtime/code/builtin_result.h"
 #include "runtime/code/builtins.h"
 #include "runtime/core/console.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/buffers/buffer.h"
@@ -55,6 +56,7 @@ char* HttpHeaders_Build(int32_t mapIndex, int64_t* contentLength, bool* cookie) 
   std::string text;
   CDS_Map* map = DSMap_Get(mapIndex);
   if (!map) return String_Duplicate("");
+  uint64_t length = 1;  // the text's, which is charged to the allocation meter before it is made
   // A header whose name or value holds a line break could add headers or a body of its own:
   // such entries are left out.
   auto usable = [](const DSMapEntry* e, const char** key, const char** value) {
@@ -64,6 +66,7 @@ char* HttpHeaders_Build(int32_t mapIndex, int64_t* contentLength, bool* cookie) 
   };
   map->ForEach([&](const DSMapEntry* e) {
     const char *key, *value;
+    if (usable(e, &key, &value)) length += strlen(key) + strlen(value) + 24;  // room for a length's digits
     if (!usable(e, &key, &value) || e->key.Kind() != VALUE_STRING) return;
     if (strcasecmp(key, "Content-Length") == 0) {
       const int64_t n = strtoll(value, nullptr, 10);
@@ -72,6 +75,8 @@ char* HttpHeaders_Build(int32_t mapIndex, int64_t* contentLength, bool* cookie) 
       *cookie = true;
     }
   });
+  if (!MemoryManager_ChargeMeter(length)) return nullptr;
+  text.reserve(size_t(length));
   map->ForEach([&](const DSMapEntry* e) {
     const char *key, *value;
     if (!usable(e, &key, &value)) return;
@@ -138,8 +143,8 @@ void Builtin_http_get(RValue& result, CInstance*, CInstance*, int, Args args) {
   Builtin_ResultReal(result, -1);
   const char* url = TdGS(args, 0);
   if (!Http_UrlAccepted(url)) return;
-  Builtin_ResultReal(result, Http_NextRequestId());
-  HTTP_Get(url, Http_CompleteText, nullptr, nullptr);
+  const int32_t id = Http_NextRequestId();
+  if (HTTP_Get(url, Http_CompleteText, nullptr, nullptr)) Builtin_ResultReal(result, id);
 }
 
 void Builtin_http_post_string(RValue& result, CInstance*, CInstance*, int, Args args) {
@@ -148,8 +153,8 @@ void Builtin_http_post_string(RValue& result, CInstance*, CInstance*, int, Args 
   const char* url = TdGS(args, 0);
   if (!Http_UrlAccepted(url)) return;
   const char* body = TdGS(args, 1);
-  Builtin_ResultReal(result, Http_NextRequestId());
-  HTTP_Post(url, body, Http_CompleteText, nullptr, nullptr);
+  const int32_t id = Http_NextRequestId();
+  if (HTTP_Post(url, body, Http_CompleteText, nullptr, nullptr)) Builtin_ResultReal(result, id);
 }
 
 void Builtin_http_get_file(RValue& result, CInstance*, CInstance*, int, Args args) {
@@ -164,8 +169,10 @@ void Builtin_http_get_file(RValue& result, CInstance*, CInstance*, int, Args arg
   // The body streams into a scratch file beside the target, renamed over it once whole.
   auto file = std::make_unique<plat::AtomicFileWriter>();
   if (!path[0] || !LoadSave_BeginSaveFile(path, file.get())) file.reset();
-  Builtin_ResultReal(result, Http_NextRequestId());
-  HTTP_GetFile(url, std::move(file), Http_CompleteFile, FreeUserData, String_Duplicate(path));
+  const int32_t id = Http_NextRequestId();
+  char* target = String_Duplicate(path);
+  if (HTTP_GetFile(url, std::move(file), Http_CompleteFile, FreeUserData, target)) Builtin_ResultReal(result, id);
+  else MM_FREE(target);
 }
 
 void Builtin_http_request(RValue& result, CInstance*, CInstance*, int, Args args) {
@@ -187,27 +194,40 @@ void Builtin_http_request(RValue& result, CInstance*, CInstance*, int, Args args
   }
   bool cookie = false;
   char* headers = HttpHeaders_Build(TdGI32(args, 2), &contentLength, &cookie);
-  if (!headers) return;  // no memory for them: no request
+  if (!headers) return;  // no memory for them
+  // The method and the headers are copied into standard containers: charged first.
+  if (!MemoryManager_ChargeMeter(methodText.size() + strlen(headers) + 2)) {
+    MM_FREE(headers);
+    return;
+  }
   std::string headerText = headers;
   MM_FREE(headers);
   if (!Http_UrlAccepted(url) || HasLineBreak(methodText.c_str()) || methodText.find(' ') != std::string::npos)
     return;
-  Builtin_ResultReal(result, Http_NextRequestId());
+  const int32_t id = Http_NextRequestId();
+  bool started;
   if (bodyText) {
-    HTTP_Request(url, methodText.c_str(), headerText.c_str(), bodyText, Http_CompleteText, nullptr, nullptr, -1,
-                 cookie);
+    started = HTTP_Request(url, methodText.c_str(), headerText.c_str(), bodyText, Http_CompleteText, nullptr, nullptr,
+                           -1, cookie);
   } else if (buffer && buffer->UsedSize() > 0) {
     const int64_t length = contentLength < buffer->UsedSize() ? contentLength : buffer->UsedSize();
-    HTTP_Request(url, methodText.c_str(), headerText.c_str(), buffer->Data(), Http_CompleteText, nullptr, nullptr,
-                 length < 0 ? 0 : length, cookie);
+    started = HTTP_Request(url, methodText.c_str(), headerText.c_str(), buffer->Data(), Http_CompleteText, nullptr,
+                           nullptr, length < 0 ? 0 : length, cookie);
   } else if (buffer) {
-    ++buffer->refCount;
     auto* d = new BufferDestination{bufferIndex, buffer};
-    HTTP_Request(url, methodText.c_str(), headerText.c_str(), nullptr, Http_CompleteBuffer, FreeBufferDestination, d,
-                 0, cookie);
+    if (!d) return;
+    ++buffer->refCount;
+    started = HTTP_Request(url, methodText.c_str(), headerText.c_str(), nullptr, Http_CompleteBuffer,
+                           FreeBufferDestination, d, 0, cookie);
+    if (!started) {
+      --buffer->refCount;
+      delete d;
+    }
   } else {
-    HTTP_Request(url, methodText.c_str(), headerText.c_str(), nullptr, Http_CompleteText, nullptr, nullptr, 0, cookie);
+    started = HTTP_Request(url, methodText.c_str(), headerText.c_str(), nullptr, Http_CompleteText, nullptr, nullptr, 0,
+                           cookie);
   }
+  if (started) Builtin_ResultReal(result, id);
 }
 
 void Builtin_http_get_request_crossorigin(RValue& result, CInstance*, CInstance*, int, Args) { SetText(result, ""); }

@@ -16,6 +16,7 @@
 #include "platform/threads/threads.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory/grow.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/mutex.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/net/sockets/network_settings.h"
@@ -381,41 +382,66 @@ void CopyBody(ClientRequest* r, const void* body, int64_t length) {
   r->body.push_back(0);
 }
 
-}  // namespace
-
-void HTTP_Get(const char* url, HttpProcess process, HttpCleanup cleanup, void* userData) {
+// A new record, or null when the memory manager had none for it or its data block, or the
+// allocation meter refused the copies it keeps in standard containers (`copied` bytes of body,
+// method and headers): nothing is then left in the list, and the caller's user data is not taken.
+ClientRequest* NewRequest(const char* url, HttpProcess process, HttpCleanup cleanup, void* userData, uint64_t copied) {
+  if (!MemoryManager_ChargeMeter(copied)) return nullptr;
   auto* r = new ClientRequest(url, process, cleanup, userData);
-  r->kind = Kind::Get;
-  Launch(r);
+  if (r && !r->data) {
+    Http_Unlink(r);
+    delete r;
+    r = nullptr;
+  }
+  return r;
 }
 
-void HTTP_GetFile(const char* url, std::unique_ptr<plat::AtomicFileWriter> file, HttpProcess process,
+}  // namespace
+
+bool HTTP_Get(const char* url, HttpProcess process, HttpCleanup cleanup, void* userData) {
+  ClientRequest* r = NewRequest(url, process, cleanup, userData, 0);
+  if (!r) return false;
+  r->kind = Kind::Get;
+  Launch(r);
+  return true;
+}
+
+bool HTTP_GetFile(const char* url, std::unique_ptr<plat::AtomicFileWriter> file, HttpProcess process,
                   HttpCleanup cleanup, void* userData) {
-  auto* r = new ClientRequest(url, process, cleanup, userData);
+  ClientRequest* r = NewRequest(url, process, cleanup, userData, 0);
+  if (!r) return false;
   r->kind = Kind::Get;
   r->toFile = true;
   r->file = std::move(file);
   Launch(r);
+  return true;
 }
 
 bool Http_FileWritten(const HttpRequest* request) { return static_cast<const ClientRequest*>(request)->fileWritten; }
 
-void HTTP_Post(const char* url, const char* body, HttpProcess process, HttpCleanup cleanup, void* userData) {
-  auto* r = new ClientRequest(url, process, cleanup, userData);
+bool HTTP_Post(const char* url, const char* body, HttpProcess process, HttpCleanup cleanup, void* userData) {
+  const int64_t length = body ? int64_t(strlen(body)) : 0;
+  ClientRequest* r = NewRequest(url, process, cleanup, userData, uint64_t(length) + 1);
+  if (!r) return false;
   r->kind = Kind::Post;
-  CopyBody(r, body ? body : "", body ? int64_t(strlen(body)) : 0);
+  CopyBody(r, body ? body : "", length);
   Launch(r);
+  return true;
 }
 
-void HTTP_Request(const char* url, const char* method, const char* headers, const void* body, HttpProcess process,
+bool HTTP_Request(const char* url, const char* method, const char* headers, const void* body, HttpProcess process,
                   HttpCleanup cleanup, void* userData, int64_t bodySize, bool noCookies) {
-  auto* r = new ClientRequest(url, process, cleanup, userData);
+  const int64_t length = !body ? 0 : bodySize < 0 ? int64_t(strlen(static_cast<const char*>(body))) : bodySize;
+  const uint64_t copied = uint64_t(length) + 1 + (method ? strlen(method) : 3) + (headers ? strlen(headers) : 0) + 2;
+  ClientRequest* r = NewRequest(url, process, cleanup, userData, copied);
+  if (!r) return false;
   r->kind = Kind::General;
   r->method = method ? method : "GET";
   r->headers = headers ? headers : "";
   r->noCookies = noCookies;
-  if (body) CopyBody(r, body, bodySize < 0 ? int64_t(strlen(static_cast<const char*>(body))) : bodySize);
+  if (body) CopyBody(r, body, length);
   Launch(r);
+  return true;
 }
 
 void HttpThread_Reap() {

@@ -10,6 +10,7 @@
 
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/core/console.h"
 #include "runtime/graphics/images/image_decode.h"
 
@@ -119,7 +120,11 @@ bool ReadFirstImage(GifFileType* gif, FirstImage* out) {
       if (DGifGetLine(gif, out->indices + done, int(step)) != GIF_OK) return false;
       done += step;
     }
-    if (out->desc.Interlace) out->storedRow = InterlacedRows(h);
+    // The row table is a standard container's: charged first.
+    if (out->desc.Interlace) {
+      if (!MeteredWork_ChargeElements<int32_t>(size_t(h))) return false;
+      out->storedRow = InterlacedRows(h);
+    }
     return true;
   }
 }
