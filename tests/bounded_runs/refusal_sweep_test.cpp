@@ -250,7 +250,33 @@ class RefusalSweep : public testing::Test {
     }
     DropValues();
     m_game.SetGlobal("made", GameValue());
+    // What the refused runs took comes back: the blocks in use once they are over are as many
+    // as after the first run. A sweep that leaves more is run again, for what the runtime's own
+    // tables and caches took once (a table grown into a new block, a cache's first entry, the
+    // debugger's message queue filling): only what comes again is what the runs kept.
     const InUse before = Settled();
+    if (!RefusedRuns(code, what, progress, firstK, sweep)) return sweep;
+    InUse after = Settled();
+    if (after.blocks - before.blocks > kSettledBlocks) {
+      Sweep again;
+      if (!RefusedRuns(code, what, progress, firstK, again)) return again;
+      const InUse twice = Settled();
+      if (twice.blocks - after.blocks > kSettledBlocks)
+        sweep.faults.push_back(what + ": " + std::to_string(twice.blocks - after.blocks) + " blocks (" +
+                               std::to_string(twice.bytes - after.bytes) + " bytes) stayed in use after " +
+                               std::to_string(again.runs) + " refused runs");
+      after = twice;
+    }
+    if (getenv("SW_SWEEP_VERBOSE"))
+      fprintf(stderr, "%s: %lld blocks, %lld bytes more in use after %d runs (header %lld, classes %s)\n", what.c_str(),
+              (long long)(after.blocks - before.blocks), (long long)(after.bytes - before.bytes), sweep.runs,
+              (long long)(after.header - before.header), Diff(before, after).c_str());
+    return sweep;
+  }
+  // The runs of one sweep: k = firstK, firstK + 1, ... until a run makes fewer than k requests.
+  // Notes each way a refused run left something behind; false when the sweep is to stop (the
+  // run ended the game, or enough is noted).
+  bool RefusedRuns(CCode* code, const std::string& what, int* progress, uint64_t firstK, Sweep& sweep) {
     for (uint64_t k = firstK;; ++k) {
       if (progress) *progress = int(k);
       MakeValues();
@@ -268,10 +294,10 @@ class RefusalSweep : public testing::Test {
         answered = VM_RunDebugBounded(code, m_self, m_self, nullptr, &result, bounds, &spent);
       } catch (...) {
         sweep.faults.push_back(what + ": the run ended the game at request " + std::to_string(k));
-        return sweep;
+        return false;
       }
       ++sweep.runs;
-      // The run is done once it made fewer than k requests: the fault was never reached.
+      // The sweep is done once a run made fewer than k requests: the fault was never reached.
       // (A call past the bound is refused whatever k is: that refusal is no fault of the test.)
       const uint64_t requests = MemoryManager_MeterRequests();
       const uint32_t resultKind = result.Kind();
@@ -290,22 +316,11 @@ class RefusalSweep : public testing::Test {
           break;
         }
       if (m_game.AllInstances().size() != instances) fault("an instance was left in the room");
-      if (sweep.faults.size() > 4) return sweep;
+      if (sweep.faults.size() > 4) return false;
     }
     DropValues();
     m_game.SetGlobal("made", GameValue());
-    // What the refused runs took comes back: the blocks in use are as many as after the first
-    // run (less a few for the runtime's own tables, which grow by a block now and then).
-    const InUse after = Settled();
-    if (getenv("SW_SWEEP_VERBOSE"))
-      fprintf(stderr, "%s: %lld blocks, %lld bytes more in use after %d runs (header %lld, classes %s)\n", what.c_str(),
-              (long long)(after.blocks - before.blocks), (long long)(after.bytes - before.bytes), sweep.runs,
-              (long long)(after.header - before.header), Diff(before, after).c_str());
-    if (after.blocks - before.blocks > kSettledBlocks)
-      sweep.faults.push_back(what + ": " + std::to_string(after.blocks - before.blocks) + " blocks (" +
-                             std::to_string(after.bytes - before.bytes) + " bytes) stayed in use after " +
-                             std::to_string(sweep.runs) + " refused runs");
-    return sweep;
+    return true;
   }
   // The sweep of one piece of code. With SW_SWEEP_FORK set (to find every fault at once while
   // mending them, rather than stop at the first crash) each runs in a child process, which
