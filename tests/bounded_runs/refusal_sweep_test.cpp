@@ -517,8 +517,12 @@ TEST_P(RefusalSweepPart, EveryGameScriptFailsCleanlyAtEachRefusedAllocation) {
   const char* only = getenv("SW_SWEEP_ONLY");
   // Twenty thousand arguments, pushed by a loop as the stack grows: the loop's own requests are
   // swept with the first script's call, and from the call on for the others.
-  const std::string manyPushes = "push.d 0\nconv.d.v\npop.v.v global.sw_n\nloop:\npush.v global.sw_1\n"
-                                 "push.v global.sw_n\npush.d 1\nconv.d.v\nadd.v.v\npop.v.v global.sw_n\n"
+  // (Sixteen pushes a turn of the loop.)
+  static_assert(kManyArguments % 16 == 0);
+  std::string sixteen;
+  for (int i = 0; i < 16; ++i) sixteen += "push.v global.sw_1\n";
+  const std::string manyPushes = "push.d 0\nconv.d.v\npop.v.v global.sw_n\nloop:\n" + sixteen +
+                                 "push.v global.sw_n\npush.d 16\nconv.d.v\nadd.v.v\npop.v.v global.sw_n\n"
                                  "push.v global.sw_n\npush.d " + std::to_string(kManyArguments) +
                                  "\nconv.d.v\nset.v.v lt\nbt loop\n";
   const uint64_t loopRequests = RequestsOf(Unit(manyPushes + "push.d 1\nconv.d.v\nret.v"));
