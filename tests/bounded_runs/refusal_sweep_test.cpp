@@ -25,6 +25,7 @@
 #include "runtime/code/code_unit.h"
 #include "runtime/code/methods.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/bucket.h"
 #include "runtime/core/memory/memory.h"
@@ -381,6 +382,8 @@ class RefusalSweep : public testing::Test {
     return d;
   }
   static InUse Settled() {
+    // (The messages for a debugger wait in their queue until one reads them: read here.)
+    Debug_ClearMessages();
     GC_Step(kGCGenerations - 1);
     // (The collector's thread frees the dead of a pass: wait for it.)
     GC_WaitForThread();
