@@ -315,7 +315,6 @@ bool Layer_BuildFromRoomData(CRoom* room, const DataChunk& c, uint32_t listOffse
 }
 
 namespace {
-void CopyValue(CLayer* l, const RValue& v, void (CLayer::*set)(const RValue&)) { (l->*set)(v); }
 
 bool WantsScriptInstance(const RValue& v) {
   if (Object_IsMethodValue(v)) return true;
@@ -328,65 +327,80 @@ bool WantsScriptInstance(const RValue& v) {
   }
 }
 
-CLayerElement* CopyElement(const CLayerElement* e) {
+// A copy of the element for another room; null for a kind that is not copied (a background
+// without its properties, a tile list), and with *short set without memory for it.
+CLayerElement* CopyElement(const CLayerElement* e, bool* shortOfMemory) {
   CLayerElement* n = nullptr;
   switch (e->kind) {
+    case LAYER_ELEMENT_BACKGROUND:
+      if (!static_cast<const CBackgroundElement*>(e)->props) return nullptr;
+      [[fallthrough]];
+    case LAYER_ELEMENT_INSTANCE:
+    case LAYER_ELEMENT_SPRITE:
+    case LAYER_ELEMENT_TILEMAP:
+    case LAYER_ELEMENT_PARTICLESYSTEM:
+    case LAYER_ELEMENT_TILE:
+    case LAYER_ELEMENT_SEQUENCE:
+      n = Layer_NewElement(e->kind);
+      break;
+    default: return nullptr;  // a tile list is made only by the run-time tile builtins
+  }
+  if (!n) {
+    *shortOfMemory = true;
+    return nullptr;
+  }
+  switch (e->kind) {
     case LAYER_ELEMENT_BACKGROUND: {
-      auto* s = static_cast<const CBackgroundElement*>(e);
-      if (!s->props) return nullptr;
-      auto* d = static_cast<CBackgroundElement*>(Layer_NewElement(e->kind));
-      d->props = new BackgroundElementProps(*s->props);
-      n = d;
+      auto* d = static_cast<CBackgroundElement*>(n);
+      d->props = new BackgroundElementProps(*static_cast<const CBackgroundElement*>(e)->props);
+      if (!d->props) {
+        Layer_ReturnElement(d);
+        *shortOfMemory = true;
+        return nullptr;
+      }
       break;
     }
-    case LAYER_ELEMENT_INSTANCE: {
-      auto* d = static_cast<CInstanceElement*>(Layer_NewElement(e->kind));
-      d->instanceId = static_cast<const CInstanceElement*>(e)->instanceId;
-      n = d;
+    case LAYER_ELEMENT_INSTANCE:
+      static_cast<CInstanceElement*>(n)->instanceId = static_cast<const CInstanceElement*>(e)->instanceId;
       break;
-    }
-    case LAYER_ELEMENT_TILELIST: return nullptr;  // made only by the run-time tile builtins
     case LAYER_ELEMENT_SPRITE: {
-      auto* d = static_cast<CSpriteElement*>(Layer_NewElement(e->kind));
+      auto* d = static_cast<CSpriteElement*>(n);
       *d = *static_cast<const CSpriteElement*>(e);
       d->framePosition = d->imageIndex;
-      n = d;
       break;
     }
     case LAYER_ELEMENT_TILEMAP: {
       auto* s = static_cast<const CTilemapElement*>(e);
-      auto* d = static_cast<CTilemapElement*>(Layer_NewElement(e->kind));
+      auto* d = static_cast<CTilemapElement*>(n);
       d->tileset = s->tileset;
       d->x = s->x;
       d->y = s->y;
       d->frame = s->frame;
-      if (s->cells && Tilemap_CreateCells(d, s->width, s->height))
+      if (s->cells) {
+        if (!Tilemap_CreateCells(d, s->width, s->height)) {
+          Layer_ReturnElement(d);
+          *shortOfMemory = true;
+          return nullptr;
+        }
         memcpy(d->cells, s->cells, sizeof(uint32_t) * size_t(s->width) * size_t(s->height));
+      }
       d->width = s->width;
       d->height = s->height;
-      n = d;
       break;
     }
-    case LAYER_ELEMENT_PARTICLESYSTEM: {
-      CParticleSystemElement* d = Layer_NewParticleSystemElement();
-      *d = *static_cast<const CParticleSystemElement*>(e);
-      n = d;
+    case LAYER_ELEMENT_PARTICLESYSTEM:
+      *static_cast<CParticleSystemElement*>(n) = *static_cast<const CParticleSystemElement*>(e);
       break;
-    }
-    case LAYER_ELEMENT_TILE: {
-      auto* d = static_cast<CTileElement*>(Layer_NewElement(e->kind));
-      *d = *static_cast<const CTileElement*>(e);
-      n = d;
+    case LAYER_ELEMENT_TILE:
+      *static_cast<CTileElement*>(n) = *static_cast<const CTileElement*>(e);
       break;
-    }
     case LAYER_ELEMENT_SEQUENCE: {
-      CSequenceElement* d = Layer_NewSequenceElement();
+      auto* d = static_cast<CSequenceElement*>(n);
       *d = *static_cast<const CSequenceElement*>(e);
       d->changeFlags = 0;
-      n = d;
       break;
     }
-    default: return nullptr;
+    default: break;
   }
   // Links and state of the copy are its own.
   n->id = e->id;
@@ -398,12 +412,13 @@ CLayerElement* CopyElement(const CLayerElement* e) {
 }
 }  // namespace
 
-void Layer_CopyRoomLayers(CRoom* live, const CRoom* asset) {
-  if (!live || !asset) return;
+bool Layer_CopyRoomLayers(CRoom* live, const CRoom* asset) {
+  if (!live || !asset) return false;
   Layer_FreeAll(live);
   Room_ClearEffectLayers(live);
   for (const CLayer* a = asset->layers.head; a; a = a->next) {
     CLayer* l = Layer_System().layers.Take();
+    if (!l) return false;
     new (l) CLayer();
     l->id = a->id;
     l->depth = a->depth;
@@ -413,26 +428,33 @@ void Layer_CopyRoomLayers(CRoom* live, const CRoom* asset) {
     l->vSpeed = a->vSpeed;
     l->visible = a->visible;
     l->dynamic = a->dynamic;
-    CopyValue(l, a->beginScript, &CLayer::SetBeginScript);
-    CopyValue(l, a->endScript, &CLayer::SetEndScript);
-    l->effectApplied = a->effectApplied;
-    l->effectEnabled = a->effectEnabled;
-    l->SetEffect(a->effect);
-    l->shader = a->shader;
-    if (a->effect.Kind() == VALUE_OBJECT && a->effect.pObj) Room_AddEffectLayer(live, l->id);
-    l->effectInfo = LayerEffectInfo::Copy(a->effectInfo);
-    if ((WantsScriptInstance(a->beginScript) || WantsScriptInstance(a->endScript)) && !Layer_GetScriptInstance())
-      Layer_EnsureScriptInstance();
+    // The layer joins the room first, so that the room frees it with what it holds so far when
+    // a part finds no memory.
+    Layer_InsertByDepth(live, l);
     if (a->ownsName && a->name) {
       l->name = MemoryManager_StrDup(a->name);
       l->ownsName = true;
+      if (!l->name) return false;
     } else {
       l->name = a->name;
     }
-    Layer_InsertByDepth(live, l);
-    for (const CLayerElement* e = a->elementHead; e; e = e->next)
-      if (CLayerElement* copy = CopyElement(e)) live->AddElementToLayer(l, copy, false);
+    l->effectApplied = a->effectApplied;
+    l->effectEnabled = a->effectEnabled;
+    l->shader = a->shader;
+    if (!l->SetBeginScript(a->beginScript) || !l->SetEndScript(a->endScript) || !l->SetEffect(a->effect))
+      return false;
+    if (a->effect.Kind() == VALUE_OBJECT && a->effect.pObj) Room_AddEffectLayer(live, l->id);
+    l->effectInfo = LayerEffectInfo::Copy(a->effectInfo);
+    if (a->effectInfo && !l->effectInfo) return false;
+    if ((WantsScriptInstance(a->beginScript) || WantsScriptInstance(a->endScript)) && !Layer_GetScriptInstance())
+      Layer_EnsureScriptInstance();
+    bool shortOfMemory = false;
+    for (const CLayerElement* e = a->elementHead; e; e = e->next) {
+      if (CLayerElement* copy = CopyElement(e, &shortOfMemory)) live->AddElementToLayer(l, copy, false);
+      if (shortOfMemory) return false;
+    }
   }
+  return true;
 }
 
 void Room_InstantiateLayers(CRoom* room) {

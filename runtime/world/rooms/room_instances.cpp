@@ -225,11 +225,15 @@ void Room_Delete(CRoom* r) {
   delete r;
 }
 
-void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInstances) {
-  if (!r || !src) return;
+bool Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInstances) {
+  if (!r || !src) return false;
+  // A part without memory is left out and the copy goes on (a room being entered is entered
+  // with what could be made); the answer says whether it is whole.
+  bool whole = true;
   if (clearFirst) Room_Clear(r);
   MM_FREE(r->caption);
   r->caption = src->caption ? MemoryManager_StrDup(src->caption) : nullptr;
+  whole = whole && (r->caption || !src->caption);
   r->width = src->width;
   r->height = src->height;
   r->speed = src->speed;
@@ -238,35 +242,42 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
   r->showColour = src->showColour;
   MM_FREE(r->creationCodeText);
   r->creationCodeText = src->creationCodeText ? MemoryManager_StrDup(src->creationCodeText) : nullptr;
+  whole = whole && (r->creationCodeText || !src->creationCodeText);
   r->creationCode = src->creationCode;
   r->physicsEnabled = src->physicsEnabled;
   r->gravityX = src->gravityX;
   r->gravityY = src->gravityY;
   r->pixelsToMetres = src->pixelsToMetres;
   // The world comes before the instances, whose bodies it holds.
-  if (src->physicsWorld) Physics_CopyRoomWorld(r, src);
+  if (src->physicsWorld) whole = Physics_CopyRoomWorld(r, src) && whole;
   else if (createInstances) Physics_CreateRoomWorld(r);
   memcpy(r->backgrounds, src->backgrounds, sizeof r->backgrounds);
   r->viewsEnabled = src->viewsEnabled;
   r->clearViewBackground = src->clearViewBackground;
   r->clearDisplayBuffer = src->clearDisplayBuffer;
   const bool newer = GeneralInfo_Get().newerBehaviour;
+  // In the newer behaviour each view has a camera of its own: none until its copy is made, so
+  // that a copy given up half way names only cameras it made.
   for (int32_t v = 0; v < kRoomViews; ++v) {
     const int32_t keepSurface = r->views[v].surfaceId;
     r->views[v] = src->views[v];
     r->views[v].surfaceId = keepSurface;
-    if (newer) {
-      CCamera* c = CCameraManager::CopyCamera(src->views[v].camera);
-      r->views[v].camera = c ? c->id : -1;
-    }
+    if (newer) r->views[v].camera = -1;
   }
-  Layer_CopyRoomLayers(r, src);
+  for (int32_t v = 0; newer && v < kRoomViews; ++v) {
+    if (!CCameraManager::FindById(src->views[v].camera)) continue;
+    CCamera* c = CCameraManager::CopyCamera(src->views[v].camera);
+    if (c) r->views[v].camera = c->id;
+    else whole = false;
+  }
+  whole = Layer_CopyRoomLayers(r, src) && whole;
   // Every room keeps its own copy of the records.
   if (src->data) {
     if (!r->data) r->data = new RoomData;
-    *r->data = *src->data;
+    if (r->data) *r->data = *src->data;
+    else whole = false;
   }
-  if (createInstances && src->data) {
+  if (createInstances && src->data && r->data) {
     CRoom* previous = g_RunRoom;
     const int32_t eventObject = Event_Context().eventObject;
     Room_SetRunning(r);
@@ -307,24 +318,34 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
     r->tileCount = 0;
     for (int32_t i = 0; i < src->tileCount; ++i) AppendTile(r, src->tiles[i]);
   }
-  // A live room's own instances (assets have none).
+  // A live room's own instances (assets have none). A copy is listed before its variables are
+  // copied, so that the room frees it with the rest when the copy is given up.
   for (CInstance* s = src->activeHead; s; s = s->nextActive) {
     auto* in = new CInstance(s->x, s->y, s->id, -1);
-    in->CopyFrom(s, true);
+    if (!in) {
+      whole = false;
+      continue;
+    }
     GC_KeepAlive(in);
     Room_AddActiveInstance(r, in);
     Instance_IdTableAdd(in);
+    whole = in->CopyFrom(s, true) && whole;
   }
   const InstanceList& srcInactive = InactiveOf(const_cast<CRoom*>(src));
   for (int32_t i = 0; i < srcInactive.count; ++i) {
     CInstance* s = srcInactive.items[i];
     auto* in = new CInstance(s->x, s->y, s->id, -1);
-    in->CopyFrom(s, false);
-    in->instanceFlags |= kInstanceFlagInactiveInRoom;
+    if (!in) {
+      whole = false;
+      continue;
+    }
     GC_KeepAlive(in);
     InactiveOf(r).Add(in);
     Instance_IdTableAdd(in);
+    whole = in->CopyFrom(s, false) && whole;
+    in->instanceFlags |= kInstanceFlagInactiveInRoom;
   }
+  return whole;
 }
 
 // ---- instances ----
@@ -414,6 +435,7 @@ void Room_CleanUpPersistentInstances(CRoom* room) {
 int32_t Room_AddInstanceRecord(CRoom* room, float x, float y, int32_t object) {
   if (!room) return -1;
   if (!room->data) room->data = new RoomData;
+  if (!room->data) return -1;
   RoomInstanceRecord rec;
   rec.x = Real_ClampInt32(x);  // a script's position, which may lie anywhere a real reaches
   rec.y = Real_ClampInt32(y);
