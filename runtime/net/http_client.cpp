@@ -15,6 +15,7 @@
 #include "platform/fs/fs.h"
 #include "platform/threads/threads.h"
 #include "runtime/core/console.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/mutex.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/net/sockets/network_settings.h"
@@ -90,16 +91,15 @@ const char* OperationOf(CURLcode code) {
   }
 }
 
-// Grows the block to hold `needed` bytes (1.5 times at least). False past the limit.
+// Grows the block to hold `needed` bytes (1.5 times at least). False past the limit, or without
+// memory for the growth (the bytes received so far stay).
 bool Reserve(ClientRequest* r, int64_t needed) {
   if (needed <= r->capacity) return true;
   if (needed > r->limit + 1) return false;
   int64_t grown = r->capacity + r->capacity / 2;
   if (grown < needed) grown = needed;
   if (grown > r->limit + 1) grown = r->limit + 1;
-  r->data = static_cast<uint8_t*>(MM_REALLOC(r->data, size_t(grown)));
-  r->capacity = grown;
-  return true;
+  return MM_GrowArray(r->data, r->capacity, grown);
 }
 
 // A body past the limit: the request fails, and none of the body is delivered (a cut body would
@@ -136,7 +136,9 @@ void FinishHeaders(ClientRequest* r, CURL* curl) {
     RefuseBody(r);
     r->abort = true;
   } else if (length >= 0 && !r->toFile) {
-    Reserve(r, std::min<int64_t>(int64_t(length) + 1, kPreallocateCap));
+    // A block made now saves the growth as the body arrives; without memory for it the body
+    // still grows as it comes.
+    (void)Reserve(r, std::min<int64_t>(int64_t(length) + 1, kPreallocateCap));
   }
   r->state = HTTP_STATE_RECEIVING;
 }
@@ -184,8 +186,9 @@ size_t OnBody(char* bytes, size_t size, size_t count, void* user) {
       return 0;
     }
   } else {
-    if (!Reserve(r, at + int64_t(n))) {
-      RefuseBody(r);
+    if (!Reserve(r, at + int64_t(n))) {  // within the limit (checked above): no memory
+      SetError(r, "InternetReadFile", "out of memory for the response body");
+      r->received = 0;
       return 0;
     }
     memcpy(r->data + at, bytes, n);
@@ -448,4 +451,9 @@ void Http_SetBodyLimit(int64_t bytes) { g_bodyLimit = bytes < 0 ? 0 : bytes; }
 int64_t Http_BodyLimit() { return g_bodyLimit; }
 void Http_SetReadTimeout(int32_t ms) { g_readTimeoutMs = ms; }
 int32_t Http_RunningWorkers() { return int32_t(g_pool.size()); }
+int32_t Http_EndedWorkers() {
+  int32_t n = 0;
+  for (const Worker& w : g_pool) n += w.request->ended;
+  return n;
+}
 void Http_FailThreadStarts(int32_t count) { g_failStarts = count; }

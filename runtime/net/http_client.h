@@ -60,5 +60,8 @@ void Http_SetReadTimeout(int32_t ms);
 
 // Workers running now (main thread).
 int32_t Http_RunningWorkers();
+// Workers whose request has ended and waits for the next pass to finish it (main thread): what
+// a test waits for where it needs workers ended, whatever the machine's speed.
+int32_t Http_EndedWorkers();
 // Test aid: the next `count` worker starts fail as a refused thread creation would.
 void Http_FailThreadStarts(int32_t count);

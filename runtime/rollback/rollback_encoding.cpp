@@ -68,8 +68,7 @@ bool ReadChannel(RollbackByteReader& r, CAnimCurveChannel* c) {
     p = new CCurvePoint();
     if (!p || !ReadPoint(r, p)) return false;
   }
-  c->SetPoints(points.data(), count);
-  return true;
+  return c->SetPoints(points.data(), count);
 }
 
 }  // namespace
@@ -401,6 +400,7 @@ bool RollbackReader::ReadObject(RollbackByteReader& r, TdObjectBase* root, TdObj
       if (!obj) return false;
     } else if (kind == OBJECT_KIND_ANIMCURVE) {
       auto* curve = CAnimCurveManager::AddCurve();
+      if (!curve) return false;
       obj = curve;
       const std::string name = r.Text();
       const int32_t channels = r.I32();

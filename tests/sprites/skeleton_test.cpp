@@ -29,6 +29,7 @@
 #include "tests/sprites/record_fixture.h"
 #include "tests/sprites/skeleton_fixture.h"
 #include "tests/sprites/sprite_fixture.h"
+#include "tests/support/test_waits.h"
 
 using namespace skeletontest;
 
@@ -329,13 +330,14 @@ TEST_F(SkeletonTest, BoundsTurnWithTheInstanceAndTheHitTestsUseThem) {
 // the polygons' size, end, and answer clear-cut cases (the square deep in the ring's hole, the
 // square under a side of the ring, an ellipse over the square's middle, one clear of its corner)
 // as at a scale of 10, turned or not, mirrored or not. NaN and the infinities end too. A child
-// process that an alarm ends runs them, so a test that never ends fails.
+// process that an alarm ends runs them (a bound far past the child's time anywhere,
+// Test_EndIfHung), so a test that never ends fails.
 TEST_F(SkeletonTest, MaskAndEllipseTestsAtHugeScalesEndAndAnswerAsAtSmallOnes) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   CSkeletonSprite* boxes = LoadSkeleton(kBoxesJson, kBoxesAtlas);
   ASSERT_TRUE(boxes->IsValid()) << boxes->LastError();
   auto run = [boxes] {
-    alarm(60);
+    Test_EndIfHung();
     CSkeletonInstance st(boxes);
     // A ring two pixels thick round a hole 5 pixels wide, origin at its middle pixel.
     std::unique_ptr<CSprite> ring(spritetest::SpriteFromFrames(
