@@ -288,7 +288,10 @@ bool Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
       if (carried) continue;
       // Its creation events run from this list once the room is entered: an instance the list
       // has no room for is not made at all, rather than made without them.
-      if (!MM_ResizeArray(r->createdPlaced, uint64_t(r->createdPlacedCount) + 1)) continue;
+      if (!MM_ResizeArray(r->createdPlaced, uint64_t(r->createdPlacedCount) + 1)) {
+        whole = false;
+        continue;
+      }
       CInstance* in = Instance_Construct(float(rec.x), float(rec.y), rec.id, rec.object);
       if (!in) continue;  // no memory for it (reported)
       in->creationCode = rec.creationCode;
@@ -316,11 +319,17 @@ bool Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
     // Tiles the room has no memory for are left out (those before them stay).
     r->tileCount = 0;
     for (const RoomTileRecord& t : src->data->tiles)
-      if (!Room_AppendTile(r, TileFromRecord(t))) break;
+      if (!Room_AppendTile(r, TileFromRecord(t))) {
+        whole = false;
+        break;
+      }
   } else if (!r->runtimeCreated) {
     r->tileCount = 0;
     for (int32_t i = 0; i < src->tileCount; ++i)
-      if (!Room_AppendTile(r, src->tiles[i])) break;
+      if (!Room_AppendTile(r, src->tiles[i])) {
+        whole = false;
+        break;
+      }
   }
   // A live room's own instances (assets have none). A copy is listed before its variables are
   // copied, so that the room frees it with the rest when the copy is given up.
@@ -340,6 +349,7 @@ bool Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
   // Without memory for the room's list its deactivated instances are not copied.
   const bool listed =
       srcInactive.count <= INT32_MAX - inactive.count && inactive.Reserve(inactive.count + srcInactive.count);
+  whole = whole && (listed || srcInactive.count == 0);
   for (int32_t i = 0; listed && i < srcInactive.count; ++i) {
     CInstance* s = srcInactive.items[i];
     auto* in = new CInstance(s->x, s->y, s->id, -1);
