@@ -428,6 +428,9 @@ bool Counted(const CInstance* in) { return !(in->instanceFlags & kNotCounted); }
 }  // namespace
 
 void CObject::AddInstance(CObject* object, CInstance* instance) {
+  // The lists are the world's index of the instances it has: their nodes are made whatever bound
+  // the allocation meter holds, so that every walk of an object finds each of its instances.
+  MemoryMeterGrant grant;
   PlacesChanged(object);
   object->instances.Append(instance);
   for (CObject* o = object; o; o = o->parent) {
