@@ -212,6 +212,9 @@ void Room_Delete(CRoom* r) {
   r->caption = nullptr;
   MM_FREE(r->creationCodeText);
   r->creationCodeText = nullptr;
+  // The collision tree is the current room's: a room deleted while another is current (a room
+  // assigned over, a copy given up) leaves it as it is.
+  if (previous != r) Room_SetRunning(previous);
   Room_Clear(r);
   delete r->data;
   r->data = nullptr;

@@ -10,6 +10,7 @@
 #include "runtime/code/code_unit.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/process_object.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
@@ -419,6 +420,21 @@ void Discard(CRoom* room) {
   Room_Delete(room);
 }
 
+// Takes back a room a failed bounded run (a debugger's watch) added: the slot is given up when
+// it is the last (the next room takes its number again), else left empty.
+void TakeBackAdded(int64_t what) {
+  const int32_t index = int32_t(what);
+  if (!Valid(index)) return;  // deleted already
+  Discard(R().assets[size_t(index)]);
+  MM_FREE(R().names[size_t(index)]);
+  R().assets[size_t(index)] = nullptr;
+  R().names[size_t(index)] = nullptr;
+  if (size_t(index) + 1 == R().assets.size()) {
+    R().assets.pop_back();
+    R().names.pop_back();
+  }
+}
+
 // The room in a new slot under its own name; -1, with the room freed, without memory for it.
 int32_t Append(CRoom* room) {
   const int32_t index = int32_t(R().assets.size());
@@ -434,6 +450,7 @@ int32_t Append(CRoom* room) {
   }
   R().assets.push_back(room);
   R().names.push_back(listed);
+  Metered_NoteCreated(TakeBackAdded, index);
   return index;
 }
 }  // namespace
