@@ -36,8 +36,8 @@ class WithoutMemoryTest : public RoomsTest {
     TimeLine_Free();
     MPGrid_FreeAll();
     Path_FreeAll();
-    RoomsTest::TearDown();
     CCameraManager::FreeAll();
+    RoomsTest::TearDown();
   }
 
   // What a call that failed must leave as it was: the rooms, the cameras, and the records of
