@@ -6,28 +6,20 @@
 #include <memory>
 
 #include "runtime/code/methods.h"
-#include "runtime/world/cameras/camera.h"
-#include "runtime/world/cameras/camera_builtins.h"
 #include "runtime/world/dispatch/timelines.h"
 #include "runtime/world/layers/layer_internal.h"
 #include "runtime/world/motion/mp_grid.h"
 #include "runtime/world/paths/path.h"
 #include "runtime/world/rooms/room_internal.h"
+#include "tests/world/cameras_fixture.h"
 #include "tests/world/each_refusal.h"
-#include "tests/world/rooms_fixture.h"
 
 namespace {
 
-class WithoutMemoryTest : public RoomsTest {
+class WithoutMemoryTest : public CamerasTest {
  protected:
   void SetUp() override {
-    RoomsTest::SetUp();
-    static bool registered = false;
-    if (!registered) {
-      Camera_RegisterBuiltins();
-      registered = true;
-    }
-    CCameraManager::FreeAll();
+    CamerasTest::SetUp();
     Method_CreateEmptyValue(&method);
   }
   void TearDown() override {
@@ -36,8 +28,7 @@ class WithoutMemoryTest : public RoomsTest {
     TimeLine_Free();
     MPGrid_FreeAll();
     Path_FreeAll();
-    CCameraManager::FreeAll();
-    RoomsTest::TearDown();
+    CamerasTest::TearDown();
   }
 
   // What a call that failed must leave as it was: the rooms, the cameras, and the records of
