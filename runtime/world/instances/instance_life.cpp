@@ -150,8 +150,10 @@ void Instance_ApplyStruct(CInstance* in, TdObjectBase* st) {
     if (!mine || !Object_IsMethodValue(*mine)) continue;
     auto* method = static_cast<CScriptRef*>(mine->pObj);
     if (method->boundSelf.Kind() != VALUE_OBJECT || method->boundSelf.pObj != st) continue;
-    // A method bound to the struct is bound to the new instance, in both places.
+    // A method bound to the struct is bound to the new instance, in both places (neither, without
+    // memory for the instance's copy).
     auto* copy = new CScriptRef();
+    if (!copy) continue;
     copy->codeRecord = method->codeRecord;
     copy->builtinRoutine = method->builtinRoutine;
     copy->scriptRoutine = method->scriptRoutine;

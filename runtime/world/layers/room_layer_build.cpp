@@ -142,6 +142,7 @@ void BuildAssets(CRoom* room, CLayer* l, In& in, uint32_t at) {
   for (int32_t i = 0; i < n && in.Record(in.U32(first + 4 * uint32_t(i)), 48); ++i) {
     const uint32_t r = in.U32(first + 4 * uint32_t(i));
     auto* t = static_cast<CTileElement*>(Layer_NewElement(LAYER_ELEMENT_TILE));
+    if (!t) return in.OutOfMemory();
     t->visible = true;
     t->x = float(in.I32(r));
     t->y = float(in.I32(r + 4));
@@ -160,6 +161,7 @@ void BuildAssets(CRoom* room, CLayer* l, In& in, uint32_t at) {
   for (int32_t i = 0; i < n && in.Record(in.U32(first + 4 * uint32_t(i)), 44); ++i) {
     const uint32_t r = in.U32(first + 4 * uint32_t(i));
     auto* s = static_cast<CSpriteElement*>(Layer_NewElement(LAYER_ELEMENT_SPRITE));
+    if (!s) return in.OutOfMemory();
     s->name = in.Text(in.U32(r));
     s->spriteIndex = in.I32(r + 4);
     s->x = float(in.I32(r + 8));
@@ -177,6 +179,7 @@ void BuildAssets(CRoom* room, CLayer* l, In& in, uint32_t at) {
   for (int32_t i = 0; i < n && in.Record(in.U32(first + 4 * uint32_t(i)), 44); ++i) {
     const uint32_t r = in.U32(first + 4 * uint32_t(i));
     CSequenceElement* s = Layer_NewSequenceElement();
+    if (!s) return in.OutOfMemory();
     s->name = in.Text(in.U32(r));
     s->sequenceIndex = in.I32(r + 4);
     s->x = float(in.I32(r + 8));
@@ -195,6 +198,7 @@ void BuildAssets(CRoom* room, CLayer* l, In& in, uint32_t at) {
   for (int32_t i = 0; i < n && in.Record(in.U32(first + 4 * uint32_t(i)), 32); ++i) {
     const uint32_t r = in.U32(first + 4 * uint32_t(i));
     CParticleSystemElement* p = Layer_NewParticleSystemElement();
+    if (!p) return in.OutOfMemory();
     p->name = in.Text(in.U32(r));
     p->systemIndex = -1;
     p->assetIndex = in.I32(r + 4);
@@ -248,6 +252,10 @@ bool Layer_BuildFromRoomData(CRoom* room, const DataChunk& c, uint32_t listOffse
       return false;
     }
     CLayer* l = Layer_System().layers.Take();
+    if (!l) {
+      in.OutOfMemory();
+      break;
+    }
     new (l) CLayer();
     l->name = in.Text(in.U32(at));
     l->id = in.I32(at + 4);
@@ -268,7 +276,12 @@ bool Layer_BuildFromRoomData(CRoom* room, const DataChunk& c, uint32_t listOffse
       case 1: {
         if (!in.Record(data, 40)) break;
         auto* b = static_cast<CBackgroundElement*>(Layer_NewElement(LAYER_ELEMENT_BACKGROUND));
-        auto* p = new BackgroundElementProps;
+        auto* p = b ? new BackgroundElementProps : nullptr;
+        if (!p) {
+          if (b) Layer_ReturnElement(b);
+          in.OutOfMemory();
+          break;
+        }
         p->visible = in.U32(data) != 0;
         p->foreground = in.U32(data + 4) != 0;
         p->spriteIndex = in.I32(data + 8);
@@ -292,6 +305,10 @@ bool Layer_BuildFromRoomData(CRoom* room, const DataChunk& c, uint32_t listOffse
         }
         for (int32_t k = 0; k < n; ++k) {
           auto* e = static_cast<CInstanceElement*>(Layer_NewElement(LAYER_ELEMENT_INSTANCE));
+          if (!e) {
+            in.OutOfMemory();
+            break;
+          }
           e->instanceId = in.I32(data + 4 + 4 * uint32_t(k));
           AddAssetElement(room, l, e);
         }
@@ -311,8 +328,17 @@ bool Layer_BuildFromRoomData(CRoom* room, const DataChunk& c, uint32_t listOffse
           break;
         }
         auto* t = static_cast<CTilemapElement*>(Layer_NewElement(LAYER_ELEMENT_TILEMAP));
+        if (!t) {
+          in.OutOfMemory();
+          break;
+        }
         t->tileset = tileset;
-        if (cells > 0 && Tilemap_CreateCells(t, w, h)) memcpy(t->cells, cellBytes, size_t(cells) * 4);
+        if (cells > 0 && !Tilemap_CreateCells(t, w, h)) {
+          Layer_ReturnElement(t);  // the size was checked: what failed is the memory for the cells
+          in.OutOfMemory();
+          break;
+        }
+        if (cells > 0) memcpy(t->cells, cellBytes, size_t(cells) * 4);
         t->width = w;
         t->height = h;
         t->name = l->name;
