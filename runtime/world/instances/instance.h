@@ -185,8 +185,9 @@ class CInstance : public CInstanceHeader {
   bool ChangeObject(int32_t index);
   // Moves the instance from the previous object's lists to its object's (the deferred flush).
   void FlushObjectChange();
-  // Copies another instance's state (its id too; instance_copy restores its own).
-  void CopyFrom(CInstance* source, bool addToObjectLists);
+  // Copies another instance's state (its id too; instance_copy restores its own). False when a
+  // variable found no memory for its place: the rest is copied, that variable is left out.
+  bool CopyFrom(CInstance* source, bool addToObjectLists);
   void Activate();
   void SetDeactivated(bool on);
   // The event of an object on this instance, with other: nothing without a room, for a missing

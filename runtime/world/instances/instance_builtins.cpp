@@ -178,10 +178,17 @@ void F_InstanceCopy(RValue& result, CInstance* self, CInstance*, int, RValue* ar
                                   0x80000000u;
   const int32_t id = copy->id, layer = copy->layerId;
   const uint32_t listFlags = copy->instanceFlags & kListFlags;
-  copy->CopyFrom(source, true);
+  const bool whole = copy->CopyFrom(source, true);
   copy->id = id;
   copy->layerId = layer;
   copy->instanceFlags = (copy->instanceFlags & ~(kListFlags | INSTANCE_FLAG_CREATED)) | listFlags;
+  if (!whole) {
+    // Without memory for every variable there is no copy: it goes as a destroyed instance does,
+    // with no event of its own run.
+    copy->instanceFlags |= INSTANCE_FLAG_DESTROYED;
+    Room_NoteInstanceDeleted();
+    return;
+  }
   copy->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
   copy->MarkCollisionDirty();
   if (perform) {

@@ -150,8 +150,10 @@ void Instance_ApplyStruct(CInstance* in, TdObjectBase* st) {
     if (!mine || !Object_IsMethodValue(*mine)) continue;
     auto* method = static_cast<CScriptRef*>(mine->pObj);
     if (method->boundSelf.Kind() != VALUE_OBJECT || method->boundSelf.pObj != st) continue;
-    // A method bound to the struct is bound to the new instance, in both places.
+    // A method bound to the struct is bound to the new instance, in both places (neither, without
+    // memory for the instance's copy).
     auto* copy = new CScriptRef();
+    if (!copy) continue;
     copy->codeRecord = method->codeRecord;
     copy->builtinRoutine = method->builtinRoutine;
     copy->scriptRoutine = method->scriptRoutine;
@@ -279,7 +281,8 @@ void CInstance::FlushObjectChange() {
 }
 
 // ---- copy ----
-void CInstance::CopyFrom(CInstance* src, bool addToObjectLists) {
+bool CInstance::CopyFrom(CInstance* src, bool addToObjectLists) {
+  bool whole = true;
   if (object) CObject::RemoveInstance(object, this);
   lastFrameCount = -1;
   id = src->id;
@@ -315,7 +318,9 @@ void CInstance::CopyFrom(CInstance* src, bool addToObjectLists) {
     GC_PushRoot(this);
     for (int32_t i = 0; i < from->capacity; ++i) {
       const MemberMapEntry& e = from->entries[i];
-      if (e.hash != 0) RValue::Assign(*FindOrAddOwnMember(e.key), *e.slot);
+      if (e.hash == 0) continue;
+      if (RValue* mine = FindOrAddOwnMember(e.key)) RValue::Assign(*mine, *e.slot);
+      else whole = false;
     }
     GC_PopRoots(1);
   }
@@ -336,10 +341,16 @@ void CInstance::CopyFrom(CInstance* src, bool addToObjectLists) {
   }
   creationCode = src->creationCode;
   preCreationCode = src->preCreationCode;
-  if (src->skeleton) SetSpriteSkeleton(src->skeleton->Clone());
+  if (src->skeleton) {
+    CSkeletonInstance* pose = src->skeleton->Clone();
+    whole = whole && pose;
+    SetSpriteSkeleton(pose);
+  }
   delete maskSkeleton;
   maskSkeleton = src->maskSkeleton ? src->maskSkeleton->Clone() : nullptr;
+  whole = whole && (maskSkeleton || !src->maskSkeleton);
   layerId = src->layerId;
+  return whole;
 }
 
 // ---- activation ----

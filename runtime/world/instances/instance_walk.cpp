@@ -84,7 +84,11 @@ InstanceList& Instance_Deactivated() { return g_deactivated; }
 // ---- the id table --------------------------------------------------------------------------------
 
 void Instance_IdTableAdd(CInstance* inst) {
+  // The table is the world's index of the instances it has: its node is made whatever bound the
+  // allocation meter holds (only an exhausted heap leaves the instance out of it).
+  MemoryMeterGrant grant;
   auto* n = static_cast<IdNode*>(MM_ALLOC(sizeof(IdNode), true));
+  if (!n) return;
   n->id = inst->id;
   n->inst = inst;
   IdNode*& head = g_idBuckets[inst->id & (kIdBuckets - 1)];

@@ -371,10 +371,14 @@ void F_TilemapCreate(RValue& r, CInstance*, CInstance*, int argc, RValue* args) 
     return;
   }
   auto* t = static_cast<CTilemapElement*>(Layer_NewElement(LAYER_ELEMENT_TILEMAP));
+  if (!t) return;
   t->tileset = TdGI32(args, 3);
   t->x = TdGF(args, 1);
   t->y = TdGF(args, 2);
-  Tilemap_CreateCells(t, width, height);
+  if (!Tilemap_CreateCells(t, width, height)) {
+    Layer_ReturnElement(t);  // no memory for its cells
+    return;
+  }
   TilemapRef(r, AddToTargetRoom(l, t));
 }
 void F_TilemapDestroy(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
@@ -401,6 +405,7 @@ void F_TileCreate(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
     return;
   }
   auto* e = static_cast<CTileElement*>(Layer_NewElement(LAYER_ELEMENT_TILE));
+  if (!e) return;
   e->visible = true;
   e->spriteIndex = TdGI32(args, 3);
   e->x = TdGF(args, 1);

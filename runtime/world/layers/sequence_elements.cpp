@@ -75,6 +75,7 @@ void Layer_AddRoomSequences(CRoom* room, const int32_t* indices, uint32_t count)
     const int32_t index = indices[i];
     if (index < 0 || index >= table.count || !table.Get(index)) continue;
     CSequenceElement* e = Layer_NewSequenceElement();
+    if (!e) return;  // no memory for the rest
     e->sequenceIndex = index;
     e->instanceIndex = -1;
     e->x = e->y = 0;

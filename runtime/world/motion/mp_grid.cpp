@@ -216,6 +216,10 @@ int32_t MPGrid_Create(int32_t left, int32_t top, int32_t columns, int32_t rows, 
     return -1;
   }
   auto* storage = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * size_t(columns) * size_t(rows), true));
+  if (!storage) {
+    Error_Report("mp_grid_create :: no memory for a grid of %d x %d cells", columns, rows);
+    return -1;
+  }
   auto* grid = new CGrid(left, top, columns, rows, cellWidth, cellHeight, storage);
   std::vector<CGrid*>& grids = GridTable();
   for (size_t i = 0; i < grids.size(); ++i) {

@@ -53,6 +53,8 @@ bool CPath::LoadFromChunk(const DataChunk& c, uint32_t record, uint32_t index) {
 
 bool CPath::Assign(const CPath& other) {
   if (&other == this) return true;
+  // The points and the samples (the other path's, rebuilt from the same points) are both made
+  // before anything changes.
   PathPoint* points = nullptr;
   const int32_t count = other.m_pointCount;
   if (count > 0) {
@@ -60,13 +62,26 @@ bool CPath::Assign(const CPath& other) {
     if (!points) return false;
     memcpy(points, other.m_points, sizeof(PathPoint) * size_t(count));
   }
+  PathSample* samples = nullptr;
+  const int32_t sampled = other.m_sampleCount;
+  if (sampled > 0) {
+    samples = static_cast<PathSample*>(MM_ALLOC(sizeof(PathSample) * size_t(sampled), false));
+    if (!samples) {
+      MM_FREE(points);
+      return false;
+    }
+    memcpy(samples, other.m_samples, sizeof(PathSample) * size_t(sampled));
+  }
   m_kind = other.m_kind;
   m_closed = other.m_closed;
   m_precision = other.m_precision;
   MM_FREE(m_points);
   m_points = points;
   m_pointCount = m_pointCapacity = count;
-  Rebuild();
+  MM_FREE(m_samples);
+  m_samples = samples;
+  m_sampleCount = m_sampleCapacity = sampled;
+  m_length = other.m_length;
   return true;
 }
 

@@ -41,7 +41,8 @@ class CPath {
   // they are made. False when the record or its points do not lie in the image, or the load's
   // budget refuses them.
   bool LoadFromChunk(const DataChunk& chunk, uint32_t record, uint32_t index);
-  // Becomes a copy of the other path's kind, closed flag, precision and points.
+  // Becomes a copy of the other path's kind, closed flag, precision, points and samples; false,
+  // with the path as it was, without memory for them.
   bool Assign(const CPath& other);
   // Appends the other path's points (itself included: the points double).
   bool Append(const CPath* other);

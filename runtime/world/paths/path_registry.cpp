@@ -40,11 +40,21 @@ void FreePathSlot(int32_t i) {
   g_paths.names[i] = nullptr;
 }
 
-void NameNewSlot(int32_t index) {
+// The path into the new slot past the last (room for it reserved) under the name of a new path;
+// false, with the slot empty and the path deleted, without memory for the name.
+bool FillNewSlot(int32_t index, CPath* path) {
   char name[256];
   snprintf(name, sizeof name, "__newpath%d", index);
+  char* copy = String_Duplicate(name);
+  if (!copy) {
+    delete path;
+    return false;
+  }
   MM_FREE(g_paths.names[index]);
-  g_paths.names[index] = String_Duplicate(name);
+  g_paths.names[index] = copy;
+  g_paths.paths[index] = path;
+  g_paths.count = index + 1;
+  return true;
 }
 
 }  // namespace
@@ -82,10 +92,7 @@ int32_t Path_Add() {
     if (!Reserve(grown >= count ? grown : count + 10)) return -1;
   }
   auto* path = new CPath;
-  if (!path) return -1;
-  g_paths.count = count;
-  NameNewSlot(index);
-  g_paths.paths[index] = path;
+  if (!path || !FillNewSlot(index, path)) return -1;
   return index;
 }
 
@@ -103,10 +110,7 @@ int32_t Path_Duplicate(int32_t source) {
     delete path;
     return -1;
   }
-  g_paths.count = index + 1;
-  NameNewSlot(index);
-  g_paths.paths[index] = path;
-  return index;
+  return FillNewSlot(index, path) ? index : -1;
 }
 
 bool Path_Assign(int32_t target, int32_t source) {
@@ -116,8 +120,15 @@ bool Path_Assign(int32_t target, int32_t source) {
     Error_Report("ERROR: Can not assign a path to itself!");
     return false;
   }
-  if (!g_paths.paths[target]) g_paths.paths[target] = new CPath;
-  return g_paths.paths[target] && g_paths.paths[target]->Assign(*from);
+  if (g_paths.paths[target]) return g_paths.paths[target]->Assign(*from);
+  // An empty slot gets its path only once the copy is whole.
+  auto* path = new CPath;
+  if (!path || !path->Assign(*from)) {
+    delete path;
+    return false;
+  }
+  g_paths.paths[target] = path;
+  return true;
 }
 
 bool Path_Delete(int32_t index) {

@@ -70,6 +70,7 @@ void RunRoomCreationCode(CCode* code, int32_t roomIndex) {
   scope.v64 = 0;
   scope.ConstructUndefined();
   TdObjectBase* self = Core_Hooks().createStruct(&scope);
+  if (!self) return;  // no memory for its self (reported): the code does not run
   EventContext& ctx = Event_Context();
   const EventContext saved = ctx;
   ctx.eventObject = -1;

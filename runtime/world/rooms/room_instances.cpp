@@ -212,6 +212,9 @@ void Room_Delete(CRoom* r) {
   r->caption = nullptr;
   MM_FREE(r->creationCodeText);
   r->creationCodeText = nullptr;
+  // The collision tree is the current room's: a room deleted while another is current (a room
+  // assigned over, a copy given up) leaves it as it is.
+  if (previous != r) Room_SetRunning(previous);
   Room_Clear(r);
   delete r->data;
   r->data = nullptr;
@@ -225,11 +228,15 @@ void Room_Delete(CRoom* r) {
   delete r;
 }
 
-void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInstances) {
-  if (!r || !src) return;
+bool Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInstances) {
+  if (!r || !src) return false;
+  // A part without memory is left out and the copy goes on (a room being entered is entered
+  // with what could be made); the answer says whether it is whole.
+  bool whole = true;
   if (clearFirst) Room_Clear(r);
   MM_FREE(r->caption);
   r->caption = src->caption ? MemoryManager_StrDup(src->caption) : nullptr;
+  whole = whole && (r->caption || !src->caption);
   r->width = src->width;
   r->height = src->height;
   r->speed = src->speed;
@@ -238,35 +245,42 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
   r->showColour = src->showColour;
   MM_FREE(r->creationCodeText);
   r->creationCodeText = src->creationCodeText ? MemoryManager_StrDup(src->creationCodeText) : nullptr;
+  whole = whole && (r->creationCodeText || !src->creationCodeText);
   r->creationCode = src->creationCode;
   r->physicsEnabled = src->physicsEnabled;
   r->gravityX = src->gravityX;
   r->gravityY = src->gravityY;
   r->pixelsToMetres = src->pixelsToMetres;
   // The world comes before the instances, whose bodies it holds.
-  if (src->physicsWorld) Physics_CopyRoomWorld(r, src);
+  if (src->physicsWorld) whole = Physics_CopyRoomWorld(r, src) && whole;
   else if (createInstances) Physics_CreateRoomWorld(r);
   memcpy(r->backgrounds, src->backgrounds, sizeof r->backgrounds);
   r->viewsEnabled = src->viewsEnabled;
   r->clearViewBackground = src->clearViewBackground;
   r->clearDisplayBuffer = src->clearDisplayBuffer;
   const bool newer = GeneralInfo_Get().newerBehaviour;
+  // In the newer behaviour each view has a camera of its own: none until its copy is made, so
+  // that a copy given up half way names only cameras it made.
   for (int32_t v = 0; v < kRoomViews; ++v) {
     const int32_t keepSurface = r->views[v].surfaceId;
     r->views[v] = src->views[v];
     r->views[v].surfaceId = keepSurface;
-    if (newer) {
-      CCamera* c = CCameraManager::CopyCamera(src->views[v].camera);
-      r->views[v].camera = c ? c->id : -1;
-    }
+    if (newer) r->views[v].camera = -1;
   }
-  Layer_CopyRoomLayers(r, src);
+  for (int32_t v = 0; newer && v < kRoomViews; ++v) {
+    if (!CCameraManager::FindById(src->views[v].camera)) continue;
+    CCamera* c = CCameraManager::CopyCamera(src->views[v].camera);
+    if (c) r->views[v].camera = c->id;
+    else whole = false;
+  }
+  whole = Layer_CopyRoomLayers(r, src) && whole;
   // Every room keeps its own copy of the records.
   if (src->data) {
     if (!r->data) r->data = new RoomData;
-    *r->data = *src->data;
+    if (r->data) *r->data = *src->data;
+    else whole = false;
   }
-  if (createInstances && src->data) {
+  if (createInstances && src->data && r->data) {
     CRoom* previous = g_RunRoom;
     const int32_t eventObject = Event_Context().eventObject;
     Room_SetRunning(r);
@@ -277,7 +291,10 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
       if (carried) continue;
       // Its creation events run from this list once the room is entered: an instance the list
       // has no room for is not made at all, rather than made without them.
-      if (!MM_ResizeArray(r->createdPlaced, uint64_t(r->createdPlacedCount) + 1)) continue;
+      if (!MM_ResizeArray(r->createdPlaced, uint64_t(r->createdPlacedCount) + 1)) {
+        whole = false;
+        continue;
+      }
       CInstance* in = Instance_Construct(float(rec.x), float(rec.y), rec.id, rec.object);
       if (!in) continue;  // no memory for it (reported)
       in->creationCode = rec.creationCode;
@@ -305,34 +322,51 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
     // Tiles the room has no memory for are left out (those before them stay).
     r->tileCount = 0;
     for (const RoomTileRecord& t : src->data->tiles)
-      if (!Room_AppendTile(r, TileFromRecord(t))) break;
+      if (!Room_AppendTile(r, TileFromRecord(t))) {
+        whole = false;
+        break;
+      }
   } else if (!r->runtimeCreated) {
     r->tileCount = 0;
     for (int32_t i = 0; i < src->tileCount; ++i)
-      if (!Room_AppendTile(r, src->tiles[i])) break;
+      if (!Room_AppendTile(r, src->tiles[i])) {
+        whole = false;
+        break;
+      }
   }
-  // A live room's own instances (assets have none).
+  // A live room's own instances (assets have none). A copy is listed before its variables are
+  // copied, so that the room frees it with the rest when the copy is given up.
   for (CInstance* s = src->activeHead; s; s = s->nextActive) {
     auto* in = new CInstance(s->x, s->y, s->id, -1);
-    in->CopyFrom(s, true);
+    if (!in) {
+      whole = false;
+      continue;
+    }
     GC_KeepAlive(in);
     Room_AddActiveInstance(r, in);
     Instance_IdTableAdd(in);
+    whole = in->CopyFrom(s, true) && whole;
   }
   const InstanceList& srcInactive = InactiveOf(const_cast<CRoom*>(src));
   InstanceList& inactive = InactiveOf(r);
   // Without memory for the room's list its deactivated instances are not copied.
   const bool listed =
       srcInactive.count <= INT32_MAX - inactive.count && inactive.Reserve(inactive.count + srcInactive.count);
+  whole = whole && (listed || srcInactive.count == 0);
   for (int32_t i = 0; listed && i < srcInactive.count; ++i) {
     CInstance* s = srcInactive.items[i];
     auto* in = new CInstance(s->x, s->y, s->id, -1);
-    in->CopyFrom(s, false);
-    in->instanceFlags |= kInstanceFlagInactiveInRoom;
+    if (!in) {
+      whole = false;
+      continue;
+    }
     GC_KeepAlive(in);
     inactive.Add(in);
     Instance_IdTableAdd(in);
+    whole = in->CopyFrom(s, false) && whole;
+    in->instanceFlags |= kInstanceFlagInactiveInRoom;
   }
+  return whole;
 }
 
 // ---- instances ----
@@ -422,6 +456,7 @@ void Room_CleanUpPersistentInstances(CRoom* room) {
 int32_t Room_AddInstanceRecord(CRoom* room, float x, float y, int32_t object) {
   if (!room) return -1;
   if (!room->data) room->data = new RoomData;
+  if (!room->data) return -1;
   RoomInstanceRecord rec;
   rec.x = Real_ClampInt32(x);  // a script's position, which may lie anywhere a real reaches
   rec.y = Real_ClampInt32(y);
