@@ -1100,7 +1100,7 @@ bool VM_RunDebugBounded(CCode* code, CInstance* self, CInstance* other, TdObject
   }
   // A failed run leaves nothing it made in the runtime's tables; what one inside another made
   // waits for the enclosing run's end.
-  if (failed) Metered_Undo(creations);
+  if (failed || bounds.takeBackCreations) Metered_Undo(creations);
   else if (!enclosingRun.active) Metered_Keep(creations);
   VM_SetInstructionBudget(enclosing < 0 ? -1 : std::max<int64_t>(0, enclosing - made));
   return !failed;

@@ -287,6 +287,7 @@ class RefusalSweep : public testing::Test {
       bounds.transfers = 1000000;
       bounds.bytes = uint64_t(64) << 20;
       bounds.microseconds = 2000000;  // a call that waits (sleep) ends there
+      bounds.takeBackCreations = true;  // the last run, which nothing refused, keeps nothing either
       VMDebugSpent spent;
       RValue result;
       result.ConstructUndefined();
