@@ -1,6 +1,6 @@
 // What metered code (a debugger's watch or breakpoint condition: code run under the allocation
-// meter) creates in the runtime's tables beyond its own values: data structures, buffers and
-// instances. Each area notes what it adds while the meter is on; the bounded run takes back what
+// meter) creates in the runtime's tables beyond its own values: data structures, buffers,
+// instances and rooms. Each area notes what it adds while the meter is on; the bounded run takes back what
 // was noted since it began, newest first, when it fails (memory refused, its time spent, an
 // error), so that a watch stopped half way leaves nothing of its own in the tables (not a list it
 // made before a later allocation of the same call was refused, nor an instance whose Create event
