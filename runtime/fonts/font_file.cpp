@@ -81,7 +81,7 @@ FontGlyph* NewGlyph(uint16_t ch, int32_t pairs) {
 }
 
 // Builds the face's glyph records (a leading space, then every character of its map in the
-// plane) with kerning among first..last. False when the face fails.
+// plane) with kerning among first..last. False, with none kept, without memory for a record.
 bool ReadFace(CFontBd* f, FT_Face face, int32_t first, int32_t last) {
   std::vector<FontGlyph*> glyphs;
   FT_Load_Glyph(face, FT_Get_Char_Index(face, 0x20), FT_LOAD_DEFAULT);
@@ -111,7 +111,10 @@ bool ReadFace(CFontBd* f, FT_Face face, int32_t first, int32_t last) {
     if (FT_Load_Glyph(face, gi, FT_LOAD_DEFAULT) != 0) continue;
     const FT_Glyph_Metrics& m = face->glyph->metrics;
     FontGlyph* g = NewGlyph(uint16_t(c), int32_t(pairs.size() / 2));
-    if (!g) continue;  // no memory for it: the character is not in the font
+    if (!g) {
+      for (FontGlyph* made : glyphs) MM_FREE(made);
+      return false;
+    }
     g->w = int16_t(Up(m.width));
     g->h = int16_t(Up(ascender + m.height - m.horiBearingY));
     g->shift = int16_t(Up(m.horiAdvance));
@@ -155,7 +158,7 @@ bool OpenFace(CFontBd* f, uint8_t* bytes, int32_t size, const char* name, int32_
                            unsigned(e), e);
     return false;
   }
-  ReadFace(f, face, first, last);
+  if (!ReadFace(f, face, first, last)) return false;
   FT_UInt gi;
   int32_t chars = 0;
   for (FT_ULong c = FT_Get_First_Char(face, &gi); gi != 0; c = FT_Get_Next_Char(face, c, &gi)) ++chars;
