@@ -8,6 +8,7 @@
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/drawing/array_routines.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/drawing/drawing_builtins.h"
@@ -90,6 +91,8 @@ SURF_FN(F_SurfaceCreate) {
   }
   if (!ChargeSurfaceStorage(w, h, format)) return;
   const int32_t id = Surface_Create(w, h, -1, format);
+  // A failed bounded run (a debugger's watch) takes back what it made.
+  if (id >= 0) Metered_NoteCreated([](int64_t made) { Surface_Free(int32_t(made), false); }, id);
   if (id >= 0 && Debug_NotificationsEnabled()) Debug_QueueMessage(4, "Create %ix%i surface (id %i)", w, h, id);
   SetRefSurface(r, id);
 }

@@ -83,9 +83,9 @@ FontGlyph* NewGlyph(uint16_t ch, int32_t pairs) {
 }
 
 // Builds the face's glyph records (a leading space, then every character of its map in the
-// plane) with kerning among first..last. False when the face fails, or when the allocation meter
-// refuses the lists (charged first) or stops the metered code: loading every glyph of a large
-// face is long work, and each glyph is a step of the meter's poll.
+// plane) with kerning among first..last. False, with none kept, without memory for a record, or
+// when the allocation meter refuses the lists (charged first) or stops the metered code: loading
+// every glyph of a large face is long work, and each glyph is a step of the meter's poll.
 bool ReadFace(CFontBd* f, FT_Face face, int32_t first, int32_t last, int32_t chars) {
   if (!MeteredWork_ChargeElements<FontGlyph*>(2 * (size_t(chars) + 1))) return false;  // glyphs and their slots
   std::vector<FontGlyph*> glyphs;
@@ -125,7 +125,7 @@ bool ReadFace(CFontBd* f, FT_Face face, int32_t first, int32_t last, int32_t cha
     if (FT_Load_Glyph(face, gi, FT_LOAD_DEFAULT) != 0) continue;
     const FT_Glyph_Metrics& m = face->glyph->metrics;
     FontGlyph* g = NewGlyph(uint16_t(c), int32_t(pairs.size() / 2));
-    if (!g) continue;  // no memory for it: the character is not in the font
+    if (!g) return false;
     g->w = int16_t(Up(m.width));
     g->h = int16_t(Up(ascender + m.height - m.horiBearingY));
     g->shift = int16_t(Up(m.horiAdvance));

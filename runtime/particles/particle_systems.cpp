@@ -465,11 +465,11 @@ void ParticleEmitter_SetStream(int32_t system, int32_t slot, int32_t type, float
   e->number = number, e->type = type;
 }
 
-void ParticleEmitter_Burst(int32_t system, int32_t slot, int32_t type, float number) {
+bool ParticleEmitter_Burst(int32_t system, int32_t slot, int32_t type, float number) {
   CParticleEmitter* e = InUse(system, slot);
-  if (!e || !e->enabled) return;
-  ParticleEmitter_BurstInRegion(system, slot, e->xmin, e->ymin, e->xmax - e->xmin, e->ymax - e->ymin, e->shape,
-                                e->distribution, type, number);
+  if (!e || !e->enabled) return true;
+  return ParticleEmitter_BurstInRegion(system, slot, e->xmin, e->ymin, e->xmax - e->xmin, e->ymax - e->ymin,
+                                       e->shape, e->distribution, type, number);
 }
 
 namespace {

@@ -103,18 +103,24 @@ void UpdateColour(Particle* p, const CParticleType* t) {
 }
 }  // namespace
 
-void ParticleEmitter_AddParticles(int32_t system, int32_t slot, float x, float y, int32_t type, int32_t n,
+bool ParticleEmitter_AddParticles(int32_t system, int32_t slot, float x, float y, int32_t type, int32_t n,
                                   bool hasColour, int32_t colour) {
   CParticleSystem* s = ParticleSystem_Get(system);
   CParticleEmitter* e = ParticleEmitter_Get(system, slot);
-  if (!s || !e) return;
-  n = Reserve(e, n);
+  if (!s || !e) return true;
   const CParticleType* t = ParticleType_Get(type);
-  if (n <= 0 || !t) return;
+  if (n <= 0 || !t) return true;
+  n = Reserve(e, n);
+  if (n <= 0) return false;
+  const int32_t before = e->particleCount;
   for (int32_t k = 0; k < n; ++k) {
     Particle*& record = e->particles[e->particleCount];
     if (!record) record = static_cast<Particle*>(MM_ALLOC(sizeof(Particle), true));
-    if (!record) return;  // no memory for the record: the particles made so far are all there is
+    if (!record) {
+      // The records made so far stay in the slot table, free for the next particles.
+      e->particleCount = before;
+      return false;
+    }
     Particle* p = record;
     p->x = p->xprevious = x;
     p->y = p->yprevious = y;
@@ -137,25 +143,28 @@ void ParticleEmitter_AddParticles(int32_t system, int32_t slot, float x, float y
     if (hasColour) p->colour = colour;
     ++e->particleCount;
   }
+  return true;
 }
 
-void ParticleEmitter_BurstInRegion(int32_t system, int32_t slot, float left, float top, float width, float height,
+bool ParticleEmitter_BurstInRegion(int32_t system, int32_t slot, float left, float top, float width, float height,
                                    int32_t shape, int32_t distribution, int32_t type, float number) {
   CParticleSystem* s = ParticleSystem_Get(system);
   CParticleEmitter* e = ParticleEmitter_Get(system, slot);
-  if (!s || !e) return;
+  if (!s || !e) return true;
   float n = e->relative ? width * height * number * 0.00003f : number;
   if (n < 0) {
     // One particle with chance 1/|n|; above -1 that chance is capped at one (no zero bound).
     const int32_t k = Real_ClampInt32(n);
-    if (k != 0 && Random_IntBelow(-k) != 0) return;
+    if (k != 0 && Random_IntBelow(-k) != 0) return true;
     n = 1;
   }
   int32_t whole = Real_ClampInt32(n);
   const float fraction = n - float(whole);
   if (fraction > 0 && double(fraction) >= Random_Real(1)) ++whole;
-  if (whole == 0) return;
+  if (whole == 0) return true;
   whole = Reserve(e, whole);
+  if (whole <= 0) return false;
+  const int32_t before = e->particleCount;
   float ox = left, oy = top, ux = width, uy = 0, vx = 0, vy = height;
   if (s->global_space) {
     const float* m = s->matrix;
@@ -181,9 +190,14 @@ void ParticleEmitter_BurstInRegion(int32_t system, int32_t slot, float left, flo
     } else if (shape == 3) {
       r2 = r1;
     }
-    ParticleEmitter_AddParticles(system, slot, ox + r1 * ux + r2 * vx, oy + r1 * uy + r2 * vy, type, 1, false, 0);
+    if (!ParticleEmitter_AddParticles(system, slot, ox + r1 * ux + r2 * vx, oy + r1 * uy + r2 * vy, type, 1, false,
+                                      0)) {
+      e->particleCount = before;  // the whole burst or none of it
+      return false;
+    }
     ++placed;
   }
+  return true;
 }
 
 namespace {

@@ -36,10 +36,10 @@ const char* InternedTag(const char* text) {
   return e ? e->value : nullptr;
 }
 
+// The interned pointer; null when the table has no room for a new text.
 const char* InternTag(const char* text) {
   if (const char* known = InternedTag(text)) return known;
-  TheTags().table.Insert(text, text);
-  return text;
+  return TheTags().table.Insert(text, text) ? text : nullptr;
 }
 
 bool EntryHasTag(const TagEntry& e, const char* tag) {
@@ -87,6 +87,7 @@ bool ReadTaggedAssetRecord(const DataChunk& c, uint32_t at, uint32_t number) {
   const uint8_t* refs = c.Record(uint64_t(at) + 8, uint64_t(n) * 4);
   if (!refs || !c.Charge(uint64_t(n) * sizeof(const char*), "asset tag record", number)) return false;
   TagEntry entry{0, int32_t(n), n ? static_cast<const char**>(MM_ALLOC(uint64_t(n) * sizeof(const char*), false)) : nullptr};
+  if (n && !entry.tags) return false;
   for (uint32_t i = 0; i < n; ++i) {
     uint32_t offset;
     memcpy(&offset, refs + 4 * i, 4);
@@ -98,6 +99,10 @@ bool ReadTaggedAssetRecord(const DataChunk& c, uint32_t at, uint32_t number) {
     }
     // A text the tag list did not name is entered too, so that identity holds.
     const char* tag = InternTag(text);
+    if (!tag) {
+      MemoryManager_Free(entry.tags);
+      return false;
+    }
     if (!EntryHasTag(entry, tag)) entry.tags[entry.count++] = tag;
   }
   if (auto* old = TheTags().assets.Find(int32_t(key))) MemoryManager_Free(old->value.tags);  // listed twice: the later holds
@@ -153,16 +158,19 @@ int32_t TagManager_InternTags(const char** texts, int32_t n, bool create) {
     if (!text || !*text) continue;
     const char* tag = InternedTag(text);
     if (!tag && create) {
-      // A new tag stays for the rest of the process: on the allocation meter's account of what
-      // metered code keeps, with the growth of the list of copies. Without memory it is left out.
+      // A new tag is the runtime's for the rest of the process: what metered code adds so (the
+      // copy and the growth of the list of copies, a standard container) goes on the account of
+      // what it keeps. Without memory the list is refused whole.
       MemoryMeterKeep keep;
       std::vector<char*>& copies = TheTags().copies;
       const uint64_t grown = copies.size() == copies.capacity() ? 2 * copies.capacity() + 1 : 0;
-      if (!MeteredWork_ChargeElements<char*>(size_t(grown))) continue;
-      char* copy = String_Duplicate(text);
-      if (!copy) continue;
+      char* copy = MeteredWork_ChargeElements<char*>(size_t(grown)) ? String_Duplicate(text) : nullptr;
+      tag = copy ? InternTag(copy) : nullptr;
+      if (!tag) {
+        MM_FREE(copy);
+        return -1;
+      }
       copies.push_back(copy);
-      tag = InternTag(copy);
     }
     if (tag) texts[kept++] = tag;
   }
@@ -173,6 +181,7 @@ bool TagManager_AddTags(int32_t index, int32_t kind, const char* const* texts, i
   if (index < 0 || !MeteredWork_ChargeElements<const char*>(size_t(n > 0 ? n : 0))) return false;
   std::vector<const char*> tags(texts, texts + n);
   const int32_t kept = TagManager_InternTags(tags.data(), n, true);
+  if (kept < 0) return false;
   const int32_t key = TagAssetKey(index, kind);
   auto* found = TheTags().assets.Find(key);
   if (!found) {

@@ -92,8 +92,10 @@ class CSequenceBaseTrack : public CSequenceBaseClass {
   bool IsTrackEnabled() const { return !HasTag(TAG_DISABLE); }
   bool IsTrackVisible() const { return !HasTag(TAG_INVISIBLE); }
   bool HasTag(int32_t type) const { return tags && tags->Contains(type); }
-  // Adds a tag (the map made when missing); a tag of the same type is replaced.
-  void AddTag(TrackTag* tag);
+  // Adds a tag (the map made when missing), which the track then owns; a tag of the same type is
+  // replaced. False, with the tags as they were and the tag deleted, when it is null (no memory
+  // for it) or there is no memory for its entry.
+  bool AddTag(TrackTag* tag);
   void RemoveTag(int32_t type);
   bool EvaluateLinked(int32_t row, float time, float length, TrackValue* out);
 
@@ -230,7 +232,7 @@ class CSequenceSpriteFramesTrack final : public CSequenceSimpleTrack<TRACK_SPRIT
 };
 
 // A new track of a type number with its empty keyframe store and its struct view; null for a
-// number that names no track class (12, 15, 16 ...).
+// number that names no track class (12, 15, 16 ...), or without memory for the track or its store.
 CSequenceBaseTrack* Track_Create(int32_t type);
 // The track type of a record's model name (after its two-character prefix); 0 when none.
 int32_t Track_TypeFromModelName(const char* name);

@@ -270,6 +270,12 @@ void Sequence_EvaluateTracks(SequencePlacement* placement, CSequence* sequence, 
     TrackEvalNode* node = *nodeSlot;
     if (!node) {
       node = new TrackEvalNode();
+      if (!node || !node->textEffects) {
+        // Without memory for its node the track (and what it holds) waits for a later evaluation.
+        SequenceObject_Discard(node);
+        SequenceEval_PopTrack();
+        return;
+      }
       node->parent = ownerNode;
       GC_WriteBarrier(owner, node);
       *nodeSlot = node;
