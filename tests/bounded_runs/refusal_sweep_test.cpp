@@ -382,9 +382,13 @@ class RefusalSweep : public testing::Test {
     for (int c = 0; c < 8; ++c) d += std::to_string(b.classes[c] - a.classes[c]) + " ";
     return d;
   }
-  static InUse Settled() {
-    // (The messages for a debugger wait in their queue until one reads them: read here.)
+  InUse Settled() {
+    // (The messages for a debugger wait in their queue until one reads them, and the effects the
+    // game's scripts set off play until they end: read and cleared here. A collection is asked
+    // for, since a builtin may have switched the collector off.)
     Debug_ClearMessages();
+    m_game.Call("effect_clear");
+    GC_RequestCollect();
     GC_Step(kGCGenerations - 1);
     // (The collector's thread frees the dead of a pass: wait for it.)
     GC_WaitForThread();
