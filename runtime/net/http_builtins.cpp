@@ -33,7 +33,16 @@ struct BufferDestination {
   SW_ENGINE_ALLOC
   int32_t index;
   IBuffer* buffer;
+  bool held = true;  // the request's reference on the buffer, given back by the completion or the cleanup
 };
+
+// Gives the request's reference on the destination back, once, while the buffer is still there.
+void ReleaseDestination(BufferDestination* d) {
+  if (!d->held) return;
+  d->held = false;
+  if (IBuffer* b = Buffer_Get(d->index); b && b == d->buffer && --b->refCount < 0)
+    DebugConsole().Output("Decrementing buffer ref count to less than zero\n");
+}
 
 double Status(const HttpRequest* r) { return r->received > 0 ? 0.0 : -1.0; }
 
@@ -111,8 +120,8 @@ int32_t Http_CompleteBuffer(HttpRequest* r, void* userData, int32_t* asyncLoad) 
     const int32_t end = n > 0 ? Buffer_CopyIn(b, r->data, n, 0, n, b->Position(), true, false, false) : b->Position();
     if (end >= 0) b->Seek(0, end);
     position = b->Position();
-    if (--b->refCount < 0) DebugConsole().Output("Decrementing buffer ref count to less than zero\n");
   }
+  ReleaseDestination(d);
   *asyncLoad = DSMap_CreateWithEntries(8, "id", double(r->id), nullptr, "url", 0.0, r->url ? r->url : "", "result",
                                        position, nullptr, "http_status", double(r->httpStatus), nullptr,
                                        "response_headers", double(r->headerMap), nullptr, "contentLength", double(n),
@@ -126,20 +135,25 @@ void FreeUserData(HttpRequest* r) {
   MM_FREE(r->userData);
   r->userData = nullptr;
 }
+// (A request taken back, or freed at game end, was never completed: its reference goes here.)
 void FreeBufferDestination(HttpRequest* r) {
-  delete static_cast<BufferDestination*>(r->userData);
+  auto* d = static_cast<BufferDestination*>(r->userData);
+  if (d) ReleaseDestination(d);
+  delete d;
   r->userData = nullptr;
 }
 
-// The request builtins answer -1 until a request is started; the id is the counter's value
-// before the request is made.
+// The request builtins answer -1 until a request is started (and when none could be made for
+// want of memory); the id is the counter's value before the request is made.
+void RequestStarted(RValue& result, int32_t id, bool made) { Builtin_ResultReal(result, made ? id : -1); }
+
 void Builtin_http_get(RValue& result, CInstance*, CInstance*, int, Args args) {
   Http_MarkUsed();
   Builtin_ResultReal(result, -1);
   const char* url = TdGS(args, 0);
   if (!Http_UrlAccepted(url)) return;
-  Builtin_ResultReal(result, Http_NextRequestId());
-  HTTP_Get(url, Http_CompleteText, nullptr, nullptr);
+  const int32_t id = Http_NextRequestId();
+  RequestStarted(result, id, HTTP_Get(url, Http_CompleteText, nullptr, nullptr));
 }
 
 void Builtin_http_post_string(RValue& result, CInstance*, CInstance*, int, Args args) {
@@ -148,8 +162,8 @@ void Builtin_http_post_string(RValue& result, CInstance*, CInstance*, int, Args 
   const char* url = TdGS(args, 0);
   if (!Http_UrlAccepted(url)) return;
   const char* body = TdGS(args, 1);
-  Builtin_ResultReal(result, Http_NextRequestId());
-  HTTP_Post(url, body, Http_CompleteText, nullptr, nullptr);
+  const int32_t id = Http_NextRequestId();
+  RequestStarted(result, id, HTTP_Post(url, body, Http_CompleteText, nullptr, nullptr));
 }
 
 void Builtin_http_get_file(RValue& result, CInstance*, CInstance*, int, Args args) {
@@ -164,8 +178,12 @@ void Builtin_http_get_file(RValue& result, CInstance*, CInstance*, int, Args arg
   // The body streams into a scratch file beside the target, renamed over it once whole.
   auto file = std::make_unique<plat::AtomicFileWriter>();
   if (!path[0] || !LoadSave_BeginSaveFile(path, file.get())) file.reset();
-  Builtin_ResultReal(result, Http_NextRequestId());
-  HTTP_GetFile(url, std::move(file), Http_CompleteFile, FreeUserData, String_Duplicate(path));
+  char* name = String_Duplicate(path);  // the event's "result"
+  if (!name) return;
+  const int32_t id = Http_NextRequestId();
+  const bool made = HTTP_GetFile(url, std::move(file), Http_CompleteFile, FreeUserData, name);
+  if (!made) MM_FREE(name);
+  RequestStarted(result, id, made);
 }
 
 void Builtin_http_request(RValue& result, CInstance*, CInstance*, int, Args args) {
@@ -192,22 +210,26 @@ void Builtin_http_request(RValue& result, CInstance*, CInstance*, int, Args args
   MM_FREE(headers);
   if (!Http_UrlAccepted(url) || HasLineBreak(methodText.c_str()) || methodText.find(' ') != std::string::npos)
     return;
-  Builtin_ResultReal(result, Http_NextRequestId());
+  const int32_t id = Http_NextRequestId();
+  bool made = false;
   if (bodyText) {
-    HTTP_Request(url, methodText.c_str(), headerText.c_str(), bodyText, Http_CompleteText, nullptr, nullptr, -1,
-                 cookie);
+    made = HTTP_Request(url, methodText.c_str(), headerText.c_str(), bodyText, Http_CompleteText, nullptr, nullptr, -1,
+                        cookie);
   } else if (buffer && buffer->UsedSize() > 0) {
     const int64_t length = contentLength < buffer->UsedSize() ? contentLength : buffer->UsedSize();
-    HTTP_Request(url, methodText.c_str(), headerText.c_str(), buffer->Data(), Http_CompleteText, nullptr, nullptr,
-                 length < 0 ? 0 : length, cookie);
+    made = HTTP_Request(url, methodText.c_str(), headerText.c_str(), buffer->Data(), Http_CompleteText, nullptr,
+                        nullptr, length < 0 ? 0 : length, cookie);
   } else if (buffer) {
-    ++buffer->refCount;
     auto* d = new BufferDestination{bufferIndex, buffer};
-    HTTP_Request(url, methodText.c_str(), headerText.c_str(), nullptr, Http_CompleteBuffer, FreeBufferDestination, d,
-                 0, cookie);
+    made = d && HTTP_Request(url, methodText.c_str(), headerText.c_str(), nullptr, Http_CompleteBuffer,
+                             FreeBufferDestination, d, 0, cookie);
+    if (made) ++buffer->refCount;  // the completion gives it back
+    else delete d;
   } else {
-    HTTP_Request(url, methodText.c_str(), headerText.c_str(), nullptr, Http_CompleteText, nullptr, nullptr, 0, cookie);
+    made = HTTP_Request(url, methodText.c_str(), headerText.c_str(), nullptr, Http_CompleteText, nullptr, nullptr, 0,
+                        cookie);
   }
+  RequestStarted(result, id, made);
 }
 
 void Builtin_http_get_request_crossorigin(RValue& result, CInstance*, CInstance*, int, Args) { SetText(result, ""); }

@@ -26,7 +26,10 @@ enum class Kind { Get, Post, General };
 // A request of the client: the record, what to send, and the worker's own state.
 struct ClientRequest : HttpRequest {
   ClientRequest(const char* requestUrl, HttpProcess p, HttpCleanup c, void* user)
-      : HttpRequest(requestUrl, kHttpInitialBlock, p, c, user, false) {}
+      : HttpRequest(requestUrl, kHttpInitialBlock, p, c, user) {}
+  // One still waiting goes at once; one a worker runs is asked to stop and goes, with no event,
+  // once the worker is done.
+  void Drop() override;
   Kind kind = Kind::Get;
   std::string method;
   std::string headers;  // "Name: value\r\n" lines
@@ -359,7 +362,18 @@ void StartWaiting() {
   }
 }
 
-void Launch(ClientRequest* r) {
+void ClientRequest::Drop() {
+  if (IsWaiting(state)) return HttpRequest::Drop();
+  abort = true;
+  dropped = true;
+}
+
+// Links the request and starts it, or leaves it waiting; false (the request deleted, its user
+// data still the caller's) when it could not be made. Held until then, it is deleted however
+// the making of it ends (a standard container without memory throws).
+bool Launch(std::unique_ptr<ClientRequest> made) {
+  if (!made || !Http_Link(made.get(), false)) return false;
+  ClientRequest* r = made.release();  // the list's now
   if (!g_curlReady) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     g_curlReady = true;
@@ -369,6 +383,7 @@ void Launch(ClientRequest* r) {
   // A new request waits behind the ones already waiting.
   r->state = WaitingStateOf(r->kind);
   StartWaiting();
+  return true;
 }
 
 void CopyBody(ClientRequest* r, const void* body, int64_t length) {
@@ -380,39 +395,45 @@ void CopyBody(ClientRequest* r, const void* body, int64_t length) {
 
 }  // namespace
 
-void HTTP_Get(const char* url, HttpProcess process, HttpCleanup cleanup, void* userData) {
-  auto* r = new ClientRequest(url, process, cleanup, userData);
-  r->kind = Kind::Get;
-  Launch(r);
+bool HTTP_Get(const char* url, HttpProcess process, HttpCleanup cleanup, void* userData) {
+  std::unique_ptr<ClientRequest> r(new ClientRequest(url, process, cleanup, userData));
+  if (r) r->kind = Kind::Get;
+  return Launch(std::move(r));
 }
 
-void HTTP_GetFile(const char* url, std::unique_ptr<plat::AtomicFileWriter> file, HttpProcess process,
+bool HTTP_GetFile(const char* url, std::unique_ptr<plat::AtomicFileWriter> file, HttpProcess process,
                   HttpCleanup cleanup, void* userData) {
-  auto* r = new ClientRequest(url, process, cleanup, userData);
-  r->kind = Kind::Get;
-  r->toFile = true;
-  r->file = std::move(file);
-  Launch(r);
+  std::unique_ptr<ClientRequest> r(new ClientRequest(url, process, cleanup, userData));
+  if (r) {
+    r->kind = Kind::Get;
+    r->toFile = true;
+    r->file = std::move(file);
+  }
+  return Launch(std::move(r));
 }
 
 bool Http_FileWritten(const HttpRequest* request) { return static_cast<const ClientRequest*>(request)->fileWritten; }
 
-void HTTP_Post(const char* url, const char* body, HttpProcess process, HttpCleanup cleanup, void* userData) {
-  auto* r = new ClientRequest(url, process, cleanup, userData);
-  r->kind = Kind::Post;
-  CopyBody(r, body ? body : "", body ? int64_t(strlen(body)) : 0);
-  Launch(r);
+bool HTTP_Post(const char* url, const char* body, HttpProcess process, HttpCleanup cleanup, void* userData) {
+  std::unique_ptr<ClientRequest> r(new ClientRequest(url, process, cleanup, userData));
+  if (r) {
+    r->kind = Kind::Post;
+    CopyBody(r.get(), body ? body : "", body ? int64_t(strlen(body)) : 0);
+  }
+  return Launch(std::move(r));
 }
 
-void HTTP_Request(const char* url, const char* method, const char* headers, const void* body, HttpProcess process,
+bool HTTP_Request(const char* url, const char* method, const char* headers, const void* body, HttpProcess process,
                   HttpCleanup cleanup, void* userData, int64_t bodySize, bool noCookies) {
-  auto* r = new ClientRequest(url, process, cleanup, userData);
-  r->kind = Kind::General;
-  r->method = method ? method : "GET";
-  r->headers = headers ? headers : "";
-  r->noCookies = noCookies;
-  if (body) CopyBody(r, body, bodySize < 0 ? int64_t(strlen(static_cast<const char*>(body))) : bodySize);
-  Launch(r);
+  std::unique_ptr<ClientRequest> r(new ClientRequest(url, process, cleanup, userData));
+  if (r) {
+    r->kind = Kind::General;
+    r->method = method ? method : "GET";
+    r->headers = headers ? headers : "";
+    r->noCookies = noCookies;
+    if (body) CopyBody(r.get(), body, bodySize < 0 ? int64_t(strlen(static_cast<const char*>(body))) : bodySize);
+  }
+  return Launch(std::move(r));
 }
 
 void HttpThread_Reap() {

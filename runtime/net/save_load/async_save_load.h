@@ -37,10 +37,17 @@ struct AsyncSaveLoadRequest;
 // Called once the request's files were processed: writes the event map's index to *asyncLoad
 // and returns the Other event subtype to fire (below 60: none).
 typedef int32_t (*AsyncSaveLoadCompletion)(AsyncSaveLoadRequest* request, int32_t* asyncLoad);
+// Called instead when the request is taken back before it ran (a failed bounded run made it):
+// it frees what the completion would have (the owners); no event comes.
+typedef void (*AsyncSaveLoadDropped)(AsyncSaveLoadRequest* request);
 
 struct AsyncSaveLoadRequest : HttpRequest {
   AsyncSaveLoadRequest(std::vector<AsyncSaveLoadFile> files, const char* group, bool isSave,
-                       AsyncSaveLoadCompletion completion);
+                       AsyncSaveLoadCompletion completion, AsyncSaveLoadDropped onDrop);
+  // The load references on its buffers go, then what onDrop frees, then the record.
+  void Drop() override;
+  // Gives back the references a load holds on its buffers.
+  void ReleaseReferences();
   std::vector<AsyncSaveLoadFile> files;
   std::string group;  // "default" for scripts outside a group; "" for archive requests
   bool isSave;
@@ -48,17 +55,21 @@ struct AsyncSaveLoadRequest : HttpRequest {
   int32_t error = 0;
   bool noFolder;       // the group name is empty: file names are used as they are
   AsyncSaveLoadCompletion completion;
+  AsyncSaveLoadDropped onDrop;
 };
 
 // A save of the buffer's [offset, offset + size) (clamped to its used bytes; size < 0 to the
 // end). Grouped requests wait in the open group (-1), or start at once in the folder "default"
-// when no group is open; ungrouped ones start a request of their own. The request id, or -1.
+// when no group is open; ungrouped ones start a request of their own (with onDrop). The request
+// id, or -1 (also when no memory could be had for the request).
 // Runtime errors: "mixing async save and loads in the same group", "Illegal Buffer Index %d".
 int32_t AsyncSaveLoad_Save(int32_t buffer, const char* file, int32_t offset, int32_t size,
-                           AsyncSaveLoadCompletion completion, void* owner, bool grouped, const char* group);
+                           AsyncSaveLoadCompletion completion, void* owner, bool grouped, const char* group,
+                           AsyncSaveLoadDropped onDrop = nullptr);
 // A load of the file into the buffer at offset (size < 0: the whole file); the same rules.
 int32_t AsyncSaveLoad_Load(int32_t buffer, const char* file, int32_t offset, int32_t size,
-                           AsyncSaveLoadCompletion completion, void* owner, bool grouped, const char* group);
+                           AsyncSaveLoadCompletion completion, void* owner, bool grouped, const char* group,
+                           AsyncSaveLoadDropped onDrop = nullptr);
 // The default completion: load references released, the map {"id", "status", "error"}, 72.
 int32_t AsyncSaveLoad_Complete(AsyncSaveLoadRequest* request, int32_t* asyncLoad);
 
