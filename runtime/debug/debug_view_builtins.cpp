@@ -254,8 +254,10 @@ DBG_FN(F_RefCreate) {
     }
   }
   if (!owner) return Error_Report("Unable to create a ref");
-  SetDbgRefResult(r, indexRef >= 0 ? DbgRef_CreateWithIndexRef(name.c_str(), owner, id, indexRef)
-                                   : DbgRef_Create(name.c_str(), owner, id, index));
+  const int32_t slot = indexRef >= 0 ? DbgRef_CreateWithIndexRef(name.c_str(), owner, id, indexRef)
+                                     : DbgRef_Create(name.c_str(), owner, id, index);
+  if (slot < 0) return Error_Report("Unable to create a ref");  // no memory for its weak reference
+  SetDbgRefResult(r, slot);
 }
 
 const BuiltinFunctionEntry kDebugViews[] = {
