@@ -338,6 +338,10 @@ const std::string kHashLine(92, '#');
 }  // namespace
 
 void Exception_HandleUnhandled(TdBDLException* e) {
+  // One that no script caught inside metered code (a debugger's watch, which may make instances
+  // and so run their events, or call a game script) fails that code's run, which answers for it:
+  // it ends nothing.
+  if (MemoryManager_MeterOn()) throw *e;
   int exitCode = 1;
   RValue& value = e->value;
   bool handled = false;

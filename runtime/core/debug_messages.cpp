@@ -30,25 +30,31 @@ void Debug_QueueMessage(int32_t level, const char* format, ...) {
     q.overflow = true;
     return;
   }
-  // Without memory for the queue or the text the message is not queued (the queue marks that
-  // it lost one, as it does at its limit).
+  // Without memory for the queue (or its growth) the message is dropped as a full queue drops it.
   if (!q.items) {
     q.items = static_cast<DebugMessage*>(MM_ALLOC(sizeof(DebugMessage) * q.capacity, false));
+    if (!q.items) {
+      q.overflow = true;
+      return;
+    }
   } else if (q.count + 1 >= q.capacity) {
     const uint16_t grown = uint16_t(q.capacity * 2);
-    if (auto* items = static_cast<DebugMessage*>(MM_ALLOC(sizeof(DebugMessage) * grown, false))) {
-      memcpy(items, q.items, sizeof(DebugMessage) * q.count);
-      MM_FREE(q.items);
-      q.items = items;
-      q.capacity = grown;
+    auto* items = static_cast<DebugMessage*>(MM_ALLOC(sizeof(DebugMessage) * grown, false));
+    if (!items) {
+      q.overflow = true;
+      return;
     }
+    memcpy(items, q.items, sizeof(DebugMessage) * q.count);
+    MM_FREE(q.items);
+    q.items = items;
+    q.capacity = grown;
   }
   char text[kDebugMessageMaxText + 1];
   va_list ap;
   va_start(ap, format);
   vsnprintf(text, sizeof text, format, ap);
   va_end(ap);
-  char* copy = q.items && q.count < q.capacity ? CopyText(text) : nullptr;
+  char* copy = CopyText(text);
   if (!copy) {
     q.overflow = true;
     return;

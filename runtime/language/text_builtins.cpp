@@ -11,6 +11,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/debug_messages.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/core/utf8.h"
 #include "runtime/language/scoped_value.h"
@@ -132,7 +133,9 @@ void FormatFromArray(RValue& result, const char* who, RValue* args) {
   int32_t n = Objects().arrayLength(a);
   ValueList elements;  // keeps the element texts alive
   std::vector<const char*> texts;
-  texts.reserve(size_t(n > 0 ? n : 0));
+  const size_t count = size_t(n > 0 ? n : 0);
+  if (!elements.Reserve(count) || !MeteredWork_ChargeElements<const char*>(count)) return;
+  texts.reserve(count);
   for (int32_t i = 0; i < n; ++i) {
     RValue& e = elements.Add();
     Objects().readElement(a, i, &e);

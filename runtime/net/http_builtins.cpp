@@ -14,6 +14,7 @@
 #include "runtime/code/builtin_result.h"
 #include "runtime/code/builtins.h"
 #include "runtime/core/console.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/buffers/buffer.h"
@@ -64,6 +65,7 @@ char* HttpHeaders_Build(int32_t mapIndex, int64_t* contentLength, bool* cookie) 
   std::string text;
   CDS_Map* map = DSMap_Get(mapIndex);
   if (!map) return String_Duplicate("");
+  uint64_t length = 1;  // the text's, which is charged to the allocation meter before it is made
   // A header whose name or value holds a line break could add headers or a body of its own:
   // such entries are left out.
   auto usable = [](const DSMapEntry* e, const char** key, const char** value) {
@@ -73,6 +75,7 @@ char* HttpHeaders_Build(int32_t mapIndex, int64_t* contentLength, bool* cookie) 
   };
   map->ForEach([&](const DSMapEntry* e) {
     const char *key, *value;
+    if (usable(e, &key, &value)) length += strlen(key) + strlen(value) + 24;  // room for a length's digits
     if (!usable(e, &key, &value) || e->key.Kind() != VALUE_STRING) return;
     if (strcasecmp(key, "Content-Length") == 0) {
       const int64_t n = strtoll(value, nullptr, 10);
@@ -81,6 +84,8 @@ char* HttpHeaders_Build(int32_t mapIndex, int64_t* contentLength, bool* cookie) 
       *cookie = true;
     }
   });
+  if (!MemoryManager_ChargeMeter(length)) return nullptr;
+  text.reserve(size_t(length));
   map->ForEach([&](const DSMapEntry* e) {
     const char *key, *value;
     if (!usable(e, &key, &value)) return;
@@ -145,15 +150,13 @@ void FreeBufferDestination(HttpRequest* r) {
 
 // The request builtins answer -1 until a request is started (and when none could be made for
 // want of memory); the id is the counter's value before the request is made.
-void RequestStarted(RValue& result, int32_t id, bool made) { Builtin_ResultReal(result, made ? id : -1); }
-
 void Builtin_http_get(RValue& result, CInstance*, CInstance*, int, Args args) {
   Http_MarkUsed();
   Builtin_ResultReal(result, -1);
   const char* url = TdGS(args, 0);
   if (!Http_UrlAccepted(url)) return;
   const int32_t id = Http_NextRequestId();
-  RequestStarted(result, id, HTTP_Get(url, Http_CompleteText, nullptr, nullptr));
+  if (HTTP_Get(url, Http_CompleteText, nullptr, nullptr)) Builtin_ResultReal(result, id);
 }
 
 void Builtin_http_post_string(RValue& result, CInstance*, CInstance*, int, Args args) {
@@ -163,7 +166,7 @@ void Builtin_http_post_string(RValue& result, CInstance*, CInstance*, int, Args 
   if (!Http_UrlAccepted(url)) return;
   const char* body = TdGS(args, 1);
   const int32_t id = Http_NextRequestId();
-  RequestStarted(result, id, HTTP_Post(url, body, Http_CompleteText, nullptr, nullptr));
+  if (HTTP_Post(url, body, Http_CompleteText, nullptr, nullptr)) Builtin_ResultReal(result, id);
 }
 
 void Builtin_http_get_file(RValue& result, CInstance*, CInstance*, int, Args args) {
@@ -183,7 +186,7 @@ void Builtin_http_get_file(RValue& result, CInstance*, CInstance*, int, Args arg
   const int32_t id = Http_NextRequestId();
   const bool made = HTTP_GetFile(url, std::move(file), Http_CompleteFile, FreeUserData, name);
   if (!made) MM_FREE(name);
-  RequestStarted(result, id, made);
+  if (made) Builtin_ResultReal(result, id);
 }
 
 void Builtin_http_request(RValue& result, CInstance*, CInstance*, int, Args args) {
@@ -205,31 +208,40 @@ void Builtin_http_request(RValue& result, CInstance*, CInstance*, int, Args args
   }
   bool cookie = false;
   char* headers = HttpHeaders_Build(TdGI32(args, 2), &contentLength, &cookie);
-  if (!headers) return;  // no memory for them: no request
+  if (!headers) return;  // no memory for them
+  // The method and the headers are copied into standard containers: charged first.
+  if (!MemoryManager_ChargeMeter(methodText.size() + strlen(headers) + 2)) {
+    MM_FREE(headers);
+    return;
+  }
   std::string headerText = headers;
   MM_FREE(headers);
   if (!Http_UrlAccepted(url) || HasLineBreak(methodText.c_str()) || methodText.find(' ') != std::string::npos)
     return;
   const int32_t id = Http_NextRequestId();
-  bool made = false;
+  bool started;
   if (bodyText) {
-    made = HTTP_Request(url, methodText.c_str(), headerText.c_str(), bodyText, Http_CompleteText, nullptr, nullptr, -1,
-                        cookie);
+    started = HTTP_Request(url, methodText.c_str(), headerText.c_str(), bodyText, Http_CompleteText, nullptr, nullptr,
+                           -1, cookie);
   } else if (buffer && buffer->UsedSize() > 0) {
     const int64_t length = contentLength < buffer->UsedSize() ? contentLength : buffer->UsedSize();
-    made = HTTP_Request(url, methodText.c_str(), headerText.c_str(), buffer->Data(), Http_CompleteText, nullptr,
-                        nullptr, length < 0 ? 0 : length, cookie);
+    started = HTTP_Request(url, methodText.c_str(), headerText.c_str(), buffer->Data(), Http_CompleteText, nullptr,
+                           nullptr, length < 0 ? 0 : length, cookie);
   } else if (buffer) {
     auto* d = new BufferDestination{bufferIndex, buffer};
-    made = d && HTTP_Request(url, methodText.c_str(), headerText.c_str(), nullptr, Http_CompleteBuffer,
-                             FreeBufferDestination, d, 0, cookie);
-    if (made) ++buffer->refCount;  // the completion gives it back
-    else delete d;
+    if (!d) return;
+    ++buffer->refCount;
+    started = HTTP_Request(url, methodText.c_str(), headerText.c_str(), nullptr, Http_CompleteBuffer,
+                           FreeBufferDestination, d, 0, cookie);
+    if (!started) {
+      --buffer->refCount;
+      delete d;
+    }
   } else {
-    made = HTTP_Request(url, methodText.c_str(), headerText.c_str(), nullptr, Http_CompleteText, nullptr, nullptr, 0,
-                        cookie);
+    started = HTTP_Request(url, methodText.c_str(), headerText.c_str(), nullptr, Http_CompleteText, nullptr, nullptr, 0,
+                           cookie);
   }
-  RequestStarted(result, id, made);
+  if (started) Builtin_ResultReal(result, id);
 }
 
 void Builtin_http_get_request_crossorigin(RValue& result, CInstance*, CInstance*, int, Args) { SetText(result, ""); }

@@ -28,8 +28,8 @@ constexpr int32_t kHttpDefaultReadTimeoutMs = 30000;
 
 // Each makes a request record (linked at the head of the list) and starts it, or leaves it
 // waiting when eight workers run. The request's id is Http_NextRequestId() before the call.
-// False when no record could be made for it (no memory): no request, and the user data is still
-// the caller's.
+// False, with nothing made and `userData` not taken (the caller releases it), when the memory
+// manager has no block for the record or the allocation meter refuses what it copies.
 bool HTTP_Get(const char* url, HttpProcess process, HttpCleanup cleanup, void* userData);
 // A GET whose body goes into the writer's file as it arrives, committed on the worker once the
 // whole body came (a failed request leaves the old file as it was). A null writer (a refused
@@ -62,5 +62,8 @@ void Http_SetReadTimeout(int32_t ms);
 
 // Workers running now (main thread).
 int32_t Http_RunningWorkers();
+// Workers whose request has ended and waits for the next pass to finish it (main thread): what
+// a test waits for where it needs workers ended, whatever the machine's speed.
+int32_t Http_EndedWorkers();
 // Test aid: the next `count` worker starts fail as a refused thread creation would.
 void Http_FailThreadStarts(int32_t count);

@@ -211,12 +211,11 @@ int32_t ParticleSystem_CreateFromAsset(int32_t asset, int32_t layerId, bool pers
   const ParticleSystemAsset* a = ParticleSystemAsset_Get(asset);
   if (!a) return -1;
   int32_t id;
-  if (elementId != -1) {
+  if (elementId != -1)
     id = ParticleSystem_Alloc(-1, persistent, elementId);
-  } else {
+  else
     id = ParticleSystem_Create(layerId, persistent);
-    if (id < 0) return -1;
-  }
+  if (id < 0) return -1;
   CParticleSystem* s = ParticleSystem_Get(id);
   s->asset = asset;
   s->oldtonew = a->drawOrder == 0;
@@ -225,6 +224,7 @@ int32_t ParticleSystem_CreateFromAsset(int32_t asset, int32_t layerId, bool pers
     const CParticleEmitter* src = ParticleEmitterAsset_Get(a->emitters[k]);
     const int32_t slot = ParticleEmitter_Create(id);
     CParticleEmitter* e = ParticleEmitter_Get(id, slot);
+    if (!e) break;  // no memory for the emitter: the system has those made so far
     e->name = src->name;
     e->enabled = src->enabled;
     e->mode = src->mode;

@@ -11,6 +11,7 @@
 #include "runtime/clock/game_clock.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/graphics/colour.h"
 #include "runtime/language/random.h"
@@ -23,14 +24,14 @@ constexpr float kDegToRad = float(kPi / 180.0);
 constexpr float kRadToDeg = float(180.0 / kPi);
 
 // Room for n more particles; returns how many of them the slot table, counted in int32, can
-// take (a script's count may reach the end of the range).
+// take (a script's count may reach the end of the range), 0 when there is no memory for the
+// table's growth (the particles it holds stay; the new ones are not made).
 int32_t Reserve(CParticleEmitter* e, int32_t n) {
   n = int32_t(std::min<int64_t>(n, int64_t(INT32_MAX) - 100 - e->particleCount));
   if (e->particleCount + n < e->particleCapacity) return n;
-  const int32_t capacity = e->particleCount + n + 100;
-  e->particles = static_cast<Particle**>(MM_REALLOC(e->particles, sizeof(Particle*) * size_t(capacity)));
-  for (int32_t i = e->particleCapacity; i < capacity; ++i) e->particles[i] = nullptr;
-  e->particleCapacity = capacity;
+  const int32_t old = e->particleCapacity;
+  if (!MM_GrowArray(e->particles, e->particleCapacity, e->particleCount + n + 100)) return 0;
+  for (int32_t i = old; i < e->particleCapacity; ++i) e->particles[i] = nullptr;
   return n;
 }
 
@@ -113,6 +114,7 @@ void ParticleEmitter_AddParticles(int32_t system, int32_t slot, float x, float y
   for (int32_t k = 0; k < n; ++k) {
     Particle*& record = e->particles[e->particleCount];
     if (!record) record = static_cast<Particle*>(MM_ALLOC(sizeof(Particle), true));
+    if (!record) return;  // no memory for the record: the particles made so far are all there is
     Particle* p = record;
     p->x = p->xprevious = x;
     p->y = p->yprevious = y;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "runtime/core/error_report.h"
+#include "runtime/core/memory/grow.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ void CPhysicsFixture::FreeShape() {
 
 void CPhysicsFixture::ResetPoints(int32_t capacity) {
   points = static_cast<b2Vec2*>(MM_ALLOC(sizeof(b2Vec2) * size_t(capacity), true));
-  pointCapacity = capacity;
+  pointCapacity = points ? capacity : 0;
   pointCount = 0;
 }
 
@@ -275,8 +276,10 @@ bool CPhysicsFixture::AddPoint(float x, float y) {
     case b2Shape::e_chain:
       if (pointCount >= pointCapacity) {
         const int32_t grown = pointCapacity * 3 / 2;
-        points = static_cast<b2Vec2*>(MM_REALLOC(points, sizeof(b2Vec2) * size_t(grown)));
-        pointCapacity = grown;
+        if (!MM_GrowArray(points, pointCapacity, grown > pointCount ? grown : pointCount + 8)) {
+          Error_Report("Out of memory: unable to add a point to the chain shape of fixture %d", id);
+          return false;
+        }
       }
       points[pointCount++].Set(x, y);
       return true;

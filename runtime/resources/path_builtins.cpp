@@ -125,7 +125,7 @@ RES_FN(F_PathAppend) {
   const CPath* source = PathArg(args, 1);
   if (!target) Error_Report("Appending to non-existing path.");
   else if (!source) Error_Report("Appending a non-existing path.");
-  else target->Append(source);
+  else if (!target->Append(source)) Error_Report("Out of memory: unable to append to a path.");
 }
 RES_FN(F_PathDelete) {
   RES_UNUSED;

@@ -6,6 +6,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/hash_map.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/data/data_image.h"
 #include "runtime/resources/resources.h"
 
@@ -53,9 +54,11 @@ TagEntry* TagEntryOf(int32_t index, int32_t kind) {
   return e ? &e->value : nullptr;
 }
 
-// The interned pointers of the known texts (no copies made).
+// The interned pointers of the known texts (no copies made). The list is a standard
+// container's, charged to the allocation meter first: none when the meter refuses it.
 std::vector<const char*> KnownTags(const char* const* texts, int32_t n, int32_t* unknown = nullptr) {
   std::vector<const char*> known;
+  if (!MeteredWork_ChargeElements<const char*>(size_t(n > 0 ? n : 0))) return known;
   int32_t missing = 0;
   for (int32_t i = 0; i < n; ++i) {
     const char* t = texts[i] && *texts[i] ? InternedTag(texts[i]) : nullptr;
@@ -150,8 +153,15 @@ int32_t TagManager_InternTags(const char** texts, int32_t n, bool create) {
     if (!text || !*text) continue;
     const char* tag = InternedTag(text);
     if (!tag && create) {
+      // A new tag stays for the rest of the process: on the allocation meter's account of what
+      // metered code keeps, with the growth of the list of copies. Without memory it is left out.
+      MemoryMeterKeep keep;
+      std::vector<char*>& copies = TheTags().copies;
+      const uint64_t grown = copies.size() == copies.capacity() ? 2 * copies.capacity() + 1 : 0;
+      if (!MeteredWork_ChargeElements<char*>(size_t(grown))) continue;
       char* copy = String_Duplicate(text);
-      TheTags().copies.push_back(copy);
+      if (!copy) continue;
+      copies.push_back(copy);
       tag = InternTag(copy);
     }
     if (tag) texts[kept++] = tag;
@@ -160,7 +170,7 @@ int32_t TagManager_InternTags(const char** texts, int32_t n, bool create) {
 }
 
 bool TagManager_AddTags(int32_t index, int32_t kind, const char* const* texts, int32_t n) {
-  if (index < 0) return false;
+  if (index < 0 || !MeteredWork_ChargeElements<const char*>(size_t(n > 0 ? n : 0))) return false;
   std::vector<const char*> tags(texts, texts + n);
   const int32_t kept = TagManager_InternTags(tags.data(), n, true);
   const int32_t key = TagAssetKey(index, kind);
@@ -174,7 +184,7 @@ bool TagManager_AddTags(int32_t index, int32_t kind, const char* const* texts, i
   if (e.capacity < e.count + kept) {
     const int32_t capacity = e.count + kept;
     auto** grown = static_cast<const char**>(MM_ALLOC(uint64_t(capacity) * sizeof(const char*), false));
-    if (!grown) return false;  // the asset keeps the tags it had
+    if (!grown) return false;  // no memory: the asset keeps the tags it had
     if (e.count) memcpy(grown, e.tags, size_t(e.count) * sizeof(const char*));
     MemoryManager_Free(e.tags);
     e.tags = grown;

@@ -66,8 +66,7 @@ bool ReadChannel(RollbackByteReader& r, CAnimCurveChannel* c) {
     p = new CCurvePoint();
     if (!ReadPoint(r, p)) return false;
   }
-  c->SetPoints(points.data(), count);
-  return true;
+  return c->SetPoints(points.data(), count);
 }
 
 }  // namespace
@@ -398,6 +397,7 @@ bool RollbackReader::ReadObject(RollbackByteReader& r, TdObjectBase* root, TdObj
       obj = NewPlainStruct();
     } else if (kind == OBJECT_KIND_ANIMCURVE) {
       auto* curve = CAnimCurveManager::AddCurve();
+      if (!curve) return false;
       obj = curve;
       const std::string name = r.Text();
       const int32_t channels = r.I32();

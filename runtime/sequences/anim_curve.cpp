@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/data/general_info.h"
 #include "runtime/sequences/record_reader.h"
 #include "runtime/sequences/sequence_records.h"
@@ -67,21 +68,24 @@ bool CAnimCurveChannel::NeedsRefresh() {
   return false;
 }
 
-void CAnimCurveChannel::SetPoints(CCurvePoint* const* list, int32_t n) {
+bool CAnimCurveChannel::SetPoints(CCurvePoint* const* list, int32_t n) {
+  CCurvePoint** made = n > 0 ? static_cast<CCurvePoint**>(MM_ALLOC(sizeof(CCurvePoint*) * size_t(n), false)) : nullptr;
+  if (n > 0 && !made) return false;
   MM_FREE(points);
-  points = n > 0 ? static_cast<CCurvePoint**>(MM_ALLOC(sizeof(CCurvePoint*) * size_t(n), false)) : nullptr;
+  points = made;
   pointCount = n;
   for (int32_t i = 0; i < n; ++i) {
     points[i] = list[i];
     if (list[i]) GC_WriteBarrier(this, list[i]);
   }
+  return true;
 }
 
 void CAnimCurveChannel::AppendSample(float x, float y) {
-  if (sampleCount == sampleCapacity) {
-    sampleCapacity = sampleCapacity ? sampleCapacity * 2 : 1;
-    samples = static_cast<CurveSample*>(MM_REALLOC(samples, sizeof(CurveSample) * size_t(sampleCapacity)));
-  }
+  // Without memory for the growth the sample is left out: the channel is then read along the
+  // samples before it (its points stay as they are).
+  if (sampleCount == sampleCapacity && !MM_GrowArray(samples, sampleCapacity, sampleCapacity ? sampleCapacity * 2 : 1))
+    return;
   samples[sampleCount++] = {x, y};
 }
 
@@ -271,11 +275,7 @@ int32_t CAnimCurve::FindChannel(const char* wanted) const {
 
 SequenceSlotTable<CAnimCurve>& CAnimCurveManager::Table() { return g_curves; }
 
-CAnimCurve* CAnimCurveManager::AddCurve() {
-  auto* curve = new CAnimCurve();
-  g_curves.Add(curve);
-  return curve;
-}
+CAnimCurve* CAnimCurveManager::AddCurve() { return g_curves.Adopt(new CAnimCurve()); }
 
 CAnimCurve* CAnimCurveManager::GetCurve(int32_t index) { return g_curves.Get(index); }
 bool CAnimCurveManager::Contains(const CAnimCurve* curve) { return g_curves.Contains(curve); }
@@ -350,6 +350,10 @@ bool AnimCurve_Load(const DataChunk& c) {
     uint32_t record = 0;
     c.ReadU32(8 + uint32_t(i) * 4, &record);
     CAnimCurve* curve = CAnimCurveManager::AddCurve();
+    if (!curve) {
+      LoadGame_ChunkError(c, "curve %d: no memory for it", i);
+      return false;
+    }
     curve->index = i;
     curve->fromDataFile = true;
     if (record == 0) continue;  // no record: an empty curve keeps the slot

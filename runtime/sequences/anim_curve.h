@@ -67,8 +67,9 @@ class CAnimCurveChannel final : public CSequenceBaseClass {
   bool NeedsRefresh();
   // Empties the samples (type, iterations or points changed).
   void DropSamples() { sampleCount = 0; }
-  // Replaces the point list (the points already hold their write barriers' targets).
-  void SetPoints(CCurvePoint* const* list, int32_t n);
+  // Replaces the point list (the points already hold their write barriers' targets); false, with
+  // the list as it was, without memory for the new one.
+  bool SetPoints(CCurvePoint* const* list, int32_t n);
 
   char* name = nullptr;
   int32_t type = kLinear;

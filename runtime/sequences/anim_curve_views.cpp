@@ -127,7 +127,10 @@ SEQ_SETTER(ChannelPointsSet) {
   auto* ch = Self<CAnimCurveChannel>(selfInstance);
   std::vector<CCurvePoint*> list;
   if (!ReadList(args, "points", OBJECT_KIND_CURVE_POINT, "a point", &list)) return result;
-  ch->SetPoints(list.data(), int32_t(list.size()));
+  if (!ch->SetPoints(list.data(), int32_t(list.size()))) {
+    Error_Report("Out of memory: unable to set the points of an animation curve channel");
+    return result;
+  }
   ch->DropSamples();
   ch->MarkModified();
   return result;

@@ -1,7 +1,9 @@
 #include "runtime/sequences/keyframe_store.h"
 
 #include <algorithm>
+#include <climits>
 
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/sequence_views.h"
@@ -112,16 +114,15 @@ void IKeyframeStore::Refresh() {
 bool IKeyframeStore::AddKeyframe(float frame, float length, bool stretch, bool disabled, KeyChannelMap* channelMap) {
   for (int32_t i = 0; i < keyframeCount; ++i)
     if (keyframes[i]->frame == frame) return false;
-  if (keyframeCount + 1 > keyframeCapacity) {
-    const int32_t grown = keyframeCapacity ? keyframeCapacity * 2 : 1;
-    keyframes = static_cast<KeyframeBase**>(MM_REALLOC(keyframes, sizeof(KeyframeBase*) * size_t(grown)));
-    keyframeCapacity = grown;
-  }
+  if (keyframeCount + 1 > keyframeCapacity &&
+      !MM_GrowArray(keyframes, keyframeCapacity, keyframeCapacity ? keyframeCapacity * 2 : 1))
+    return false;
+  KeyframeBase* kf = NewKeyframe();
+  if (!kf) return false;
   int32_t at = 0;
   while (at < keyframeCount && keyframes[at]->frame <= frame) ++at;
   for (int32_t i = keyframeCount; i > at; --i) keyframes[i] = keyframes[i - 1];
   ++keyframeCount;
-  KeyframeBase* kf = NewKeyframe();
   kf->frame = frame;
   kf->length = length;
   kf->stretch = stretch;
@@ -134,18 +135,18 @@ bool IKeyframeStore::AddKeyframe(float frame, float length, bool stretch, bool d
   return true;
 }
 
-void IKeyframeStore::SetKeyframes(KeyframeBase* const* list, int32_t n) {
+bool IKeyframeStore::SetKeyframes(KeyframeBase* const* list, int32_t n) {
   if (n > keyframeCapacity) {
-    int32_t grown = 1;
+    int64_t grown = 1;
     while (grown < n) grown *= 2;
-    keyframes = static_cast<KeyframeBase**>(MM_REALLOC(keyframes, sizeof(KeyframeBase*) * size_t(grown)));
-    keyframeCapacity = grown;
+    if (grown > INT32_MAX || !MM_GrowArray(keyframes, keyframeCapacity, int32_t(grown))) return false;
   }
   keyframeCount = n;
   for (int32_t i = 0; i < n; ++i) {
     keyframes[i] = list[i];
     GC_WriteBarrier(this, list[i]);
   }
+  return true;
 }
 
 namespace {

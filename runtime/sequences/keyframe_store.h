@@ -72,13 +72,14 @@ class IKeyframeStore : public CSequenceBaseClass {
                                 bool wrapped) const;
 
   // Adds a keyframe holding `channelMap` in frame order: false (nothing changed, the map stays
-  // the caller's) when a keyframe already starts at `frame`.
+  // the caller's) when a keyframe already starts at `frame`, or without memory for it.
   bool AddKeyframe(float frame, float length, bool stretch, bool disabled, KeyChannelMap* channelMap);
   bool GetKeyframeIndexRange(float from, float to, int32_t* first, int32_t* last, float direction,
                              bool includeEnds, float length) const;
   // Installs a list as it is (a script write): count = n, capacity the next power of two at or
-  // above n when smaller, write barriers to each.
-  void SetKeyframes(KeyframeBase* const* list, int32_t n);
+  // above n when smaller, write barriers to each. False, with the store as it was, without
+  // memory for the list.
+  bool SetKeyframes(KeyframeBase* const* list, int32_t n);
   KeyframeBase* At(int32_t i) const { return i >= 0 && i < keyframeCount ? keyframes[i] : nullptr; }
 
   const int32_t keyType;

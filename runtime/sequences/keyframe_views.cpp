@@ -351,7 +351,8 @@ void SequenceView_WriteKeyframes(IKeyframeStore* store, RValue** args) {
     }
     list.push_back(static_cast<KeyframeBase*>(e));
   }
-  store->SetKeyframes(list.data(), int32_t(list.size()));
+  if (!store->SetKeyframes(list.data(), int32_t(list.size())))
+    Error_Report("Out of memory: unable to set the keyframes of a keyframe store");
 }
 
 void SequenceView_InstallStore(IKeyframeStore* store) {

@@ -166,17 +166,8 @@ void CSequenceInstance::PreFree() {
 
 SequenceSlotTable<CSequence>& CSequenceManager::Sequences() { return g_sequences; }
 
-CSequence* CSequenceManager::CreateSequence() {
-  auto* s = new CSequence();
-  g_sequences.Add(s);
-  return s;
-}
-
-CSequenceInstance* CSequenceManager::CreateInstance() {
-  auto* instance = new CSequenceInstance();
-  g_instances.Add(instance);
-  return instance;
-}
+CSequence* CSequenceManager::CreateSequence() { return g_sequences.Adopt(new CSequence()); }
+CSequenceInstance* CSequenceManager::CreateInstance() { return g_instances.Adopt(new CSequenceInstance()); }
 
 void CSequenceManager::DestroySequence(CSequence* sequence) { g_sequences.Release(sequence); }
 void CSequenceManager::DestroyInstance(CSequenceInstance* instance) { g_instances.Release(instance); }

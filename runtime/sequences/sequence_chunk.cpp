@@ -29,7 +29,7 @@ std::vector<CSequenceBaseTrack*> g_linkedTracks;
 CAnimCurve* ReadEmbeddedCurve(RecordReader& r, bool registered) {
   CAnimCurve* curve = registered ? CAnimCurveManager::AddCurve() : new CAnimCurve();
   r.U32();  // not read
-  AnimCurve_ReadChannels(r, curve);
+  if (curve) AnimCurve_ReadChannels(r, curve);
   return curve;
 }
 
@@ -165,6 +165,8 @@ CSequenceBaseTrack* ReadTrack(RecordReader& r, int depth) {
   }
   for (int32_t i = 0; i < resourceCount && r.Ok(); ++i) {
     const char* resource = r.Text();
+    // A curve the track has no memory to list stays in the curve table only (the track's keys
+    // do not find it).
     if (resource && strcmp(resource, "BdAnimCurve") == 0) track->AddOwnedCurve(ReadEmbeddedCurve(r, true));
   }
   for (int32_t i = 0; i < subTrackCount && r.Ok(); ++i)
@@ -242,6 +244,10 @@ bool Sequence_LoadChunk(const DataChunk& c) {
     uint32_t record = 0;
     c.ReadU32(8 + uint32_t(i) * 4, &record);
     CSequence* s = CSequenceManager::CreateSequence();
+    if (!s) {
+      LoadGame_ChunkError(c, "sequence %d: no memory for it", i);
+      return false;
+    }
     if (record != 0) {
       RecordReader r(c, record);
       if (!Sequence_ReadRecord(s, r)) {

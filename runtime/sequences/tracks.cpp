@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/sequence.h"
@@ -319,13 +320,14 @@ int32_t CSequenceBaseTrack::SubTrackCount() const {
   return n;
 }
 
-void CSequenceBaseTrack::AddOwnedCurve(CAnimCurve* curve) {
-  if (ownedCurveCount == ownedCurveCapacity) {
-    ownedCurveCapacity = ownedCurveCapacity ? ownedCurveCapacity * 2 : 1;
-    ownedCurves = static_cast<CAnimCurve**>(MM_REALLOC(ownedCurves, sizeof(CAnimCurve*) * size_t(ownedCurveCapacity)));
-  }
+bool CSequenceBaseTrack::AddOwnedCurve(CAnimCurve* curve) {
+  if (!curve) return false;
+  if (ownedCurveCount == ownedCurveCapacity &&
+      !MM_GrowArray(ownedCurves, ownedCurveCapacity, ownedCurveCapacity ? ownedCurveCapacity * 2 : 1))
+    return false;
   ownedCurves[ownedCurveCount++] = curve;
   GC_WriteBarrier(this, curve);
+  return true;
 }
 
 CAnimCurve* CSequenceBaseTrack::FindOwnCurve(int32_t index) const {

@@ -107,7 +107,8 @@ class CSequenceBaseTrack : public CSequenceBaseClass {
   // track's list loses its parent.
   void Unlink();
   int32_t SubTrackCount() const;
-  void AddOwnedCurve(CAnimCurve* curve);
+  // False for null, and, with the list as it was, without memory for its growth.
+  bool AddOwnedCurve(CAnimCurve* curve);
   // The owned curve whose index field equals `index`, or null.
   CAnimCurve* FindOwnCurve(int32_t index) const;
   // Derives the parameter id (subType) from the name, case-insensitively; 0 for none.
@@ -156,6 +157,8 @@ class CSequenceParameterTrack : public CSequenceBaseTrack {
   bool EvaluateRow(int32_t row, float time, float sequenceLength, float* out);
   // The area under a row between two times, on the points EvaluateRow last built.
   bool IntegrateRow(int32_t row, float from, float to, float* out) const;
+  // A new point at the end of the row (zero); null, with the row as it was, without memory for
+  // its growth: a cache missing its last points holds the value of the last one it has.
   CachePoint* AppendPoint(int32_t row);
   int32_t RowPointCount(int32_t row) const { return row >= 0 && row < cacheRowCount ? cachePointCounts[row] : -1; }
   const CachePoint* RowPoints(int32_t row) const { return row >= 0 && row < cacheRowCount ? cacheRows[row] : nullptr; }
@@ -168,8 +171,9 @@ class CSequenceParameterTrack : public CSequenceBaseTrack {
 
  protected:
   bool HasKeys();
-  // Starts row r afresh (allocating rows up to it, new ones at -1).
-  void BeginRow(int32_t row);
+  // Starts row r afresh (allocating rows up to it, new ones at -1); false, with the rows as they
+  // were, without memory for them.
+  bool BeginRow(int32_t row);
   // The cache build shared by the two classes; colour keys hold a value one frame less and
   // scale curve values to 0..1.
   void BuildRow(int32_t row, float sequenceLength, bool colour);

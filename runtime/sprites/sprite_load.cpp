@@ -90,8 +90,9 @@ void SpriteHttpCleanup(HttpRequest* request) {
 void StartDownload(const char* address, int32_t sprite, int32_t frames, int32_t collisionKind, bool removeBack,
                    bool smooth, int32_t xorig, int32_t yorig) {
   auto* r = new SpriteHttpRequest{sprite, frames, xorig, yorig, collisionKind, removeBack, smooth};
+  if (!r) return;
   Http_MarkUsed();
-  HTTP_Get(address, SpriteAddHttpDone, SpriteHttpCleanup, r);
+  if (!HTTP_Get(address, SpriteAddHttpDone, SpriteHttpCleanup, r)) delete r;  // no request: no download
 }
 
 }  // namespace

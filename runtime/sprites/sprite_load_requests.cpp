@@ -404,7 +404,10 @@ void SpriteRequests_StartDownload(const char* address, int32_t sprite, int32_t f
     id = r->id;
   }
   Http_MarkUsed();
-  HTTP_Get(address, HttpDone, nullptr, reinterpret_cast<void*>(intptr_t(id)));
+  if (HTTP_Get(address, HttpDone, nullptr, reinterpret_cast<void*>(intptr_t(id)))) return;
+  // No request could be made: the load ends as a failed download does.
+  MutexLock lock(Lock());
+  if (SpriteLoadRequest* r = Find(id)) r->state = 13;
 }
 
 void SpriteRequests_StartFile(const char* name, int32_t sprite, int32_t frames, int32_t xorig, int32_t yorig,

@@ -260,9 +260,6 @@ extern VMExecContext* g_VMCurrent;
 extern bool g_VMErrorSuppressed;  // the debugger's watch evaluation: fatal errors end the run quietly
 extern bool g_VMError;            // set by every fatal VM error
 extern bool g_VMBoundedRun;       // debugger code runs under bounds (VM_RunDebugBounded)
-// Whether the allocation meter has refused an allocation of the bounded run (g_VMBoundedRun):
-// the run has failed, and no result of a call it made is stored any more.
-bool VM_BoundedRunRefused();
 extern bool g_VMBadRefsIgnore;    // the "VMBadRefsIgnore" debug command
 extern bool g_VMTrace;            // -trace / the options' "Trace" key
 extern bool g_VMDisassemble;      // disassemble every unit before it runs

@@ -116,16 +116,9 @@ class BuiltinCallScope {
 };
 
 // n arguments in, one value out: the arguments are released and the result takes the slot of
-// the last one (a push when there were none).
-// In bounded debugger code, a call during which an allocation was refused has no result: whatever
-// the callee made of what it could not have (a failure value, a shorter array) is not stored
-// anywhere, and the run stops there.
+// the last one (a push when there were none). (In bounded debugger code the debug loop checks
+// the call for a refused allocation once it returns.)
 uint8_t* StoreCallResult(VMExecContext& ctx, uint8_t* sp, int n, VMValue& result) {
-  if (g_VMBoundedRun && VM_BoundedRunRefused()) [[unlikely]] {
-    RValue::FreeIfOwningNoThrow(result);
-    result.ConstructUndefined();
-    VM_FatalError(ctx, "VM :: the debugger code's memory bound refused an allocation of the call");
-  }
   VM_ReleaseRange(ctx, sp, sp + 16 * n);
   uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
   StoreValue(slot, result.Release());

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,7 +25,9 @@
 #include "runtime/code/code_unit.h"
 #include "runtime/code/methods.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/memory/bucket.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_services.h"
@@ -44,6 +47,9 @@ namespace {
 // Every game script reads at most this many arguments: called with as many, each gets its own.
 constexpr int kMostScriptArguments = 11;
 constexpr int kManyArguments = 20000;
+// Blocks the runtime's own tables may add over one sweep (a table that grows into a new block, a
+// cache that takes an entry).
+constexpr int64_t kSettledBlocks = 8;
 
 // Where a table slot is taken: the data structures of each kind and the buffers.
 struct Occupancy {
@@ -93,17 +99,18 @@ class RefusalSweep : public testing::Test {
     m_self = new CInstance(0, 0, 0, Object_GetInternalIndex());
     GC_KeepAlive(m_self);
     m_instances = m_game.AllInstances().size();
+    SetScalars();
   }
   void TearDown() override {
     for (CCode* c : m_codes) delete c;
     m_codes.clear();
   }
 
-  // The argument values of the patterns, made afresh before each run (a call may change or
-  // destroy what it was given): numbers at the ends of their range, texts, an array, a struct
-  // and a data structure of each kind and a buffer, each in a global of its own.
-  void MakeValues() {
-    DropValues();
+  // The argument values of the patterns, each in a global of its own: numbers at the ends of
+  // their range and texts (set once: nothing changes them), and an array, a struct, a data
+  // structure of each kind and a buffer, made afresh before each run by a unit of code (a call
+  // may change or destroy what it was given).
+  void SetScalars() {
     auto set = [&](const char* name, const GameValue& v) { m_game.SetGlobal(name, v); };
     set("sw_0", 0.0);
     set("sw_1", 1.0);
@@ -116,33 +123,81 @@ class RefusalSweep : public testing::Test {
     set("sw_int_max", 2147483647.0);
     set("sw_empty", GameValue::Text(""));
     set("sw_abc", GameValue::Text("abc"));
+    set("sw_x", GameValue::Text("x"));
     set("sw_file", GameValue::Text("sweep_file.txt"));
     set("sw_csv", GameValue::Text("a,b;c\n1,2,3"));
     set("sw_json", GameValue::Text("{\"a\":[1,2,{\"b\":\"x\"}],\"c\":null}"));
     set("sw_undefined", GameValue());
-    set("sw_array", m_game.Call("array_create", {4.0, GameValue::Text("x")}));
-    GameValue st = m_game.Call("json_parse", {GameValue::Text("{\"a\":1,\"b\":\"x\",\"c\":[1,2]}")});
-    set("sw_struct", st);
-    const GameValue list = m_game.Call("ds_list_create");
-    m_game.Call("ds_list_add", {list, 1.0, GameValue::Text("x")});
-    const GameValue map = m_game.Call("ds_map_create");
-    m_game.Call("ds_map_add", {map, GameValue::Text("abc"), 1.0});
-    const GameValue grid = m_game.Call("ds_grid_create", {4.0, 4.0});
-    const GameValue stack = m_game.Call("ds_stack_create");
-    m_game.Call("ds_stack_push", {stack, 1.0});
-    const GameValue queue = m_game.Call("ds_queue_create");
-    m_game.Call("ds_queue_enqueue", {queue, 1.0});
-    const GameValue priority = m_game.Call("ds_priority_create");
-    m_game.Call("ds_priority_add", {priority, GameValue::Text("x"), 1.0});
-    const GameValue buffer = m_game.Call("buffer_create", {64.0, 1.0, 1.0});
-    set("sw_list", list);
-    set("sw_map", map);
-    set("sw_grid", grid);
-    set("sw_stack", stack);
-    set("sw_queue", queue);
-    set("sw_priority", priority);
-    set("sw_buffer", buffer);
-    set("made", GameValue());
+    m_maker = Unit(R"(
+        push.v global.sw_x
+        push.d 4
+        conv.d.v
+        call.i array_create 2
+        pop.v.v global.sw_array
+        push.v global.sw_array
+        push.v global.sw_x
+        push.v global.sw_1
+        push.v global.sw_abc
+        call.i @@NewObject@@ 4
+        pop.v.v global.sw_struct
+        call.i ds_list_create 0
+        pop.v.v global.sw_list
+        push.v global.sw_x
+        push.v global.sw_1
+        push.v global.sw_list
+        call.i ds_list_add 3
+        popz.v
+        call.i ds_map_create 0
+        pop.v.v global.sw_map
+        push.v global.sw_1
+        push.v global.sw_abc
+        push.v global.sw_map
+        call.i ds_map_add 3
+        popz.v
+        push.d 4
+        conv.d.v
+        push.d 4
+        conv.d.v
+        call.i ds_grid_create 2
+        pop.v.v global.sw_grid
+        call.i ds_stack_create 0
+        pop.v.v global.sw_stack
+        push.v global.sw_1
+        push.v global.sw_stack
+        call.i ds_stack_push 2
+        popz.v
+        call.i ds_queue_create 0
+        pop.v.v global.sw_queue
+        push.v global.sw_1
+        push.v global.sw_queue
+        call.i ds_queue_enqueue 2
+        popz.v
+        call.i ds_priority_create 0
+        pop.v.v global.sw_priority
+        push.v global.sw_1
+        push.v global.sw_x
+        push.v global.sw_priority
+        call.i ds_priority_add 3
+        popz.v
+        push.v global.sw_1
+        push.v global.sw_1
+        push.d 64
+        conv.d.v
+        call.i buffer_create 3
+        pop.v.v global.sw_buffer
+        push.v global.sw_undefined
+        pop.v.v global.made
+        push.d 1
+        conv.d.v
+        ret.v
+      )");
+  }
+  void MakeValues() {
+    DropValues();
+    RValue result;
+    result.ConstructUndefined();
+    VM_Execute(m_maker, m_self, m_self, &result, nullptr, 0, nullptr);
+    RValue::FreeIfOwningNoThrow(result);
     m_values = Occupancy::Now();
   }
   // Destroys every structure and buffer not in the tables when the sweep began.
@@ -173,7 +228,7 @@ class RefusalSweep : public testing::Test {
   // Runs `code` (which stores what its call gave in global.made) with the k-th request of the
   // meter refused, for k = 1, 2, ... until a run meets no refusal; notes every way a refused run
   // left something behind.
-  Sweep RunRefusedHere(CCode* code, const std::string& what, int* progress) {
+  Sweep RunRefusedHere(CCode* code, const std::string& what, int* progress, uint64_t firstK) {
     Sweep sweep;
     // A first run without a fault makes what the code makes once (its prepared form, the
     // caches its calls fill), so that the runs that follow refuse what each call asks for.
@@ -194,8 +249,36 @@ class RefusalSweep : public testing::Test {
       }
       RValue::FreeIfOwningNoThrow(result);
     }
-    int64_t settled = SettledBytes();
-    for (uint64_t k = 1;; ++k) {
+    DropValues();
+    m_game.SetGlobal("made", GameValue());
+    // What the refused runs took comes back: the blocks in use once they are over are as many
+    // as after the first run. A sweep that leaves more is run again, for what the runtime's own
+    // tables and caches took once (a table grown into a new block, a cache's first entry, the
+    // debugger's message queue filling): only what comes again is what the runs kept.
+    const InUse before = Settled();
+    if (!RefusedRuns(code, what, progress, firstK, sweep)) return sweep;
+    InUse after = Settled();
+    if (after.blocks - before.blocks > kSettledBlocks) {
+      Sweep again;
+      if (!RefusedRuns(code, what, progress, firstK, again)) return again;
+      const InUse twice = Settled();
+      if (twice.blocks - after.blocks > kSettledBlocks)
+        sweep.faults.push_back(what + ": " + std::to_string(twice.blocks - after.blocks) + " blocks (" +
+                               std::to_string(twice.bytes - after.bytes) + " bytes) stayed in use after " +
+                               std::to_string(again.runs) + " refused runs");
+      after = twice;
+    }
+    if (getenv("SW_SWEEP_VERBOSE"))
+      fprintf(stderr, "%s: %lld blocks, %lld bytes more in use after %d runs (header %lld, classes %s)\n", what.c_str(),
+              (long long)(after.blocks - before.blocks), (long long)(after.bytes - before.bytes), sweep.runs,
+              (long long)(after.header - before.header), Diff(before, after).c_str());
+    return sweep;
+  }
+  // The runs of one sweep: k = firstK, firstK + 1, ... until a run makes fewer than k requests.
+  // Notes each way a refused run left something behind; false when the sweep is to stop (the
+  // run ended the game, or enough is noted).
+  bool RefusedRuns(CCode* code, const std::string& what, int* progress, uint64_t firstK, Sweep& sweep) {
+    for (uint64_t k = firstK;; ++k) {
       if (progress) *progress = int(k);
       MakeValues();
       const size_t instances = m_game.AllInstances().size();
@@ -212,10 +295,10 @@ class RefusalSweep : public testing::Test {
         answered = VM_RunDebugBounded(code, m_self, m_self, nullptr, &result, bounds, &spent);
       } catch (...) {
         sweep.faults.push_back(what + ": the run ended the game at request " + std::to_string(k));
-        return sweep;
+        return false;
       }
       ++sweep.runs;
-      // The run is done once it made fewer than k requests: the fault was never reached.
+      // The sweep is done once a run made fewer than k requests: the fault was never reached.
       // (A call past the bound is refused whatever k is: that refusal is no fault of the test.)
       const uint64_t requests = MemoryManager_MeterRequests();
       const uint32_t resultKind = result.Kind();
@@ -234,19 +317,19 @@ class RefusalSweep : public testing::Test {
           break;
         }
       if (m_game.AllInstances().size() != instances) fault("an instance was left in the room");
-      if (sweep.faults.size() > 4) return sweep;
+      if (sweep.faults.size() > 4) return false;
     }
     DropValues();
     m_game.SetGlobal("made", GameValue());
-    const int64_t grew = SettledBytes() - settled;
-    (void)grew;
-    return sweep;
+    return true;
   }
   // The sweep of one piece of code. With SW_SWEEP_FORK set (to find every fault at once while
   // mending them, rather than stop at the first crash) each runs in a child process, which
   // prints what it found; a child that crashed or hung is named with the request it was at.
-  Sweep RunRefused(CCode* code, const std::string& what) {
-    if (!getenv("SW_SWEEP_FORK")) return RunRefusedHere(code, what, nullptr);
+  // From the firstK-th request on: the requests before it are known to have been swept already
+  // (the same operations, reached by the same code, in another piece).
+  Sweep RunRefused(CCode* code, const std::string& what, uint64_t firstK = 1) {
+    if (!getenv("SW_SWEEP_FORK")) return RunRefusedHere(code, what, nullptr, firstK);
     static int* progress = static_cast<int*>(
         mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     *progress = 0;
@@ -254,7 +337,7 @@ class RefusalSweep : public testing::Test {
     fflush(stderr);
     const pid_t child = fork();
     if (child == 0) {
-      const Sweep s = RunRefusedHere(code, what, progress);
+      const Sweep s = RunRefusedHere(code, what, progress, firstK);
       for (const std::string& f : s.faults) fprintf(stderr, "FAULT %s\n", f.c_str());
       _exit(0);
     }
@@ -271,12 +354,52 @@ class RefusalSweep : public testing::Test {
                          std::to_string(*progress) + " (status " + std::to_string(status) + ")");
     return s;
   }
-  // The memory in use once the collector has run.
-  static int64_t SettledBytes() {
-    GC_Step(-1);
+  // The requests the meter could refuse that a run of the code makes, once it has run once.
+  uint64_t RequestsOf(CCode* code) {
+    for (int i = 0; i < 2; ++i) {
+      MakeValues();
+      VMDebugBounds bounds;
+      bounds.bytes = uint64_t(64) << 20;
+      RValue result;
+      result.ConstructUndefined();
+      VM_RunDebugBounded(code, m_self, m_self, nullptr, &result, bounds, nullptr);
+      RValue::FreeIfOwningNoThrow(result);
+    }
+    DropValues();
+    return MemoryManager_MeterRequests();
+  }
+  // The blocks and bytes in use (header blocks and pool elements) once the collector has run a
+  // complete collection.
+  struct InUse {
+    int64_t blocks = 0;
+    int64_t bytes = 0;
+    int64_t header = 0;
+    int64_t classes[8] = {};
+  };
+  static std::string Diff(const InUse& a, const InUse& b) {
+    std::string d;
+    for (int c = 0; c < 8; ++c) d += std::to_string(b.classes[c] - a.classes[c]) + " ";
+    return d;
+  }
+  static InUse Settled() {
+    // (The messages for a debugger wait in their queue until one reads them: read here.)
+    Debug_ClearMessages();
+    GC_Step(kGCGenerations - 1);
+    // (The collector's thread frees the dead of a pass: wait for it.)
+    GC_WaitForThread();
+    GC_ProcessDecrefList();
+    // (Freed objects wait in the recycler for reuse, and freed elements in the thread's cache.)
+    ObjectRecycler_FreeAll();
+    MemoryManager_ReturnThreadCache();
     MemoryManagerStats s{};
     MemoryManager_GetStats(&s);
-    return s.bytesInUse;
+    InUse u{s.liveBlocks, s.bytesInUse, s.liveBlocks};
+    for (int c = 0; CBucketBase* pool = Bucket_SizeClass(c); ++c) {
+      u.classes[c] = pool->UsedCount();
+      u.blocks += pool->UsedCount();
+      u.bytes += int64_t(pool->UsedCount()) * pool->GetElementSize();
+    }
+    return u;
   }
 
   GameDriver m_game;
@@ -285,6 +408,7 @@ class RefusalSweep : public testing::Test {
   Occupancy m_baseline;
   Occupancy m_values;
   std::vector<CCode*> m_codes;
+  CCode* m_maker = nullptr;
 };
 
 // The argument patterns the builtins are called with, as the globals that hold them (first
@@ -321,12 +445,17 @@ std::string CallText(const std::string& callee, const std::vector<const char*>& 
          "\npop.v.v global.made\npush.d 1\nconv.d.v\nret.v";
 }
 
-TEST_F(RefusalSweep, EveryBuiltinFailsCleanlyAtEachRefusedAllocation) {
+// The sweeps of builtins and scripts are shared out over a few tests (every kParts-th one), so
+// that they run side by side.
+constexpr int kParts = 6;
+class RefusalSweepPart : public RefusalSweep, public testing::WithParamInterface<int> {};
+
+TEST_P(RefusalSweepPart, EveryBuiltinFailsCleanlyAtEachRefusedAllocation) {
   m_baseline = Occupancy::Now();
   int runs = 0;
   std::vector<std::string> faults;
   const char* only = getenv("SW_SWEEP_ONLY");
-  for (int f = 0; f < BuiltinFunction_Count(); ++f) {
+  for (int f = GetParam(); f < BuiltinFunction_Count(); f += kParts) {
     const char* name = nullptr;
     TRoutine routine = nullptr;
     int argc = 0;
@@ -385,11 +514,23 @@ TEST_F(RefusalSweep, EveryAllocatingOperationOfTheInterpreterFailsCleanly) {
 // Each of the game's scripts, called by its index and as a method value, with no arguments, one,
 // as many as any script reads, and twenty thousand (pushed by a loop, so that the stack grows
 // as it goes). Scripts are the game's own code and run to their end, whatever they do.
-TEST_F(RefusalSweep, EveryGameScriptFailsCleanlyAtEachRefusedAllocation) {
+TEST_P(RefusalSweepPart, EveryGameScriptFailsCleanlyAtEachRefusedAllocation) {
   m_baseline = Occupancy::Now();
   std::vector<std::string> faults;
   const char* only = getenv("SW_SWEEP_ONLY");
-  for (int32_t i = 0; i < Script_GetCount(); ++i) {
+  // Twenty thousand arguments, pushed by a loop as the stack grows: the loop's own requests are
+  // swept with the first script's call, and from the call on for the others.
+  // (Sixteen pushes a turn of the loop.)
+  static_assert(kManyArguments % 16 == 0);
+  std::string sixteen;
+  for (int i = 0; i < 16; ++i) sixteen += "push.v global.sw_1\n";
+  const std::string manyPushes = "push.d 0\nconv.d.v\npop.v.v global.sw_n\nloop:\n" + sixteen +
+                                 "push.v global.sw_n\npush.d 16\nconv.d.v\nadd.v.v\npop.v.v global.sw_n\n"
+                                 "push.v global.sw_n\npush.d " + std::to_string(kManyArguments) +
+                                 "\nconv.d.v\nset.v.v lt\nbt loop\n";
+  const uint64_t loopRequests = RequestsOf(Unit(manyPushes + "push.d 1\nconv.d.v\nret.v"));
+  bool loopSwept = false;
+  for (int32_t i = GetParam(); i < Script_GetCount(); i += kParts) {
     ScriptRecordView view{};
     if (!Script_View(i, &view) || !view.routine) continue;
     const std::string name = Script_GetName(kScriptIdBase + i);
@@ -398,23 +539,27 @@ TEST_F(RefusalSweep, EveryGameScriptFailsCleanlyAtEachRefusedAllocation) {
     m_game.SetGlobal("sw_method", m_game.Call("method", {GameValue(), GameValue(double(kScriptIdBase + i))}));
     for (const int n : {0, 1, kMostScriptArguments, kManyArguments}) {
       std::string pushes;
-      if (n == kManyArguments)
-        pushes = "push.d 0\nconv.d.v\npop.v.v global.sw_n\nloop:\npush.v global.sw_1\npush.v global.sw_n\n"
-                 "push.d 1\nconv.d.v\nadd.v.v\npop.v.v global.sw_n\npush.v global.sw_n\npush.d " +
-                 std::to_string(n) + "\nconv.d.v\nset.v.v lt\nbt loop\n";
-      else
+      uint64_t firstK = 1;
+      if (n == kManyArguments) {
+        pushes = manyPushes;
+        if (loopSwept) firstK = loopRequests + 1;
+        loopSwept = true;
+      } else {
         for (int a = 0; a < n; ++a) pushes += "push.v global.sw_1\n";
+      }
       const std::string store = "\npop.v.v global.made\npush.d 1\nconv.d.v\nret.v";
       const std::string what = name + " with " + std::to_string(n) + " arguments";
       for (const auto& [how, call] : {std::pair<const char*, std::string>{"", "call.i " + id + " " + std::to_string(n)},
                                       {" as a method", "push.v global.sw_undefined\npush.v global.sw_method\ncall.v " +
                                                            std::to_string(n)}}) {
-        const Sweep s = RunRefused(Unit(pushes + call + store), what + how);
+        const Sweep s = RunRefused(Unit(pushes + call + store), what + how, firstK);
         faults.insert(faults.end(), s.faults.begin(), s.faults.end());
       }
     }
   }
   for (const std::string& f : faults) ADD_FAILURE() << f;
 }
+
+INSTANTIATE_TEST_SUITE_P(Part, RefusalSweepPart, testing::Range(0, kParts));
 
 }  // namespace

@@ -150,23 +150,25 @@ TEST_F(MemoryMeterTest, TheCallbackAtTheLimitRunsBeforeTheGrant) {
 }
 
 // An injected fault refuses the meter's nth request, and only that one unless it persists; a
-// granted request is neither refused nor numbered. Set while the meter is off a fault counts
-// from the next start, and a stop clears it.
+// granted request is neither refused nor numbered, unless the fault stands for an exhausted
+// heap. Set while the meter is off a fault counts from the next start, and a stop clears it.
 TEST_F(MemoryMeterTest, AFaultRefusesTheNthRequestTheMeterCouldRefuse) {
   struct Case {
     const char* what;
     bool persistent;
+    bool grantedToo;      // as an exhausted heap: granted requests are numbered and refused too
     const char* granted;  // of six requests, 'g' where one is made under a grant
     const char* refused;  // 'x' where one is refused
   } cases[] = {
-      {"once", false, "......", "..x..."},
-      {"once, past a granted one", false, ".g....", "...x.."},
-      {"from the third on", true, "......", "..xxxx"},
-      {"from the third on, one granted", true, "....g.", "..xx.x"},
+      {"once", false, false, "......", "..x..."},
+      {"once, past a granted one", false, false, ".g....", "...x.."},
+      {"from the third on", true, false, "......", "..xxxx"},
+      {"from the third on, one granted", true, false, "....g.", "..xx.x"},
+      {"from the third on, granted ones too", true, true, "..g.g.", "..xxxx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryManager_SetMeterFault(3, c.persistent);  // while off: from the next start
+    MemoryManager_SetMeterFault(3, c.persistent, c.grantedToo);  // while off: from the next start
     MemoryManager_StartMeter(UINT64_MAX, nullptr);
     std::string seen;
     void* blocks[6] = {};
@@ -180,7 +182,7 @@ TEST_F(MemoryMeterTest, AFaultRefusesTheNthRequestTheMeterCouldRefuse) {
       seen += blocks[i] ? '.' : 'x';
     }
     EXPECT_EQ(seen, c.refused);
-    EXPECT_EQ(MemoryManager_MeterRequests(), uint64_t(std::count(c.granted, c.granted + 6, '.')));
+    EXPECT_EQ(MemoryManager_MeterRequests(), c.grantedToo ? 6u : uint64_t(std::count(c.granted, c.granted + 6, '.')));
     EXPECT_EQ(MemoryManager_MeterRefusals(), uint64_t(std::count(seen.begin(), seen.end(), 'x')));
     MemoryManager_StopMeter();
     for (void* b : blocks) MemoryManager_Free(b);

@@ -31,6 +31,7 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/meter_scope.h"
 #include "tests/support/loopback_port.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -125,9 +126,10 @@ class HttpTest : public FileAreas {
     FileAreas::TearDown();
   }
 
-  // Passes every 5 ms until `done` holds (at most 10 s).
+  // Passes every 5 ms until `done` holds (false only after kTestHangSeconds: the workers may
+  // take their time on a loaded machine).
   bool PassUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = Test_HangDeadline();
     while (std::chrono::steady_clock::now() < deadline) {
       Pass();
       if (done()) return true;
@@ -230,9 +232,8 @@ TEST_F(HttpTest, WaitingRequestsStartAfterManyEndAtOnceAndAfterAFailedThreadStar
   for (int i = 0; i < 11; ++i) ids.push_back(Call("http_get", {server.Url("/hold")}).Real());
   ASSERT_TRUE(PassUntil([&] { return server.Holding() == 8; }));
   server.Release();
-  // All eight end before the next pass reaps them.
-  for (int i = 0; i < 400 && server.Holding() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // All eight end before the next pass reaps them (waited for, not given a time).
+  ASSERT_TRUE(Test_WaitUntil([] { return Http_EndedWorkers() == 8; }, std::chrono::milliseconds(5)));
   Http_FailThreadStarts(1);
   ASSERT_TRUE(PassUntil([&] { return Result(ids[10]) != nullptr && Result(ids[9]) != nullptr; }));
   EXPECT_EQ(Result(ids[8]), nullptr);  // the oldest waiting one met the failed start

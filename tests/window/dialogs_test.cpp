@@ -23,6 +23,7 @@
 #include "runtime/window/game_window.h"
 #include "runtime/window/window_services.h"
 #include "runtime/net/http_requests.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -338,12 +339,14 @@ TEST_F(DialogsTest, UnattendedDialogsAnswerAtOnceAndReachNoDesktop) {
 
 // Ctrl-C or a terminate request cancels a modal text prompt that waits for keys, on a display
 // where nothing else would end it; the frame loop then ends the game. (In a process of its own:
-// the stop request stays for the process's life.)
+// the stop request stays for the process's life. A prompt that kept waiting would never end:
+// the null back end never blocks, so an alarm far past the child's time ends it,
+// Test_EndIfHung.)
 TEST_F(DialogsTest, AStopRequestCancelsAModalPrompt) {
   backend.nativeHandle = &backend;
   EXPECT_EXIT(
       {
-        alarm(10);  // a prompt that kept waiting ends the process another way
+        Test_EndIfHung();
         plat::System_CatchStopSignals();
         raise(SIGTERM);
         std::string answer = "old";

@@ -34,6 +34,14 @@ uint64_t MemoryManager_MeterRefusals();
 void MemoryManager_StopMeter();
 // Whether the calling thread's meter is on (code under a bound is running).
 bool MemoryManager_MeterOn();
+// Whether the calling thread's meter has refused a request since it started (false once it
+// stops): read inline where the game's routines call builtins and store values, so that metered
+// code (a game script a debugger's watch calls) stops at its next call or store after a refusal
+// instead of going on with what it could not have.
+namespace memory_meter {
+extern thread_local bool t_refused;
+}
+inline bool MemoryManager_MeterHasRefused() { return memory_meter::t_refused; }
 // For long work that asks for little or nothing as it goes on (a builtin's loop of steps, a
 // wait): runs the meter's callback as an allocation past its limit would (the code it meters may
 // be stopped there for its time) and tells whether that code is stopped: something it asked for
@@ -83,15 +91,20 @@ bool MemoryManager_ChargeMeter(uint64_t bytes);
 // charge outside a grant, refused or not), and fault injection for the tests of what code does
 // without memory: the meter refuses its nth such request from now (1: the next; counted from the
 // meter's next start while it is off), as it refuses one past the bound; with `persistent`, that
-// one and every later one of the run. 0 clears the fault; a start consumes a fault
-// set while the meter was off, and a stop clears any.
+// one and every later one of the run. With `grantedToo` granted requests are numbered and
+// refused as well, as an exhausted heap would refuse them (for the tests of the runtime's own
+// tables without memory). 0 clears the fault; a start consumes a fault set while the meter was
+// off, and a stop clears any.
 uint64_t MemoryManager_MeterRequests();
-void MemoryManager_SetMeterFault(uint64_t nth, bool persistent = false);
+void MemoryManager_SetMeterFault(uint64_t nth, bool persistent = false, bool grantedToo = false);
 typedef void (*MemoryReportCallback)(void* user, const char* key, uint64_t value);
 void MemoryManager_ReportUsage(MemoryReportCallback cb, void* user, bool quiet);
 void MemoryManager_Init();
 // True once MemoryManager_Init has run (small requests then come from the pools).
 bool MemoryManager_PoolsEnabled();
+// Gives the calling thread's cached pool elements back to their pools, so that the pools' counts
+// of elements handed out are those in use (a measurement's; the cache fills again as it goes).
+void MemoryManager_ReturnThreadCache();
 
 // Guard words of a header block, at user pointer - 20 and - 16; cleared when the block is freed.
 constexpr uint32_t MEMORY_GUARD_1 = 0xDEADC0DE;

@@ -9,6 +9,7 @@
 
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/variable_ids.h"
 
@@ -460,11 +461,7 @@ void GCObjectContainer_Remove(TdObjectBase* obj) {
 int32_t PtrList::IndexOfOrAdd(void* p) {
   for (int32_t i = 0; i < count; ++i)
     if (items[i] == p) return i;
-  if (count >= capacity) {
-    int32_t cap = capacity ? capacity * 2 : 1;
-    items = static_cast<void**>(MM_REALLOC(items, sizeof(void*) * size_t(cap)));
-    capacity = cap;
-  }
+  if (count >= capacity && !MM_GrowArray(items, capacity, capacity ? capacity * 2 : 1)) return -1;
   items[count] = p;
   return count++;
 }

@@ -151,6 +151,8 @@ struct PtrList {
   void** items;
   int32_t count;
   int32_t capacity;
+  // The pointer's index, added at the end when not listed; -1, with the list as it was, without
+  // memory for its growth.
   int32_t IndexOfOrAdd(void* p);
   void Free();
 };

@@ -1,10 +1,12 @@
 // EffectInstance and FilterHost: the collected objects behind an fx value, their parameter
 // members, and making an effect from its name.
 #include <cstring>
+#include <initializer_list>
 
 #include "runtime/code/methods.h"
 #include "runtime/core/array.h"
 #include "runtime/core/core_hooks.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/objects/object_services.h"
@@ -305,10 +307,16 @@ void FilterHost::FreeOnGCThread(bool recycle, GCDeferralList* list) {
 void FilterHost::LookupParameterUniforms() {
   const int32_t n = info ? info->paramCount : 0;
   if (!shader || n == 0) return;
-  const size_t bytes = sizeof(int32_t) * size_t(n);
-  paramHandles = static_cast<int32_t*>(MM_REALLOC(paramHandles, bytes));
-  dimensionHandles = static_cast<int32_t*>(MM_REALLOC(dimensionHandles, bytes));
-  texelSizeHandles = static_cast<int32_t*>(MM_REALLOC(texelSizeHandles, bytes));
+  // The three tables have one entry a parameter, or none at all: without memory for them the
+  // parameters are not uploaded (the upload skips a host without handles).
+  if (!MM_ResizeArray(paramHandles, uint64_t(n)) || !MM_ResizeArray(dimensionHandles, uint64_t(n)) ||
+      !MM_ResizeArray(texelSizeHandles, uint64_t(n))) {
+    for (int32_t** table : {&paramHandles, &dimensionHandles, &texelSizeHandles}) {
+      MM_FREE(*table);
+      *table = nullptr;
+    }
+    return;
+  }
   for (int32_t i = 0; i < n; ++i) {
     const EffectParameter& p = info->params[i];
     dimensionHandles[i] = texelSizeHandles[i] = -1;

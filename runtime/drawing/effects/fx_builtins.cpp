@@ -139,8 +139,9 @@ FX_FN(F_LayerSetFx) {
   if (!EffectArg(args, 1, "layer_set_fx() - second parameter should be an FX object")) return;
   CLayer* layer = LayerArg(args, 0);
   if (!layer) return;
+  // Listed first: a layer the list has no memory for keeps the effect it had.
+  if (!Room_AddEffectLayer(Layer_GetTargetRoom(), layer->id)) return;
   layer->SetEffect(args[1]);
-  Room_AddEffectLayer(Layer_GetTargetRoom(), layer->id);
 }
 
 FX_FN(F_LayerGetFx) {

@@ -3,6 +3,7 @@
 #include "runtime/net/save_load/zip_builtins.h"
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/job_manager.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object.h"
 #include "runtime/core/objects/object_classes.h"
@@ -379,9 +381,14 @@ void F_ZipAddFile(RValue& result, CInstance*, CInstance*, int argc, Args args) {
     return Error_Report("zip_add_file() - third argument should be path to source file");
   if (zip->saving)
     return Error_Report("zip_add_file() - can't add new file as specified zip file is currently being saved");
+  // The entry and its names live in standard containers: charged first (with the list's growth).
+  const char* name = TdGS(args, 1);
+  const char* source = TdGS(args, 2);
+  const uint64_t grown = zip->entries.size() == zip->entries.capacity() ? 2 * zip->entries.capacity() + 1 : 0;
+  if (!MemoryManager_ChargeMeter(grown * sizeof(ZipEntrySource) + strlen(name) + strlen(source) + 2)) return;
   ZipEntrySource e;
-  e.name = TdGS(args, 1);
-  e.source = TdGS(args, 2);
+  e.name = name;
+  e.source = source;
   e.option = argc > 3 ? TdGI32(args, 3) : 0;
   zip->entries.push_back(std::move(e));
   result.SetReal(0);

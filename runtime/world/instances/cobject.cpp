@@ -8,6 +8,7 @@
 #include "runtime/code/code_call.h"
 #include "runtime/core/console.h"
 #include "runtime/core/containers.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/timing.h"
 #include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
@@ -588,18 +589,16 @@ int32_t ListedSubtypes(int32_t type) {
     default: return -1;
   }
 }
-void ListAppend(int32_t type, int32_t subtype, int32_t object) {
+bool ListAppend(int32_t type, int32_t subtype, int32_t object) {
   ObjectEventList& l = g_lists[type][subtype];
   int32_t& n = g_listCounts[type][subtype];
-  if (n >= l.capacity) {
-    l.capacity += 5;
-    l.objects = static_cast<int32_t*>(MM_REALLOC(l.objects, uint64_t(l.capacity) * sizeof(int32_t)));
-  }
+  if (n >= l.capacity && !MM_GrowArray(l.objects, l.capacity, l.capacity + 5)) return false;
   l.objects[n++] = object;
+  return true;
 }
 }  // namespace
 
-void Object_BuildEventLists() {
+bool Object_BuildEventLists() {
   memset(g_listCounts, 0, sizeof g_listCounts);
   std::vector<int64_t> keys;
   for (int32_t i = 0; i < g_count; ++i) {
@@ -612,9 +611,11 @@ void Object_BuildEventLists() {
       // An alarm without code still counts its alarm down.
       if (e.value->code || t == EVENT_ALARM) keys.push_back(e.key);
     });
-    for (int64_t k : keys) ListAppend(Event_KeyType(k), Event_KeySubtype(k), i);
+    for (int64_t k : keys)
+      if (!ListAppend(Event_KeyType(k), Event_KeySubtype(k), i)) return false;
   }
   CreateColPairs();
+  return true;
 }
 
 void Object_FreeEventLists() {

@@ -180,8 +180,9 @@ class CInstance : public CInstanceHeader {
   // Runs Destroy and CleanUp once and marks the instance deleted (Instance_Destroy checks that
   // the object is an instance first).
   void Destroy();
-  // The object switch behind instance_change: lists are moved at the next flush.
-  void ChangeObject(int32_t index);
+  // The object switch behind instance_change: lists are moved at the next flush. False, with the
+  // instance as it was, without memory for the list of changes to flush.
+  bool ChangeObject(int32_t index);
   // Moves the instance from the previous object's lists to its object's (the deferred flush).
   void FlushObjectChange();
   // Copies another instance's state (its id too; instance_copy restores its own).

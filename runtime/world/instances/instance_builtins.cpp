@@ -37,10 +37,11 @@ bool Exists(const CInstance* in) { return in && (in->instanceFlags & INSTANCE_GO
 bool IsDeactivated(const CInstance* in) { return Exists(in) && (in->instanceFlags & INSTANCE_FLAG_DEACTIVATED); }
 
 // Activation by the activation builtins: queued for the room's flush (so the instance counts as
-// active from now on) with its deactivated flag cleared.
+// active from now on) with its deactivated flag cleared. Without memory for the queue the
+// instance stays deactivated.
 void QueueActivation(CInstance* in) {
   InstanceList& queue = Instance_ActivationQueue();
-  if (!queue.Contains(in)) queue.Add(in);
+  if (!queue.Contains(in) && !queue.Add(in)) return;
   in->SetDeactivated(false);
 }
 

@@ -222,15 +222,22 @@ void Instance_Change(TdObjectBase* obj, int32_t objectIndex, bool perform) {
   }
   auto* in = static_cast<CInstance*>(obj);
   if (objectIndex == in->objectIndex) return;
+  // The change waits in a list for the end of the step: without memory for it the instance stays
+  // what it is (asked first, so that no event runs for a change that cannot be made).
+  InstanceList& changes = Instance_ObjectChanges();
+  auto unchanged = [&] {
+    Error_Report("Out of memory: unable to change instance %d into object %d", in->id, objectIndex);
+  };
+  if (!changes.Contains(in) && !changes.ReserveOne()) return unchanged();
   if (!perform) {
-    in->ChangeObject(objectIndex);
+    if (!in->ChangeObject(objectIndex)) unchanged();
     return;
   }
   if (!(in->instanceFlags & INSTANCE_FLAG_BEING_DESTROYED)) {
     Perform_Event(in, in, EVENT_DESTROY, 0);
     Perform_Event(in, in, EVENT_CLEANUP, 0);
   }
-  in->ChangeObject(objectIndex);
+  if (!in->ChangeObject(objectIndex)) return unchanged();
   Perform_Event(in, in, EVENT_PRECREATE, 0);
   Perform_Event(in, in, EVENT_CREATE, 0);
 }
@@ -243,14 +250,14 @@ void Instance_ChangeAtPoint(float x, float y, int32_t objectIndex, bool perform)
   ForEachAtPoint(x, y, [&](CInstance* in) { Instance_Change(in, objectIndex, perform); });
 }
 
-void CInstance::ChangeObject(int32_t index) {
-  if (!Instance_ObjectChanges().Contains(this)) Instance_ObjectChanges().Add(this);
+bool CInstance::ChangeObject(int32_t index) {
+  if (!Instance_ObjectChanges().Contains(this) && !Instance_ObjectChanges().Add(this)) return false;
   instanceFlags |= INSTANCE_FLAG_OBJECT_CHANGE_PENDING;
   objectIndex = index;
   if (!previousObject) previousObject = object;
   object = Object_FindByIndex(index);
   CollisionTree_RefreshList().Follow(this);
-  if (!object) return;
+  if (!object) return true;
   maskIndex = object->mask;
   const bool newer = GeneralInfo_Get().newerBehaviour;
   if (!newer) depth = float(object->depth);
@@ -262,6 +269,7 @@ void CInstance::ChangeObject(int32_t index) {
   Physics_ResetBody(this);
   instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
   MarkCollisionDirty();
+  return true;
 }
 
 void CInstance::FlushObjectChange() {

@@ -489,8 +489,9 @@ void F_InstanceActivateLayer(RValue& r, CInstance*, CInstance*, int argc, RValue
     CInstance* inst = InstanceOf(e);
     if (!inst) continue;
     if (!(inst->instanceFlags & INSTANCE_FLAG_DEACTIVATED)) break;
+    // Without memory for the queue the rest stay deactivated.
+    if (!queue.Contains(inst) && !queue.Add(inst)) break;
     inst->SetDeactivated(false);
-    if (!queue.Contains(inst)) queue.Add(inst);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "runtime/core/console.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/graphics/vertex_builder.h"
@@ -297,12 +298,12 @@ RoomLayers::~RoomLayers() {
   MM_FREE(sequenceElements);
 }
 
-void RoomLayers::AddSequenceElement(int32_t id) {
-  if (sequenceCount == sequenceCapacity) {
-    sequenceCapacity = sequenceCapacity ? sequenceCapacity * 2 : 1;
-    sequenceElements = static_cast<int32_t*>(MM_REALLOC(sequenceElements, sizeof(int32_t) * size_t(sequenceCapacity)));
-  }
+bool RoomLayers::AddSequenceElement(int32_t id) {
+  if (sequenceCount == sequenceCapacity &&
+      !MM_GrowArray(sequenceElements, sequenceCapacity, sequenceCapacity ? sequenceCapacity * 2 : 1))
+    return false;
   sequenceElements[sequenceCount++] = id;
+  return true;
 }
 
 void RoomLayers::RemoveSequenceElement(int32_t id) {

@@ -11,6 +11,7 @@
 #include "runtime/data/data_image.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/objects/object.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
@@ -25,6 +26,8 @@ namespace {
 struct In {
   const DataChunk& c;
   bool ok = true;
+  bool noMemory = false;  // what failed was the memory for what was read, not the record
+  void OutOfMemory() { ok = false, noMemory = true; }
   uint32_t U32(uint32_t at) {
     uint32_t v = 0;
     if (!c.Word(at, &v)) ok = false;
@@ -84,8 +87,10 @@ LayerEffectInfo* BuildEffect(In& in, uint32_t typeAt, uint32_t params, int32_t c
     if (!in.ok) break;
     if (IsImageName(value)) continue;
     if (!previous || !name || strcmp(previous, name) != 0) {
-      info->params = static_cast<LayerEffectParam*>(
-          MM_REALLOC(info->params, sizeof(LayerEffectParam) * size_t(info->paramCount + 1)));
+      if (!MM_ResizeArray(info->params, uint64_t(info->paramCount) + 1)) {
+        in.OutOfMemory();
+        break;
+      }
       LayerEffectParam& p = info->params[info->paramCount++];
       p = LayerEffectParam{};
       p.name = MemoryManager_StrDup(name ? name : "");
@@ -94,8 +99,13 @@ LayerEffectInfo* BuildEffect(In& in, uint32_t typeAt, uint32_t params, int32_t c
     previous = name;
     LayerEffectParam& p = info->params[info->paramCount - 1];
     if (p.kind == LAYER_EFFECT_PARAM_SPRITE) {
-      p.values = MM_REALLOC(p.values, sizeof(char*) * size_t(p.count + 1));
-      static_cast<char**>(p.values)[p.count++] = MemoryManager_StrDup(value ? value : "");
+      auto* texts = static_cast<char**>(p.values);
+      if (!MM_ResizeArray(texts, uint64_t(p.count) + 1)) {
+        in.OutOfMemory();
+        break;
+      }
+      p.values = texts;
+      texts[p.count++] = MemoryManager_StrDup(value ? value : "");
       continue;
     }
     float add[4] = {0, 0, 0, 0};
@@ -106,8 +116,13 @@ LayerEffectInfo* BuildEffect(In& in, uint32_t typeAt, uint32_t params, int32_t c
     } else {
       add[0] = value ? float(strtod(value, nullptr)) : 0;
     }
-    p.values = MM_REALLOC(p.values, sizeof(float) * size_t(p.count + n));
-    memcpy(static_cast<float*>(p.values) + p.count, add, sizeof(float) * size_t(n));
+    auto* numbers = static_cast<float*>(p.values);
+    if (!MM_ResizeArray(numbers, uint64_t(p.count) + uint64_t(n))) {
+      in.OutOfMemory();
+      break;
+    }
+    p.values = numbers;
+    memcpy(numbers + p.count, add, sizeof(float) * size_t(n));
     p.count += n;
   }
   return info;
@@ -310,7 +325,7 @@ bool Layer_BuildFromRoomData(CRoom* room, const DataChunk& c, uint32_t listOffse
       default: break;
     }
   }
-  if (!in.ok) *error = "a layer record lies outside the file";
+  if (!in.ok) *error = in.noMemory ? "no memory for the room's layers" : "a layer record lies outside the file";
   return in.ok;
 }
 
@@ -417,9 +432,10 @@ void Layer_CopyRoomLayers(CRoom* live, const CRoom* asset) {
     CopyValue(l, a->endScript, &CLayer::SetEndScript);
     l->effectApplied = a->effectApplied;
     l->effectEnabled = a->effectEnabled;
-    l->SetEffect(a->effect);
     l->shader = a->shader;
-    if (a->effect.Kind() == VALUE_OBJECT && a->effect.pObj) Room_AddEffectLayer(live, l->id);
+    // A layer the effect-layer list has no memory for is copied without its effect.
+    if (a->effect.Kind() != VALUE_OBJECT || !a->effect.pObj || Room_AddEffectLayer(live, l->id))
+      l->SetEffect(a->effect);
     l->effectInfo = LayerEffectInfo::Copy(a->effectInfo);
     if ((WantsScriptInstance(a->beginScript) || WantsScriptInstance(a->endScript)) && !Layer_GetScriptInstance())
       Layer_EnsureScriptInstance();

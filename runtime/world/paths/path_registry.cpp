@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/code/error.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
 #include "runtime/world/paths/path.h"
@@ -18,14 +19,12 @@ struct PathRegistry {
 };
 PathRegistry g_paths;
 
-// Both arrays at `capacity` slots; new slots are empty. False, with the capacity as it was,
-// without memory for them.
+// Both arrays at `capacity` slots (more than they have); new slots are empty. False, with the
+// capacity as it was, without memory for them (the one array that grew holds more than the
+// capacity says, which is harmless).
 bool Reserve(int32_t capacity) {
-  auto* paths = static_cast<CPath**>(MM_REALLOC(g_paths.paths, sizeof(CPath*) * size_t(capacity)));
-  if (paths) g_paths.paths = paths;
-  auto* names = paths ? static_cast<char**>(MM_REALLOC(g_paths.names, sizeof(char*) * size_t(capacity))) : nullptr;
-  if (names) g_paths.names = names;
-  if (!paths || !names) return false;
+  if (!MM_ResizeArray(g_paths.paths, uint64_t(capacity)) || !MM_ResizeArray(g_paths.names, uint64_t(capacity)))
+    return false;
   for (int32_t i = g_paths.capacity; i < capacity; ++i) {
     g_paths.paths[i] = nullptr;
     g_paths.names[i] = nullptr;
@@ -94,15 +93,18 @@ int32_t Path_Duplicate(int32_t source) {
   CPath* from = Path_Get(source);
   if (!from) return -1;
   const int32_t index = g_paths.count;
-  // Exactly the new count: the next addition reallocates again.
-  g_paths.paths = static_cast<CPath**>(MM_REALLOC(g_paths.paths, sizeof(CPath*) * size_t(index + 1)));
-  g_paths.names = static_cast<char**>(MM_REALLOC(g_paths.names, sizeof(char*) * size_t(index + 1)));
-  g_paths.paths[index] = nullptr;
-  g_paths.names[index] = nullptr;
-  g_paths.count = g_paths.capacity = index + 1;
-  NameNewSlot(index);
   auto* path = new CPath;
-  path->Assign(*from);
+  if (!path || !path->Assign(*from)) {
+    delete path;
+    return -1;
+  }
+  // Grown to exactly the new count: the next addition grows the arrays again.
+  if (index + 1 > g_paths.capacity && !Reserve(index + 1)) {
+    delete path;
+    return -1;
+  }
+  g_paths.count = index + 1;
+  NameNewSlot(index);
   g_paths.paths[index] = path;
   return index;
 }
@@ -115,8 +117,7 @@ bool Path_Assign(int32_t target, int32_t source) {
     return false;
   }
   if (!g_paths.paths[target]) g_paths.paths[target] = new CPath;
-  g_paths.paths[target]->Assign(*from);
-  return true;
+  return g_paths.paths[target] && g_paths.paths[target]->Assign(*from);
 }
 
 bool Path_Delete(int32_t index) {

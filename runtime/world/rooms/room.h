@@ -143,8 +143,9 @@ int32_t Room_DeletedSincePurge();
 // Whether an activation pass is due (cleared by Room_ApplyActivationChanges).
 bool Room_ListsChanged();
 
-// The room's effect-layer list (no duplicates; removal moves the last id into the hole).
-void Room_AddEffectLayer(CRoom* room, int32_t id);
+// The room's effect-layer list (no duplicates; removal moves the last id into the hole). Adding
+// is false, with the list as it was, without memory for its growth.
+bool Room_AddEffectLayer(CRoom* room, int32_t id);
 void Room_RemoveEffectLayer(CRoom* room, int32_t id);
 void Room_ClearEffectLayers(CRoom* room);
 

@@ -7,10 +7,12 @@
 // one thing throughout: the instance sits in its room's inactive list (the instance code names it
 // INSTANCE_FLAG_ACTIVATION_PENDING for the activation queue's walk, which yields exactly those
 // queued instances that are still in the inactive list).
+#include <climits>
 #include <cstring>
 
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/gc.h"
@@ -77,15 +79,6 @@ void SetDefaults(CRoom* r) {
   for (RoomView& v : r->views) v = RoomView{0, 0, 0, 640, 480, 0, 0, 640, 480, 0, 32, 32, -1, -1, -1, -1, camera};
 }
 
-void AppendTile(CRoom* r, const RoomTile& t) {
-  if (r->tileCount == r->tileCapacity) {
-    r->tileCapacity += 10;
-    r->tiles = static_cast<RoomTile*>(MM_REALLOC(r->tiles, sizeof(RoomTile) * size_t(r->tileCapacity)));
-  }
-  r->tiles[r->tileCount] = t;
-  r->lastTileIndex = r->tileCount++;
-}
-
 RoomTile TileFromRecord(const RoomTileRecord& rec) {
   RoomTile t;
   t.x = float(rec.x);
@@ -143,6 +136,13 @@ CInstance* MakeInstance(CRoom* room, float x, float y, int32_t object) {
 }
 
 }  // namespace
+
+bool Room_AppendTile(CRoom* r, const RoomTile& t) {
+  if (r->tileCount == r->tileCapacity && !MM_GrowArray(r->tiles, r->tileCapacity, r->tileCapacity + 10)) return false;
+  r->tiles[r->tileCount] = t;
+  r->lastTileIndex = r->tileCount++;
+  return true;
+}
 
 std::vector<CarriedInstance>& Room_Carried() {
   static std::vector<CarriedInstance> carried;
@@ -275,6 +275,9 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
       bool carried = false;
       for (const CarriedInstance& c : Room_Carried()) carried |= c.inst->id == rec.id;
       if (carried) continue;
+      // Its creation events run from this list once the room is entered: an instance the list
+      // has no room for is not made at all, rather than made without them.
+      if (!MM_ResizeArray(r->createdPlaced, uint64_t(r->createdPlacedCount) + 1)) continue;
       CInstance* in = Instance_Construct(float(rec.x), float(rec.y), rec.id, rec.object);
       if (!in) continue;  // no memory for it (reported)
       in->creationCode = rec.creationCode;
@@ -295,17 +298,18 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
         if (CLayer* l = Layer_FindById(r, layerId)) Layer_AddInstance(r, l, in);
       }
       LinkNew(r, in);
-      r->createdPlaced = static_cast<int32_t*>(
-          MM_REALLOC(r->createdPlaced, sizeof(int32_t) * size_t(r->createdPlacedCount + 1)));
       r->createdPlaced[r->createdPlacedCount++] = rec.id;
     }
     Room_SetRunning(previous);
     Event_Context().eventObject = eventObject;
+    // Tiles the room has no memory for are left out (those before them stay).
     r->tileCount = 0;
-    for (const RoomTileRecord& t : src->data->tiles) AppendTile(r, TileFromRecord(t));
+    for (const RoomTileRecord& t : src->data->tiles)
+      if (!Room_AppendTile(r, TileFromRecord(t))) break;
   } else if (!r->runtimeCreated) {
     r->tileCount = 0;
-    for (int32_t i = 0; i < src->tileCount; ++i) AppendTile(r, src->tiles[i]);
+    for (int32_t i = 0; i < src->tileCount; ++i)
+      if (!Room_AppendTile(r, src->tiles[i])) break;
   }
   // A live room's own instances (assets have none).
   for (CInstance* s = src->activeHead; s; s = s->nextActive) {
@@ -316,13 +320,17 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
     Instance_IdTableAdd(in);
   }
   const InstanceList& srcInactive = InactiveOf(const_cast<CRoom*>(src));
-  for (int32_t i = 0; i < srcInactive.count; ++i) {
+  InstanceList& inactive = InactiveOf(r);
+  // Without memory for the room's list its deactivated instances are not copied.
+  const bool listed =
+      srcInactive.count <= INT32_MAX - inactive.count && inactive.Reserve(inactive.count + srcInactive.count);
+  for (int32_t i = 0; listed && i < srcInactive.count; ++i) {
     CInstance* s = srcInactive.items[i];
     auto* in = new CInstance(s->x, s->y, s->id, -1);
     in->CopyFrom(s, false);
     in->instanceFlags |= kInstanceFlagInactiveInRoom;
     GC_KeepAlive(in);
-    InactiveOf(r).Add(in);
+    inactive.Add(in);
     Instance_IdTableAdd(in);
   }
 }
@@ -503,10 +511,11 @@ void Room_ApplyActivationChanges(CRoom* room) {
   }
   for (CInstance* in = room->activeHead; in;) {
     CInstance* next = in->nextActive;
-    if (in->instanceFlags & INSTANCE_FLAG_DEACTIVATED) {
+    // One the inactive list has no memory for stays in the active list, flagged, for the next
+    // change of activations to move.
+    if ((in->instanceFlags & INSTANCE_FLAG_DEACTIVATED) && inactive.Add(in)) {
       Room_RemoveActiveInstance(room, in);
       Instance_ActivationQueue().Remove(in);
-      inactive.Add(in);
       if (in->object) CObject::RemoveInstance(in->object, in);
       in->instanceFlags |= kInstanceFlagInactiveInRoom;
       Layer_ReorderInstance(room, in);
@@ -531,15 +540,14 @@ void Room_FlushDeferredLists(CRoom* room) {
 
 // ---- effect layers ----
 
-void Room_AddEffectLayer(CRoom* r, int32_t id) {
+bool Room_AddEffectLayer(CRoom* r, int32_t id) {
   for (int32_t i = 0; i < r->effectLayerCount; ++i)
-    if (r->effectLayers[i] == id) return;
-  if (r->effectLayerCount == r->effectLayerCapacity) {
-    r->effectLayerCapacity = r->effectLayerCapacity ? r->effectLayerCapacity * 2 : 1;
-    r->effectLayers =
-        static_cast<int32_t*>(MM_REALLOC(r->effectLayers, sizeof(int32_t) * size_t(r->effectLayerCapacity)));
-  }
+    if (r->effectLayers[i] == id) return true;
+  if (r->effectLayerCount == r->effectLayerCapacity &&
+      !MM_GrowArray(r->effectLayers, r->effectLayerCapacity, r->effectLayerCapacity ? r->effectLayerCapacity * 2 : 1))
+    return false;
   r->effectLayers[r->effectLayerCount++] = id;
+  return true;
 }
 
 void Room_RemoveEffectLayer(CRoom* r, int32_t id) {

@@ -377,12 +377,7 @@ bool ReadRoom(saved_io::Reader& r, Staged& s, bool current) {
     t.blend = uint32_t(r.S32());
     t.alpha = r.F32();
     t.visible = r.Bool();
-    if (room->tileCount == room->tileCapacity) {
-      room->tileCapacity += 10;
-      room->tiles = static_cast<RoomTile*>(MM_REALLOC(room->tiles, sizeof(RoomTile) * size_t(room->tileCapacity)));
-    }
-    room->tiles[room->tileCount] = t;
-    room->lastTileIndex = room->tileCount++;
+    if (!Room_AppendTile(room, t)) r.ok = false;
   }
   const int32_t layers = r.Count(16 * 4);
   for (int32_t i = 0; i < layers && r.ok; ++i) ReadLayer(room, r, current);
@@ -397,11 +392,10 @@ void Commit(Staged& s, bool current) {
     GC_KeepAlive(in);
     Room_AddActiveInstance(room, in);
   }
-  if (!room->keptInactive) room->keptInactive = new InstanceList;
   for (CInstance* in : s.inactive) {
     GC_KeepAlive(in);
     in->instanceFlags |= kInstanceFlagInactiveInRoom;
-    room->keptInactive->Add(in);
+    room->keptInactive->Add(in);  // reserved by Room_LoadState
   }
   Room_SetLive(s.slot, room);
   if (!current) return;
@@ -409,7 +403,7 @@ void Commit(Staged& s, bool current) {
   Room_SetInactiveOwner(room);
   InstanceList& inactive = Instance_Deactivated();
   inactive.Clear();
-  for (int32_t i = 0; i < room->keptInactive->count; ++i) inactive.Add(room->keptInactive->items[i]);
+  inactive.TakeAll(*room->keptInactive);  // into the empty list: nothing is allocated
   room->keptInactive->Clear();
   for (CInstance* in : s.active) {
     Instance_IdTableAdd(in);
@@ -456,9 +450,18 @@ bool Room_LoadState(IBuffer* b, int32_t currentRoomIndex) {
   // The saved current room must be among the rooms read: a game is never left without a room.
   bool currentSaved = false;
   for (const Staged& s : staged) currentSaved |= s.slot == currentRoomIndex;
-  if (!r.ok || !currentSaved) {
+  // The rooms' lists take their deactivated instances as they are committed: room is made for
+  // them first, while the load can still be given up.
+  bool listed = true;
+  for (Staged& s : staged) {
+    if (!s.room->keptInactive) s.room->keptInactive = new InstanceList;
+    listed = listed && s.room->keptInactive->Reserve(int32_t(s.inactive.size()));
+  }
+  if (!r.ok || !currentSaved || !listed) {
     for (Staged& s : staged) Discard(s);
-    OutputConsole().Output("Warning: the saved room state is damaged; the game was not loaded\n");
+    OutputConsole().Output(r.ok && currentSaved
+                               ? "Warning: no memory for the saved room state; the game was not loaded\n"
+                               : "Warning: the saved room state is damaged; the game was not loaded\n");
     return false;
   }
   // The running game makes way for the saved one.

@@ -11,6 +11,8 @@
 #include "runtime/world/instances/game_builtins.h"
 #include "runtime/world/instances/game_end.h"
 #include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/rooms/room.h"
+#include "tests/support/meter_refusal.h"
 #include "tests/world/game_builtins_fixture.h"
 
 namespace {
@@ -172,6 +174,40 @@ TEST_F(GameFamilyTest, CopiesDestructionAndActivation) {
   EXPECT_TRUE(b->instanceFlags & INSTANCE_FLAG_DESTROYED);
   Call("instance_destroy", a, {});
   EXPECT_TRUE(a->instanceFlags & INSTANCE_FLAG_DESTROYED);
+}
+
+// The activations and the object changes wait in lists for the room's flush. Without memory for
+// a list's growth the instance stays as it is: deactivated, or of its object with no event run
+// (instance_change says why); with memory the same calls go through.
+TEST_F(GameFamilyTest, WithoutMemoryForTheirListsInstancesStayAsTheyAre) {
+  SetUpWorld();
+  CInstance* a = New(0, 0, 0);
+  std::vector<CInstance*> others;
+  for (int i = 0; i < 20; ++i) others.push_back(New(2, 0, 0));
+  Call("instance_deactivate_all", a, {Num(1)});
+  Room_FlushDeferredLists(collisiontest::TheRoom());  // the queue is given back: the next one grows
+  {
+    MeterRefusal refusing;
+    Call("instance_activate_all", a, {});
+    EXPECT_GT(MeterRefusal::Refusals(), 0u);
+  }
+  for (CInstance* in : others) EXPECT_FALSE(Instance_IsActive(in));
+  Call("instance_activate_all", a, {});
+  for (CInstance* in : others) EXPECT_TRUE(Instance_IsActive(in));
+
+  InstanceList& changes = Instance_ObjectChanges();
+  for (size_t i = 0; changes.count < changes.capacity; ++i)  // full: the next change grows it
+    ASSERT_TRUE((i < others.size() ? others[i] : New(2, 0, 0))->ChangeObject(0));
+  TakeLog();
+  {
+    MeterRefusal refusing(1, false);  // the list's growth, the first request; the report has memory
+    EXPECT_EQ(Raised([&] { Call("instance_change", a, {Num(1), Num(1)}); }),
+              "Out of memory: unable to change instance " + std::to_string(a->id) + " into object 1");
+  }
+  EXPECT_EQ(a->objectIndex, 0);
+  EXPECT_TRUE(TakeLog().empty()) << "no Destroy, no Create";
+  Call("instance_change", a, {Num(1), Num(1)});
+  EXPECT_EQ(a->objectIndex, 1);
 }
 
 TEST_F(GameFamilyTest, MoveWrapAndMoveAndCollide) {
