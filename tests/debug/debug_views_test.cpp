@@ -198,6 +198,20 @@ TEST_F(DebugViewsTest, FunctionButtonsGetGlobalsOfTheirOwn) {
   EXPECT_EQ(CallError("dbg_button", {"Bad", Obj(NewStruct())}), "argument 1 needs to be function");
   EXPECT_EQ(CallError("dbg_button", {"Nothing", "text"}), "");
   EXPECT_EQ(v->controls.size(), 2u);
+
+  // A button a failed bounded run made goes with its global, and its number is had again.
+  char taken[32];
+  snprintf(taken, sizeof taken, "@@DbgRef%d@@", second + 1);
+  {
+    MeterScope meter;
+    const size_t mark = Metered_Mark();
+    CallReal("dbg_button", {"Watch's", Obj(fn)});
+    Metered_Undo(mark);
+  }
+  EXPECT_EQ(v->controls.size(), 2u);
+  EXPECT_FALSE(Objects().getMember(global, taken, &stored));
+  CallReal("dbg_button", {"Next", Obj(fn)});
+  EXPECT_EQ(DbgRef_Get(v->controls.back().ref)->name, taken);
 }
 
 TEST_F(DebugViewsTest, DropDownsAndSliders) {
