@@ -86,7 +86,16 @@ void Process(HttpRequest* base) {
 
 int32_t Deliver(HttpRequest* base, void*, int32_t* asyncLoad) {
   auto* r = static_cast<AsyncSaveLoadRequest*>(base);
+  r->completed = true;
   return r->completion(r, asyncLoad);
+}
+
+// The cleanup of a request: one that goes uncompleted gives back what it holds.
+void Abandon(HttpRequest* base) {
+  auto* r = static_cast<AsyncSaveLoadRequest*>(base);
+  if (r->completed) return;
+  r->ReleaseReferences();
+  if (r->onDrop) r->onDrop(r);
 }
 
 void ReleaseLoadReference(int32_t index) {
@@ -164,7 +173,7 @@ int32_t Queue(bool isSave, AsyncSaveLoadFile file, AsyncSaveLoadCompletion compl
 
 AsyncSaveLoadRequest::AsyncSaveLoadRequest(std::vector<AsyncSaveLoadFile> requestFiles, const char* groupName,
                                            bool save, AsyncSaveLoadCompletion done, AsyncSaveLoadDropped dropped)
-    : HttpRequest(nullptr, 0, Deliver, nullptr, nullptr),
+    : HttpRequest(nullptr, 0, Deliver, Abandon, nullptr),
       files(std::move(requestFiles)),
       group(groupName ? groupName : ""),
       isSave(save),
@@ -175,14 +184,9 @@ AsyncSaveLoadRequest::AsyncSaveLoadRequest(std::vector<AsyncSaveLoadFile> reques
 }
 
 void AsyncSaveLoadRequest::ReleaseReferences() {
-  if (!isSave)
-    for (const AsyncSaveLoadFile& f : files) ReleaseLoadReference(f.buffer);
-}
-
-void AsyncSaveLoadRequest::Drop() {
-  ReleaseReferences();
-  if (onDrop) onDrop(this);
-  HttpRequest::Drop();
+  if (isSave) return;
+  for (const AsyncSaveLoadFile& f : files)
+    if (IBuffer* b = Buffer_Get(f.buffer); b && b->refCount > 0) --b->refCount;
 }
 
 int32_t AsyncSaveLoad_Save(int32_t buffer, const char* file, int32_t offset, int32_t size,

@@ -37,16 +37,16 @@ struct AsyncSaveLoadRequest;
 // Called once the request's files were processed: writes the event map's index to *asyncLoad
 // and returns the Other event subtype to fire (below 60: none).
 typedef int32_t (*AsyncSaveLoadCompletion)(AsyncSaveLoadRequest* request, int32_t* asyncLoad);
-// Called instead when the request is taken back before it ran (a failed bounded run made it):
-// it frees what the completion would have (the owners); no event comes.
+// Called instead for a request that goes before it was completed (a failed bounded run made it,
+// or the game ends first): it frees what the completion would have (the owners); no event comes.
 typedef void (*AsyncSaveLoadDropped)(AsyncSaveLoadRequest* request);
 
 struct AsyncSaveLoadRequest : HttpRequest {
+  // The record's cleanup, for a request that goes before its completion ran, gives back the
+  // load references on the buffers still there and runs onDrop.
   AsyncSaveLoadRequest(std::vector<AsyncSaveLoadFile> files, const char* group, bool isSave,
                        AsyncSaveLoadCompletion completion, AsyncSaveLoadDropped onDrop);
-  // The load references on its buffers go, then what onDrop frees, then the record.
-  void Drop() override;
-  // Gives back the references a load holds on its buffers.
+  // Gives back the references a load holds on its buffers (those still there).
   void ReleaseReferences();
   std::vector<AsyncSaveLoadFile> files;
   std::string group;  // "default" for scripts outside a group; "" for archive requests
@@ -56,6 +56,7 @@ struct AsyncSaveLoadRequest : HttpRequest {
   bool noFolder;       // the group name is empty: file names are used as they are
   AsyncSaveLoadCompletion completion;
   AsyncSaveLoadDropped onDrop;
+  bool completed = false;  // the completion ran (it owns what the owners hold from then on)
 };
 
 // A save of the buffer's [offset, offset + size) (clamped to its used bytes; size < 0 to the
