@@ -114,17 +114,8 @@ TEXT_FN(F_String) {
     FormatWithTexts(result, RValue::GetString(args[0]), texts);
     return;
   }
-  // The text form goes into a 256-byte block that grows as needed.
-  int pos = 0, cap = 256;
-  char* buf = static_cast<char*>(Code_Alloc(uint64_t(cap)));
-  try {
-    RValue_AppendText(pos, buf, cap, &args[0]);
-  } catch (...) {
-    Code_Free(buf);
-    throw;
-  }
-  Text_SetString(result, buf, size_t(pos));
-  Code_Free(buf);
+  const ValueText text(&args[0]);
+  Text_SetString(result, text.Text(), size_t(text.Length()));
 }
 
 // string_ext and show_debug_message_ext: the format filled from an array; `who` names the

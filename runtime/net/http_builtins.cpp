@@ -34,7 +34,16 @@ struct BufferDestination {
   SW_ENGINE_ALLOC
   int32_t index;
   IBuffer* buffer;
+  bool held = true;  // the request's reference on the buffer, given back by the completion or the cleanup
 };
+
+// Gives the request's reference on the destination back, once, while the buffer is still there.
+void ReleaseDestination(BufferDestination* d) {
+  if (!d->held) return;
+  d->held = false;
+  if (IBuffer* b = Buffer_Get(d->index); b && b == d->buffer && --b->refCount < 0)
+    DebugConsole().Output("Decrementing buffer ref count to less than zero\n");
+}
 
 double Status(const HttpRequest* r) { return r->received > 0 ? 0.0 : -1.0; }
 
@@ -116,8 +125,8 @@ int32_t Http_CompleteBuffer(HttpRequest* r, void* userData, int32_t* asyncLoad) 
     const int32_t end = n > 0 ? Buffer_CopyIn(b, r->data, n, 0, n, b->Position(), true, false, false) : b->Position();
     if (end >= 0) b->Seek(0, end);
     position = b->Position();
-    if (--b->refCount < 0) DebugConsole().Output("Decrementing buffer ref count to less than zero\n");
   }
+  ReleaseDestination(d);
   *asyncLoad = DSMap_CreateWithEntries(8, "id", double(r->id), nullptr, "url", 0.0, r->url ? r->url : "", "result",
                                        position, nullptr, "http_status", double(r->httpStatus), nullptr,
                                        "response_headers", double(r->headerMap), nullptr, "contentLength", double(n),
@@ -131,13 +140,16 @@ void FreeUserData(HttpRequest* r) {
   MM_FREE(r->userData);
   r->userData = nullptr;
 }
+// (A request taken back, or freed at game end, was never completed: its reference goes here.)
 void FreeBufferDestination(HttpRequest* r) {
-  delete static_cast<BufferDestination*>(r->userData);
+  auto* d = static_cast<BufferDestination*>(r->userData);
+  if (d) ReleaseDestination(d);
+  delete d;
   r->userData = nullptr;
 }
 
-// The request builtins answer -1 until a request is started; the id is the counter's value
-// before the request is made.
+// The request builtins answer -1 until a request is started (and when none could be made for
+// want of memory); the id is the counter's value before the request is made.
 void Builtin_http_get(RValue& result, CInstance*, CInstance*, int, Args args) {
   Http_MarkUsed();
   Builtin_ResultReal(result, -1);
@@ -169,10 +181,12 @@ void Builtin_http_get_file(RValue& result, CInstance*, CInstance*, int, Args arg
   // The body streams into a scratch file beside the target, renamed over it once whole.
   auto file = std::make_unique<plat::AtomicFileWriter>();
   if (!path[0] || !LoadSave_BeginSaveFile(path, file.get())) file.reset();
+  char* name = String_Duplicate(path);  // the event's "result"
+  if (!name) return;
   const int32_t id = Http_NextRequestId();
-  char* target = String_Duplicate(path);
-  if (HTTP_GetFile(url, std::move(file), Http_CompleteFile, FreeUserData, target)) Builtin_ResultReal(result, id);
-  else MM_FREE(target);
+  const bool made = HTTP_GetFile(url, std::move(file), Http_CompleteFile, FreeUserData, name);
+  if (!made) MM_FREE(name);
+  if (made) Builtin_ResultReal(result, id);
 }
 
 void Builtin_http_request(RValue& result, CInstance*, CInstance*, int, Args args) {

@@ -28,7 +28,10 @@ enum class Kind { Get, Post, General };
 // A request of the client: the record, what to send, and the worker's own state.
 struct ClientRequest : HttpRequest {
   ClientRequest(const char* requestUrl, HttpProcess p, HttpCleanup c, void* user)
-      : HttpRequest(requestUrl, kHttpInitialBlock, p, c, user, false) {}
+      : HttpRequest(requestUrl, kHttpInitialBlock, p, c, user) {}
+  // One still waiting goes at once; one a worker runs is asked to stop and goes, with no event,
+  // once the worker is done.
+  void Drop() override;
   Kind kind = Kind::Get;
   std::string method;
   std::string headers;  // "Name: value\r\n" lines
@@ -363,7 +366,18 @@ void StartWaiting() {
   }
 }
 
-void Launch(ClientRequest* r) {
+void ClientRequest::Drop() {
+  if (IsWaiting(state)) return HttpRequest::Drop();
+  abort = true;
+  dropped = true;
+}
+
+// Links the request and starts it, or leaves it waiting; false (the request deleted, its user
+// data still the caller's) when it could not be made. Held until then, it is deleted however
+// the making of it ends (a standard container without memory throws).
+bool Launch(std::unique_ptr<ClientRequest> made) {
+  if (!made || !Http_Link(made.get(), false)) return false;
+  ClientRequest* r = made.release();  // the list's now
   if (!g_curlReady) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     g_curlReady = true;
@@ -373,6 +387,7 @@ void Launch(ClientRequest* r) {
   // A new request waits behind the ones already waiting.
   r->state = WaitingStateOf(r->kind);
   StartWaiting();
+  return true;
 }
 
 void CopyBody(ClientRequest* r, const void* body, int64_t length) {
@@ -382,66 +397,59 @@ void CopyBody(ClientRequest* r, const void* body, int64_t length) {
   r->body.push_back(0);
 }
 
-// A new record, or null when the memory manager had none for it or its data block, or the
+// A new record, not yet linked, or null when the memory manager had none for it or the
 // allocation meter refused the copies it keeps in standard containers (`copied` bytes of body,
-// method and headers): nothing is then left in the list, and the caller's user data is not taken.
-ClientRequest* NewRequest(const char* url, HttpProcess process, HttpCleanup cleanup, void* userData, uint64_t copied) {
+// method and headers). Launch then links it once its parts were had.
+std::unique_ptr<ClientRequest> NewRequest(const char* url, HttpProcess process, HttpCleanup cleanup, void* userData,
+                                          uint64_t copied) {
   if (!MemoryManager_ChargeMeter(copied)) return nullptr;
-  auto* r = new ClientRequest(url, process, cleanup, userData);
-  if (r && !r->data) {
-    Http_Unlink(r);
-    delete r;
-    r = nullptr;
-  }
-  return r;
+  return std::unique_ptr<ClientRequest>(new ClientRequest(url, process, cleanup, userData));
 }
 
 }  // namespace
 
 bool HTTP_Get(const char* url, HttpProcess process, HttpCleanup cleanup, void* userData) {
-  ClientRequest* r = NewRequest(url, process, cleanup, userData, 0);
-  if (!r) return false;
-  r->kind = Kind::Get;
-  Launch(r);
-  return true;
+  std::unique_ptr<ClientRequest> r = NewRequest(url, process, cleanup, userData, 0);
+  if (r) r->kind = Kind::Get;
+  return Launch(std::move(r));
 }
 
 bool HTTP_GetFile(const char* url, std::unique_ptr<plat::AtomicFileWriter> file, HttpProcess process,
                   HttpCleanup cleanup, void* userData) {
-  ClientRequest* r = NewRequest(url, process, cleanup, userData, 0);
-  if (!r) return false;
-  r->kind = Kind::Get;
-  r->toFile = true;
-  r->file = std::move(file);
-  Launch(r);
-  return true;
+  std::unique_ptr<ClientRequest> r = NewRequest(url, process, cleanup, userData, 0);
+  if (r) {
+    r->kind = Kind::Get;
+    r->toFile = true;
+    r->file = std::move(file);
+  }
+  return Launch(std::move(r));
 }
 
 bool Http_FileWritten(const HttpRequest* request) { return static_cast<const ClientRequest*>(request)->fileWritten; }
 
 bool HTTP_Post(const char* url, const char* body, HttpProcess process, HttpCleanup cleanup, void* userData) {
   const int64_t length = body ? int64_t(strlen(body)) : 0;
-  ClientRequest* r = NewRequest(url, process, cleanup, userData, uint64_t(length) + 1);
-  if (!r) return false;
-  r->kind = Kind::Post;
-  CopyBody(r, body ? body : "", length);
-  Launch(r);
-  return true;
+  std::unique_ptr<ClientRequest> r = NewRequest(url, process, cleanup, userData, uint64_t(length) + 1);
+  if (r) {
+    r->kind = Kind::Post;
+    CopyBody(r.get(), body ? body : "", length);
+  }
+  return Launch(std::move(r));
 }
 
 bool HTTP_Request(const char* url, const char* method, const char* headers, const void* body, HttpProcess process,
                   HttpCleanup cleanup, void* userData, int64_t bodySize, bool noCookies) {
   const int64_t length = !body ? 0 : bodySize < 0 ? int64_t(strlen(static_cast<const char*>(body))) : bodySize;
   const uint64_t copied = uint64_t(length) + 1 + (method ? strlen(method) : 3) + (headers ? strlen(headers) : 0) + 2;
-  ClientRequest* r = NewRequest(url, process, cleanup, userData, copied);
-  if (!r) return false;
-  r->kind = Kind::General;
-  r->method = method ? method : "GET";
-  r->headers = headers ? headers : "";
-  r->noCookies = noCookies;
-  if (body) CopyBody(r, body, length);
-  Launch(r);
-  return true;
+  std::unique_ptr<ClientRequest> r = NewRequest(url, process, cleanup, userData, copied);
+  if (r) {
+    r->kind = Kind::General;
+    r->method = method ? method : "GET";
+    r->headers = headers ? headers : "";
+    r->noCookies = noCookies;
+    if (body) CopyBody(r.get(), body, length);
+  }
+  return Launch(std::move(r));
 }
 
 void HttpThread_Reap() {

@@ -15,6 +15,7 @@
 #include "platform/system/system.h"
 #include "platform/window/null/null_window.h"
 #include "runtime/core/console.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/mutex.h"
 #include "runtime/input/io_state.h"
 #include "runtime/core/value.h"
@@ -23,6 +24,7 @@
 #include "runtime/window/game_window.h"
 #include "runtime/window/window_services.h"
 #include "runtime/net/http_requests.h"
+#include "tests/support/meter_scope.h"
 #include "tests/support/test_waits.h"
 
 namespace {
@@ -224,6 +226,40 @@ TEST_F(DialogsTest, UnansweredAsyncDialogStaysQueued) {
   DeliverFinished();
   EXPECT_TRUE(delivered.empty());
   EXPECT_EQ(Dialog_QueuedCount(), 1);
+}
+
+// The dialogs a failed bounded run (a debugger's watch) asked for are taken back: the prompt it
+// opened closes, the next one waiting opens in its place, and no event comes for it.
+TEST_F(DialogsTest, AFailedBoundedRunTakesBackTheDialogsItAskedFor) {
+  Window_SetCaption("My Game");
+  {
+    MeterScope meter;
+    const size_t mark = Metered_Mark();
+    InputQuery_GetStringAsync("Watch's", "Who?", "");
+    EXPECT_TRUE(Dialog_PromptOpen());
+    Metered_Undo(mark);
+  }
+  EXPECT_FALSE(Dialog_PromptOpen());
+  EXPECT_EQ(backend.title, "My Game");
+  EXPECT_EQ(Dialog_QueuedCount(), 0);
+  const int32_t game = InputQuery_GetStringAsync("Game's", "Name?", "");
+  {
+    MeterScope meter;
+    const size_t mark = Metered_Mark();
+    InputQuery_GetStringAsync("Watch's", "Who?", "");
+    Metered_Undo(mark);
+  }
+  EXPECT_EQ(Dialog_QueuedCount(), 1);
+  Type(U"x");
+  Window_PumpMessages();
+  DeliverFinished();
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(Real(delivered[0].map, "id"), game);
+  EXPECT_EQ(Text(delivered[0].map, "result"), "x");
+  {
+    MutexLock lock(Http_Mutex());
+    EXPECT_EQ(Http_FirstRequest(), nullptr);
+  }
 }
 
 // An asynchronous prompt returns at once and takes the window's keys while the game goes on;

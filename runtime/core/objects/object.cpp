@@ -491,6 +491,16 @@ RValue* TdObjectBase::FindOrAddOwnMember(int32_t id) {
   return s ? s : NewOwnSlot(id);
 }
 
+bool TdObjectBase::RemoveOwnMember(int32_t id) {
+  MemberMap* map = Members();
+  RValue* slot = map ? map->Find(id) : nullptr;
+  if (!slot) return false;
+  RValue::FreeIfOwning(*slot);
+  slot->ConstructUndefined();
+  ReleaseMemberSlot(map->Remove(id), nullptr);
+  return true;
+}
+
 RValue* TdObjectBase::GetOrAddSlot(int32_t id) {
   // Fixed-slot objects are addressed by slot number; an id outside 0..slotCount-1 would read past
   // the array, so it falls back to the member map.

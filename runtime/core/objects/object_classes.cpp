@@ -324,6 +324,7 @@ CWeakRef::CWeakRef() : TdObjectBase(0, VALUE_UNSET) {
   s->flags = 0;
   s->kind = VALUE_OBJECT;
   GC_WriteBarrier(this, prop);
+  m_whole = true;
 }
 
 CWeakRef::~CWeakRef() {
@@ -368,7 +369,8 @@ void F_WeakRefCreate(RValue& result, CInstance* self, CInstance* other, int argc
   }
   TdObjectBase* target = args[0].pObj;
   auto* ref = new CWeakRef();
-  if (!ref) return Error_Report("weak_ref_create: no memory for a weak reference");
+  // (A part-made reference is garbage the collector frees.)
+  if (!ref || !ref->Whole()) return Error_Report("weak_ref_create: no memory for a weak reference");
   ref->SetTarget(target);
   if (!target->AddWeakRef(ref)) {
     ref->SetTarget(nullptr);  // (the reference is garbage the collector frees)

@@ -145,6 +145,9 @@ LoadSaveFile* LoadSaveFile_Open(const char* path, const char* mode) {
     int32_t length = 0;
     uint8_t* data = LoadSave_ReadBundleFile(path, &length);
     if (!data) data = LoadSave_ReadSaveFile(path, &length, 0);
+    // A file that is there but could not be read (no memory for its bytes, or too large) is not
+    // opened for writing: written back at close, it would lose what it held.
+    if (!data && write && LoadSave_PathExists(path)) return nullptr;
     if (data && !(file = NewFile())) {
       MM_FREE(data);
       return nullptr;
@@ -163,7 +166,11 @@ LoadSaveFile* LoadSaveFile_Open(const char* path, const char* mode) {
       file->buffer->Seek(2, 0);
     }
     file->buffer->RaiseUsedSize(file->buffer->Position());
-    file->name = MemoryManager_StrDup(path);
+    // Without its name the file could not be written at close.
+    if (!(file->name = MemoryManager_StrDup(path))) {
+      delete file;
+      return nullptr;
+    }
     file->writeFlag = 1;
   }
   if (file) file->textMode = text;
