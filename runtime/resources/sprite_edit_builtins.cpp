@@ -156,14 +156,14 @@ RES_FN(F_SpriteAdd) {
   if (!Count(argc, 6)) return;
   const int32_t index = Sprite_Add(TdGS(args, 0), TdGI32(args, 1), COLLISION_KIND_RECTANGLE, TdGR(args, 2) > 0,
                                    TdGR(args, 3) > 0, TdGI32(args, 4), TdGI32(args, 5));
-  Ref(result, Sprite_NoteCreated(index), REFTYPE_SPRITE);
+  Ref(result, index, REFTYPE_SPRITE);
 }
 RES_FN(F_SpriteAddExt) {
   RES_UNUSED;
   Real(result, -1);
   if (!Count(argc, 5)) return;
   const int32_t index = Sprite_AddExt(TdGS(args, 0), TdGI32(args, 1), TdGI32(args, 2), TdGI32(args, 3), TdGB(args, 4));
-  Ref(result, Sprite_NoteCreated(index), REFTYPE_SPRITE);
+  Ref(result, index, REFTYPE_SPRITE);
 }
 RES_FN(F_SpriteReplace) {
   RES_UNUSED;
@@ -180,7 +180,7 @@ RES_FN(F_SpriteCreateFromSurface) {
   RES_UNUSED;
   Real(result, -1);
   if (!Count(argc, 9)) return;
-  const int32_t index = Sprite_NoteCreated(Sprite_AddEmpty());
+  const int32_t index = Sprite_AddEmpty();
   if (index < 0) return;
   Real(result, index);
   const int32_t surface = Arg_GetAssetIndexChecked(args, 0, REFTYPE_SURFACE, nullptr, false);
@@ -234,7 +234,7 @@ RES_FN(F_SpriteDuplicate) {
   if (!s) return;
   if (s->kind == SPRITE_KIND_VECTOR) Error_Report("sprite_duplicate: not supported for vector sprites");
   else if (s->kind == SPRITE_KIND_SKELETON) Error_Report("sprite_duplicate: not supported for skeleton based sprites");
-  else Real(result, Sprite_NoteCreated(Sprite_Duplicate(index)));
+  else Real(result, Sprite_Duplicate(index));
 }
 RES_FN(F_SpriteAssign) {
   RES_UNUSED;

@@ -628,12 +628,8 @@ int32_t Sprite_AddEmpty() {
   g_sprites.push_back(s);
   g_names.push_back(copy);
   NameMapPut(copy, i);
+  Metered_NoteCreated([](int64_t made) { Sprite_Delete(int32_t(made)); }, i);
   return i;
-}
-
-int32_t Sprite_NoteCreated(int32_t index) {
-  if (index >= 0) Metered_NoteCreated([](int64_t made) { Sprite_Delete(int32_t(made)); }, index);
-  return index;
 }
 
 void Sprite_GiveBack(int32_t i) {

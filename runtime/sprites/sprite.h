@@ -355,16 +355,14 @@ int32_t Sprite_Count();  // number of slots
 // Appends the index of every sprite, in order.
 void Sprite_CollectIndices(std::vector<int32_t>* out);
 // Appends a new empty sprite named "__newsprite<index>"; returns its index (-1 without memory
-// for it).
+// for it). A failed bounded run (a debugger's watch) takes back the sprites it made this way,
+// whatever made them (sprite_add and the like, a rollback player's stand-in picture).
 int32_t Sprite_AddEmpty();
 // A run-time load that failed at once gives its new slot back: the last slot (sprite and name)
 // goes and the table is one shorter, so the next sprite takes the same number.
 void Sprite_GiveBack(int32_t index);
 // The sprite's index and name again from its slot (loading frees the record's own).
 void Sprite_RestoreIdentity(int32_t index);
-// Notes a sprite the running code made (sprite_add and the like), which a failed bounded run (a
-// debugger's watch) then takes back; nothing while the allocation meter is off. Returns index.
-int32_t Sprite_NoteCreated(int32_t index);
 // The slot's sprite, a new empty one put there when the slot is empty (null out of range, or
 // without memory for it).
 CSprite* Sprite_EnsureSlot(int32_t index);

@@ -39,6 +39,8 @@
 #include "runtime/vm/vm.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
+#include "runtime/world/rooms/room.h"
+#include "runtime/world/rooms/running_room.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/vm_assembler.h"
 
@@ -385,9 +387,11 @@ class RefusalSweep : public testing::Test {
   InUse Settled() {
     // (The messages for a debugger wait in their queue until one reads them, and the effects the
     // game's scripts set off play until they end: read and cleared here. A collection is asked
-    // for, since a builtin may have switched the collector off.)
+    // for, since a builtin may have switched the collector off; the instances a run destroyed or
+    // had taken back are freed at the step's end, as the frame loop does.)
     Debug_ClearMessages();
     m_game.Call("effect_clear");
+    if (g_RunRoom) Room_PurgeDestroyedInstances(g_RunRoom, false);
     GC_RequestCollect();
     GC_Step(kGCGenerations - 1);
     // (The collector's thread frees the dead of a pass: wait for it.)

@@ -8,6 +8,7 @@
 #include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/value.h"
 #include "runtime/data/general_info.h"
 #include "runtime/ds/ds_grid.h"
@@ -222,14 +223,15 @@ int32_t MPGrid_Create(int32_t left, int32_t top, int32_t columns, int32_t rows, 
   }
   auto* grid = new CGrid(left, top, columns, rows, cellWidth, cellHeight, storage);
   std::vector<CGrid*>& grids = GridTable();
-  for (size_t i = 0; i < grids.size(); ++i) {
-    if (!grids[i]) {
-      grids[i] = grid;
-      return int32_t(i);
-    }
-  }
-  grids.push_back(grid);
-  return int32_t(grids.size() - 1);
+  size_t index = 0;
+  while (index < grids.size() && grids[index]) ++index;
+  if (index == grids.size())
+    grids.push_back(grid);
+  else
+    grids[index] = grid;
+  // A failed bounded run (a debugger's watch) takes back the grids it made.
+  Metered_NoteCreated([](int64_t made) { MPGrid_Destroy(int32_t(made)); }, int64_t(index));
+  return int32_t(index);
 }
 
 CGrid* MPGrid_Get(int32_t id) {
