@@ -1,11 +1,16 @@
 // The real runner on the packed game with its debugger connected, asked for watches that would
 // pass a watch's memory bound in one call (texts of 2 x 10^9 and 10^9 bytes, a buffer of 2^31 - 1
-// bytes, an array of 10^8 values) and for a hundred watches that each make arrays of 10^7 values
-// in a loop, asked again as each reply comes for three seconds. For each case: the longest frame
+// bytes, an array of 10^8 values, JSON texts of arrays of 1, 2 and 4 x 10^6 values, a game script
+// called with 20,000 arguments at the bound), for a hundred watches that each make arrays of 10^7
+// values in a loop, asked again as each reply comes for three seconds, for one that writes the
+// global struct as JSON in a loop for five, and for one that makes a new variable name at every
+// step for sixty. For each case: the longest frame
 // while it runs and the second after (from the runner's frame log), how much the process grew
 // (its peak resident set, reset before the case, less its resident set before), and how long the
-// debugger waited for the reply. Baseline in the same run and process: the same window of frames
-// with the debugger connected and asking nothing.
+// debugger waited for the reply. The same for watches that write JSON: arrays of 10^6, 2 x 10^6
+// and 4 x 10^6 values made and written in one call each, and one watch writing the game's global
+// struct in a loop, asked again as each reply comes for five seconds. Baseline in the same run
+// and process: the same window of frames with the debugger connected and asking nothing.
 //
 //   bench_debug_watches --benchmark_counters_tabular=true
 //
@@ -169,6 +174,16 @@ struct OneCall {
     {"buffer_create_2p31", "push.d 1\nconv.d.v\npush.d 1\nconv.d.v\npush.d 2147483647\nconv.d.v\n"
                            "call.i buffer_create 3\nret.v"},
     {"array_create_1e8", "push.d 100000000\nconv.d.v\ncall.i array_create 1\nret.v"},
+    {"json_stringify_array_1e6", "push.d 1000000\nconv.d.v\ncall.i array_create 1\ncall.i json_stringify 1\nret.v"},
+    {"json_stringify_array_2e6", "push.d 2000000\nconv.d.v\ncall.i array_create 1\ncall.i json_stringify 1\nret.v"},
+    {"json_stringify_array_4e6", "push.d 4000000\nconv.d.v\ncall.i array_create 1\ncall.i json_stringify 1\nret.v"},
+    // 19,999 values and an array of 4 x 10^6 (close to the watch's 64 MiB), then a game script
+    // called with all 20,000 of them.
+    {"script_with_20000_arguments", [] {
+       std::string code;
+       for (int i = 0; i < 19999; ++i) code += "push.d 1\nconv.d.v\n";
+       return code + "push.d 4000000\nconv.d.v\ncall.i array_create 1\ncall.i scr_addcommas 20000\nret.v";
+     }()},
 };
 
 void BM_OneCall(benchmark::State& state, const OneCall* c) {
@@ -178,21 +193,41 @@ void BM_OneCall(benchmark::State& state, const OneCall* c) {
   state.counters["refused"] = answers == std::vector<std::string>{"Unable to evaluate"};
 }
 
-// A hundred looping watches, the request sent again as each reply comes, for three seconds.
-void BM_HundredLoopingWatches(benchmark::State& state) {
-  const std::string grow = "loop:\npush.d 10000000\nconv.d.v\ncall.i array_create 1\npopz.v\nb loop";
-  const std::vector<uint8_t> request = DebugFuzz_Packet(10, DebugClient_Watches(std::vector<std::string>(100, grow)));
+// Sends the request again as each reply comes for `seconds`: the longest wait for a reply (ms).
+void AskRepeatedly(benchmark::State& state, const std::vector<uint8_t>& request, double seconds) {
   int replies = 0;
   MeasureCase(state, [&](DebugConnection& d) {
     double longest = 0;
     const Clock::time_point start = Clock::now();
-    while (DebugClient_SecondsSince(start) < 3) {
+    while (DebugClient_SecondsSince(start) < seconds) {
       longest = std::max(longest, AskOnce(d, request, nullptr));
       ++replies;
     }
     return longest;
   });
   state.counters["replies"] = replies;
+}
+
+// A hundred looping watches, the request sent again as each reply comes, for three seconds.
+void BM_HundredLoopingWatches(benchmark::State& state) {
+  const std::string grow = "loop:\npush.d 10000000\nconv.d.v\ncall.i array_create 1\npopz.v\nb loop";
+  AskRepeatedly(state, DebugFuzz_Packet(10, DebugClient_Watches(std::vector<std::string>(100, grow))), 3);
+}
+
+// One watch writing the game's global struct as JSON in a loop, the request sent again as each
+// reply comes, for five seconds.
+void BM_LoopingGlobalJson(benchmark::State& state) {
+  const std::string write = "loop:\ncall.i @@Global@@ 0\ncall.i json_stringify 1\npopz.v\nb loop";
+  AskRepeatedly(state, DebugFuzz_Packet(10, DebugClient_Watches({write})), 5);
+}
+
+// A watch that makes a new variable name at every step (a text of the timer and a count), the
+// request sent again as each reply comes, for sixty seconds.
+void BM_NewNamesFor60s(benchmark::State& state) {
+  const std::string names =
+      "push.d 0\nconv.d.v\nloop:\ndup.v 0\ncall.i get_timer 0\npush.d 100000\nconv.d.v\nmul.v.v\nadd.v.v\n"
+      "call.i string 1\ncall.i variable_get_hash 1\npopz.v\npush.d 1\nconv.d.v\nadd.v.v\nb loop";
+  AskRepeatedly(state, DebugFuzz_Packet(10, DebugClient_Watches({names})), 60);
 }
 
 int Register() {
@@ -203,6 +238,14 @@ int Register() {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_HundredLoopingWatches", BM_HundredLoopingWatches)
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_LoopingGlobalJson", BM_LoopingGlobalJson)
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_NewNamesFor60s", BM_NewNamesFor60s)
       ->Iterations(1)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);

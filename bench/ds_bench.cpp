@@ -7,7 +7,8 @@
 // not); it is reported against two json-c baselines: its parse and the tree's release together,
 // and its parse alone (the tree released untimed). The engine is timed the same two ways: the
 // result's structs collected inside the timed part, and collected outside it (the builtin's own
-// time).
+// time). json_stringify of an array of a million reals, plain and pretty, has no baseline: it is
+// run by builds of the writer before and after a change, alternately on one core.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "runtime/code/object_model.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/ds/json/json.h"
@@ -356,6 +358,39 @@ void BM_Json_Stringify5MB(benchmark::State& state) {
   GC_Collect();
 }
 
+// json_stringify of an array of a million reals (the numbers of the document's units, in turn),
+// in the plain and the pretty style.
+void Json_StringifyArray(benchmark::State& state, bool pretty) {
+  SetupObjects();
+  RValue array, out, style;
+  Objects().createArray(&array, 0);
+  const std::vector<Unit>& units = Units();
+  constexpr int32_t kCount = 1000000;
+  for (int32_t i = kCount - 1; i >= 0; --i) {  // the array takes its whole length at the first write
+    const Unit& u = units[size_t(i) % units.size()];
+    const double values[] = {u.hp, u.x, u.id, u.tag};
+    RValue e = Real(values[i % 4]);
+    Objects().setElement(&array, i, &e);
+  }
+  out.ConstructUndefined();
+  style = Real(pretty ? 1 : 0);
+  static int id = 0;
+  if (!id) BuiltinFunction_Find("json_stringify", &id);
+  RValue* argv[] = {&array, &style};
+  size_t bytes = 0;
+  for (auto _ : state) {
+    Code_CallBuiltin(nullptr, nullptr, &out, 2, id, argv);
+    benchmark::DoNotOptimize(out.pString);
+    bytes = size_t(out.pString->Length());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+  RValue::FreeIfOwning(out);
+  array.SetUndefined();
+  GC_Collect();
+}
+void BM_Json_StringifyArray1M(benchmark::State& state) { Json_StringifyArray(state, false); }
+void BM_Json_StringifyArray1MPretty(benchmark::State& state) { Json_StringifyArray(state, true); }
+
 // json-c alone writing the same document from the plain data: its objects built, the text
 // written and copied out (as the builtin's result is), the objects released.
 void BM_JsonC_Stringify5MB(benchmark::State& state) {
@@ -406,6 +441,8 @@ void BM_JsonC_ParseAlone5MB(benchmark::State& state) { JsonCParse(state, false);
 // A few seconds each: the first rounds over a 5 MB document mostly measure the C heap warming up.
 BENCHMARK(BM_JsonC_Stringify5MB)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_Json_Stringify5MB)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_Json_StringifyArray1M)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_Json_StringifyArray1MPretty)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_JsonC_ParseAndFree5MB)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_JsonC_ParseAlone5MB)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_Json_Parse5MB)->Unit(benchmark::kMillisecond)->MinTime(3);

@@ -192,18 +192,9 @@ const char* TdGS(RValue* args, int i) {
     case VALUE_INT64:
     case VALUE_BOOL:
     case VALUE_REF: {
-      int pos = 0, cap = 16;
-      char* buf = static_cast<char*>(Code_Alloc(16));
-      try {
-        RValue_AppendText(pos, buf, cap, &v);
-      } catch (...) {
-        Code_Free(buf);
-        throw;
-      }
-      // (A text that could not be made has been reported; with reports quiet it reads empty.)
-      char* out = buf ? static_cast<char*>(Nursery_Alloc(uint64_t(cap))) : nullptr;
-      if (out) memcpy(out, buf, size_t(pos) + 1);
-      Code_Free(buf);
+      const ValueText text(&v, 16);
+      auto* out = static_cast<char*>(Nursery_Alloc(uint64_t(text.Length()) + 1));
+      if (out) memcpy(out, text.Text(), size_t(text.Length()) + 1);
       if (!out) {
         Error_Report("no memory for the text of argument %d", i + 1);
         return "";

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/code/code_hooks.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 
 BuiltinFunctionEntry* g_BuiltinFunctions = nullptr;
@@ -20,19 +21,17 @@ int FindBuiltin(const char* name) {
 }  // namespace
 
 
-void BuiltinFunction_Register(const char* name, TRoutine routine, int argc, int /*mode*/) {
-  if (g_count >= g_capacity) {
-    g_capacity += 500;
-    g_entries = static_cast<BuiltinFunctionEntry*>(
-        MM_REALLOC(g_entries, uint64_t(g_capacity) * sizeof(BuiltinFunctionEntry)));
-  }
+// Without memory for the table's growth the builtin is left out (a call to it finds no builtin).
+bool BuiltinFunction_Register(const char* name, TRoutine routine, int argc, int /*mode*/) {
+  if (g_count >= g_capacity && !MM_GrowArray(g_entries, g_capacity, g_capacity + 500)) return false;
   g_entries[g_count++] = BuiltinFunctionEntry{name, routine, argc};
+  return true;
 }
 
 void BuiltinFunction_RegisterEntry(const BuiltinFunctionEntry& entry) {
-  BuiltinFunction_Register(entry.name, entry.routine, entry.argc, 0);
   // A real form stands for its routine called with exactly argc reals.
-  if (entry.argc >= 1) g_entries[g_count - 1].real = entry.real;
+  if (BuiltinFunction_Register(entry.name, entry.routine, entry.argc, 0) && entry.argc >= 1)
+    g_entries[g_count - 1].real = entry.real;
 }
 
 void BuiltinFunction_RegisterTable(const BuiltinFunctionEntry* table, int count) {

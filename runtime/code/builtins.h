@@ -5,7 +5,8 @@
 #include "runtime/core/routine_types.h"
 #include "runtime/core/value.h"
 
-void BuiltinFunction_Register(const char* name, TRoutine routine, int argc, int mode);
+// False, with the table as it was, without memory for its growth.
+bool BuiltinFunction_Register(const char* name, TRoutine routine, int argc, int mode);
 // Registers a table's entry as it stands (its real form included).
 void BuiltinFunction_RegisterEntry(const BuiltinFunctionEntry& entry);
 // Registers a builtin family from its one static table, in the table's order.

@@ -7,6 +7,7 @@
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
 #include "runtime/code/profiler.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/objects/object_services.h"
 
@@ -146,8 +147,7 @@ int32_t Code_AddCode(int32_t index, int32_t kind) {
                       ? (g_CompiledCode ? g_functionCount : g_entryCount)
                       : (g_tableCapacity * 3 + 1) / 2;
     if (cap <= g_tableCount) cap = g_tableCount + 1;
-    g_table = static_cast<CCode**>(MM_REALLOC(g_table, uint64_t(cap) * sizeof(CCode*)));
-    g_tableCapacity = cap;
+    if (!MM_GrowArray(g_table, g_tableCapacity, cap)) return -1;
   }
   bool haveCode = g_CompiledCode ? g_functions != nullptr : g_entryLookup != nullptr;
   g_table[g_tableCount] = (haveCode && index != -1) ? new CCode(index, kind) : nullptr;

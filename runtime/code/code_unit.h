@@ -102,6 +102,7 @@ struct CCode {
   TdObjectBase* methodPrototype;
 };
 
+// A new unit's position in the table; -1, with the table as it was, without memory for it.
 int32_t Code_AddCode(int32_t index, int32_t kind);
 CCode* Code_GetCode(int32_t position);
 int32_t Code_Count();

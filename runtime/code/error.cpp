@@ -243,6 +243,31 @@ bool Error_ShowDialog(const char* text, bool withChoice) {
 
 // ---- exception struct ---------------------------------------------------------------------------
 
+namespace {
+// A fresh prototype of class "[[TdBDLException]]" whose toString is the default struct text;
+// without memory for it the struct keeps the plain struct prototype.
+void GiveExceptionPrototype(TdObjectBase* obj) {
+  TdObjectBase* proto = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_PROTOTYPE);
+  if (!proto) return;
+  proto->className = "[[TdBDLException]]";
+  proto->flags |= OBJECT_FLAG_EXTENSIBLE;
+  proto->getOwnPropertyHook = Core_Hooks().getOwnProperty;
+  obj->SetPrototype(proto);
+  GC_WriteBarrier(obj, proto);
+  if (!Core_Hooks().structToString) return;
+  GCRootScope protoRoot(proto);
+  RValue fn;
+  fn.ConstructUndefined();
+  Objects().createMethod(&fn, nullptr, nullptr);
+  if (auto* m = static_cast<CScriptRef*>(fn.pObj)) {
+    m->builtinRoutine = Core_Hooks().structToString;
+    m->methodName = "toString";
+    proto->SetMemberValue("toString", fn, MEMBER_ATTR_HIDDEN);
+  }
+  RValue::FreeIfOwning(fn);
+}
+}  // namespace
+
 void Exception_CreateStruct(RValue* out, CInstance*, CInstance*, const char* message,
                             const char* longMessage, const char* script, int line, char** frames,
                             int frameCount) {
@@ -251,24 +276,7 @@ void Exception_CreateStruct(RValue* out, CInstance*, CInstance*, const char* mes
   if (obj) {
     GCRootScope root(obj);
     o.setClassName(obj, "TdBDLException");
-    // A fresh prototype of class "[[TdBDLException]]" whose toString is the default struct text.
-    TdObjectBase* proto = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_PROTOTYPE);
-    proto->className = "[[TdBDLException]]";
-    proto->flags |= OBJECT_FLAG_EXTENSIBLE;
-    proto->getOwnPropertyHook = Core_Hooks().getOwnProperty;
-    obj->SetPrototype(proto);
-    GC_WriteBarrier(obj, proto);
-    if (Core_Hooks().structToString) {
-      GCRootScope protoRoot(proto);
-      RValue fn;
-      fn.ConstructUndefined();
-      o.createMethod(&fn, nullptr, nullptr);
-      auto* m = static_cast<CScriptRef*>(fn.pObj);
-      m->builtinRoutine = Core_Hooks().structToString;
-      m->methodName = "toString";
-      proto->SetMemberValue("toString", fn, MEMBER_ATTR_HIDDEN);
-      RValue::FreeIfOwning(fn);
-    }
+    GiveExceptionPrototype(obj);
     RValue v;
     v.ConstructUndefined();
     RValue::SetString(v, Safe(message));
@@ -330,6 +338,10 @@ const std::string kHashLine(92, '#');
 }  // namespace
 
 void Exception_HandleUnhandled(TdBDLException* e) {
+  // One that no script caught inside metered code (a debugger's watch, which may make instances
+  // and so run their events, or call a game script) fails that code's run, which answers for it:
+  // it ends nothing.
+  if (MemoryManager_MeterOn()) throw *e;
   int exitCode = 1;
   RValue& value = e->value;
   bool handled = false;

@@ -26,6 +26,7 @@ void Exception_CreateStruct(RValue* out, CInstance* self, CInstance* other, cons
                             const char* longMessage, const char* script, int line, char** frames,
                             int frameCount);
 // The game's handler or the error text, then the process ends with the exit code.
+// (Inside metered code, a debugger's watch, the exception goes on to the code's run instead.)
 [[noreturn]] void Exception_HandleUnhandled(TdBDLException* e);
 // An "Error" struct for script-visible errors (message from args[0] as text).
 void Error_CreateStruct(const char* name, TdObjectBase* prototype, RValue* out, int argc,

@@ -181,9 +181,8 @@ void Struct_DefaultToStringRoutine(RValue& result, CInstance* self, CInstance*, 
   Struct_DefaultToString(result, reinterpret_cast<TdObjectBase*>(self));
 }
 
-json_object* Struct_ToJsonObject(TdObjectBase* st) {
-  json_object* json = json_object_new_object();
-  if (!st || g_jsonDepth >= kMaxJsonDepth) return json;  // a cycle ends in an empty object
+void Struct_WriteJsonMembers(TdObjectBase* st, StructJsonSink& sink) {
+  if (!st || g_jsonDepth >= kMaxJsonDepth) return;  // a cycle ends in an empty object
   struct Depth {
     Depth() { ++g_jsonDepth; }
     ~Depth() { --g_jsonDepth; }
@@ -199,25 +198,36 @@ json_object* Struct_ToJsonObject(TdObjectBase* st) {
         continue;
       const char* name = Variable_GetName(e.key);
       // Own members have distinct names; a prototype's may repeat one met nearer the struct.
-      if (p != st && json_object_object_get_ex(json, name, nullptr)) continue;
+      if (p != st && sink.Has(name)) continue;
       RValue v;
       v.ConstructUndefined();
-      json_object* jv = nullptr;
-      try {
-        RValue_GetWithProperty(&v, s, st, INT_MIN);
-        auto writer = Code_Hooks().jsonValueWriter;
-        jv = writer ? writer(&v) : DefaultJsonValue(&v);
-      } catch (...) {
-        RValue::FreeIfOwningNoThrow(v);
-        json_object_put(json);
-        throw;
-      }
-      RValue::FreeIfOwning(v);
+      struct Release {
+        RValue& v;
+        ~Release() { RValue::FreeIfOwningNoThrow(v); }
+      } release{v};
+      RValue_GetWithProperty(&v, s, st, INT_MIN);
+      if (!sink.Member(name, v)) return;
+    }
+  }
+}
+
+json_object* Struct_ToJsonObject(TdObjectBase* st) {
+  struct Tree final : StructJsonSink {
+    json_object* json = json_object_new_object();
+    ~Tree() { json_object_put(json); }
+    bool Has(const char* name) override { return json_object_object_get_ex(json, name, nullptr); }
+    bool Member(const char* name, const RValue& v) override {
+      auto writer = Code_Hooks().jsonValueWriter;
+      json_object* jv = writer ? writer(&v) : DefaultJsonValue(&v);
       // Member names live in the variable name table for as long as the game runs, so the
       // object keeps the pointer instead of a copy.
       json_object_object_add_ex(json, name, jv, JSON_C_OBJECT_KEY_IS_CONSTANT);
+      return true;
     }
-  }
+  } tree;
+  Struct_WriteJsonMembers(st, tree);  // a getter's error releases what was built
+  json_object* json = tree.json;
+  tree.json = nullptr;
   return json;
 }
 

@@ -24,6 +24,22 @@ json_object* Struct_ToJsonObject(TdObjectBase* st);
 // (Code_Hooks().jsonValueWriter, which calls back into Struct_ToJsonObject for nested structs);
 // without one, by a writer for numbers, strings, bools, undefined/null, arrays and structs.
 
+// The members Struct_ToJsonObject writes, in its order and with its choice of which, handed to a
+// writer of another form (the data structures' JSON text writer). Nothing for a null struct or
+// one nested past the depth limit (an empty object).
+class StructJsonSink {
+ public:
+  // Whether a member of that name was written already (asked of prototypes' members only).
+  virtual bool Has(const char* name) = 0;
+  // Writes a member: the name lives in the variable name table, the value (a property's read)
+  // only for the call. False ends the walk (the writer failed). May throw, as a getter may.
+  virtual bool Member(const char* name, const RValue& value) = 0;
+
+ protected:
+  ~StructJsonSink() = default;
+};
+void Struct_WriteJsonMembers(TdObjectBase* st, StructJsonSink& sink);
+
 void F_This(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_Other(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_Global(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

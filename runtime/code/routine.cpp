@@ -199,7 +199,15 @@ namespace {
 }
 }  // namespace
 
+void StopRefusedRoutine() { Error_Report("the debugger code's memory bound refused an allocation"); }
+void StopRefusedCall(RValue& result) {
+  RValue::FreeIfOwning(result);
+  result.ConstructUndefined();
+  StopRefusedRoutine();
+}
+
 void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords words) {
+  if (MemoryManager_MeterHasRefused()) [[unlikely]] return StopRefusedRoutine();
   if (TdObjectBase* obj = AsObject(holder)) [[likely]] {
     if (obj->layout != cell.layout) LearnPlace(obj, cell);
     // The first assignment of a value that owns nothing to a variable the holder's layout places:
@@ -224,6 +232,7 @@ template void SlowUpdateVar<true>(CInstance*, const VarCell&, double);
 template void SlowUpdateVar<false>(CInstance*, const VarCell&, double);
 
 void SetVarElement(CInstance* holder, const VarCell& cell, int32_t index, const RValue& value) {
+  if (MemoryManager_MeterHasRefused()) [[unlikely]] return StopRefusedRoutine();
   TdObjectBase* obj = AsObject(holder);
   if (obj == nullptr) {
     Error_Report("Unable to set variable %s: no instance", cell.name);

@@ -37,6 +37,7 @@
 #include "runtime/code/routine_paths.h"
 #include "runtime/code/with.h"
 #include "runtime/core/array.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/core/value_words.h"
 
@@ -417,6 +418,7 @@ inline RValue& CallBuiltin(const BuiltinCell& cell, CInstance* self, CInstance* 
   CurrentBuiltinScope scope(&entry, argv, int(sizeof...(A)));
   ProfilerScope profile(kProfileBuiltin, uint32_t(cell.index));
   entry.routine(result, self, other, int(sizeof...(A)), argv);
+  if (MemoryManager_MeterHasRefused()) [[unlikely]] StopRefusedCall(result);
   return result;
 }
 

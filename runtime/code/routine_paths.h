@@ -86,6 +86,12 @@ int32_t LearnPlace(const TdObjectBase* holder, const VarCell& cell);
 void SlowGetVar(CInstance* holder, const VarCell& cell, RValue& out);
 ValueWords SlowGetVarWords(CInstance* holder, const VarCell& cell);
 void SlowSetVar(CInstance* holder, const VarCell& cell, ValueWords value);
+// Metered code (a game script a debugger's watch called) stops at its next builtin call or store
+// once the allocation meter has refused it anything: its run has failed, and what it made of
+// what it could not have is not to be stored. Raises the script exception (StopRefusedCall:
+// with the call's result made undefined first).
+void StopRefusedRoutine();
+void StopRefusedCall(RValue& result);
 // holder.name += amount (kAdd) or -= amount as the read, the operator and the store. They are out
 // of line, so what a routine holds in line is the test and the update: with them in line the
 // whole was too large for the compiler to inline at all.

@@ -11,6 +11,10 @@
 
 #include "runtime/core/value.h"
 
+// What withBegin answers when it had no memory for the snapshot: nothing is visited, and code
+// under a bound fails there.
+constexpr int kWithNoMemory = -2;
+
 struct WithIterator {
   CInstance* savedSelf;
   CInstance* savedOther;

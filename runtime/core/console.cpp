@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/core/debug_messages.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 
 namespace {
@@ -149,11 +150,15 @@ void TErrStreamConsole::Write(const char* text, size_t len) {
   std::lock_guard<std::recursive_mutex> hold(g_consoleLock);
   // The block is made by the first write and doubles, so an error message of a few lines costs
   // a few hundred bytes and a long report still grows in O(log n) steps.
+  // Without memory for the growth the text is what fits (a stream of errors loses its end
+  // rather than all of it).
   if (m_length + len + 1 > m_capacity) {
     size_t capacity = m_capacity ? m_capacity : 256;
     while (capacity < m_length + len + 1) capacity *= 2;
-    m_text = static_cast<char*>(MM_REALLOC(m_text, capacity));
-    m_capacity = capacity;
+    if (!MM_GrowArray(m_text, m_capacity, capacity)) {
+      if (m_capacity <= m_length + 1) return;
+      len = m_capacity - m_length - 1;
+    }
   }
   memcpy(m_text + m_length, text, len);
   m_length += len;

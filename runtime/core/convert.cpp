@@ -481,6 +481,12 @@ void RValue_AppendText(int& position, char*& buffer, int& capacity, const RValue
   AppendValue(out, value);
 }
 
+ValueText::ValueText(const RValue* value, int reserve) {
+  m_block.data = reserve > 0 ? static_cast<char*>(Code_Alloc(uint64_t(reserve))) : nullptr;
+  int capacity = m_block.data ? reserve : 0;
+  RValue_AppendText(m_length, m_block.data, capacity, value);
+}
+
 char* TextBuilder::Reserve(int n) {
   if (n < 0 || int64_t(length) + n + 2 > INT_MAX / 2) {
     Error_Report("text is too long");
@@ -514,16 +520,8 @@ void TextBuilder::Append(const char* text) {
 }
 
 void TextBuilder::AppendValue(const RValue* value) {
-  int pos = 0, cap = 256;
-  char* buf = static_cast<char*>(Code_Alloc(256));
-  try {
-    RValue_AppendText(pos, buf, cap, value);
-  } catch (...) {
-    Code_Free(buf);
-    throw;
-  }
-  Append(buf, pos);
-  Code_Free(buf);
+  const ValueText text(value);
+  Append(text.Text(), text.Length());
 }
 
 void TextBuilder::Free() {

@@ -41,12 +41,39 @@ void* Code_ReAlloc(void* block, uint64_t size);
 // capacity 0 to start); the buffer grows to max(2 x capacity, needed + 1). Always terminated.
 void RValue_AppendText(int& position, char*& buffer, int& capacity, const RValue* value);
 
+// The text form of one value in a memory-manager block of its own (`reserve` bytes to start,
+// growing as RValue_AppendText grows it), freed with the holder however the code that holds it
+// ends: the text form and whatever the caller makes of it next both report when memory runs
+// out, and the report unwinds through here. A text that could not be made has been reported;
+// with reports quiet it reads empty (or cut short).
+class ValueText {
+ public:
+  explicit ValueText(const RValue* value, int reserve = 256);
+  ValueText(const ValueText&) = delete;
+  ValueText& operator=(const ValueText&) = delete;
+  const char* Text() const { return m_block.data ? m_block.data : ""; }
+  int Length() const { return m_length; }
+
+ private:
+  struct Block {
+    char* data = nullptr;
+    ~Block() { Code_Free(data); }
+  } m_block;  // a member, so that it is freed when the constructor's text form reports
+  int m_length = 0;
+};
+
 // A growing text: capacity x 3/2 (n + 1 when empty), raised to (n + 1 + length) x 3/2 when that
-// is still too small. Memory-manager data.
+// is still too small. Memory-manager data, freed with the builder (a report that unwinds through
+// it included) or by Free.
 struct TextBuilder {
   char* data = nullptr;
   int capacity = 0;
   int length = 0;
+
+  TextBuilder() = default;
+  TextBuilder(const TextBuilder&) = delete;
+  TextBuilder& operator=(const TextBuilder&) = delete;
+  ~TextBuilder() { Free(); }
 
   // Makes room for n more bytes (plus the terminator) and returns the write position.
   char* Reserve(int n);

@@ -13,10 +13,11 @@ char* g_pendingError = nullptr;
 bool g_messagesNewerBehaviour = false;
 bool g_supportDisabled = false;
 
+// Null without memory for the copy.
 char* CopyText(const char* text) {
   const size_t n = strlen(text);
   auto* copy = static_cast<char*>(MM_ALLOC(n + 1, false));
-  memcpy(copy, text, n + 1);
+  if (copy) memcpy(copy, text, n + 1);
   return copy;
 }
 }  // namespace
@@ -29,11 +30,20 @@ void Debug_QueueMessage(int32_t level, const char* format, ...) {
     q.overflow = true;
     return;
   }
+  // Without memory for the queue (or its growth) the message is dropped as a full queue drops it.
   if (!q.items) {
     q.items = static_cast<DebugMessage*>(MM_ALLOC(sizeof(DebugMessage) * q.capacity, false));
+    if (!q.items) {
+      q.overflow = true;
+      return;
+    }
   } else if (q.count + 1 >= q.capacity) {
     const uint16_t grown = uint16_t(q.capacity * 2);
     auto* items = static_cast<DebugMessage*>(MM_ALLOC(sizeof(DebugMessage) * grown, false));
+    if (!items) {
+      q.overflow = true;
+      return;
+    }
     memcpy(items, q.items, sizeof(DebugMessage) * q.count);
     MM_FREE(q.items);
     q.items = items;
@@ -44,7 +54,12 @@ void Debug_QueueMessage(int32_t level, const char* format, ...) {
   va_start(ap, format);
   vsnprintf(text, sizeof text, format, ap);
   va_end(ap);
-  q.items[q.count++] = DebugMessage{level, CopyText(text)};
+  char* copy = CopyText(text);
+  if (!copy) {
+    q.overflow = true;
+    return;
+  }
+  q.items[q.count++] = DebugMessage{level, copy};
 }
 
 void Debug_ClearMessages() { Debug_DropMessages(g_queue.count); }

@@ -28,8 +28,8 @@ struct DebugMessageQueue {
 };
 DebugMessageQueue& Debug_MessageQueue();
 
-// Formats (at most 511 characters) and queues one message; a full queue drops it and sets the
-// overflow flag without formatting anything.
+// Formats (at most 511 characters) and queues one message; a full queue, or one without memory
+// to grow, drops it and sets the overflow flag.
 void Debug_QueueMessage(int32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Frees every queued text; count 0, overflow cleared (after a reply carried them).
 void Debug_ClearMessages();

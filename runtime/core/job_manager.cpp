@@ -77,6 +77,7 @@ int64_t JobQueue::AddJob(JobRoutine routine, uint64_t tag, void* argument, int32
                          const int32_t* dependencies, int32_t dependencyCount) {
   if (!routine) return -1;
   Job* job = new Job;
+  if (!job) return -1;
   job->id = -1;
   job->token = -1;
   job->id = g_nextJobId.fetch_add(1);
@@ -99,6 +100,7 @@ int64_t JobQueue::AddJob(JobRoutine routine, uint64_t tag, void* argument, int32
     }
   }
   int64_t id = job->id;
+  bool refused = false;
   {
     MutexLock lock(*mutex);
     if (count.load() >= capacity - 1) {
@@ -106,19 +108,31 @@ int64_t JobQueue::AddJob(JobRoutine routine, uint64_t tag, void* argument, int32
       int32_t newCapacity = oldCapacity ? oldCapacity * 2 : 2;
       auto* grown = static_cast<Job**>(
           MemoryManager_ReAlloc(ring, sizeof(Job*) * size_t(newCapacity), "Platform/JobManager", 0));
-      if (!grown) abort();  // a queue that cannot hold its job would lose it silently
-      ring = grown;
-      capacity = newCapacity;
-      if (tail < head) {
-        // The ring had wrapped: slots 0..tail-1 move to just behind the old end.
-        memcpy(ring + oldCapacity, ring, sizeof(Job*) * size_t(tail));
-        tail += oldCapacity;
+      if (!grown) {
+        refused = true;
+      } else {
+        ring = grown;
+        capacity = newCapacity;
+        if (tail < head) {
+          // The ring had wrapped: slots 0..tail-1 move to just behind the old end.
+          memcpy(ring + oldCapacity, ring, sizeof(Job*) * size_t(tail));
+          tail += oldCapacity;
+        }
       }
     }
-    ring[tail] = job;
-    tail = (tail + 1) % capacity;
-    int32_t now = count.fetch_add(1) + 1;
-    if (now > peakCount) peakCount = now;
+    if (!refused) {
+      ring[tail] = job;
+      tail = (tail + 1) % capacity;
+      int32_t now = count.fetch_add(1) + 1;
+      if (now > peakCount) peakCount = now;
+    }
+  }
+  if (refused) {
+    // The ring has no memory to hold the job: it is refused (-1, as a job without a routine is)
+    // and its token given back; the ring keeps the jobs it has.
+    if (job->token >= 0 && !tokenMissing) manager->ReleaseTaskToken(job->token);
+    FreeJob(job);
+    return -1;
   }
   Wake();
   // Reported after the job is queued: on the main thread the report may raise a runtime error,

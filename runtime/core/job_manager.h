@@ -34,7 +34,8 @@ class JobQueue {
   JobQueue(const JobQueue&) = delete;
   JobQueue& operator=(const JobQueue&) = delete;
 
-  // Creates the job on this queue; its id, or -1 when routine is null.
+  // Creates the job on this queue; its id, or -1 when routine is null or there is no memory for
+  // the job (nothing is queued then).
   int64_t AddJob(JobRoutine routine, uint64_t tag, void* argument, int32_t token,
                  const int32_t* dependencies, int32_t dependencyCount);
   // Runs the first job whose dependencies are all gone. True when one ran or none waits;
@@ -86,7 +87,8 @@ class JobManager {
   void ReleaseTaskToken(int32_t token);
   bool TokenExists(int32_t token);
 
-  // The job's id, or -1 when routine is null. Main-thread jobs run only in RunMainThreadJobs.
+  // The job's id, or -1 when routine is null or there is no memory for it. Main-thread jobs run
+  // only in RunMainThreadJobs.
   int64_t PushJob(JobRoutine routine, uint64_t tag, void* argument, int32_t token,
                   const int32_t* dependencies, int32_t dependencyCount, bool mainThread);
   // Runs main-thread jobs for up to budget microseconds (at least one when any waits);

@@ -3,7 +3,9 @@
 // are private copies that are never freed.
 #include "runtime/core/variable_ids.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "runtime/core/error_report.h"
 #include "runtime/core/hash.h"
@@ -32,24 +34,36 @@ int32_t g_retiredCapacity = 0;
 void Retire(void* block) {
   if (!block) return;
   if (g_retiredCount == g_retiredCapacity) {
-    g_retiredCapacity = g_retiredCapacity ? g_retiredCapacity * 2 : 8;
-    g_retired = static_cast<void**>(MM_REALLOC(g_retired, sizeof(void*) * size_t(g_retiredCapacity)));
+    const int32_t capacity = g_retiredCapacity ? g_retiredCapacity * 2 : 8;
+    auto* grown = static_cast<void**>(MM_REALLOC(g_retired, sizeof(void*) * size_t(capacity)));
+    if (!grown) return;  // the old table is then never freed: a leak, not a dangling name
+    g_retired = grown;
+    g_retiredCapacity = capacity;
   }
   g_retired[g_retiredCount++] = block;
 }
 
 int32_t ThresholdOf(int32_t capacity) { return int32_t(float(capacity) * 0.6f); }
 
+// The one empty map lookups read when there was no memory to make the table: its negative
+// threshold keeps it from growing, so it takes no name.
+NameMapEntry g_noNameEntry{0, nullptr, 0};
+NameMap g_noNames{1, 0, 0, -1, &g_noNameEntry, nullptr};
+
+// The run-time name map, made on first use; the empty map (which takes no names) when there is
+// no memory for it.
 NameMap* VariableMap() {
   if (!g_VariableNameMap) g_VariableNameMap = NameMap::Create();
-  return g_VariableNameMap;
+  return g_VariableNameMap ? g_VariableNameMap : &g_noNames;
 }
 
-// Stores name at index of a name array, raising its count to index + 1 when below.
-void StoreAt(NameArray& a, int32_t index, char* name) {
-  a.Reserve(index);
+// Stores name at index of a name array, raising its count to index + 1 when below; false,
+// with the array as it was, without room for it.
+bool StoreAt(NameArray& a, int32_t index, char* name) {
+  if (!a.Reserve(index)) return false;
   a.items[index] = name;
   if (a.count <= index) a.count = index + 1;
+  return true;
 }
 
 // Puts name into the first empty entry below count, else appends it.
@@ -70,14 +84,19 @@ void NoteNameId(const char* name, int32_t id) {
 
 // Records a name for a variable id in the run-time name array and the name map, which share the
 // one copy (names are kept for the process's life). A name the map cannot key (the empty name,
-// whose hash is 0) is kept by the array alone.
-void EnterVariable(int32_t index, const char* name) {
+// whose hash is 0) is kept by the array alone. Entered in both or, without memory, in neither
+// (false).
+bool EnterVariable(int32_t index, const char* name) {
+  char* copy = String_Duplicate(name);
+  if (!copy || !g_VariableNames.Reserve(index) || !VariableMap()->Insert(copy, kVariableIdBase + index)) {
+    MM_FREE(copy);
+    return false;
+  }
   if (index > g_VariableNames.count && g_firstHole > g_VariableNames.count)
     g_firstHole = g_VariableNames.count;
-  char* copy = String_Duplicate(name);
-  StoreAt(g_VariableNames, index, copy);
-  VariableMap()->Insert(copy, kVariableIdBase + index);
+  StoreAt(g_VariableNames, index, copy);  // the room is there
   NoteNameId(name, kVariableIdBase + index);
+  return true;
 }
 }  // namespace
 
@@ -85,11 +104,16 @@ void EnterVariable(int32_t index, const char* name) {
 
 NameMap* NameMap::Create() {
   auto* m = static_cast<NameMap*>(MM_ALLOC(sizeof(NameMap), true));
+  if (!m) return nullptr;
+  m->entries = static_cast<NameMapEntry*>(MM_ALLOC(sizeof(NameMapEntry) * 8, true));
+  if (!m->entries) {
+    MM_FREE(m);
+    return nullptr;
+  }
   m->capacity = 8;
   m->count = 0;
   m->mask = 7;
   m->growThreshold = ThresholdOf(8);
-  m->entries = static_cast<NameMapEntry*>(MM_ALLOC(sizeof(NameMapEntry) * 8, true));
   m->onReplace = nullptr;
   return m;
 }
@@ -107,44 +131,55 @@ int32_t NameMap::HashOf(const char* name) {
   return h != 0 ? h : 1;
 }
 
-void NameMap::Insert(const char* name, int32_t id) {
-  if (count > growThreshold) {
-    NameMapEntry* old = entries;
-    int32_t oldCapacity = capacity;
-    capacity *= 2;
-    mask = capacity - 1;
-    entries = static_cast<NameMapEntry*>(MM_ALLOC(sizeof(NameMapEntry) * size_t(capacity), true));
-    count = 0;
-    growThreshold = ThresholdOf(capacity);
-    for (int32_t i = 0; i < oldCapacity; ++i)
-      if (old[i].hash > 0) Insert(old[i].name, old[i].id);
-    MM_FREE(old);
-  }
-  NameMapEntry placed{id, name, HashOf(name)};
+// The entries moved whole into a block of twice the capacity; false, with nothing changed,
+// without that block. (The block grows with every name the map holds, not with the one being
+// entered: under a bound, the name's code pays for it or is refused.)
+bool NameMap::Grow() {
+  if (growThreshold < 0 || capacity > (1 << 29)) return false;
+  const int32_t grown = capacity * 2;
+  auto* fresh = static_cast<NameMapEntry*>(MM_ALLOC(sizeof(NameMapEntry) * size_t(grown), true));
+  if (!fresh) return false;
+  NameMapEntry* old = entries;
+  const int32_t oldCapacity = capacity;
+  entries = fresh;
+  capacity = grown;
+  mask = grown - 1;
+  growThreshold = ThresholdOf(grown);
+  count = 0;
+  for (int32_t i = 0; i < oldCapacity; ++i)
+    if (old[i].hash > 0) Place(old[i]);
+  MM_FREE(old);
+  return true;
+}
+
+// Robin Hood placement of an entry whose name is not in the map (count is raised here).
+void NameMap::Place(NameMapEntry placed) {
   ++count;
   int32_t slot = placed.hash & mask;
-  int32_t distance = 0;
-  for (;;) {
+  for (int32_t distance = 0;; ++distance, slot = (slot + 1) & mask) {
     NameMapEntry& e = entries[slot];
     if (e.hash == 0) {
       e = placed;
       return;
     }
-    int32_t resident = (capacity + slot - (e.hash & mask)) & mask;
+    const int32_t resident = (capacity + slot - (e.hash & mask)) & mask;
     if (resident < distance) {
-      NameMapEntry t = e;
-      e = placed;
-      placed = t;
+      std::swap(e, placed);
       distance = resident;
-    } else if (resident == distance && e.hash == placed.hash && strcmp(e.name, placed.name) == 0) {
-      if (onReplace) onReplace(e.name, &e);
-      e = placed;
-      --count;
-      return;
     }
-    slot = (slot + 1) & mask;
-    ++distance;
   }
+}
+
+bool NameMap::Insert(const char* name, int32_t id) {
+  if (const NameMapEntry* found = Find(name)) {
+    auto* e = const_cast<NameMapEntry*>(found);
+    if (onReplace) onReplace(e->name, e);
+    *e = NameMapEntry{id, name, e->hash};
+    return true;
+  }
+  if (count > growThreshold && !Grow()) return false;
+  Place(NameMapEntry{id, name, HashOf(name)});
+  return true;
 }
 
 const NameMapEntry* NameMap::Find(const char* name) const {
@@ -177,13 +212,19 @@ bool NameMap::Remove(const char* name) {
 
 // ---- NameArray ------------------------------------------------------------------------------------
 
-void NameArray::Reserve(int32_t index) {
-  if (index < capacity) return;
-  int32_t newCapacity = capacity;
-  while (newCapacity <= index) newCapacity += kNameGrowStep;
-  items = static_cast<char**>(MM_REALLOC(items, sizeof(char*) * size_t(newCapacity)));
+bool NameArray::Reserve(int32_t index) {
+  if (index < capacity) return true;
+  if (index < 0 || index > INT32_MAX - 2 * kNameGrowStep) return false;
+  // Doubling, so that entering n names one by one copies O(n) pointers, not O(n^2 / 8).
+  const int64_t wanted = std::max<int64_t>(int64_t(capacity) * 2, int64_t(index) + 1);
+  const auto newCapacity = int32_t(std::min<int64_t>((wanted + kNameGrowStep - 1) / kNameGrowStep * kNameGrowStep,
+                                                     INT32_MAX - kNameGrowStep));
+  auto* grown = static_cast<char**>(MM_REALLOC(items, sizeof(char*) * size_t(newCapacity)));
+  if (!grown) return false;
+  items = grown;
   for (int32_t i = capacity; i < newCapacity; ++i) items[i] = nullptr;
   capacity = newCapacity;
+  return true;
 }
 
 void NameArray::Reset(int32_t newCapacity) {
@@ -273,16 +314,15 @@ int32_t Variable_GetOrAddId(const char* name) {
   if (!name) return -1;
   int32_t known = Variable_FindMemberId(name);
   if (known >= 0) return known;
-  // The name table is the runtime's own: a name is entered whatever bound the allocation meter
-  // holds (one name a call; the meter still counts it).
-  MemoryMeterGrant grant;
+  // A name, once entered, stays for the process's life: under the allocation meter what it
+  // takes (its copy and the tables' growth) goes on the account of what metered code keeps, so
+  // that code run again and again under a bound cannot grow the tables without end. It is
+  // entered in both tables or in neither.
+  MemoryMeterKeep keep;
   int32_t index = g_firstHole;
   while (index < g_VariableNames.count && g_VariableNames.items[index] != nullptr) ++index;
+  if (!EnterVariable(index, name)) return -1;
   g_firstHole = index + 1;
-  char* copy = String_Duplicate(name);
-  StoreAt(g_VariableNames, index, copy);
-  VariableMap()->Insert(copy, kVariableIdBase + index);
-  NoteNameId(name, kVariableIdBase + index);
   return kVariableIdBase + index;
 }
 

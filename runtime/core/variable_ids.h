@@ -14,7 +14,8 @@ struct NameMapEntry {
   int32_t hash;      // HashOf(name), never 0; 0 = empty slot
 };
 
-// Robin Hood string-keyed map (8 slots at creation, doubling above 0.6 of the capacity).
+// Robin Hood string-keyed map (8 slots at creation, doubling above 0.6 of the capacity). Without
+// a block for its doubled entries it keeps those it has and takes no name past the threshold.
 struct NameMap {
   int32_t capacity;
   int32_t count;
@@ -23,25 +24,33 @@ struct NameMap {
   NameMapEntry* entries;
   void (*onReplace)(const char* name, NameMapEntry* entry);
 
+  // Null without memory for it.
   static NameMap* Create();
   static void Destroy(NameMap* map);
   static int32_t HashOf(const char* name);
-  void Insert(const char* name, int32_t id);
+  // Enters the name (a name already in the map takes the new id); false, with the map as it
+  // was, when it is full to its threshold and has no block to grow into.
+  bool Insert(const char* name, int32_t id);
   // The entry whose hash and text both match, or null.
   const NameMapEntry* Find(const char* name) const;
   // Takes the name's entry out (the entries after it in its probe run move back one place while
   // they sit away from their home); false when the name has no entry. The key text is the
   // caller's to free afterwards.
   bool Remove(const char* name);
+
+ private:
+  bool Grow();
+  void Place(NameMapEntry placed);
 };
 
-// A growable array of names (grow step 8); an index below count may hold null (a hole).
+// A growable array of names; an index below count may hold null (a hole).
 struct NameArray {
   char** items;
   int32_t count;
   int32_t capacity;
-  // Makes room for index (capacity grows by steps of 8 past it).
-  void Reserve(int32_t index);
+  // Makes room for index (the capacity at least doubles, in steps of 8); false, with the array
+  // as it was, without a block for it.
+  bool Reserve(int32_t index);
   void Reset(int32_t capacity);
 };
 
@@ -72,7 +81,9 @@ int32_t Variable_AddGlobalName(const char* name);
 void Variable_AddName(const char* name, int32_t id);
 // The id a member of that name is keyed by, creating a new id when the name is new: a builtin
 // variable's name keys its members by the builtin index (compiled code names such a member by
-// that index too).
+// that index too). -1 for no name, or for a new one that could not be entered: without memory,
+// or, in code under the allocation meter, past its bound or the account of what metered code
+// may keep (a new name stays for the process's life, see MemoryMeterKeep).
 int32_t Variable_GetOrAddId(const char* name);
 // The same key without creating anything: -1 when no member can have that name yet. Every
 // lookup of a member by its name goes through this, so that a member stored by name (a struct

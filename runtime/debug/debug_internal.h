@@ -104,7 +104,16 @@ constexpr int64_t kDebugReplyWatchTransfers = 2 * kDebugWatchTransfers;
 // kDebugEvaluationBytes. Past its bound a watch answers "Unable to evaluate" (one that was not
 // the first of its share and was stopped by the share waits for the next request instead, as
 // the rest of its list does) and a condition counts as failed; what an evaluation stopped by
-// its memory bound made is left to a complete collection at the next frame.
+// its memory bound made is left to a complete collection at the next frame. The time is looked
+// at before every call the code makes (VM_RunDebugBounded), so only the call in progress runs
+// past it. A game script the code calls is the game's own native code and runs to its end, as a
+// debugger's call into its program does: `sleep(5000)` in a watch is the game's busy-waiting
+// script (found before the runtime's builtin of that name) and holds the frame 5 s; but once an
+// allocation of the evaluation was refused, the script stops at its next builtin call or store.
+// An evaluation that fails leaves none of the data structures, buffers and instances it made
+// (runtime/core/metered_creations.h); the variable names evaluations make stay, and take from one
+// account of kMeterKeptBound for the whole run (runtime/core/memory/memory.h), so that watches
+// asked again and again cannot grow the name tables without end.
 constexpr int64_t kDebugLeastEvaluationUs = kDebugServiceUs / 4;
 constexpr uint64_t kDebugEvaluationBytes = uint64_t(64) << 20;
 enum class DebugShare { Service, Frame };

@@ -24,13 +24,18 @@ class DebugWriter {
   void U64(uint64_t v) { Raw(&v, 8); }
   void F32(float v) { Raw(&v, 4); }
   void F64(double v) { Raw(&v, 8); }
+  // (Grown, then copied into: GCC 12 at -O3 takes a range insert into a vector it has just seen
+  // empty, as a reply's first word is, for a write past its storage. An empty write copies
+  // nothing: p may be null then.)
   void Raw(const void* p, size_t n) {
     if (m_full || n > m_limit - m_bytes.size()) {
       m_full = true;
       return;
     }
-    const auto* b = static_cast<const uint8_t*>(p);
-    m_bytes.insert(m_bytes.end(), b, b + n);
+    if (n == 0) return;
+    const size_t at = m_bytes.size();
+    m_bytes.resize(at + n);
+    memcpy(m_bytes.data() + at, p, n);
   }
   // u32 (length + 1), the text and its zero; a null text is "<null>".
   void String(const char* text) {

@@ -13,6 +13,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object.h"
 #include "runtime/core/objects/object_services.h"
@@ -27,6 +28,14 @@ namespace {
 #define DBG_FN(name) void name(RValue& r, CInstance* self, CInstance* other, int argc, RValue* a)
 
 int32_t g_dbgFunctionCounter = 0;  // names the globals that hold button functions
+
+// The global a button's function is held in, taken back with the failed bounded run (a
+// debugger's watch) that made it; its number goes back for the next button, so that watches
+// that fail again and again make no new names.
+void DropFunctionGlobal(int64_t what) {
+  GC_GlobalObject()->RemoveOwnMember(int32_t(what & 0xFFFFFFFF));
+  if (g_dbgFunctionCounter == int32_t(what >> 32) + 1) g_dbgFunctionCounter = int32_t(what >> 32);
+}
 
 bool IsDbgRef(const RValue& v) { return v.Kind() == VALUE_REF && int32_t(uint64_t(v.v64) >> 32) == REFTYPE_DBGREF; }
 int32_t RefTypeOf(const RValue& v) { return int32_t(uint64_t(v.v64) >> 32); }
@@ -84,13 +93,16 @@ DBG_FN(F_DbgButton) {
     c.ref = DbgRefArg(a, 1);
   } else if (Code_IsCallable(&action)) {
     // The function lives in a global of its own, which the button's reference names.
-    char name[32];
-    snprintf(name, sizeof name, "@@DbgRef%d@@", g_dbgFunctionCounter++);
     RValue* fn = Arg_GetCallable(a, 1, self, other);
     if (!fn) return;
+    char name[32];
+    const int32_t n = g_dbgFunctionCounter++;
+    snprintf(name, sizeof name, "@@DbgRef%d@@", n);
     TdObjectBase* global = GC_GlobalObject();
-    Objects().setMember(global, name, fn, 0);
-    c.ref = DbgRef_Create(name, global, Variable_GetOrAddId(name), kDbgNoIndex);
+    const int32_t id = Variable_GetOrAddId(name);
+    Objects().setMemberWithId(global, id, fn, 0);
+    Metered_NoteCreated(DropFunctionGlobal, (int64_t(n) << 32) | int64_t(uint32_t(id)));
+    c.ref = DbgRef_Create(name, global, id, kDbgNoIndex);
   } else if (action.Kind() == VALUE_OBJECT) {
     return Error_Report("argument 1 needs to be function");
   } else {
@@ -254,8 +266,10 @@ DBG_FN(F_RefCreate) {
     }
   }
   if (!owner) return Error_Report("Unable to create a ref");
-  SetDbgRefResult(r, indexRef >= 0 ? DbgRef_CreateWithIndexRef(name.c_str(), owner, id, indexRef)
-                                   : DbgRef_Create(name.c_str(), owner, id, index));
+  const int32_t slot = indexRef >= 0 ? DbgRef_CreateWithIndexRef(name.c_str(), owner, id, indexRef)
+                                     : DbgRef_Create(name.c_str(), owner, id, index);
+  if (slot < 0) return Error_Report("Unable to create a ref");  // no memory for its weak reference
+  SetDbgRefResult(r, slot);
 }
 
 const BuiltinFunctionEntry kDebugViews[] = {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/overlay_switches.h"
 #include "runtime/core/variable_ids.h"
@@ -18,13 +19,30 @@ DebugViewState& Views() {
   return state;
 }
 
+// A weak reference to the owner, or null without memory for the whole of one.
 CWeakRef* WeakTo(TdObjectBase* owner) {
-  if (!owner) return nullptr;
   auto* w = new CWeakRef();
-  if (!w) return nullptr;
+  if (!w || !w->Whole()) return nullptr;  // (a part-made one is garbage the collector frees)
   w->SetTarget(owner);
-  GC_KeepAlive(w);
   return w;
+}
+
+// What a failed bounded run (a debugger's watch) made in the views is taken back, newest first:
+// the references it registered (the last ones), the views and sections it made and the controls
+// it added (the last of their section). One already gone is left alone.
+void NoteViewPart(MeteredUndo undo, const void* what) { Metered_NoteCreated(undo, int64_t(reinterpret_cast<intptr_t>(what))); }
+void DropViewRef(int64_t slot) {
+  std::vector<DbgRef>& refs = Views().refs;
+  if (int64_t(refs.size()) != slot + 1) return;
+  if (refs.back().owner) GCObjectContainer_Remove(refs.back().owner);
+  refs.pop_back();
+}
+void DropUserView(int64_t view) { DbgView_Delete(reinterpret_cast<const void*>(intptr_t(view))); }
+void DropViewSection(int64_t section) { DbgSection_Delete(reinterpret_cast<const void*>(intptr_t(section))); }
+void DropViewControl(int64_t section) {
+  for (DBGView* v : Views().views)
+    for (DBGSection* s : v->sections)
+      if (s == reinterpret_cast<const DBGSection*>(intptr_t(section)) && !s->controls.empty()) return s->controls.pop_back();
 }
 void ShowViews() { DebugOverlayFlags |= OVERLAY_SHOWN | OVERLAY_VIEWS; }
 std::string VariableName(int32_t id) {
@@ -39,7 +57,10 @@ DBGView::~DBGView() {
 
 int32_t DbgRef_Register(const DbgRef& ref) {
   Views().refs.push_back(ref);
-  return int32_t(Views().refs.size()) - 1;
+  const int32_t slot = int32_t(Views().refs.size()) - 1;
+  if (ref.owner) GC_KeepAlive(ref.owner);  // for the run, once the reference is in
+  Metered_NoteCreated(DropViewRef, slot);
+  return slot;
 }
 int32_t DbgRef_Count() { return int32_t(Views().refs.size()); }
 const DbgRef* DbgRef_Get(int32_t slot) {
@@ -49,14 +70,14 @@ const DbgRef* DbgRef_Get(int32_t slot) {
 int32_t DbgRef_Create(const char* name, TdObjectBase* owner, int32_t variableId, int32_t arrayIndex) {
   DbgRef r;
   r.name = name ? name : "";
-  r.owner = WeakTo(owner);
+  if (owner && !(r.owner = WeakTo(owner))) return -1;
   r.variableId = variableId;
   r.arrayIndex = arrayIndex;
   return DbgRef_Register(r);
 }
 int32_t DbgRef_CreateWithIndexRef(const char* name, TdObjectBase* owner, int32_t variableId, int32_t indexRef) {
   const int32_t slot = DbgRef_Create(name, owner, variableId, kDbgNoIndex);
-  Views().refs[size_t(slot)].indexRef = indexRef;
+  if (slot >= 0) Views().refs[size_t(slot)].indexRef = indexRef;
   return slot;
 }
 int32_t DbgRef_CreateIndexedByRef(int32_t ref, int32_t indexRef) {
@@ -94,6 +115,7 @@ DBGView* DbgView_Create(const char* name, bool visible, int32_t x, int32_t y, in
   v->x = x, v->y = y, v->width = width, v->height = height;
   Views().views.push_back(v);
   Views().current = v;
+  NoteViewPart(DropUserView, v);
   ShowViews();
   return v;
 }
@@ -123,6 +145,7 @@ DBGSection* DbgView_AddSection(const char* name) {
   if (!s) return nullptr;
   s->name = name ? name : "";
   v->sections.push_back(s);
+  NoteViewPart(DropViewSection, s);
   ShowViews();
   return s;
 }
@@ -145,6 +168,7 @@ bool DbgView_AddControl(const DbgControl& control) {
   DBGView* v = CurrentOrDefault();
   if (!v || (v->sections.empty() && !DbgView_AddSection("Default"))) return false;
   v->sections.back()->controls.push_back(control);
+  NoteViewPart(DropViewControl, v->sections.back());
   ShowViews();
   return true;
 }

@@ -78,7 +78,8 @@ struct DBGView {
 int32_t DbgRef_Register(const DbgRef& ref);
 int32_t DbgRef_Count();
 const DbgRef* DbgRef_Get(int32_t slot);
-// owner may be null (no owner).
+// owner may be null (no owner); -1 without memory for the weak reference to it. What a failed
+// bounded run registers, and the views, sections and controls it makes, are taken back.
 int32_t DbgRef_Create(const char* name, TdObjectBase* owner, int32_t variableId, int32_t arrayIndex);
 int32_t DbgRef_CreateWithIndexRef(const char* name, TdObjectBase* owner, int32_t variableId, int32_t indexRef);
 int32_t DbgRef_CreateIndexedByRef(int32_t ref, int32_t indexRef);

@@ -20,17 +20,23 @@ int32_t Array_GetLengthOrMinusOne(const RValue& value) {
   return value.Kind() == VALUE_ARRAY && value.pArray ? value.pArray->length : -1;
 }
 
-void Array_CreateReals(RValue& result, int32_t n, const double* values) {
+bool Array_CreateOfLength(RValue& result, int32_t n) {
   RValue::FreeIfOwning(result);
   result.ConstructUndefined();
   Objects().createArray(&result, n);
+  if (Array_GetLengthOrMinusOne(result) >= n) return true;
+  RValue::FreeIfOwning(result);
+  result.ConstructUndefined();
+  return false;
+}
+
+void Array_CreateReals(RValue& result, int32_t n, const double* values) {
+  if (!Array_CreateOfLength(result, n)) return;
   for (int32_t i = 0; i < n; ++i) result.pArray->items[i].SetReal(values[i]);
 }
 
 void Array_CreateMixed(RValue& result, int32_t n, const double* reals, const char* const* texts) {
-  RValue::FreeIfOwning(result);
-  result.ConstructUndefined();
-  Objects().createArray(&result, n);
+  if (!Array_CreateOfLength(result, n)) return;
   for (int32_t i = 0; i < n; ++i) {
     RValue& item = result.pArray->items[i];
     if (texts[i]) RValue::SetString(item, texts[i]);

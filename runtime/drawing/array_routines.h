@@ -14,6 +14,9 @@ void Array_AppendValue(RValue* array, const RValue& value);
 void Array_AppendValueToRecord(ArrayRecord* record, const RValue& value);
 // The length of an array value, -1 for anything else.
 int32_t Array_GetLengthOrMinusOne(const RValue& value);
+// result = a new array of n undefined elements; false, with result undefined, without memory for
+// it (the array routines report that).
+bool Array_CreateOfLength(RValue& result, int32_t n);
 // result = a new array of the n reals.
 void Array_CreateReals(RValue& result, int32_t n, const double* values);
 // result = a new array of n items, item i the string `texts[i]` when it is not null, else the

@@ -195,7 +195,11 @@ void DrawParticles(DrawContext& c, TrackEvalNode* n, CSequenceBaseTrack* t, floa
       ParticleSystem_SetAutomaticDraw(ps, false);
       ParticleSystem_SetAutomaticUpdate(ps, false);
     }
-    inst->particleSystems.Insert(id, ps);
+    if (!inst->particleSystems.Insert(id, ps) && ps != -1) {
+      // No memory for the instance's entry: the system would be lost to it, so it goes again.
+      ParticleSystem_Destroy(ps);
+      ps = -1;
+    }
     if (ps == -1) {
       inst->particleKeys.Insert(id, key);
       return;

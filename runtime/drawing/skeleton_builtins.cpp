@@ -250,7 +250,8 @@ SKELETON_FN(F_SkinCreate) {
   }
   Caller c = Self(self);
   if (!c.state) return;
-  r.ConstructFromObject(c.state->CreateSkin(name.c_str(), skins));
+  // Without memory for the skin the result stays undefined.
+  if (CSkeletonSkin* skin = c.state->CreateSkin(name.c_str(), skins)) r.ConstructFromObject(skin);
 }
 
 // ---- attachments ----

@@ -77,7 +77,7 @@ void SetArray(TdObjectBase* info, const char* key, int32_t n, Fill fill) {
   RValue array;
   array.ConstructUndefined();
   Objects().createArray(&array, n);
-  GCRootScope root(static_cast<TdObjectBase*>(array.pArray->owner));
+  GCRootScope root(array.Kind() == VALUE_ARRAY ? static_cast<TdObjectBase*>(array.pArray->owner) : nullptr);
   for (int32_t i = 0; i < n; ++i) {
     RValue item;
     item.ConstructUndefined();

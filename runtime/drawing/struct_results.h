@@ -1,5 +1,6 @@
 // Members of the plain structs the drawing builtins hand back (font and sprite information):
 // numbers, bools, texts, values and nested structs, set through the object model in call order.
+// A null struct (one there was no memory for: its creation reported that) takes nothing.
 #pragma once
 #include <cstdint>
 

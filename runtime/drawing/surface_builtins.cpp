@@ -8,6 +8,7 @@
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/drawing/array_routines.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/drawing/drawing_builtins.h"
@@ -62,6 +63,13 @@ void EntryUVs(RValue& r, const TexturePageEntry* e) {
 
 // ---- surfaces ----
 
+// A surface's pixels and depth live in the graphics device, outside the memory manager: what
+// they take (a colour pixel and a depth word each) is charged to the allocation meter before the
+// surface is made or resized, and a refused one is not.
+bool ChargeSurfaceStorage(int32_t w, int32_t h, int32_t format) {
+  return MemoryManager_ChargeMeter(uint64_t(w) * uint64_t(h) * uint64_t(Surface_FormatBytesPerPixel(format) + 4));
+}
+
 SURF_FN(F_SurfaceCreate) {
   r.SetReal(-1);
   const int32_t w = TdGI32(a, 0), h = TdGI32(a, 1);
@@ -81,7 +89,10 @@ SURF_FN(F_SurfaceCreate) {
       return;
     }
   }
+  if (!ChargeSurfaceStorage(w, h, format)) return;
   const int32_t id = Surface_Create(w, h, -1, format);
+  // A failed bounded run (a debugger's watch) takes back what it made.
+  if (id >= 0) Metered_NoteCreated([](int64_t made) { Surface_Free(int32_t(made), false); }, id);
   if (id >= 0 && Debug_NotificationsEnabled()) Debug_QueueMessage(4, "Create %ix%i surface (id %i)", w, h, id);
   SetRefSurface(r, id);
 }
@@ -131,6 +142,7 @@ SURF_FN(F_SurfaceResize) {
     Error_Report("Surface does not exist");
     return;
   }
+  if (!ChargeSurfaceStorage(w, h, Surface_GetFormat(id))) return;
   if (Debug_NotificationsEnabled()) Debug_QueueMessage(4, "Resize surface to %ix%i (id %i)", w, h, id);
   if (Surface_Resize(id, w, h)) r.SetReal(1);
 }

@@ -10,6 +10,7 @@
 #include "runtime/code/arguments.h"
 #include "runtime/core/console.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/ds_proxy.h"
@@ -369,7 +370,8 @@ void CDS_Grid::ValueDiskY(RValue& out, double cx, double cy, double rad, const R
 void CDS_Grid::Shuffle() {
   if (!cells) return;
   uint32_t (*draw)(int32_t) = DS_Hooks().randomIntBelow;
-  for (int64_t step = 0, steps = int64_t(width) * height * 8; step < steps; ++step) {
+  MeteredWorkPoll poll;  // code under a time bound is stopped part way
+  for (int64_t step = 0, steps = int64_t(width) * height * 8; step < steps && !poll.Stopped(); ++step) {
     uint32_t xa = draw(width), xb = draw(width), ya = draw(height), yb = draw(height);
     if (xa >= uint32_t(width) || xb >= uint32_t(width) || ya >= uint32_t(height) || yb >= uint32_t(height)) continue;
     if (xa == xb && ya == yb) continue;
@@ -379,13 +381,16 @@ void CDS_Grid::Shuffle() {
 
 void CDS_Grid::Sort(int32_t column, int32_t sign) {
   if (!cells || column < 0 || column >= width || height < 2) return;
-  // Sort row numbers first: an error raised by a comparison leaves the grid as it was.
+  // Sort row numbers first: an error raised by a comparison, or a sort stopped part way, leaves
+  // the grid as it was. The numbers are a standard container's: charged first.
+  if (!MeteredWork_ChargeElements<int32_t>(size_t(height))) return;
   std::vector<int32_t> order(static_cast<size_t>(height));
   for (int32_t y = 0; y < height; ++y) order[size_t(y)] = y;
   RValue* col = cells + column;
   const int64_t w = width;
-  DS_QuickSort(order.data(), height,
-               [&](int32_t a, int32_t b) { return DS_Compare(col[a * w], col[b * w]) * sign; });
+  if (!DS_QuickSort(order.data(), height,
+                    [&](int32_t a, int32_t b) { return DS_Compare(col[a * w], col[b * w]) * sign; }))
+    return;
   RValue* sorted = NewCells(width, height);
   if (!sorted) return;
   for (int64_t y = 0; y < height; ++y)

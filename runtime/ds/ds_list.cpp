@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/code/error.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/ds_proxy.h"
@@ -216,7 +217,8 @@ void CDS_List::Copy(const CDS_List* source) {
 void CDS_List::Shuffle() {
   if (count <= 0) return;
   uint32_t (*draw)(int32_t) = DS_Hooks().randomIntBelow;
-  for (int64_t step = 0, steps = int64_t(count) * 8; step < steps; ++step) {
+  MeteredWorkPoll poll;  // code under a time bound is stopped part way
+  for (int64_t step = 0, steps = int64_t(count) * 8; step < steps && !poll.Stopped(); ++step) {
     uint32_t a = draw(count);
     uint32_t b = draw(count);
     if (a < uint32_t(count) && b < uint32_t(count) && a != b) DS_RawSwap(items[a], items[b]);

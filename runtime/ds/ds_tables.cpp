@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "runtime/core/convert.h"
+#include "runtime/core/memory/grow.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/ds/ds.h"
@@ -76,14 +78,10 @@ struct PendingList {
   Item* items = nullptr;
   int32_t count = 0;
   int32_t capacity = 0;
-  void Push(int32_t kind, void* s) {
-    if (count == capacity) {
-      int32_t cap = capacity ? capacity * 2 : 16;
-      items = static_cast<Item*>(MM_REALLOC(items, sizeof(Item) * size_t(cap)));
-      capacity = cap;
-    }
-    items[count++] = Item{kind, s};
-  }
+  // Room for one more push; false, with the list as it was, without memory for its growth.
+  bool Reserve() { return count < capacity || MM_GrowArray(items, capacity, capacity ? capacity * 2 : 16); }
+  // After a Reserve that gave true.
+  void Push(int32_t kind, void* s) { items[count++] = Item{kind, s}; }
 };
 PendingList g_pending;
 int32_t g_clearDepth = 0;
@@ -146,6 +144,9 @@ int32_t DS_AddToTable(int32_t dsKind, void* structure) {
   DsTable* t = DS_GetTable(dsKind);
   t->slots[i] = structure;
   t->firstFree = i + 1;
+  // A failed bounded run (a debugger's watch) takes back what it made.
+  Metered_NoteCreated([](int64_t what) { DS_Destroy(int32_t(what >> 32), int32_t(what & 0xFFFFFFFF)); },
+                      (int64_t(dsKind) << 32) | int64_t(uint32_t(i)));
   return i;
 }
 
@@ -201,6 +202,9 @@ void DS_DestroyMarked(const RValue& value) {
   if (!marks) return;
   int32_t index;
   if (!DS_MarkedIndex(value, &index)) return;
+  // Without memory for the pending list a nested structure stays in its slot: it outlives its
+  // holder rather than being lost from the table.
+  if (!g_pending.Reserve()) return;
   if (marks & DS_MARK_MAP) {
     DsTable* t = DS_GetTable(DS_KIND_MAP);
     if (index < 0 || index >= t->count || !t->slots[index]) return;

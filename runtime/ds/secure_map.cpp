@@ -67,13 +67,22 @@ bool SecureMap_CheckTag(const char* text, int32_t length) {
 
 std::string SecureMap_Record(int32_t index) {
   char* json = nullptr;
+  bool exists = false;
   {
     DsLockScope ds;
+    exists = DS_Find(DS_KIND_MAP, index) != nullptr;
     DSMap_ToJsonText(index, &json);
   }
+  if (exists && !json) return std::string();  // no memory for the map's text
   const char* text = json ? json : "{ }";
   const int32_t length = int32_t(strlen(text)) + 1;  // the zero byte is encoded too
-  std::vector<char> encoded(size_t(Base64_EncodedLength(length)) + 1);
+  // The encoding and the record are standard containers: charged first.
+  const size_t encodedLength = size_t(Base64_EncodedLength(length)) + 1;
+  if (!MemoryManager_ChargeMeter(2 * uint64_t(encodedLength) + kSecureMapTagLength)) {
+    MM_FREE(json);
+    return std::string();
+  }
+  std::vector<char> encoded(encodedLength);
   Base64_Encode(text, length, encoded.data(), int32_t(encoded.size()));
   MM_FREE(json);
   return SecureMap_MachineTag() + encoded.data();
@@ -83,7 +92,9 @@ int32_t SecureMap_FromRecord(const uint8_t* record, int32_t length, bool* tagMat
   *tagMatches = SecureMap_CheckTag(reinterpret_cast<const char*>(record), length);
   if (!*tagMatches) return -1;
   // The payload as text (decoding stops at the first '=' or foreign character), decoded into a
-  // block that always ends in a zero byte.
+  // block that always ends in a zero byte; both are standard containers, charged first.
+  const size_t payloadLength = size_t(length - kSecureMapTagLength);
+  if (!MemoryManager_ChargeMeter(uint64_t(payloadLength) * 7 / 4 + 8)) return -1;
   const std::string payload(reinterpret_cast<const char*>(record) + kSecureMapTagLength,
                             size_t(length - kSecureMapTagLength));
   std::vector<uint8_t> decoded(payload.size() * 3 / 4 + 4, 0);

@@ -18,9 +18,10 @@ std::string SecureMap_MachineTag();
 // True when the first 80 characters of the text are this machine's tag.
 bool SecureMap_CheckTag(const char* text, int32_t length);
 
-// The record of map `index` (a map that does not exist contributes "{ }"); takes DsMutex.
+// The record of map `index` (a map that does not exist contributes "{ }"); takes DsMutex. Empty
+// when the allocation meter refused the memory for it (there is then nothing to store).
 std::string SecureMap_Record(int32_t index);
 // The record's payload turned back into a new map: its index, or -1 when the payload is not a
-// JSON object. *tagMatches is false (and -1 returned, nothing made) for a record shorter than
+// JSON object (or the allocation meter refused the memory for reading it). *tagMatches is false (and -1 returned, nothing made) for a record shorter than
 // the tag or tagged by another machine.
 int32_t SecureMap_FromRecord(const uint8_t* record, int32_t length, bool* tagMatches);

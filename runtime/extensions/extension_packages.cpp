@@ -315,13 +315,10 @@ namespace {
 const char* KeptText(const RValue& value) {
   static std::string kept[16];
   static int next = 0;
-  int pos = 0, cap = 16;
-  char* buffer = static_cast<char*>(Code_Alloc(16));
-  RValue_AppendText(pos, buffer, cap, &value);
+  const ValueText text(&value, 16);
   std::string& slot = kept[next];
   next = (next + 1) % 16;
-  slot.assign(buffer, size_t(pos));
-  Code_Free(buffer);
+  slot.assign(text.Text(), size_t(text.Length()));
   return slot.c_str();
 }
 

@@ -1,6 +1,7 @@
 // The font table, the FONT chunk, glyph and kerning lookup, widths and effect parameters.
 #include "runtime/fonts/font.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,15 +283,18 @@ void CFontBd::SetEffectParams(TdObjectBase* o) {
 namespace font_internal {
 
 int32_t AddToTable(CFontBd* f) {
-  if (!f || !f->valid) {
+  const int32_t index = int32_t(g_fonts.size());
+  char name[256];
+  snprintf(name, sizeof name, "__newfont%d", index);
+  char* copy = f && f->valid ? CopyText(name) : nullptr;
+  if (!copy) {
     delete f;
     return -1;
   }
-  int32_t index = int32_t(g_fonts.size());
   g_fonts.push_back(f);
-  char name[256];
-  snprintf(name, sizeof name, "__newfont%d", index);
-  g_names.push_back(CopyText(name));
+  g_names.push_back(copy);
+  // A failed bounded run (a debugger's watch) takes back what it made.
+  Metered_NoteCreated([](int64_t made) { Font_Delete(int32_t(made)); }, index);
   return index;
 }
 

@@ -14,6 +14,8 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/files/save_area.h"
 #include "runtime/fonts/font_internal.h"
 #include "runtime/graphics/gpu_texture.h"
@@ -81,9 +83,19 @@ FontGlyph* NewGlyph(uint16_t ch, int32_t pairs) {
 }
 
 // Builds the face's glyph records (a leading space, then every character of its map in the
-// plane) with kerning among first..last. False when the face fails.
-bool ReadFace(CFontBd* f, FT_Face face, int32_t first, int32_t last) {
+// plane) with kerning among first..last. False, with none kept, without memory for a record, or
+// when the allocation meter refuses the lists (charged first) or stops the metered code: loading
+// every glyph of a large face is long work, and each glyph is a step of the meter's poll.
+bool ReadFace(CFontBd* f, FT_Face face, int32_t first, int32_t last, int32_t chars) {
+  if (!MeteredWork_ChargeElements<FontGlyph*>(2 * (size_t(chars) + 1))) return false;  // glyphs and their slots
   std::vector<FontGlyph*> glyphs;
+  glyphs.reserve(size_t(chars) + 1);
+  struct Release {  // the records made, unless the font takes them
+    std::vector<FontGlyph*>& glyphs;
+    ~Release() {
+      for (FontGlyph* g : glyphs) MM_FREE(g);
+    }
+  } release{glyphs};
   FT_Load_Glyph(face, FT_Get_Char_Index(face, 0x20), FT_LOAD_DEFAULT);
   FontGlyph* space = NewGlyph(0x20, 0);
   if (!space) return false;
@@ -95,7 +107,9 @@ bool ReadFace(CFontBd* f, FT_Face face, int32_t first, int32_t last) {
   for (FT_ULong c = FT_Get_First_Char(face, &gi); gi != 0; c = FT_Get_Next_Char(face, c, &gi))
     if (c >= FT_ULong(first) && c <= FT_ULong(last)) inRange.push_back(c);
   const bool kerning = FT_HAS_KERNING(face);
+  MeteredWorkPoll poll;
   for (FT_ULong c = FT_Get_First_Char(face, &gi); gi != 0; c = FT_Get_Next_Char(face, c, &gi)) {
+    if (poll.Stopped()) return false;
     if (c >= 0x10000) continue;
     std::vector<int16_t> pairs;
     if (kerning && c >= FT_ULong(first) && c <= FT_ULong(last)) {
@@ -111,16 +125,21 @@ bool ReadFace(CFontBd* f, FT_Face face, int32_t first, int32_t last) {
     if (FT_Load_Glyph(face, gi, FT_LOAD_DEFAULT) != 0) continue;
     const FT_Glyph_Metrics& m = face->glyph->metrics;
     FontGlyph* g = NewGlyph(uint16_t(c), int32_t(pairs.size() / 2));
-    if (!g) continue;  // no memory for it: the character is not in the font
+    if (!g) return false;
     g->w = int16_t(Up(m.width));
     g->h = int16_t(Up(ascender + m.height - m.horiBearingY));
     g->shift = int16_t(Up(m.horiAdvance));
     g->offset = int16_t(Up(m.horiBearingX));
     if (!pairs.empty()) memcpy(g->Kerning(), pairs.data(), pairs.size() * 2);
+    if (glyphs.size() == glyphs.capacity()) {  // a face with more characters than it counted
+      MM_FREE(g);
+      continue;
+    }
     glyphs.push_back(g);
   }
   font_internal::Sort(glyphs);
   f->glyphs = std::move(glyphs);
+  glyphs.clear();
   f->GlyphsChanged();
   f->ownsGlyphs = true;
   f->glyphSlots.assign(f->glyphs.size(), nullptr);
@@ -144,6 +163,9 @@ bool OpenFace(CFontBd* f, uint8_t* bytes, int32_t size, const char* name, int32_
   }
   f->glyphCache->face = face;
   f->glyphCache->font = f;
+  // FreeType keeps the face's tables in its own heap: about as much as the file holds, charged
+  // to the allocation meter (as the face is made, since only then is it known to be a font).
+  if (!MemoryManager_ChargeMeter(uint64_t(size))) return false;
   e = FT_Set_Char_Size(face, 0, FT_F26Dot6(f->size * 64), 96, 96);
   if (e) {
     OutputConsole().Output("FreeType :: error = %08x(%d) :: Unable to set font pixel size\n", unsigned(e), e);
@@ -155,10 +177,10 @@ bool OpenFace(CFontBd* f, uint8_t* bytes, int32_t size, const char* name, int32_
                            unsigned(e), e);
     return false;
   }
-  ReadFace(f, face, first, last);
   FT_UInt gi;
   int32_t chars = 0;
   for (FT_ULong c = FT_Get_First_Char(face, &gi); gi != 0; c = FT_Get_Next_Char(face, c, &gi)) ++chars;
+  if (!ReadFace(f, face, first, last, chars)) return false;
   f->edgeBias = 0;
   if (!f->glyphCache->Init(f, face, chars)) {
     Error_Report("Couldn't initialise glyph cache due to missing texture");
@@ -213,6 +235,7 @@ bool GlyphCache::Init(CFontBd* f, void* faceHandle, int32_t charCount) {
   if (cellH < 1) cellH = 1;
   while (w > 1 && w * w / (cellW * cellH) > 4 * (1 + int64_t(charCount))) w /= 2;
   pageWidth = pageHeight = int32_t(w);
+  if (!MeteredWork_ChargeElements<uint32_t>(size_t(w * w))) return false;  // the blank page's pixels
   std::vector<uint32_t> blank(size_t(w * w), kBlankPixel);
   textureId = Texture_CreateFromPixels(pageWidth, pageHeight, reinterpret_cast<const uint8_t*>(blank.data()),
                                        uint32_t(blank.size() * 4), 6);
@@ -287,6 +310,10 @@ GlyphCacheSlot* GlyphCache::RenderGlyph(FontGlyph* glyph, int32_t frame, bool an
         return nullptr;
       }
       VertexBuilder_Flush();
+      if (!MeteredWork_ChargeElements<uint32_t>(size_t(side) * size_t(side))) {  // the blank page's pixels
+        glyph->w = glyph->h = 0;
+        return nullptr;
+      }
       std::vector<uint32_t> blank(size_t(side) * size_t(side), kBlankPixel);
       int32_t id = Texture_CreateFromPixels(side, side, reinterpret_cast<const uint8_t*>(blank.data()),
                                             uint32_t(blank.size() * 4), 6);

@@ -10,8 +10,11 @@
 
 namespace {
 
+// The font, or null without memory for it (one missing a glyph's memory is made not valid).
 CFontBd* MakeSpriteFont(int32_t spriteIndex, const char* map, bool proportional, int32_t separation) {
   auto* f = new CFontBd;
+  if (!f) return nullptr;
+  f->ownsGlyphs = true;
   CSprite* s = Sprite_Get(spriteIndex);
   if (!s || s->frameCount <= 0) {
     f->valid = false;
@@ -27,6 +30,10 @@ CFontBd* MakeSpriteFont(int32_t spriteIndex, const char* map, bool proportional,
   int32_t widest = 0;
   for (int32_t j = 0; j < n; ++j) {
     auto* g = static_cast<FontGlyph*>(MM_ALLOC(sizeof(FontGlyph), true));
+    if (!g) {
+      f->valid = false;
+      return f;
+    }
     g->ch = uint16_t(codes[size_t(j)]);
     g->w = int16_t(j);
     g->h = int16_t(s->height);
@@ -50,13 +57,16 @@ CFontBd* MakeSpriteFont(int32_t spriteIndex, const char* map, bool proportional,
   }
   if (!hasSpace) {
     auto* g = static_cast<FontGlyph*>(MM_ALLOC(sizeof(FontGlyph), true));
+    if (!g) {
+      f->valid = false;
+      return f;
+    }
     g->ch = 0x20;
     g->h = int16_t(s->height);
     g->w = int16_t(n);  // a frame past the characters' own: never drawn (spaces are skipped)
     g->shift = int16_t(widest);
     f->glyphs.push_back(g);
   }
-  f->ownsGlyphs = true;
   font_internal::Sort(f->glyphs);
   f->GlyphsChanged();
   f->first = f->glyphs.empty() ? 0 : f->glyphs.front()->ch;

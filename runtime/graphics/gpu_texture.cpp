@@ -71,6 +71,7 @@ bool FindRuns(const uint8_t* pixels, uint32_t w, uint32_t h, Keep keep, RunRows*
 OpaqueRows* FindOpaqueRuns(const uint8_t* pixels, uint32_t w, uint32_t h) {
   if (w > 0xFFFFu) return nullptr;
   auto* o = new OpaqueRows;
+  if (!o) return nullptr;  // the quad path then vouches for no texel
   o->opaqueKnown = FindRuns(pixels, w, h, [](uint8_t a) { return a == 255; }, &o->opaque);
   o->drawnKnown = FindRuns(pixels, w, h, [](uint8_t a) { return a != 0; }, &o->drawn);
   if (!o->opaqueKnown && !o->drawnKnown) {
@@ -264,9 +265,12 @@ int32_t Surface_FormatBytesPerPixel(int32_t format) {
 GPUTexture* GPUTexture_Create(int32_t width, int32_t height, int32_t mipLevels,
                               uint32_t creationFlags, int32_t format) {
   auto* t = new GPUTexture;
+  if (!t) return nullptr;
   t->format = format;
-  Link(t);
-  if (width <= 0 || height <= 0) return t;
+  if (width <= 0 || height <= 0) {
+    Link(t);
+    return t;
+  }
   t->mipLevels = mipLevels;
   if (creationFlags & TEXCREATE_RENDER_TARGET) {
     t->mipLevels = 0;
@@ -278,7 +282,12 @@ GPUTexture* GPUTexture_Create(int32_t width, int32_t height, int32_t mipLevels,
     // Cleared: callers upload parts of it (a font page, a smaller image) and the rest is drawn.
     t->cpuPixels = static_cast<uint8_t*>(
         MM_ALLOC(size_t(width) * size_t(height) * size_t(Surface_FormatBytesPerPixel(format)), true));
+    if (!t->cpuPixels) {
+      delete t;
+      return nullptr;
+    }
   }
+  Link(t);
   t->width = width;
   t->height = height;
   if (creationFlags & TEXCREATE_WANTS_MIPS) t->flags |= TEXTURE_WANTS_MIPS;
@@ -304,6 +313,7 @@ GPUTexture* GPUTexture_CreateFromImage(const uint8_t* image, uint32_t length, Te
   ImageKind kind = Image_Identify(image, length);
   if (kind == ImageKind::Unknown) return nullptr;
   auto* t = new GPUTexture;
+  if (!t) return nullptr;
   Link(t);
   t->width = t->height = 1;
   t->image = image;
@@ -567,7 +577,10 @@ void SetupD3DTexture(GPUTexture* t, int32_t mipMode, const uint8_t* pixels, int3
   // A format without a device format (an image whose header could not be read) stays off the
   // GPU; stages bind the white texture instead.
   if (SurfaceFormat_ToDXGI(t->format) == plat::gpu::kFormatUnknown) return;
+  // Without memory for the device objects the texture stays off the GPU until a later use (its
+  // stages bind the white texture meanwhile).
   auto* o = new GPUTextureObjects;
+  if (!o) return;
   o->dxgiFormat = SurfaceFormat_ToDXGI(t->format);
   const uint32_t upload = uint32_t(UploadBytesPerPixel(o->dxgiFormat));
   if (t->format == 6 && !renderTarget) o->flags |= TEXOBJ_MIPS_POSSIBLE;

@@ -80,12 +80,14 @@ int32_t SurfaceFormat_ToDXGI(int32_t format);
 int32_t Surface_FormatBytesPerPixel(int32_t format);
 
 // ---- creation and release ----
+// Each gives null, with nothing made (an image stays the caller's), without memory for the
+// texture or its CPU copy.
 GPUTexture* GPUTexture_Create(int32_t width, int32_t height, int32_t mipLevels,
                               uint32_t creationFlags, int32_t format);
 GPUTexture* GPUTexture_CreateFromPixels(const void* pixels, uint32_t byteCount, int32_t width,
                                         int32_t height, TextureInfo* info, int32_t format);
 // Keeps the image (not copied); `ownsImage` says whether the texture frees it. Null for an
-// unknown format.
+// unknown format too.
 GPUTexture* GPUTexture_CreateFromImage(const uint8_t* image, uint32_t length, TextureInfo* info,
                                        bool scalable, bool ownsImage);
 void GPUTexture_Free(GPUTexture* texture);

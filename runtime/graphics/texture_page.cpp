@@ -8,6 +8,7 @@
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/images/bitmap.h"
+#include "runtime/graphics/images/image_decode.h"
 
 bool g_SurfaceDepthBuffers = true;
 
@@ -28,9 +29,15 @@ TexturePage* PageOf(int32_t id) {
 }
 
 // Fills the page's sizes from its texture: drawn size and record size as given, texel size from
-// the record.
+// the record. -1 without memory for the page: the texture is freed then, and an image it was
+// to own stays the caller's.
 int32_t Attach(GPUTexture* t, int32_t width, int32_t height) {
   int32_t id = Texture_AllocSlot();
+  if (id < 0) {
+    if (t) t->ownsImage = false;
+    GPUTexture_Free(t);
+    return -1;
+  }
   TexturePage* p = g_pages[size_t(id)];
   p->texture = t;
   p->width = int16_t(width);
@@ -57,6 +64,16 @@ void Report(const GPUTexture* t, const char* what) {
   else if (g_TextureDebugLevel >= 2)
     DebugConsole().Output("%s - Group: None, Texture ID: %d, Width: %d, Height %d\n", what,
                           t->textureId, t->width, t->height);
+}
+
+// The page of a texture made from an image (-1 without memory for either); an image of no kind a
+// texture is made from still gets a page, without a texture.
+int32_t AttachImage(GPUTexture* t, const uint8_t* image, uint32_t length, int32_t width, int32_t height) {
+  if (!t && Image_Identify(image, length) != ImageKind::Unknown) return -1;
+  return Attach(t, width, height);
+}
+int32_t AttachImage(GPUTexture* t, const uint8_t* image, uint32_t length) {
+  return AttachImage(t, image, length, t ? t->width : 1, t ? t->height : 1);
 }
 
 bool Ready(const TexturePage* p) { return p->texture && !p->substituted; }
@@ -123,6 +140,7 @@ int32_t Texture_AllocSlot() {
     }
   }
   auto* p = new TexturePage;
+  if (!p) return -1;
   p->inUse = 1;
   g_pages.push_back(p);
   return int32_t(g_pages.size() - 1);
@@ -133,19 +151,18 @@ int32_t Texture_TableCapacity() { return int32_t(g_pages.size()); }
 int32_t Texture_CreateFromFileImage(const uint8_t* image, uint32_t length, bool scalable) {
   if (!image) {
     int32_t id = Attach(nullptr, 1, 1);
+    if (id < 0) return -1;
     TexturePage* p = g_pages[size_t(id)];
     p->textureWidth = p->textureHeight = 1;
     return id;
   }
   TextureInfo info{};
-  GPUTexture* t = GPUTexture_CreateFromImage(image, length, &info, scalable, false);
-  return Attach(t, t ? t->width : 1, t ? t->height : 1);
+  return AttachImage(GPUTexture_CreateFromImage(image, length, &info, scalable, false), image, length);
 }
 
 int32_t Texture_CreateFromImage(const uint8_t* image, uint32_t length) {
   TextureInfo info{};
-  GPUTexture* t = GPUTexture_CreateFromImage(image, length, &info, false, true);
-  return Attach(t, t ? t->width : 1, t ? t->height : 1);
+  return AttachImage(GPUTexture_CreateFromImage(image, length, &info, false, true), image, length);
 }
 
 int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const uint8_t* data,
@@ -153,10 +170,11 @@ int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const uint8_t* d
   uint64_t raw = uint64_t(width > 0 ? width : 0) * uint64_t(height > 0 ? height : 0) *
                  uint64_t(Surface_FormatBytesPerPixel(format));
   TextureInfo info{};
-  GPUTexture* t = length == raw
-                      ? GPUTexture_CreateFromPixels(data, length, width, height, &info, format)
-                      : GPUTexture_CreateFromImage(data, length, &info, false, true);
-  return Attach(t, width, height);
+  if (length != raw) {
+    return AttachImage(GPUTexture_CreateFromImage(data, length, &info, false, true), data, length, width, height);
+  }
+  GPUTexture* t = GPUTexture_CreateFromPixels(data, length, width, height, &info, format);
+  return t ? Attach(t, width, height) : -1;
 }
 
 int32_t Texture_CreateFromBitmap(const CBitmap32* b) {
@@ -174,6 +192,7 @@ int32_t Texture_CreateFromBitmap(const CBitmap32* b) {
 
 int32_t Texture_CreateFromGPUTexture(GPUTexture* t, int32_t width, int32_t height) {
   int32_t id = Attach(t, width, height);
+  if (id < 0) return -1;
   TexturePage* p = g_pages[size_t(id)];
   p->textureWidth = int16_t(width);
   p->textureHeight = int16_t(height);
@@ -186,7 +205,8 @@ int32_t Texture_CreateBlank(int32_t width, int32_t height, bool renderTarget,
                             uint32_t extraFlags, int32_t format) {
   uint32_t flags = 0;
   if (renderTarget) flags = (extraFlags * 8) | TEXCREATE_RENDER_TARGET | (g_SurfaceDepthBuffers ? uint32_t(TEXCREATE_DEPTH) : 0u);
-  return Attach(GPUTexture_Create(width, height, 0, flags, format), width, height);
+  GPUTexture* t = GPUTexture_Create(width, height, 0, flags, format);
+  return t ? Attach(t, width, height) : -1;
 }
 
 int32_t Texture_CreateFromAlpha(int32_t width, int32_t height, const uint8_t* alpha) {

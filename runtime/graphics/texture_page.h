@@ -56,6 +56,8 @@ int64_t TPE_Handle(const TexturePageEntry* entry);
 TexturePageEntry* TPE_FromHandle(int64_t handle);
 
 // ---- the table ----
+// Each creator gives -1, with nothing made (an image it was to own stays the caller's), without
+// memory for the page or its texture.
 int32_t Texture_AllocSlot();
 int32_t Texture_TableCapacity();
 // A TXTR record's page: the image (or null for an external file) stays where it is.

@@ -289,6 +289,12 @@ void Submit() {
       return;
     }
     node = new RingNode;
+    if (!node) {
+      // No memory for the ring's record: the batch is dropped, as without a device buffer.
+      buf->Release();
+      ResetBatch();
+      return;
+    }
     node->usage = 2;
     node->buffer = buf;
     node->format = g_b.format;

@@ -4,6 +4,7 @@
 
 #include "platform/gpu/gpu_api.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/graphics/vertex_builder.h"
 
 namespace {
@@ -21,10 +22,15 @@ VertexFormat* NewFormat() {
   return static_cast<VertexFormat*>(MM_ALLOC(sizeof(VertexFormat), true));
 }
 
+// The format's id once it is in the table; -1, with it freed, without memory for its input
+// elements.
 int32_t Insert(VertexFormat* f) {
+  if (!VertexFormat_BuildInputElements(f)) {
+    MM_FREE(f);
+    return -1;
+  }
   f->id = VERTEX_FORMAT_ID_BIT | g_counter++;
   g_formats[f->id] = f;
-  VertexFormat_BuildInputElements(f);
   return f->id;
 }
 
@@ -73,6 +79,7 @@ bool VertexFormat::Equals(const VertexFormat& o) const {
 bool VertexFormat_BeginNew() {
   if (g_building) return false;
   g_building = NewFormat();
+  if (!g_building) return false;
   g_nextBit = 1;
   return true;
 }
@@ -91,12 +98,16 @@ int32_t VertexFormat_EndNew() {
   VertexFormat* f = g_building;
   g_building = nullptr;
   g_nextBit = 0;
-  return Insert(f);
+  const int32_t id = Insert(f);
+  // A failed bounded run (a debugger's watch) takes back what it made.
+  if (id >= 0) Metered_NoteCreated([](int64_t made) { VertexFormat_Delete(uint32_t(made)); }, id);
+  return id;
 }
 
 int32_t VertexFormat_Register(const VertexElement* el, int32_t count) {
   if (!el || count <= 0 || count > VERTEX_FORMAT_MAX_ELEMENTS) return -1;
   VertexFormat* f = NewFormat();
+  if (!f) return -1;
   for (int32_t i = 0; i < count; ++i) {
     int32_t size = VertexElement_Size(el[i].type);
     if (size == 0 || el[i].offset < 0 || el[i].usage < 1 || el[i].usage > 14) {
@@ -144,11 +155,12 @@ void VertexFormat_FreeAll() {
 // One input element per format element, in order: the semantic name of its usage, a semantic
 // index counting earlier elements of the same usage, the device format of its type, slot 0,
 // per-vertex data at the element's offset.
-void VertexFormat_BuildInputElements(VertexFormat* f) {
+bool VertexFormat_BuildInputElements(VertexFormat* f) {
   VertexFormat_FreeInputElements(f);
-  if (f->numElements == 0) return;
+  if (f->numElements == 0) return true;
   auto* el = static_cast<plat::gpu::InputElementDesc*>(
       MM_ALLOC(sizeof(plat::gpu::InputElementDesc) * size_t(f->numElements), true));
+  if (!el) return false;
   for (int32_t i = 0; i < f->numElements; ++i) {
     const VertexElement& e = f->elements[i];
     uint32_t index = 0;
@@ -167,6 +179,7 @@ void VertexFormat_BuildInputElements(VertexFormat* f) {
     el[i].alignedByteOffset = uint32_t(e.offset);
   }
   f->inputElements = el;
+  return true;
 }
 
 void VertexFormat_FreeInputElements(VertexFormat* f) {

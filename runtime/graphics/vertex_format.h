@@ -51,7 +51,7 @@ int32_t VertexElement_ComponentSize(int32_t type);
 const char* VertexUsage_SemanticName(int32_t usage);
 
 // ---- building a format ----
-// False when a format is already being built.
+// False when a format is already being built, or without memory for a new one.
 bool VertexFormat_BeginNew();
 // The format being built, or null.
 VertexFormat* VertexFormat_Building();
@@ -60,9 +60,10 @@ uint32_t VertexFormat_NextBit();
 // Adds an element to the format being built; false when none is or it is full.
 bool VertexFormat_Add(int32_t type, int32_t usage);
 // Finishes the format being built: registers it and builds its input elements. Its id, or -1
-// when nothing was being built.
+// when nothing was being built or there is no memory for its input elements.
 int32_t VertexFormat_EndNew();
-// Registers a format from explicit elements (offsets as given); its id, -1 when the list is invalid.
+// Registers a format from explicit elements (offsets as given); its id, -1 when the list is invalid
+// (or without memory for the format).
 int32_t VertexFormat_Register(const VertexElement* elements, int32_t count);
 
 VertexFormat* VertexFormat_Find(int32_t id);
@@ -70,6 +71,7 @@ VertexFormat* VertexFormat_Find(int32_t id);
 bool VertexFormat_Delete(uint32_t id);
 // Shutdown (and tests): every format, the one being built, the cache; ids start again at 0.
 void VertexFormat_FreeAll();
-void VertexFormat_BuildInputElements(VertexFormat* format);
+// False, with none, without memory for them.
+bool VertexFormat_BuildInputElements(VertexFormat* format);
 void VertexFormat_FreeInputElements(VertexFormat* format);
 bool VertexFormat_HasPositionAndColour(uint32_t usageSet);

@@ -2,13 +2,15 @@
 
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtin_result.h"
+#include "runtime/core/convert.h"
 
 namespace {
 
-// Times: seconds in, microseconds kept (truncated), seconds out.
+// Times: seconds in, microseconds kept (truncated; NaN and times past the range are the lowest
+// value), seconds out.
 template <int64_t GestureSettings::*Field>
 void SetTime(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  Gesture_Settings().*Field = int64_t(TdGR(args, 0) * 1000000.0);
+  Gesture_Settings().*Field = Real_TruncInt64(TdGR(args, 0) * 1000000.0);
 }
 template <int64_t GestureSettings::*Field>
 void GetTime(RValue& result, CInstance*, CInstance*, int, RValue*) {

@@ -20,6 +20,7 @@
 #include "runtime/code/error.h"
 #include "runtime/code/methods.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/language/scoped_value.h"
@@ -405,7 +406,7 @@ ARRAY_FN(F_ArrayCopy) {
   // overlapping block arrives intact whichever way it moves.
   ValueList block;
   if (dest == src) {
-    block.Reserve(size_t(range.count));
+    if (!block.Reserve(size_t(range.count))) return;
     for (int32_t k = 0; k < range.count; ++k)
       block.Add().CopyConstruct(src->items[range.start + k * range.step]);
   }
@@ -533,15 +534,21 @@ bool Array_DeepEquals(ArrayRecord* a, ArrayRecord* b) {
   if (a == b) return true;
   if (lengthOf(a) != lengthOf(b)) return false;
   // An explicit stack instead of recursion, so deep nesting cannot overflow the native stack;
-  // `open` holds the pairs on it.
+  // `open` holds the pairs on it. Both grow with the nesting, outside the memory manager: each
+  // pair is charged to the allocation meter before it is taken (kOpenPairBytes for its tree
+  // node), and each step of the walk is a step of the meter's poll. A refused or stopped walk
+  // answers false (the call then has no answer).
   struct Pending {
     ArrayRecord* a;
     ArrayRecord* b;
     int32_t next;
   };
+  constexpr uint64_t kOpenPairBytes = 64;
   std::vector<Pending> stack{{a, b, 0}};
   std::set<std::pair<ArrayRecord*, ArrayRecord*>> open{{a, b}};
+  MeteredWorkPoll poll;
   while (!stack.empty()) {
+    if (poll.Stopped()) return false;
     Pending& top = stack.back();
     if (top.next >= lengthOf(top.a)) {
       open.erase({top.a, top.b});
@@ -556,6 +563,8 @@ bool Array_DeepEquals(ArrayRecord* a, ArrayRecord* b) {
       ArrayRecord* q = y.pArray;
       if (p == q || open.count({p, q})) continue;  // the same array, or a pair already open
       if (lengthOf(p) != lengthOf(q)) return false;
+      const uint64_t grown = stack.size() == stack.capacity() ? 2 * stack.capacity() * sizeof(Pending) : 0;
+      if (!MemoryManager_ChargeMeter(kOpenPairBytes + grown)) return false;
       open.insert({p, q});
       stack.push_back({p, q, 0});
       continue;

@@ -21,6 +21,7 @@
 #include "runtime/code/error.h"
 #include "runtime/code/methods.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/language/array_builtins.h"
@@ -358,7 +359,8 @@ ARRAY_FN(F_ArrayReverseExt) {
 
 // 8 x count swaps, each drawing i, then j, below the count.
 void Shuffle(RValue* block, int32_t count) {
-  for (int64_t s = 0; s < int64_t(count) * 8; ++s) {
+  MeteredWorkPoll poll;
+  for (int64_t s = 0; s < int64_t(count) * 8 && !poll.Stopped(); ++s) {
     uint32_t i = Random_IntBelow(count);
     uint32_t j = Random_IntBelow(count);
     SwapElements(block[j], block[i]);
@@ -388,11 +390,17 @@ ARRAY_FN(F_ArrayShuffleExt) {
 
 // A bottom-up merge sort over counted copies of the elements. Every index stays inside its run
 // whatever the comparison answers, so an inconsistent callback cannot read out of bounds; the
-// copies keep their values alive while callbacks run and may change the array.
+// copies keep their values alive while callbacks run and may change the array. Its second
+// buffer is charged to the allocation meter first, and the meter is asked whether metered code
+// is stopped before each pass and every kMovesPerPoll elements of a longer merge (the short
+// merges stay a tight loop): false when it was refused or stopped (the values are then in no
+// order).
 template <typename T, typename Less>
-void SortValues(std::vector<T>& values, Less less) {
+bool SortValues(std::vector<T>& values, Less less) {
   size_t n = values.size();
+  if (!MeteredWork_ChargeElements<T>(n)) return false;
   std::vector<T> other(n);
+  constexpr size_t kMovesPerPoll = MeteredWorkPoll::kStepsPerPoll;
   std::vector<T>* from = &values;
   std::vector<T>* to = &other;
   // Whichever buffer holds every element is in `values` at the end; on an exception the owner
@@ -405,20 +413,31 @@ void SortValues(std::vector<T>& values, Less less) {
     }
   } settle{values, from};
   for (size_t width = 1; width < n; width *= 2) {
+    if (MeteredWork_Stopped()) return false;
     for (size_t lo = 0; lo < n; lo += 2 * width) {
       size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
       size_t a = lo, b = mid, w = lo;
       auto move = [&](size_t i) { memcpy(static_cast<void*>(&(*to)[w++]), &(*from)[i], sizeof(T)); };
-      while (a < mid && b < hi) {
-        // Take from the right run only when it is strictly first: equal elements keep order.
+      // Take from the right run only when it is strictly first: equal elements keep order.
+      auto step = [&] {
         if (less((*from)[b], (*from)[a])) move(b++);
         else move(a++);
+      };
+      if (hi - lo <= kMovesPerPoll) {
+        while (a < mid && b < hi) step();
+      } else {
+        while (a < mid && b < hi) {
+          // So many moves that neither run can run out before their end.
+          for (size_t k = std::min(kMovesPerPoll, std::min(mid - a, hi - b)); k > 0; --k) step();
+          if (MeteredWork_Stopped()) return false;
+        }
       }
       while (a < mid) move(a++);
       while (b < hi) move(b++);
     }
     std::swap(from, to);
   }
+  return true;
 }
 
 // The same order as the value comparison of two reals: within the tolerance they are equal.
@@ -437,15 +456,18 @@ inline int CompareRealsWithin(double a, double b, double eps) {
 // done) when any element is of another kind.
 bool SortRealsInPlace(RValue* args, ArrayRecord* rec, CInstance* self, bool ascending, double eps) {
   const int32_t n = rec->length;
+  // Refused or stopped: done, the array as it was.
+  if (!MeteredWork_ChargeElements<double>(size_t(n))) return true;
   std::vector<double> values(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     if (rec->items[i].Kind() != VALUE_REAL) return false;
     values[size_t(i)] = rec->items[i].val;
   }
-  SortValues(values, [&](double a, double b) {
+  const bool sorted = SortValues(values, [&](double a, double b) {
     int c = CompareRealsWithin(a, b, eps);
     return ascending ? c < 0 : c > 0;
   });
+  if (!sorted) return true;
   for (int32_t i = 0; i < n && i < rec->length; ++i) {
     RValue v;
     v.ConstructFromDouble(values[size_t(i)]);
@@ -472,6 +494,7 @@ ARRAY_FN(F_ArraySort) {
   if (!fn && SortRealsInPlace(args, rec, self, ascending, eps)) return;
   // Counted copies out of the array: the sort works on raw value bytes (no assignment), and the
   // copies hold their references until they are written back.
+  if (!MeteredWork_ChargeElements<RValue>(size_t(n))) return;
   std::vector<RValue> values(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) values[size_t(i)].CopyConstruct(rec->items[i]);
   struct Release {
@@ -480,22 +503,34 @@ ARRAY_FN(F_ArraySort) {
       for (RValue& e : v) RValue::FreeIfOwningNoThrow(e);
     }
   } release{values};
+  bool sorted;
   if (fn) {
     Callback cb(fn, self, other);
-    SortValues(values, [&](const RValue& a, const RValue& b) {
+    sorted = SortValues(values, [&](const RValue& a, const RValue& b) {
       return RValue_ToInt32(&cb.CallPair(a, b)) < 0;
     });
   } else {
-    SortValues(values, [&](const RValue& a, const RValue& b) {
+    sorted = SortValues(values, [&](const RValue& a, const RValue& b) {
       int c = RValue_Compare(&a, &b, eps, 0);
       return ascending ? c < 0 : c > 0;
     });
   }
+  if (!sorted) return;  // refused or stopped: the array as it was
   for (int32_t i = 0; i < n && i < rec->length; ++i)
     Array_SetElement(&args[0], &values[size_t(i)], Array_SelfScope(self), i);
 }
 
 // ---- sets of values by hash ------------------------------------------------------------------------
+
+// The hash sets and maps below live outside the memory manager: what they can take for n
+// elements (a node of the standard library's and its bucket, at most kHashEntryBytes each) is
+// charged to the allocation meter before they are filled, and each element is a step of the
+// meter's poll. A refused or stopped call gives up with the result it has (the call then has no
+// answer).
+constexpr uint64_t kHashEntryBytes = 48;
+bool ChargeHashEntries(int64_t n, size_t extraPerEntry = 0) {
+  return n <= 0 || MemoryManager_ChargeMeter(uint64_t(n) * (kHashEntryBytes + extraPerEntry));
+}
 
 ARRAY_FN(F_ArrayUnique) {
   ArrayRecord* out = Array_NewResult(result);
@@ -503,10 +538,14 @@ ARRAY_FN(F_ArrayUnique) {
   ArrayRecord* rec;
   ArrayRange r;
   if (!ArrayAndRange(argc, args, false, &rec, &r) || r.count == 0) return;
+  if (!ChargeHashEntries(r.count, sizeof(int32_t))) return;
   std::unordered_set<uint32_t> seen;
   std::vector<int32_t> firsts;
-  for (int32_t k = 0, i = r.start; k < r.count; ++k, i += r.step)
+  MeteredWorkPoll poll;
+  for (int32_t k = 0, i = r.start; k < r.count; ++k, i += r.step) {
+    if (poll.Stopped()) return;
     if (seen.insert(RValue_ToHash(&rec->items[i])).second) firsts.push_back(i);
+  }
   Array_SetLength(out, int32_t(firsts.size()));
   GCRootScope root(out->owner);
   for (size_t k = 0; k < firsts.size(); ++k) RValue::Assign(out->items[k], rec->items[firsts[k]]);
@@ -516,10 +555,12 @@ ARRAY_FN(F_ArrayUniqueExt) {
   Builtin_ResultReal(result, 0);
   ArrayRecord* rec;
   ArrayRange r;
-  if (!ArrayAndRange(argc, args, true, &rec, &r)) return;
+  if (!ArrayAndRange(argc, args, true, &rec, &r) || !ChargeHashEntries(r.count)) return;
   std::unordered_set<uint32_t> seen;
   int32_t kept = 0;
+  MeteredWorkPoll poll;
   for (int32_t k = 0, i = r.start; k < r.count; ++k, i += r.step) {
+    if (poll.Stopped()) return;
     if (!seen.insert(RValue_ToHash(&rec->items[i])).second) continue;
     Array_SetElement(&args[0], &rec->items[i], Array_SelfScope(self), r.start + kept * r.step);
     ++kept;
@@ -554,11 +595,17 @@ ARRAY_FN(F_ArrayUnion) {
   if (!Array_NewResult(result)) return;
   std::vector<ArrayRecord*> arrays;
   if (!ReadArrayList("array_union", argc, args, &arrays)) return;
+  int64_t total = 0;
+  for (ArrayRecord* rec : arrays) total += LengthOf(rec);
+  if (!ChargeHashEntries(total, sizeof(const RValue*))) return;
   std::unordered_set<uint32_t> seen;
   std::vector<const RValue*> kept;
+  MeteredWorkPoll poll;
   for (ArrayRecord* rec : arrays)
-    for (int32_t i = 0; i < LengthOf(rec); ++i)
+    for (int32_t i = 0; i < LengthOf(rec); ++i) {
+      if (poll.Stopped()) return;
       if (seen.insert(RValue_ToHash(&rec->items[i])).second) kept.push_back(&rec->items[i]);
+    }
   FillResult(result, kept);
 }
 
@@ -567,10 +614,14 @@ ARRAY_FN(F_ArrayIntersection) {
   std::vector<ArrayRecord*> arrays;
   if (!ReadArrayList("array_intersection", argc, args, &arrays)) return;
   // hash -> the last argument number that held the member in an unbroken run from argument 1.
-  std::unordered_map<uint32_t, int32_t> lastSeen;
   int32_t n = int32_t(arrays.size());
+  if (!ChargeHashEntries(LengthOf(arrays[1])) || !MeteredWork_ChargeElements<const RValue*>(size_t(LengthOf(arrays[0]))))
+    return;
+  std::unordered_map<uint32_t, int32_t> lastSeen;
+  MeteredWorkPoll poll;
   for (int32_t a = 1; a < n; ++a)
     for (int32_t i = 0; i < LengthOf(arrays[size_t(a)]); ++i) {
+      if (poll.Stopped()) return;
       uint32_t h = RValue_ToHash(&arrays[size_t(a)]->items[i]);
       auto it = lastSeen.find(h);
       if (a == 1) lastSeen[h] = 1;
@@ -579,6 +630,7 @@ ARRAY_FN(F_ArrayIntersection) {
   std::vector<const RValue*> kept;
   ArrayRecord* first = arrays[0];
   for (int32_t i = 0; i < LengthOf(first); ++i) {
+    if (poll.Stopped()) return;
     auto it = lastSeen.find(RValue_ToHash(&first->items[i]));
     if (it == lastSeen.end() || it->second != n - 1) continue;
     kept.push_back(&first->items[i]);
@@ -597,6 +649,7 @@ ARRAY_FN(F_ArrayConcat) {
     Error_Report("array_concat :: variable Index [%lld] out of range [%d]", (long long)total, INT32_MAX);
     return;
   }
+  if (!MeteredWork_ChargeElements<const RValue*>(size_t(total))) return;
   std::vector<const RValue*> all;
   all.reserve(size_t(total));
   for (ArrayRecord* rec : arrays)

@@ -3,6 +3,7 @@
 #pragma once
 #include <vector>
 
+#include "runtime/core/metered_work.h"
 #include "runtime/core/value.h"
 
 struct ScopedValue {
@@ -13,6 +14,9 @@ struct ScopedValue {
   ScopedValue& operator=(const ScopedValue&) = delete;
 };
 
+// Values held for a call in a standard container, outside the memory manager: a caller reserves
+// room for all it will add first, and that room is charged to the allocation meter (false, and
+// nothing reserved, when the meter refuses it: the call then gives up).
 class ValueList {
  public:
   ValueList() = default;
@@ -21,7 +25,12 @@ class ValueList {
   }
   ValueList(const ValueList&) = delete;
   ValueList& operator=(const ValueList&) = delete;
-  void Reserve(size_t n) { m_values.reserve(n); }
+  bool Reserve(size_t n) {
+    if (n <= m_values.capacity()) return true;
+    if (!MeteredWork_ChargeElements<RValue>(n)) return false;
+    m_values.reserve(n);
+    return true;
+  }
   // A new undefined slot at the end.
   RValue& Add() {
     m_values.emplace_back();

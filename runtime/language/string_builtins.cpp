@@ -9,6 +9,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/core/utf8.h"
 #include "runtime/core/value_ops.h"
@@ -167,10 +168,12 @@ struct TrimPiece {
 };
 
 // Start: the first element (in array order) that matches is removed, then the trial restarts.
-const char* TrimStartBySet(const char* p, const char* end, const std::vector<TrimPiece>& set) {
+// Each trial is a step of `poll`: a stopped trim gives null.
+const char* TrimStartBySet(const char* p, const char* end, const std::vector<TrimPiece>& set, MeteredWorkPoll& poll) {
   for (bool again = true; again;) {
     again = false;
     for (const TrimPiece& e : set) {
+      if (poll.Stopped()) return nullptr;
       if (e.len == 0 || size_t(end - p) < e.len || memcmp(p, e.text, e.len) != 0) continue;
       p += e.len;
       again = true;
@@ -179,10 +182,11 @@ const char* TrimStartBySet(const char* p, const char* end, const std::vector<Tri
   }
   return p;
 }
-const char* TrimEndBySet(const char* start, const char* end, const std::vector<TrimPiece>& set) {
+const char* TrimEndBySet(const char* start, const char* end, const std::vector<TrimPiece>& set, MeteredWorkPoll& poll) {
   for (bool again = true; again;) {
     again = false;
     for (const TrimPiece& e : set) {
+      if (poll.Stopped()) return nullptr;
       if (e.len == 0 || size_t(end - start) < e.len || memcmp(end - e.len, e.text, e.len) != 0)
         continue;
       end -= e.len;
@@ -218,9 +222,10 @@ void TrimBuiltin(RValue& result, int argc, RValue* args, TrimSide side) {
     if (a == nullptr) return;
     int32_t n = Objects().arrayLength(a);
     ValueList elements;  // keeps the element texts alive
-    elements.Reserve(size_t(n > 0 ? n : 0));
+    const size_t count = size_t(n > 0 ? n : 0);
+    if (!elements.Reserve(count) || !MeteredWork_ChargeElements<TrimPiece>(count)) return;
     std::vector<TrimPiece> set;
-    set.reserve(elements.Size());
+    set.reserve(count);
     for (int32_t i = 0; i < n; ++i) {
       RValue& e = elements.Add();
       Objects().readElement(a, i, &e);
@@ -231,8 +236,9 @@ void TrimBuiltin(RValue& result, int argc, RValue* args, TrimSide side) {
       const char* s = RValue::GetString(e);
       set.push_back({s, strlen(s)});
     }
-    if (side != kTrimEnd) start = TrimStartBySet(start, end, set);
-    if (side != kTrimStart) end = TrimEndBySet(start, end, set);
+    MeteredWorkPoll poll;
+    if (side != kTrimEnd && !(start = TrimStartBySet(start, end, set, poll))) return;
+    if (side != kTrimStart && !(end = TrimEndBySet(start, end, set, poll))) return;
   }
   Text_SetString(result, start, size_t(end - start));
 }
@@ -288,15 +294,17 @@ SplitOptions ReadSplitOptions(int argc, RValue* args) {
 }
 
 // Calls emit(offset, length) for each piece of text[0, len) cut at delim (dlen > 0), in order,
-// and returns the number of pieces.
+// and returns the number of pieces; SIZE_MAX when metered code was stopped on the way (each cut
+// is a step of `poll`).
 template <typename Emit>
 size_t ForEachSplitPiece(const char* text, size_t len, const char* delim, size_t dlen,
-                         const SplitOptions& o, Emit&& emit) {
+                         const SplitOptions& o, MeteredWorkPoll& poll, Emit&& emit) {
   const char* end = text + len;
   const char* cut = text;
   size_t count = 0;
   int32_t splits = 0;
   while (splits < o.maxSplits) {
+    if (poll.Stopped()) return SIZE_MAX;
     const char* m = UTF8_FindAtSequenceStart(cut, end, delim, dlen);
     if (m == nullptr) break;
     if (!(o.removeEmpty && m == cut)) {
@@ -326,13 +334,14 @@ STR_FN(F_StringSplit) {
   // as long as the array. The first counts and keeps the last piece, which is stored first so
   // the array is sized once; the second stores the others in order.
   Piece last{0, 0};
-  size_t count = ForEachSplitPiece(text, len, delim, dlen, o, [&](size_t off, size_t n) { last = {off, n}; });
-  if (TooManyPieces(count)) return;
+  MeteredWorkPoll poll;
+  size_t count = ForEachSplitPiece(text, len, delim, dlen, o, poll, [&](size_t off, size_t n) { last = {off, n}; });
+  if (count == SIZE_MAX || TooManyPieces(count)) return;
   Objects().createArray(&result, 0);
   if (count == 0) return;
   StorePiece(result, count - 1, text + last.offset, last.len);
   size_t index = 0;
-  ForEachSplitPiece(text, len, delim, dlen, o, [&](size_t off, size_t n) {
+  ForEachSplitPiece(text, len, delim, dlen, o, poll, [&](size_t off, size_t n) {
     if (index + 1 < count) StorePiece(result, index, text + off, n);
     ++index;
   });
@@ -352,8 +361,12 @@ STR_FN(F_StringSplitExt) {
   ArrayRecord* a = args[1].pArray;
   ValueList elements;  // keeps the delimiter texts alive
   std::vector<TrimPiece> delims;
+  const int32_t n = Objects().arrayLength(a);
+  const size_t count = size_t(n > 0 ? n : 0);
+  if (!elements.Reserve(count) || !MeteredWork_ChargeElements<TrimPiece>(count)) return;
+  delims.reserve(count);
   size_t shortest = SIZE_MAX;
-  for (int32_t i = 0, n = Objects().arrayLength(a); i < n; ++i) {
+  for (int32_t i = 0; i < n; ++i) {
     RValue& e = elements.Add();
     Objects().readElement(a, i, &e);
     const char* d = TdGS(&e, 0);
@@ -364,11 +377,22 @@ STR_FN(F_StringSplitExt) {
   }
   size_t len = strlen(text);
   const char* end = text + len;
+  // The pieces' list grows with the text: each growth is charged first, and each step of the
+  // search is a step of the poll.
   std::vector<Piece> pieces;
+  auto room = [&pieces] {
+    if (pieces.size() < pieces.capacity()) return true;
+    const size_t next = pieces.capacity() < 64 ? 64 : pieces.capacity() * 2;
+    if (!MeteredWork_ChargeElements<Piece>(next)) return false;
+    pieces.reserve(next);
+    return true;
+  };
+  MeteredWorkPoll poll;
   const char* cut = text;
   const char* p = text;
   int32_t splits = 0;
   while (!delims.empty() && splits < o.maxSplits && size_t(end - p) >= shortest) {
+    if (poll.Stopped()) return;
     const TrimPiece* hit = nullptr;
     for (const TrimPiece& d : delims) {
       if (size_t(end - p) >= d.len && memcmp(p, d.text, d.len) == 0) {
@@ -380,12 +404,18 @@ STR_FN(F_StringSplitExt) {
       p += UTF8_SequenceLength(p);
       continue;
     }
-    if (!(o.removeEmpty && p == cut)) pieces.push_back({size_t(cut - text), size_t(p - cut)});
+    if (!(o.removeEmpty && p == cut)) {
+      if (!room()) return;
+      pieces.push_back({size_t(cut - text), size_t(p - cut)});
+    }
     cut = p + hit->len;
     p = cut;
     ++splits;
   }
-  if (!(o.removeEmpty && cut == end)) pieces.push_back({size_t(cut - text), size_t(end - cut)});
+  if (!(o.removeEmpty && cut == end)) {
+    if (!room()) return;
+    pieces.push_back({size_t(cut - text), size_t(end - cut)});
+  }
   StorePieces(result, text, pieces);
 }
 
@@ -616,6 +646,7 @@ void String_ForEachRange(const char* text, bool hasPos, int64_t pos, bool hasLen
   }
   // Backward: walk forward to the start keeping the offsets of the last -count characters.
   int64_t items = -count;
+  if (!MeteredWork_ChargeElements<size_t>(size_t(items))) return;
   std::vector<size_t> ring(size_t(items), 0);
   const char* p = text;
   for (int64_t i = 0; i <= start; ++i) {

@@ -11,6 +11,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/debug_messages.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/core/utf8.h"
 #include "runtime/language/scoped_value.h"
@@ -113,17 +114,8 @@ TEXT_FN(F_String) {
     FormatWithTexts(result, RValue::GetString(args[0]), texts);
     return;
   }
-  // The text form goes into a 256-byte block that grows as needed.
-  int pos = 0, cap = 256;
-  char* buf = static_cast<char*>(Code_Alloc(uint64_t(cap)));
-  try {
-    RValue_AppendText(pos, buf, cap, &args[0]);
-  } catch (...) {
-    Code_Free(buf);
-    throw;
-  }
-  Text_SetString(result, buf, size_t(pos));
-  Code_Free(buf);
+  const ValueText text(&args[0]);
+  Text_SetString(result, text.Text(), size_t(text.Length()));
 }
 
 // string_ext and show_debug_message_ext: the format filled from an array; `who` names the
@@ -141,7 +133,9 @@ void FormatFromArray(RValue& result, const char* who, RValue* args) {
   int32_t n = Objects().arrayLength(a);
   ValueList elements;  // keeps the element texts alive
   std::vector<const char*> texts;
-  texts.reserve(size_t(n > 0 ? n : 0));
+  const size_t count = size_t(n > 0 ? n : 0);
+  if (!elements.Reserve(count) || !MeteredWork_ChargeElements<const char*>(count)) return;
+  texts.reserve(count);
   for (int32_t i = 0; i < n; ++i) {
     RValue& e = elements.Add();
     Objects().readElement(a, i, &e);

@@ -14,6 +14,7 @@
 #include "runtime/code/builtin_result.h"
 #include "runtime/code/builtins.h"
 #include "runtime/core/console.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/buffers/buffer.h"
@@ -33,7 +34,16 @@ struct BufferDestination {
   SW_ENGINE_ALLOC
   int32_t index;
   IBuffer* buffer;
+  bool held = true;  // the request's reference on the buffer, given back by the completion or the cleanup
 };
+
+// Gives the request's reference on the destination back, once, while the buffer is still there.
+void ReleaseDestination(BufferDestination* d) {
+  if (!d->held) return;
+  d->held = false;
+  if (IBuffer* b = Buffer_Get(d->index); b && b == d->buffer && --b->refCount < 0)
+    DebugConsole().Output("Decrementing buffer ref count to less than zero\n");
+}
 
 double Status(const HttpRequest* r) { return r->received > 0 ? 0.0 : -1.0; }
 
@@ -55,6 +65,7 @@ char* HttpHeaders_Build(int32_t mapIndex, int64_t* contentLength, bool* cookie) 
   std::string text;
   CDS_Map* map = DSMap_Get(mapIndex);
   if (!map) return String_Duplicate("");
+  uint64_t length = 1;  // the text's, which is charged to the allocation meter before it is made
   // A header whose name or value holds a line break could add headers or a body of its own:
   // such entries are left out.
   auto usable = [](const DSMapEntry* e, const char** key, const char** value) {
@@ -64,6 +75,7 @@ char* HttpHeaders_Build(int32_t mapIndex, int64_t* contentLength, bool* cookie) 
   };
   map->ForEach([&](const DSMapEntry* e) {
     const char *key, *value;
+    if (usable(e, &key, &value)) length += strlen(key) + strlen(value) + 24;  // room for a length's digits
     if (!usable(e, &key, &value) || e->key.Kind() != VALUE_STRING) return;
     if (strcasecmp(key, "Content-Length") == 0) {
       const int64_t n = strtoll(value, nullptr, 10);
@@ -72,6 +84,8 @@ char* HttpHeaders_Build(int32_t mapIndex, int64_t* contentLength, bool* cookie) 
       *cookie = true;
     }
   });
+  if (!MemoryManager_ChargeMeter(length)) return nullptr;
+  text.reserve(size_t(length));
   map->ForEach([&](const DSMapEntry* e) {
     const char *key, *value;
     if (!usable(e, &key, &value)) return;
@@ -111,8 +125,8 @@ int32_t Http_CompleteBuffer(HttpRequest* r, void* userData, int32_t* asyncLoad) 
     const int32_t end = n > 0 ? Buffer_CopyIn(b, r->data, n, 0, n, b->Position(), true, false, false) : b->Position();
     if (end >= 0) b->Seek(0, end);
     position = b->Position();
-    if (--b->refCount < 0) DebugConsole().Output("Decrementing buffer ref count to less than zero\n");
   }
+  ReleaseDestination(d);
   *asyncLoad = DSMap_CreateWithEntries(8, "id", double(r->id), nullptr, "url", 0.0, r->url ? r->url : "", "result",
                                        position, nullptr, "http_status", double(r->httpStatus), nullptr,
                                        "response_headers", double(r->headerMap), nullptr, "contentLength", double(n),
@@ -126,20 +140,23 @@ void FreeUserData(HttpRequest* r) {
   MM_FREE(r->userData);
   r->userData = nullptr;
 }
+// (A request taken back, or freed at game end, was never completed: its reference goes here.)
 void FreeBufferDestination(HttpRequest* r) {
-  delete static_cast<BufferDestination*>(r->userData);
+  auto* d = static_cast<BufferDestination*>(r->userData);
+  if (d) ReleaseDestination(d);
+  delete d;
   r->userData = nullptr;
 }
 
-// The request builtins answer -1 until a request is started; the id is the counter's value
-// before the request is made.
+// The request builtins answer -1 until a request is started (and when none could be made for
+// want of memory); the id is the counter's value before the request is made.
 void Builtin_http_get(RValue& result, CInstance*, CInstance*, int, Args args) {
   Http_MarkUsed();
   Builtin_ResultReal(result, -1);
   const char* url = TdGS(args, 0);
   if (!Http_UrlAccepted(url)) return;
-  Builtin_ResultReal(result, Http_NextRequestId());
-  HTTP_Get(url, Http_CompleteText, nullptr, nullptr);
+  const int32_t id = Http_NextRequestId();
+  if (HTTP_Get(url, Http_CompleteText, nullptr, nullptr)) Builtin_ResultReal(result, id);
 }
 
 void Builtin_http_post_string(RValue& result, CInstance*, CInstance*, int, Args args) {
@@ -148,8 +165,8 @@ void Builtin_http_post_string(RValue& result, CInstance*, CInstance*, int, Args 
   const char* url = TdGS(args, 0);
   if (!Http_UrlAccepted(url)) return;
   const char* body = TdGS(args, 1);
-  Builtin_ResultReal(result, Http_NextRequestId());
-  HTTP_Post(url, body, Http_CompleteText, nullptr, nullptr);
+  const int32_t id = Http_NextRequestId();
+  if (HTTP_Post(url, body, Http_CompleteText, nullptr, nullptr)) Builtin_ResultReal(result, id);
 }
 
 void Builtin_http_get_file(RValue& result, CInstance*, CInstance*, int, Args args) {
@@ -164,8 +181,12 @@ void Builtin_http_get_file(RValue& result, CInstance*, CInstance*, int, Args arg
   // The body streams into a scratch file beside the target, renamed over it once whole.
   auto file = std::make_unique<plat::AtomicFileWriter>();
   if (!path[0] || !LoadSave_BeginSaveFile(path, file.get())) file.reset();
-  Builtin_ResultReal(result, Http_NextRequestId());
-  HTTP_GetFile(url, std::move(file), Http_CompleteFile, FreeUserData, String_Duplicate(path));
+  char* name = String_Duplicate(path);  // the event's "result"
+  if (!name) return;
+  const int32_t id = Http_NextRequestId();
+  const bool made = HTTP_GetFile(url, std::move(file), Http_CompleteFile, FreeUserData, name);
+  if (!made) MM_FREE(name);
+  if (made) Builtin_ResultReal(result, id);
 }
 
 void Builtin_http_request(RValue& result, CInstance*, CInstance*, int, Args args) {
@@ -187,26 +208,40 @@ void Builtin_http_request(RValue& result, CInstance*, CInstance*, int, Args args
   }
   bool cookie = false;
   char* headers = HttpHeaders_Build(TdGI32(args, 2), &contentLength, &cookie);
+  if (!headers) return;  // no memory for them
+  // The method and the headers are copied into standard containers: charged first.
+  if (!MemoryManager_ChargeMeter(methodText.size() + strlen(headers) + 2)) {
+    MM_FREE(headers);
+    return;
+  }
   std::string headerText = headers;
   MM_FREE(headers);
   if (!Http_UrlAccepted(url) || HasLineBreak(methodText.c_str()) || methodText.find(' ') != std::string::npos)
     return;
-  Builtin_ResultReal(result, Http_NextRequestId());
+  const int32_t id = Http_NextRequestId();
+  bool started;
   if (bodyText) {
-    HTTP_Request(url, methodText.c_str(), headerText.c_str(), bodyText, Http_CompleteText, nullptr, nullptr, -1,
-                 cookie);
+    started = HTTP_Request(url, methodText.c_str(), headerText.c_str(), bodyText, Http_CompleteText, nullptr, nullptr,
+                           -1, cookie);
   } else if (buffer && buffer->UsedSize() > 0) {
     const int64_t length = contentLength < buffer->UsedSize() ? contentLength : buffer->UsedSize();
-    HTTP_Request(url, methodText.c_str(), headerText.c_str(), buffer->Data(), Http_CompleteText, nullptr, nullptr,
-                 length < 0 ? 0 : length, cookie);
+    started = HTTP_Request(url, methodText.c_str(), headerText.c_str(), buffer->Data(), Http_CompleteText, nullptr,
+                           nullptr, length < 0 ? 0 : length, cookie);
   } else if (buffer) {
-    ++buffer->refCount;
     auto* d = new BufferDestination{bufferIndex, buffer};
-    HTTP_Request(url, methodText.c_str(), headerText.c_str(), nullptr, Http_CompleteBuffer, FreeBufferDestination, d,
-                 0, cookie);
+    if (!d) return;
+    ++buffer->refCount;
+    started = HTTP_Request(url, methodText.c_str(), headerText.c_str(), nullptr, Http_CompleteBuffer,
+                           FreeBufferDestination, d, 0, cookie);
+    if (!started) {
+      --buffer->refCount;
+      delete d;
+    }
   } else {
-    HTTP_Request(url, methodText.c_str(), headerText.c_str(), nullptr, Http_CompleteText, nullptr, nullptr, 0, cookie);
+    started = HTTP_Request(url, methodText.c_str(), headerText.c_str(), nullptr, Http_CompleteText, nullptr, nullptr, 0,
+                           cookie);
   }
+  if (started) Builtin_ResultReal(result, id);
 }
 
 void Builtin_http_get_request_crossorigin(RValue& result, CInstance*, CInstance*, int, Args) { SetText(result, ""); }

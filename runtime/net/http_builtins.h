@@ -13,7 +13,7 @@ bool Http_UrlAccepted(const char* url);
 // map), in the map's order; entries whose key or value holds CR or LF are left out. A
 // "Content-Length" key (any case) lowers *contentLength to its value; its line, when the key is
 // written exactly so, carries the resulting length. A "Cookie" key sets *cookie. The caller
-// frees the text (memory manager).
+// frees the text (memory manager); null when the allocation meter refuses the memory for it.
 char* HttpHeaders_Build(int32_t mapIndex, int64_t* contentLength, bool* cookie);
 
 // The completion routines: the HTTP event's map for a text, file or buffer destination.

@@ -15,6 +15,8 @@
 #include "platform/fs/fs.h"
 #include "platform/threads/threads.h"
 #include "runtime/core/console.h"
+#include "runtime/core/memory/grow.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/mutex.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/net/sockets/network_settings.h"
@@ -26,7 +28,10 @@ enum class Kind { Get, Post, General };
 // A request of the client: the record, what to send, and the worker's own state.
 struct ClientRequest : HttpRequest {
   ClientRequest(const char* requestUrl, HttpProcess p, HttpCleanup c, void* user)
-      : HttpRequest(requestUrl, kHttpInitialBlock, p, c, user, false) {}
+      : HttpRequest(requestUrl, kHttpInitialBlock, p, c, user) {}
+  // One still waiting goes at once; one a worker runs is asked to stop and goes, with no event,
+  // once the worker is done.
+  void Drop() override;
   Kind kind = Kind::Get;
   std::string method;
   std::string headers;  // "Name: value\r\n" lines
@@ -90,16 +95,15 @@ const char* OperationOf(CURLcode code) {
   }
 }
 
-// Grows the block to hold `needed` bytes (1.5 times at least). False past the limit.
+// Grows the block to hold `needed` bytes (1.5 times at least). False past the limit, or without
+// memory for the growth (the bytes received so far stay).
 bool Reserve(ClientRequest* r, int64_t needed) {
   if (needed <= r->capacity) return true;
   if (needed > r->limit + 1) return false;
   int64_t grown = r->capacity + r->capacity / 2;
   if (grown < needed) grown = needed;
   if (grown > r->limit + 1) grown = r->limit + 1;
-  r->data = static_cast<uint8_t*>(MM_REALLOC(r->data, size_t(grown)));
-  r->capacity = grown;
-  return true;
+  return MM_GrowArray(r->data, r->capacity, grown);
 }
 
 // A body past the limit: the request fails, and none of the body is delivered (a cut body would
@@ -136,7 +140,9 @@ void FinishHeaders(ClientRequest* r, CURL* curl) {
     RefuseBody(r);
     r->abort = true;
   } else if (length >= 0 && !r->toFile) {
-    Reserve(r, std::min<int64_t>(int64_t(length) + 1, kPreallocateCap));
+    // A block made now saves the growth as the body arrives; without memory for it the body
+    // still grows as it comes.
+    (void)Reserve(r, std::min<int64_t>(int64_t(length) + 1, kPreallocateCap));
   }
   r->state = HTTP_STATE_RECEIVING;
 }
@@ -184,8 +190,9 @@ size_t OnBody(char* bytes, size_t size, size_t count, void* user) {
       return 0;
     }
   } else {
-    if (!Reserve(r, at + int64_t(n))) {
-      RefuseBody(r);
+    if (!Reserve(r, at + int64_t(n))) {  // within the limit (checked above): no memory
+      SetError(r, "InternetReadFile", "out of memory for the response body");
+      r->received = 0;
       return 0;
     }
     memcpy(r->data + at, bytes, n);
@@ -359,7 +366,18 @@ void StartWaiting() {
   }
 }
 
-void Launch(ClientRequest* r) {
+void ClientRequest::Drop() {
+  if (IsWaiting(state)) return HttpRequest::Drop();
+  abort = true;
+  dropped = true;
+}
+
+// Links the request and starts it, or leaves it waiting; false (the request deleted, its user
+// data still the caller's) when it could not be made. Held until then, it is deleted however
+// the making of it ends (a standard container without memory throws).
+bool Launch(std::unique_ptr<ClientRequest> made) {
+  if (!made || !Http_Link(made.get(), false)) return false;
+  ClientRequest* r = made.release();  // the list's now
   if (!g_curlReady) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     g_curlReady = true;
@@ -369,6 +387,7 @@ void Launch(ClientRequest* r) {
   // A new request waits behind the ones already waiting.
   r->state = WaitingStateOf(r->kind);
   StartWaiting();
+  return true;
 }
 
 void CopyBody(ClientRequest* r, const void* body, int64_t length) {
@@ -378,41 +397,59 @@ void CopyBody(ClientRequest* r, const void* body, int64_t length) {
   r->body.push_back(0);
 }
 
-}  // namespace
-
-void HTTP_Get(const char* url, HttpProcess process, HttpCleanup cleanup, void* userData) {
-  auto* r = new ClientRequest(url, process, cleanup, userData);
-  r->kind = Kind::Get;
-  Launch(r);
+// A new record, not yet linked, or null when the memory manager had none for it or the
+// allocation meter refused the copies it keeps in standard containers (`copied` bytes of body,
+// method and headers). Launch then links it once its parts were had.
+std::unique_ptr<ClientRequest> NewRequest(const char* url, HttpProcess process, HttpCleanup cleanup, void* userData,
+                                          uint64_t copied) {
+  if (!MemoryManager_ChargeMeter(copied)) return nullptr;
+  return std::unique_ptr<ClientRequest>(new ClientRequest(url, process, cleanup, userData));
 }
 
-void HTTP_GetFile(const char* url, std::unique_ptr<plat::AtomicFileWriter> file, HttpProcess process,
+}  // namespace
+
+bool HTTP_Get(const char* url, HttpProcess process, HttpCleanup cleanup, void* userData) {
+  std::unique_ptr<ClientRequest> r = NewRequest(url, process, cleanup, userData, 0);
+  if (r) r->kind = Kind::Get;
+  return Launch(std::move(r));
+}
+
+bool HTTP_GetFile(const char* url, std::unique_ptr<plat::AtomicFileWriter> file, HttpProcess process,
                   HttpCleanup cleanup, void* userData) {
-  auto* r = new ClientRequest(url, process, cleanup, userData);
-  r->kind = Kind::Get;
-  r->toFile = true;
-  r->file = std::move(file);
-  Launch(r);
+  std::unique_ptr<ClientRequest> r = NewRequest(url, process, cleanup, userData, 0);
+  if (r) {
+    r->kind = Kind::Get;
+    r->toFile = true;
+    r->file = std::move(file);
+  }
+  return Launch(std::move(r));
 }
 
 bool Http_FileWritten(const HttpRequest* request) { return static_cast<const ClientRequest*>(request)->fileWritten; }
 
-void HTTP_Post(const char* url, const char* body, HttpProcess process, HttpCleanup cleanup, void* userData) {
-  auto* r = new ClientRequest(url, process, cleanup, userData);
-  r->kind = Kind::Post;
-  CopyBody(r, body ? body : "", body ? int64_t(strlen(body)) : 0);
-  Launch(r);
+bool HTTP_Post(const char* url, const char* body, HttpProcess process, HttpCleanup cleanup, void* userData) {
+  const int64_t length = body ? int64_t(strlen(body)) : 0;
+  std::unique_ptr<ClientRequest> r = NewRequest(url, process, cleanup, userData, uint64_t(length) + 1);
+  if (r) {
+    r->kind = Kind::Post;
+    CopyBody(r.get(), body ? body : "", length);
+  }
+  return Launch(std::move(r));
 }
 
-void HTTP_Request(const char* url, const char* method, const char* headers, const void* body, HttpProcess process,
+bool HTTP_Request(const char* url, const char* method, const char* headers, const void* body, HttpProcess process,
                   HttpCleanup cleanup, void* userData, int64_t bodySize, bool noCookies) {
-  auto* r = new ClientRequest(url, process, cleanup, userData);
-  r->kind = Kind::General;
-  r->method = method ? method : "GET";
-  r->headers = headers ? headers : "";
-  r->noCookies = noCookies;
-  if (body) CopyBody(r, body, bodySize < 0 ? int64_t(strlen(static_cast<const char*>(body))) : bodySize);
-  Launch(r);
+  const int64_t length = !body ? 0 : bodySize < 0 ? int64_t(strlen(static_cast<const char*>(body))) : bodySize;
+  const uint64_t copied = uint64_t(length) + 1 + (method ? strlen(method) : 3) + (headers ? strlen(headers) : 0) + 2;
+  std::unique_ptr<ClientRequest> r = NewRequest(url, process, cleanup, userData, copied);
+  if (r) {
+    r->kind = Kind::General;
+    r->method = method ? method : "GET";
+    r->headers = headers ? headers : "";
+    r->noCookies = noCookies;
+    if (body) CopyBody(r.get(), body, length);
+  }
+  return Launch(std::move(r));
 }
 
 void HttpThread_Reap() {
@@ -448,4 +485,9 @@ void Http_SetBodyLimit(int64_t bytes) { g_bodyLimit = bytes < 0 ? 0 : bytes; }
 int64_t Http_BodyLimit() { return g_bodyLimit; }
 void Http_SetReadTimeout(int32_t ms) { g_readTimeoutMs = ms; }
 int32_t Http_RunningWorkers() { return int32_t(g_pool.size()); }
+int32_t Http_EndedWorkers() {
+  int32_t n = 0;
+  for (const Worker& w : g_pool) n += w.request->ended;
+  return n;
+}
 void Http_FailThreadStarts(int32_t count) { g_failStarts = count; }

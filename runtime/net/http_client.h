@@ -28,18 +28,20 @@ constexpr int32_t kHttpDefaultReadTimeoutMs = 30000;
 
 // Each makes a request record (linked at the head of the list) and starts it, or leaves it
 // waiting when eight workers run. The request's id is Http_NextRequestId() before the call.
-void HTTP_Get(const char* url, HttpProcess process, HttpCleanup cleanup, void* userData);
+// False, with nothing made and `userData` not taken (the caller releases it), when the memory
+// manager has no block for the record or the allocation meter refuses what it copies.
+bool HTTP_Get(const char* url, HttpProcess process, HttpCleanup cleanup, void* userData);
 // A GET whose body goes into the writer's file as it arrives, committed on the worker once the
 // whole body came (a failed request leaves the old file as it was). A null writer (a refused
 // name) fetches and drops the body.
-void HTTP_GetFile(const char* url, std::unique_ptr<plat::AtomicFileWriter> file, HttpProcess process,
+bool HTTP_GetFile(const char* url, std::unique_ptr<plat::AtomicFileWriter> file, HttpProcess process,
                   HttpCleanup cleanup, void* userData);
 // For a finished request of HTTP_GetFile: the whole body is in its file.
 bool Http_FileWritten(const HttpRequest* request);
-void HTTP_Post(const char* url, const char* body, HttpProcess process, HttpCleanup cleanup, void* userData);
+bool HTTP_Post(const char* url, const char* body, HttpProcess process, HttpCleanup cleanup, void* userData);
 // `headers`: "Name: value\r\n" lines. A body with bodySize < 0 is a NUL-terminated text. With
 // noCookies no cookie is sent or kept (the client keeps none in any case).
-void HTTP_Request(const char* url, const char* method, const char* headers, const void* body, HttpProcess process,
+bool HTTP_Request(const char* url, const char* method, const char* headers, const void* body, HttpProcess process,
                   HttpCleanup cleanup, void* userData, int64_t bodySize, bool noCookies);
 
 // The main thread's part of each pass: joins ended workers, finishes their records, starts
@@ -60,5 +62,8 @@ void Http_SetReadTimeout(int32_t ms);
 
 // Workers running now (main thread).
 int32_t Http_RunningWorkers();
+// Workers whose request has ended and waits for the next pass to finish it (main thread): what
+// a test waits for where it needs workers ended, whatever the machine's speed.
+int32_t Http_EndedWorkers();
 // Test aid: the next `count` worker starts fail as a refused thread creation would.
 void Http_FailThreadStarts(int32_t count);

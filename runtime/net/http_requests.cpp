@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/mutex.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"
@@ -49,15 +50,22 @@ int32_t ProgressMap(const HttpRequest* r) {
 
 void Post(int32_t map, int32_t buffer, int32_t subtype) {
   auto* p = new PostedEvent{map, subtype, buffer};
-  auto* r = p ? new HttpRequest(nullptr, 0, PostedProcess, PostedCleanup, p, true) : nullptr;
-  if (!r) {
+  auto* r = p ? new HttpRequest(nullptr, 0, PostedProcess, PostedCleanup, p) : nullptr;
+  if (r) r->state = HTTP_STATE_FINISHED;
+  if (!r || !Http_Link(r, true)) {
     // Not posted: what it would have handed over goes now, as its cleanup would free it.
+    delete r;
     if (map >= 0 && DSMap_Get(map)) DSMap_DestroyByIndex(map);
     if (buffer >= 0) Buffer_Delete(buffer);
     delete p;
-    return;
   }
-  r->state = HTTP_STATE_FINISHED;
+}
+
+// The undo of a record a bounded run made: its Drop, when the record is still in the list.
+void DropRequestById(int64_t id) {
+  MutexLock lock(Http_Mutex());
+  for (HttpRequest* r = g_head; r; r = r->next)
+    if (r->id == int32_t(id)) return r->Drop();
 }
 }  // namespace
 
@@ -68,26 +76,48 @@ Mutex& Http_Mutex() {
 }
 
 HttpRequest::HttpRequest(const char* requestUrl, int64_t dataSize, HttpProcess processFn, HttpCleanup cleanupFn,
-                         void* user, bool append)
+                         void* user)
     : userData(user), process(processFn), cleanup(cleanupFn) {
-  MutexLock lock(Http_Mutex());
-  DsLockScope ds;
   if (dataSize > 0) {
     data = static_cast<uint8_t*>(MM_ALLOC(size_t(dataSize), false));
     if (data) memset(data, 0xFF, size_t(dataSize));
     capacity = data ? dataSize : 0;
   }
+  if (requestUrl) url = String_Duplicate(requestUrl);
+  // The map is the record's own, freed with it (a worker may fill it until then): a bounded
+  // run that fails takes back the record, never the map alone.
+  const size_t mark = Metered_Mark();
+  headerMap = DSMap_CreateWithEntries(0);
+  Metered_Keep(mark);
+  wanted = (dataSize > 0 ? 1 : 0) | (requestUrl ? 2 : 0);
+}
+
+HttpRequest::HttpRequest(const char* requestUrl, int64_t dataSize, HttpProcess processFn, HttpCleanup cleanupFn,
+                         void* user, bool append)
+    : HttpRequest(requestUrl, dataSize, processFn, cleanupFn, user) {
+  Http_Link(this, append);
+}
+
+void HttpRequest::Drop() {
+  Http_Unlink(this);
+  if (cleanup) cleanup(this);
+  delete this;
+}
+
+bool Http_Link(HttpRequest* r, bool append) {
+  if (((r->wanted & 1) && !r->data) || ((r->wanted & 2) && !r->url) || r->headerMap < 0) return false;
+  MutexLock lock(Http_Mutex());
   if (append && g_head) {
     HttpRequest* tail = g_head;
     while (tail->next) tail = tail->next;
-    tail->next = this;
+    tail->next = r;
   } else {
-    next = g_head;
-    g_head = this;
+    r->next = g_head;
+    g_head = r;
   }
-  if (requestUrl) url = String_Duplicate(requestUrl);
-  id = g_nextId++;
-  headerMap = DSMap_CreateWithEntries(0);
+  r->id = g_nextId++;
+  Metered_NoteCreated(DropRequestById, r->id);
+  return true;
 }
 
 HttpRequest::~HttpRequest() {
@@ -130,11 +160,14 @@ bool HttpRequest_CompleteById(int32_t id, const char* text, int32_t code) {
   MutexLock lock(Http_Mutex());
   for (HttpRequest* r = g_head; r; r = r->next) {
     if (r->id != id) continue;
-    const size_t n = text ? strlen(text) : 0;
+    // Without memory for the text the answer is delivered empty.
+    size_t n = text ? strlen(text) : 0;
+    auto* copy = static_cast<uint8_t*>(MM_ALLOC(n + 1, false));
+    if (!copy) n = 0;
+    else if (n) memcpy(copy, text, n);
+    if (copy) copy[n] = 0;
     MM_FREE(r->data);
-    r->data = static_cast<uint8_t*>(MM_ALLOC(n + 1, false));
-    if (n) memcpy(r->data, text, n);
-    r->data[n] = 0;
+    r->data = copy;
     r->capacity = int64_t(n);
     r->received = int64_t(n);
     r->httpStatus = code;
@@ -158,6 +191,18 @@ void AsyncRequests_Deliver(AsyncFire fire) {
     }
     const bool firstVisit = r->visitedPass != pass;
     r->visitedPass = pass;
+    if (r->dropped) {
+      // Taken back while its worker ran: it goes once the worker is done, with no event.
+      if (r->state != HTTP_STATE_FINISHED) {
+        r = r->next;
+        continue;
+      }
+      Http_Unlink(r);
+      if (r->cleanup) r->cleanup(r);
+      delete r;
+      r = g_head;
+      continue;
+    }
     if (firstVisit && r->step) r->step(r);
     const int32_t state = r->state;
     if (state == HTTP_STATE_RECEIVING && firstVisit && r->process) {

@@ -40,15 +40,22 @@ typedef void (*HttpStep)(HttpRequest* request);
 
 struct HttpRequest {
   SW_ENGINE_ALLOC
-  // Links the record into the list (at the tail when `append`, else at the head), takes the next
-  // id and makes the empty response-header map; `dataSize` > 0 allocates `data` filled with
-  // 0xFF. Takes the request lock, then DsMutex.
+  // Makes the record's parts: `dataSize` > 0 allocates `data` filled with 0xFF, a url is copied,
+  // and the empty response-header map is made. The record is not in the list yet: Http_Link
+  // puts it there once each part was had.
+  HttpRequest(const char* url, int64_t dataSize, HttpProcess process, HttpCleanup cleanup, void* userData);
+  // The same, then linked as Http_Link links it (short of a part, it stays unlinked): for a
+  // plain record, whose making ends with this constructor.
   HttpRequest(const char* url, int64_t dataSize, HttpProcess process, HttpCleanup cleanup, void* userData,
               bool append);
   // Frees data, url and the header map; does not unlink.
   virtual ~HttpRequest();
   HttpRequest(const HttpRequest&) = delete;
   HttpRequest& operator=(const HttpRequest&) = delete;
+  // Takes back a linked record that a failed bounded run (a debugger's watch) made, as if it had
+  // never been made: by default it is unlinked, its cleanup runs and it is deleted. The list's
+  // lock is held.
+  virtual void Drop();
 
   HttpRequest* next = nullptr;
   uint8_t* data = nullptr;  // memory manager; `capacity` bytes
@@ -65,7 +72,16 @@ struct HttpRequest {
   std::atomic<int64_t> received{0};
   std::atomic<int64_t> contentLength{-1};
   uint32_t visitedPass = 0;  // the pass's own mark (main thread)
+  bool dropped = false;      // taken back while a worker ran it: deleted undelivered once finished
+  uint8_t wanted = 0;        // the parts asked for (1: data, 2: the url's copy), for Http_Link
 };
+
+// Links a new record into the list (at the tail when `append`, else at the head) and gives it
+// the next id. False, with nothing linked, when one of its parts could not be had: the record
+// is then the caller's to delete, and the request is not made. A record linked while the
+// allocation meter is on is dropped (Drop) when the bounded run that made it fails. Takes the
+// request lock.
+bool Http_Link(HttpRequest* request, bool append);
 
 // The lock of the request list (recursive, made on first use).
 Mutex& Http_Mutex();

@@ -91,10 +91,16 @@ bool ParticleEmitterAsset_LoadChunk(const DataChunk& chunk) {
     names[i] = chunk.String(Reader{at[i].bytes}.U32(0), &ok);
     if (!ok) return Fail(chunk, "bad name", uint32_t(i));
   }
+  std::vector<int32_t> typeIds(at.size());
+  for (size_t i = 0; i < at.size(); ++i) {
+    typeIds[i] = ParticleType_Create();
+    if (typeIds[i] < 0) {
+      for (size_t k = 0; k < i; ++k) ParticleType_Destroy(typeIds[k]);
+      return Fail(chunk, "no memory for the particle type", uint32_t(i));
+    }
+  }
   FreeEmitterAssets();
   g_emitterAssets.resize(at.size());
-  std::vector<int32_t> typeIds(at.size());
-  for (size_t i = 0; i < at.size(); ++i) typeIds[i] = ParticleType_Create();
   // Death and step types name records; they become the ids of those records' types.
   auto typeOf = [&](int32_t record) {
     return record >= 0 && size_t(record) < typeIds.size() ? typeIds[size_t(record)] : record;
@@ -179,6 +185,11 @@ bool ParticleSystemAsset_LoadChunk(const DataChunk& chunk) {
     a.index = int32_t(g_systemAssets.size() + made.size());
     a.emitterCount = n;
     a.emitters = n ? static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * size_t(n), false)) : nullptr;
+    if (n && !a.emitters) {
+      MM_FREE(a.name);
+      discard();
+      return Fail(chunk, "no memory for the emitter list", uint32_t(i));
+    }
     for (int32_t k = 0; k < n; ++k) a.emitters[k] = r.I32(kSystemRecordHead + 4 * uint32_t(k));
     made.push_back(a);
   }
@@ -210,13 +221,16 @@ void ParticleAssets_Free() {
 int32_t ParticleSystem_CreateFromAsset(int32_t asset, int32_t layerId, bool persistent, int32_t elementId) {
   const ParticleSystemAsset* a = ParticleSystemAsset_Get(asset);
   if (!a) return -1;
-  int32_t id;
-  if (elementId != -1) {
-    id = ParticleSystem_Alloc(-1, persistent, elementId);
-  } else {
-    id = ParticleSystem_Create(layerId, persistent);
-    if (id < 0) return -1;
-  }
+  const int32_t id =
+      elementId != -1 ? ParticleSystem_Alloc(-1, persistent, elementId) : ParticleSystem_Create(layerId, persistent);
+  if (id < 0) return -1;
+  // Without memory for an emitter or a first burst the system goes again; an element it was
+  // given is left to its layer.
+  auto fail = [&]() {
+    if (elementId != -1) ParticleSystem_Get(id)->elementId = -1;
+    ParticleSystem_Destroy(id);
+    return -1;
+  };
   CParticleSystem* s = ParticleSystem_Get(id);
   s->asset = asset;
   s->oldtonew = a->drawOrder == 0;
@@ -224,6 +238,7 @@ int32_t ParticleSystem_CreateFromAsset(int32_t asset, int32_t layerId, bool pers
   for (int32_t k = a->emitterCount - 1; k >= 0; --k) {
     const CParticleEmitter* src = ParticleEmitterAsset_Get(a->emitters[k]);
     const int32_t slot = ParticleEmitter_Create(id);
+    if (slot < 0) return fail();
     CParticleEmitter* e = ParticleEmitter_Get(id, slot);
     e->name = src->name;
     e->enabled = src->enabled;
@@ -243,8 +258,8 @@ int32_t ParticleSystem_CreateFromAsset(int32_t asset, int32_t layerId, bool pers
     if (!e->enabled) continue;
     if (e->mode == 0)
       ParticleEmitter_SetStream(id, slot, e->type, e->number);
-    else if (e->delayRemaining <= 0)
-      ParticleEmitter_Burst(id, slot, e->type, e->number);
+    else if (e->delayRemaining <= 0 && !ParticleEmitter_Burst(id, slot, e->type, e->number))
+      return fail();
   }
   return id;
 }

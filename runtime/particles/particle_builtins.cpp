@@ -7,6 +7,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/particles/particles.h"
 #include "runtime/particles/particles_hooks.h"
@@ -76,12 +77,29 @@ int32_t TimeUnit(RValue* args, int i) {
   return unit;
 }
 
+// What the code made, which a failed bounded run (a debugger's watch) takes back; the systems and
+// types the runtime makes for itself (the effects') are not noted.
+int32_t NotedType(int32_t id) {
+  if (id >= 0) Metered_NoteCreated([](int64_t made) { ParticleType_Destroy(int32_t(made)); }, id);
+  return id;
+}
+int32_t NotedSystem(int32_t id) {
+  if (id >= 0) Metered_NoteCreated([](int64_t made) { ParticleSystem_Destroy(int32_t(made)); }, id);
+  return id;
+}
+int32_t NotedEmitter(int32_t system, int32_t slot) {
+  if (slot >= 0)
+    Metered_NoteCreated([](int64_t made) { ParticleEmitter_Destroy(int32_t(made >> 32), int32_t(made & 0xFFFFFFFF)); },
+                        int64_t(system) << 32 | int64_t(uint32_t(slot)));
+  return slot;
+}
+
 #define BUILTIN(name) void name(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
 
 // ---- types ----
 BUILTIN(F_TypeCreate) {
   (void)argc, (void)args;
-  Ref(r, ParticleType_Create(), REFTYPE_PARTICLE_TYPE);
+  Ref(r, NotedType(ParticleType_Create()), REFTYPE_PARTICLE_TYPE);
 }
 BUILTIN(F_TypeDestroy) { (void)argc; ParticleType_Destroy(Type(args, 0)); }
 BUILTIN(F_TypeExists) { (void)argc; Real(r, ParticleType_Exists(Quiet(args, 0, REFTYPE_PARTICLE_TYPE)) ? 1 : 0); }
@@ -307,14 +325,14 @@ int32_t CreateFromAssetChecked(RValue* args, int i, int32_t layerId, bool persis
 
 BUILTIN(F_SystemCreate) {
   const int32_t id = argc >= 1 ? CreateFromAssetChecked(args, 0, -1, true) : ParticleSystem_Create(-1, true);
-  Ref(r, id, REFTYPE_PARTICLE_SYSTEM_INSTANCE);
+  Ref(r, NotedSystem(id), REFTYPE_PARTICLE_SYSTEM_INSTANCE);
 }
 BUILTIN(F_SystemCreateLayer) {
   const int32_t layer = Layer(args, argc, 0);
   const bool persistent = argc >= 2 && TdGB(args, 1);
   const int32_t id =
       argc >= 3 ? CreateFromAssetChecked(args, 2, layer, persistent) : ParticleSystem_Create(layer, persistent);
-  Ref(r, id, REFTYPE_PARTICLE_SYSTEM_INSTANCE);
+  Ref(r, NotedSystem(id), REFTYPE_PARTICLE_SYSTEM_INSTANCE);
 }
 BUILTIN(F_SystemDestroy) { (void)argc; ParticleSystem_Destroy(Unvalidated(args, 0, REFTYPE_PARTICLE_SYSTEM_INSTANCE)); }
 BUILTIN(F_SystemExists) {
@@ -367,7 +385,8 @@ BUILTIN(F_ParticlesCount) { (void)argc; Real(r, ParticleSystem_CountParticles(Sy
 // ---- emitters ----
 BUILTIN(F_EmitterCreate) {
   (void)argc;
-  Ref(r, ParticleEmitter_Create(System(args, 0)), REFTYPE_PARTICLE_EMITTER);
+  const int32_t system = System(args, 0);
+  Ref(r, NotedEmitter(system, ParticleEmitter_Create(system)), REFTYPE_PARTICLE_EMITTER);
 }
 BUILTIN(F_EmitterDestroy) {
   (void)argc;

@@ -4,6 +4,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/data/general_info.h"
 #include "runtime/language/random.h"
@@ -24,16 +25,20 @@ int32_t g_depthQueued = 0, g_depthCapacity = 0;
 char** g_savedNames = nullptr;
 int32_t g_savedNameCount = 0;
 
-void ResizeSavedNames(int32_t n) {
+// The table at n names, new ones empty; false, with the table as it was, without memory for
+// its growth. A smaller table keeps its block.
+bool ResizeSavedNames(int32_t n) {
+  if (n > g_savedNameCount) {
+    if (!MM_ResizeArray(g_savedNames, uint64_t(n))) return false;
+    for (int32_t i = g_savedNameCount; i < n; ++i) g_savedNames[i] = nullptr;
+  }
   for (int32_t i = n; i < g_savedNameCount; ++i) MM_FREE(g_savedNames[i]);
   if (n == 0) {
     MM_FREE(g_savedNames);
     g_savedNames = nullptr;
-  } else {
-    g_savedNames = static_cast<char**>(MM_REALLOC(g_savedNames, sizeof(char*) * size_t(n)));
-    for (int32_t i = g_savedNameCount; i < n; ++i) g_savedNames[i] = nullptr;
   }
   g_savedNameCount = n;
+  return true;
 }
 
 void ClearEmitterSettings(CParticleEmitter* e) {
@@ -103,11 +108,11 @@ int32_t ParticleSystem_Alloc(int32_t layerId, bool persistent, int32_t elementId
   int32_t id = 0;
   while (id < g_systemCount && g_systems[id]) ++id;
   if (id == g_systemCount) {
-    g_systems = static_cast<CParticleSystem**>(
-        MM_REALLOC(g_systems, sizeof(CParticleSystem*) * size_t(g_systemCount + 1)));
+    if (!MM_ResizeArray(g_systems, uint64_t(g_systemCount) + 1)) return -1;
     g_systems[g_systemCount++] = nullptr;
   }
   auto* s = static_cast<CParticleSystem*>(MM_ALLOC(sizeof(CParticleSystem), true));
+  if (!s) return -1;  // the slot stays empty, for the next system
   g_systems[id] = s;
   s->elementId = -1;
   ResetFields(s);
@@ -126,6 +131,7 @@ int32_t ParticleSystem_Create(int32_t layerId, bool persistent) {
   // The slot is taken first so that the element can be bound to its id; a failed placement
   // gives the slot back.
   const int32_t id = ParticleSystem_Alloc(-1, persistent, -1);
+  if (id < 0) return -1;
   int32_t layerDepth = 0;
   const int32_t element = Particle_Hooks().addElement(id, layerId, &layerDepth);
   if (element < 0) {
@@ -250,10 +256,12 @@ void ParticleSystem_SetDepth(int32_t id, float depth) {
   s->depth = depth;
   for (int32_t i = 0; i < g_depthQueued; ++i)
     if (g_depthQueue[i] == id) return;
-  if (g_depthQueued == g_depthCapacity) {
-    g_depthCapacity = g_depthCapacity ? g_depthCapacity * 2 : 32;
-    g_depthQueue = static_cast<int32_t*>(MM_REALLOC(g_depthQueue, sizeof(int32_t) * size_t(g_depthCapacity)));
-  }
+  // Without memory for the queue's growth the system keeps the depth it was given but its
+  // element stays where it is (moving it now, in the middle of an event, is what the queue
+  // avoids); the next depth set moves it.
+  if (g_depthQueued == g_depthCapacity &&
+      !MM_GrowArray(g_depthQueue, g_depthCapacity, g_depthCapacity ? g_depthCapacity * 2 : 32))
+    return;
   g_depthQueue[g_depthQueued++] = id;
 }
 
@@ -296,6 +304,8 @@ void ParticleSystem_UpdateAll() {
 
 void ParticleSystem_RoomEnd() {
   if (!Particle_Layered()) return;
+  // Without memory for the names the persistent systems come back at their depths instead of on
+  // their layers.
   ResizeSavedNames(g_systemCount);
   const ParticleHooks& h = Particle_Hooks();
   for (int32_t i = 0; i < g_systemCount; ++i) {
@@ -303,8 +313,11 @@ void ParticleSystem_RoomEnd() {
     if (!s) continue;
     ParticleElementPlace place;
     const bool found = s->elementId != -1 && h.findElement && h.findElement(s->elementId, &place);
-    MM_FREE(g_savedNames[i]);
-    g_savedNames[i] = nullptr;
+    const bool saving = i < g_savedNameCount;
+    if (saving) {
+      MM_FREE(g_savedNames[i]);
+      g_savedNames[i] = nullptr;
+    }
     if (s->destroyAtRoomEnd) {
       // An element on one of the room's own layers stays with the room, unbound.
       if (found && !place.dynamic) {
@@ -315,7 +328,7 @@ void ParticleSystem_RoomEnd() {
       continue;
     }
     DeleteElement(s);
-    if (found && !place.dynamic && place.layerName) g_savedNames[i] = MemoryManager_StrDup(place.layerName);
+    if (saving && found && !place.dynamic && place.layerName) g_savedNames[i] = MemoryManager_StrDup(place.layerName);
   }
 }
 
@@ -358,9 +371,12 @@ int32_t ParticleEmitter_Create(int32_t system) {
   int32_t slot = 0;
   while (slot < s->emitterCount && (s->emitters[slot]->inUse || s->emitters[slot]->destroyedWithParticles)) ++slot;
   if (slot == s->emitterCount) {
-    s->emitters = static_cast<CParticleEmitter**>(
-        MM_REALLOC(s->emitters, sizeof(CParticleEmitter*) * size_t(s->emitterCount + 1)));
-    s->emitters[slot] = static_cast<CParticleEmitter*>(MM_ALLOC(sizeof(CParticleEmitter), true));
+    auto* e = static_cast<CParticleEmitter*>(MM_ALLOC(sizeof(CParticleEmitter), true));
+    if (!e || !MM_ResizeArray(s->emitters, uint64_t(s->emitterCount) + 1)) {
+      MM_FREE(e);
+      return -1;
+    }
+    s->emitters[slot] = e;
     s->emitterCapacity = ++s->emitterCount;
   }
   CParticleEmitter* e = s->emitters[slot];
@@ -449,11 +465,11 @@ void ParticleEmitter_SetStream(int32_t system, int32_t slot, int32_t type, float
   e->number = number, e->type = type;
 }
 
-void ParticleEmitter_Burst(int32_t system, int32_t slot, int32_t type, float number) {
+bool ParticleEmitter_Burst(int32_t system, int32_t slot, int32_t type, float number) {
   CParticleEmitter* e = InUse(system, slot);
-  if (!e || !e->enabled) return;
-  ParticleEmitter_BurstInRegion(system, slot, e->xmin, e->ymin, e->xmax - e->xmin, e->ymax - e->ymin, e->shape,
-                                e->distribution, type, number);
+  if (!e || !e->enabled) return true;
+  return ParticleEmitter_BurstInRegion(system, slot, e->xmin, e->ymin, e->xmax - e->xmin, e->ymax - e->ymin,
+                                       e->shape, e->distribution, type, number);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "runtime/clock/game_clock.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/graphics/colour.h"
 #include "runtime/language/random.h"
@@ -23,14 +24,14 @@ constexpr float kDegToRad = float(kPi / 180.0);
 constexpr float kRadToDeg = float(180.0 / kPi);
 
 // Room for n more particles; returns how many of them the slot table, counted in int32, can
-// take (a script's count may reach the end of the range).
+// take (a script's count may reach the end of the range), 0 when there is no memory for the
+// table's growth (the particles it holds stay; the new ones are not made).
 int32_t Reserve(CParticleEmitter* e, int32_t n) {
   n = int32_t(std::min<int64_t>(n, int64_t(INT32_MAX) - 100 - e->particleCount));
   if (e->particleCount + n < e->particleCapacity) return n;
-  const int32_t capacity = e->particleCount + n + 100;
-  e->particles = static_cast<Particle**>(MM_REALLOC(e->particles, sizeof(Particle*) * size_t(capacity)));
-  for (int32_t i = e->particleCapacity; i < capacity; ++i) e->particles[i] = nullptr;
-  e->particleCapacity = capacity;
+  const int32_t old = e->particleCapacity;
+  if (!MM_GrowArray(e->particles, e->particleCapacity, e->particleCount + n + 100)) return 0;
+  for (int32_t i = old; i < e->particleCapacity; ++i) e->particles[i] = nullptr;
   return n;
 }
 
@@ -102,17 +103,24 @@ void UpdateColour(Particle* p, const CParticleType* t) {
 }
 }  // namespace
 
-void ParticleEmitter_AddParticles(int32_t system, int32_t slot, float x, float y, int32_t type, int32_t n,
+bool ParticleEmitter_AddParticles(int32_t system, int32_t slot, float x, float y, int32_t type, int32_t n,
                                   bool hasColour, int32_t colour) {
   CParticleSystem* s = ParticleSystem_Get(system);
   CParticleEmitter* e = ParticleEmitter_Get(system, slot);
-  if (!s || !e) return;
-  n = Reserve(e, n);
+  if (!s || !e) return true;
   const CParticleType* t = ParticleType_Get(type);
-  if (n <= 0 || !t) return;
+  if (n <= 0 || !t) return true;
+  n = Reserve(e, n);
+  if (n <= 0) return false;
+  const int32_t before = e->particleCount;
   for (int32_t k = 0; k < n; ++k) {
     Particle*& record = e->particles[e->particleCount];
     if (!record) record = static_cast<Particle*>(MM_ALLOC(sizeof(Particle), true));
+    if (!record) {
+      // The records made so far stay in the slot table, free for the next particles.
+      e->particleCount = before;
+      return false;
+    }
     Particle* p = record;
     p->x = p->xprevious = x;
     p->y = p->yprevious = y;
@@ -135,25 +143,28 @@ void ParticleEmitter_AddParticles(int32_t system, int32_t slot, float x, float y
     if (hasColour) p->colour = colour;
     ++e->particleCount;
   }
+  return true;
 }
 
-void ParticleEmitter_BurstInRegion(int32_t system, int32_t slot, float left, float top, float width, float height,
+bool ParticleEmitter_BurstInRegion(int32_t system, int32_t slot, float left, float top, float width, float height,
                                    int32_t shape, int32_t distribution, int32_t type, float number) {
   CParticleSystem* s = ParticleSystem_Get(system);
   CParticleEmitter* e = ParticleEmitter_Get(system, slot);
-  if (!s || !e) return;
+  if (!s || !e) return true;
   float n = e->relative ? width * height * number * 0.00003f : number;
   if (n < 0) {
     // One particle with chance 1/|n|; above -1 that chance is capped at one (no zero bound).
     const int32_t k = Real_ClampInt32(n);
-    if (k != 0 && Random_IntBelow(-k) != 0) return;
+    if (k != 0 && Random_IntBelow(-k) != 0) return true;
     n = 1;
   }
   int32_t whole = Real_ClampInt32(n);
   const float fraction = n - float(whole);
   if (fraction > 0 && double(fraction) >= Random_Real(1)) ++whole;
-  if (whole == 0) return;
+  if (whole == 0) return true;
   whole = Reserve(e, whole);
+  if (whole <= 0) return false;
+  const int32_t before = e->particleCount;
   float ox = left, oy = top, ux = width, uy = 0, vx = 0, vy = height;
   if (s->global_space) {
     const float* m = s->matrix;
@@ -179,9 +190,14 @@ void ParticleEmitter_BurstInRegion(int32_t system, int32_t slot, float left, flo
     } else if (shape == 3) {
       r2 = r1;
     }
-    ParticleEmitter_AddParticles(system, slot, ox + r1 * ux + r2 * vx, oy + r1 * uy + r2 * vy, type, 1, false, 0);
+    if (!ParticleEmitter_AddParticles(system, slot, ox + r1 * ux + r2 * vx, oy + r1 * uy + r2 * vy, type, 1, false,
+                                      0)) {
+      e->particleCount = before;  // the whole burst or none of it
+      return false;
+    }
     ++placed;
   }
+  return true;
 }
 
 namespace {

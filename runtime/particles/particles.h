@@ -142,8 +142,10 @@ struct CParticleSystem {
 // True with a data file of version 2 or above (rooms with layers); systems exist only then.
 bool Particle_Layered();
 
+// The new system's id; -1 (nothing made) without memory for it or its element.
 int32_t ParticleSystem_Create(int32_t layerId, bool persistent);
-// Takes a table slot for a system whose element is given (-1: none yet) and binds them.
+// Takes a table slot for a system whose element is given (-1: none yet) and binds them; -1
+// without memory for the system.
 int32_t ParticleSystem_Alloc(int32_t layerId, bool persistent, int32_t elementId);
 void ParticleSystem_Reset(int32_t id, bool relayer);
 void ParticleSystem_Destroy(int32_t id);
@@ -176,6 +178,7 @@ void ParticleSystem_RoomEnd();
 // Room start, once the new room's layers exist: detached systems take elements again.
 void ParticleSystem_RoomStart();
 
+// The new emitter's slot; -1 without memory for it.
 int32_t ParticleEmitter_Create(int32_t system);
 void ParticleEmitter_Clear(int32_t system, int32_t slot);
 void ParticleEmitter_Destroy(int32_t system, int32_t slot);
@@ -191,10 +194,13 @@ void ParticleEmitter_SetInterval(int32_t system, int32_t slot, float min, float 
 void ParticleEmitter_RollDelay(CParticleEmitter* e);
 void ParticleEmitter_RollInterval(CParticleEmitter* e);
 void ParticleEmitter_SetStream(int32_t system, int32_t slot, int32_t type, float number);
-void ParticleEmitter_Burst(int32_t system, int32_t slot, int32_t type, float number);
-void ParticleEmitter_BurstInRegion(int32_t system, int32_t slot, float left, float top, float width, float height,
+// A burst is added whole or not at all: false, with no particle added, without memory for them.
+bool ParticleEmitter_Burst(int32_t system, int32_t slot, int32_t type, float number);
+bool ParticleEmitter_BurstInRegion(int32_t system, int32_t slot, float left, float top, float width, float height,
                                    int32_t shape, int32_t distribution, int32_t type, float number);
-void ParticleEmitter_AddParticles(int32_t system, int32_t slot, float x, float y, int32_t type, int32_t n,
+// Adds n particles of the type at (x, y); false, with none of them added, without memory for
+// their records.
+bool ParticleEmitter_AddParticles(int32_t system, int32_t slot, float x, float y, int32_t type, int32_t n,
                                   bool hasColour, int32_t colour);
 int32_t ParticleEmitter_LiveCount();  // emitters created and not destroyed
 
@@ -227,6 +233,8 @@ int32_t ParticleSystemAsset_Count();
 // The first asset in index order named exactly `name` (byte for byte), or -1.
 int32_t ParticleSystemAsset_FindByName(const char* name);
 void ParticleAssets_Free();
+// The new system with the asset's emitters and their first bursts; -1, with nothing made (an
+// element given stays the caller's), without memory for any of it.
 int32_t ParticleSystem_CreateFromAsset(int32_t asset, int32_t layerId, bool persistent, int32_t elementId);
 void ParticleSystem_BurstAsset(int32_t system, float x, float y, int32_t asset);
 

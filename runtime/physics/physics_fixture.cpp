@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "runtime/core/error_report.h"
+#include "runtime/core/memory/grow.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ FixtureTable& Table() {
   static FixtureTable t;
   return t;
 }
+
+// A zeroed point list of `capacity` points; null without memory for it.
+b2Vec2* NewPoints(int32_t capacity) { return static_cast<b2Vec2*>(MM_ALLOC(sizeof(b2Vec2) * size_t(capacity), true)); }
 
 void DeleteShape(const b2Shape* s) {
   if (!s) return;
@@ -202,8 +206,8 @@ void CPhysicsFixture::FreeShape() {
   pointCount = pointCapacity = 0;
 }
 
-void CPhysicsFixture::ResetPoints(int32_t capacity) {
-  points = static_cast<b2Vec2*>(MM_ALLOC(sizeof(b2Vec2) * size_t(capacity), true));
+void CPhysicsFixture::ResetPoints(b2Vec2* list, int32_t capacity) {
+  points = list;
   pointCapacity = capacity;
   pointCount = 0;
 }
@@ -222,28 +226,37 @@ void CPhysicsFixture::SetBoxShape(float halfWidth, float halfHeight) {
   def.shape = s;
 }
 
-void CPhysicsFixture::SetEdgeShape(float x1, float y1, float x2, float y2) {
+bool CPhysicsFixture::SetEdgeShape(float x1, float y1, float x2, float y2) {
+  b2Vec2* list = NewPoints(2);
+  if (!list) return false;
   FreeShape();
   auto* s = new b2EdgeShape;
   s->SetTwoSided(b2Vec2(x1, y1), b2Vec2(x2, y2));
   def.shape = s;
-  ResetPoints(2);
+  ResetPoints(list, 2);
   points[0].Set(x1, y1);
   points[1].Set(x2, y2);
   pointCount = 2;
+  return true;
 }
 
-void CPhysicsFixture::SetPolygonShape() {
+bool CPhysicsFixture::SetPolygonShape() {
+  b2Vec2* list = NewPoints(8);
+  if (!list) return false;
   FreeShape();
   def.shape = new b2PolygonShape;
-  ResetPoints(8);
+  ResetPoints(list, 8);
+  return true;
 }
 
-void CPhysicsFixture::SetChainShape(bool closed) {
+bool CPhysicsFixture::SetChainShape(bool closed) {
+  b2Vec2* list = NewPoints(8);
+  if (!list) return false;
   FreeShape();
   def.shape = new b2ChainShape;
   chainClosed = closed;
-  ResetPoints(8);
+  ResetPoints(list, 8);
+  return true;
 }
 
 bool CPhysicsFixture::AddPoint(float x, float y) {
@@ -275,8 +288,10 @@ bool CPhysicsFixture::AddPoint(float x, float y) {
     case b2Shape::e_chain:
       if (pointCount >= pointCapacity) {
         const int32_t grown = pointCapacity * 3 / 2;
-        points = static_cast<b2Vec2*>(MM_REALLOC(points, sizeof(b2Vec2) * size_t(grown)));
-        pointCapacity = grown;
+        if (!MM_GrowArray(points, pointCapacity, grown > pointCount ? grown : pointCount + 8)) {
+          Error_Report("Out of memory: unable to add a point to the chain shape of fixture %d", id);
+          return false;
+        }
       }
       points[pointCount++].Set(x, y);
       return true;

@@ -28,9 +28,10 @@ class CPhysicsFixture {
 
   void SetCircleShape(float radius);
   void SetBoxShape(float halfWidth, float halfHeight);
-  void SetEdgeShape(float x1, float y1, float x2, float y2);
-  void SetPolygonShape();
-  void SetChainShape(bool closed);
+  // The shapes with a point list: false, with the fixture as it was, without memory for it.
+  bool SetEdgeShape(float x1, float y1, float x2, float y2);
+  bool SetPolygonShape();
+  bool SetChainShape(bool closed);
   // Appends a point to a polygon (at most 8, kept convex and clockwise on screen) or a chain
   // (any number). False, with a runtime error where one applies, when the point is refused; a
   // point that breaks convexity stays in the list.
@@ -53,7 +54,8 @@ class CPhysicsFixture {
 
  private:
   void FreeShape();
-  void ResetPoints(int32_t capacity);
+  // Takes `list` (made by the memory manager, `capacity` points) as the empty point list.
+  void ResetPoints(b2Vec2* list, int32_t capacity);
 };
 
 // What goes to the physics library is checked first: the library asserts on values it cannot

@@ -31,6 +31,10 @@ int32_t Add(CPhysicsWorld* w, const b2JointDef& def, PhysicsJointKind kind, floa
             float dampingRatio = 0) {
   b2Joint* j = w->world.CreateJoint(&def);
   CPhysicsJoint* rec = PhysicsJoint_Add(w, j, kind);
+  if (!rec) {
+    w->world.DestroyJoint(j);  // no memory for its record: no joint
+    return -1;
+  }
   rec->frequency = frequency;
   rec->dampingRatio = dampingRatio;
   rec->ApplySpring();
@@ -63,6 +67,7 @@ CPhysicsJoint* PhysicsJoint_FindByB2Joint(const b2Joint* joint) {
 
 CPhysicsJoint* PhysicsJoint_Add(CPhysicsWorld* world, b2Joint* joint, PhysicsJointKind kind) {
   auto* rec = new CPhysicsJoint;
+  if (!rec) return nullptr;
   rec->world = world;
   rec->joint = joint;
   rec->id = ++Registry().lastId;

@@ -64,7 +64,8 @@ class CPhysicsJoint {
 
 CPhysicsJoint* PhysicsJoint_Find(int32_t id);
 CPhysicsJoint* PhysicsJoint_FindByB2Joint(const b2Joint* joint);
-// Registers a new solver joint under the next id.
+// Registers a new solver joint under the next id; null without memory for its record (the joint
+// is then not registered).
 CPhysicsJoint* PhysicsJoint_Add(CPhysicsWorld* world, b2Joint* joint, PhysicsJointKind kind);
 // Unregisters the joint and destroys it in its world; false for an id not in the registry.
 bool PhysicsJoint_Remove(int32_t id);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/graphics/texture_page.h"
@@ -288,21 +289,16 @@ int32_t CPhysicsWorld::EndParticleGroup() {
     case PendingShape::None:
       break;
   }
-  PhysicsParticleGroup* group = particles.CreateParticleGroup(def);
-  for (int32_t slot = 0; slot < m_groupCapacity; ++slot)
-    if (!m_groupTable[slot]) {
-      m_groupTable[slot] = group;
-      return slot;
-    }
-  const int32_t old = m_groupCapacity;
-  const int32_t grown = 3 * (old + 1) / 2;
-  auto* table = static_cast<PhysicsParticleGroup**>(MM_REALLOC(m_groupTable, sizeof(PhysicsParticleGroup*) * size_t(grown)));
-  if (!table) return -1;
-  std::fill(table + old, table + grown, nullptr);
-  m_groupTable = table;
-  m_groupCapacity = grown;
-  m_groupTable[old] = group;
-  return old;
+  // The slot first: without memory for the table's growth no group is made.
+  int32_t slot = 0;
+  while (slot < m_groupCapacity && m_groupTable[slot]) ++slot;
+  if (slot == m_groupCapacity) {
+    const int32_t old = m_groupCapacity;
+    if (!MM_GrowArray(m_groupTable, m_groupCapacity, 3 * (old + 1) / 2)) return -1;
+    std::fill(m_groupTable + old, m_groupTable + m_groupCapacity, nullptr);
+  }
+  m_groupTable[slot] = particles.CreateParticleGroup(def);
+  return slot;
 }
 
 void CPhysicsWorld::ForgetGroup(void* world, PhysicsParticleGroup* group) {

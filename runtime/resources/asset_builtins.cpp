@@ -7,6 +7,7 @@
 #include "runtime/code/arguments.h"
 #include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/data/script_registry.h"
 #include "runtime/fonts/font.h"
@@ -186,6 +187,8 @@ RES_FN(F_ScriptExecuteExt) {
     count = wanted < 0 ? 0 : (wanted < count ? wanted : count);
   }
   const int32_t index = TargetIndex(args);
+  // The arguments are copied into a standard container: charged first.
+  if (!MeteredWork_ChargeElements<RValue>(size_t(count > 0 ? count : 1))) return;
   std::vector<RValue> block(size_t(count > 0 ? count : 1));
   for (int32_t i = 0; i < count; ++i) {
     block[size_t(i)].ConstructUndefined();

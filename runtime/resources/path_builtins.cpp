@@ -2,6 +2,7 @@
 // errors); a missing path makes the getters return their default and the setters do nothing.
 #include "runtime/code/arguments.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/world/paths/path.h"
 #include "runtime/resources/resource_internal.h"
 
@@ -24,6 +25,12 @@ template <typename Set>
 void PathSetter(int argc, RValue* args, int n, Set set) {
   if (!Count(argc, n)) return;
   if (CPath* p = PathArg(args, 0)) set(p, args);
+}
+
+// A path the code made, which a failed bounded run (a debugger's watch) takes back.
+int32_t Noted(int32_t index) {
+  if (index >= 0) Metered_NoteCreated([](int64_t made) { Path_Delete(int32_t(made)); }, index);
+  return index;
 }
 
 }  // namespace
@@ -99,7 +106,7 @@ RES_FN(F_PathAdd) {
   RES_UNUSED;
   Real(result, -1);
   if (!Count(argc, 0)) return;
-  Real(result, Path_Add());
+  Real(result, Noted(Path_Add()));
 }
 RES_FN(F_PathDuplicate) {
   RES_UNUSED;
@@ -110,7 +117,7 @@ RES_FN(F_PathDuplicate) {
     Error_Report("Trying to duplicate non-existing path.");
     return;
   }
-  Real(result, Path_Duplicate(index));
+  Real(result, Noted(Path_Duplicate(index)));
 }
 RES_FN(F_PathAssign) {
   RES_UNUSED;
@@ -125,7 +132,7 @@ RES_FN(F_PathAppend) {
   const CPath* source = PathArg(args, 1);
   if (!target) Error_Report("Appending to non-existing path.");
   else if (!source) Error_Report("Appending a non-existing path.");
-  else target->Append(source);
+  else if (!target->Append(source)) Error_Report("Out of memory: unable to append to a path.");
 }
 RES_FN(F_PathDelete) {
   RES_UNUSED;

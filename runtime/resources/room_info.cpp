@@ -26,7 +26,8 @@ struct Built {
   Built& operator=(const Built&) = delete;
 };
 
-// A struct being filled.
+// A struct being filled. Without memory for the struct (reported; out stays undefined) the
+// members go nowhere.
 class Info {
  public:
   explicit Info(RValue& out) : m_obj(Objects().createStruct(&out)) {}
@@ -36,26 +37,28 @@ class Info {
     v.v32 = value;
     v.flags = 0;
     v.kind = VALUE_INT32;
-    Objects().setMember(m_obj, name, &v, 0);
+    Value(name, v);
   }
   void Real(const char* name, double value) {
     RValue v;
     v.ConstructFromDouble(value);
     v.flags = 0;
-    Objects().setMember(m_obj, name, &v, 0);
+    Value(name, v);
   }
   void Bool(const char* name, bool value) {
     RValue v;
     v.ConstructFromBool(value);
     v.flags = 0;
-    Objects().setMember(m_obj, name, &v, 0);
+    Value(name, v);
   }
   void Text(const char* name, const char* value) {
     Built b;
     RValue::InitString(b.v, value ? value : "");
-    Objects().setMember(m_obj, name, &b.v, 0);
+    Value(name, b.v);
   }
-  void Value(const char* name, const RValue& value) { Objects().setMember(m_obj, name, &value, 0); }
+  void Value(const char* name, const RValue& value) {
+    if (m_obj) Objects().setMember(m_obj, name, &value, 0);
+  }
 
  private:
   TdObjectBase* m_obj;

@@ -121,8 +121,10 @@ RES_FN(F_SpriteNineSliceCreate) {
   RES_UNUSED;
   Real(result, -1);
   if (!Count(argc, 0)) return;
+  auto* made = new CNineSliceData();
+  if (!made) return;  // no memory for it
   RValue::FreeIfOwning(result);
-  result.ConstructFromObject(new CNineSliceData());
+  result.ConstructFromObject(made);
   result.flags = 0;
 }
 RES_FN(F_SpriteGetNineSlice) {
@@ -134,7 +136,11 @@ RES_FN(F_SpriteGetNineSlice) {
   }
   CSprite* s = Found(args);
   if (!s) return;
-  if (!s->nineSlice) s->SetNineSlice(new CNineSliceData());
+  if (!s->nineSlice) {
+    auto* made = new CNineSliceData();
+    if (!made) return;  // no memory for it: the sprite stays without one
+    s->SetNineSlice(made);
+  }
   RValue::FreeIfOwning(result);
   result.ConstructFromObject(s->nineSlice);
   result.flags = 0;
@@ -196,9 +202,10 @@ RES_FN(F_SpriteCollisionMask) {
     return;
   }
   const int32_t kind = TdGI32(args, 7);
-  s->collisionKind = kind == MASK_KIND_RECTANGLE ? COLLISION_KIND_RECTANGLE : COLLISION_KIND_PRECISE;
-  s->SetCollisionMask(TdGR(args, 1) > 0, TdGI32(args, 2), TdGF(args, 3), TdGF(args, 4), TdGF(args, 5),
-                      TdGF(args, 6), kind, uint32_t(TdGI32(args, 8)) << 24);
+  // Without memory for the masks the sprite keeps its collision settings.
+  if (s->SetCollisionMask(TdGR(args, 1) > 0, TdGI32(args, 2), TdGF(args, 3), TdGF(args, 4), TdGF(args, 5),
+                          TdGF(args, 6), kind, uint32_t(TdGI32(args, 8)) << 24))
+    s->collisionKind = kind == MASK_KIND_RECTANGLE ? COLLISION_KIND_RECTANGLE : COLLISION_KIND_PRECISE;
 }
 RES_FN(F_SpriteStub) {
   RES_UNUSED;

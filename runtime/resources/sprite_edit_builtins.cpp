@@ -6,6 +6,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/graphics/surfaces/texture_readback.h"
@@ -189,8 +190,12 @@ RES_FN(F_SpriteCreateFromSurface) {
   CSprite* s = Sprite_Get(index);
   s->xorigin = TdGI32(args, 7);
   s->yorigin = TdGI32(args, 8);
-  Sprite_AddFrameFromBitmap(s, b);
+  const bool added = Sprite_AddFrameFromBitmap(s, b);
   delete b;
+  if (added) return;
+  // No memory for the frame: the new sprite goes again.
+  Sprite_GiveBack(index);
+  Real(result, -1);
 }
 RES_FN(F_SpriteAddFromSurface) {
   RES_UNUSED;
@@ -276,6 +281,8 @@ RES_FN(F_SpriteSave) {
     OutputConsole().Output("sprite_save() failed - no bitmap data available\n");
     return;
   }
+  // The pixels are a standard container's: charged first.
+  if (!MemoryManager_ChargeMeter(uint64_t(s->width) * uint64_t(s->height) * 4)) return;
   std::vector<uint8_t> rgba(size_t(s->width) * size_t(s->height) * 4);
   PutFrame(rgba, s->width, 0, *b, s->width, s->height);
   write_png_file(file, rgba.data(), s->width, s->height);
@@ -292,6 +299,7 @@ RES_FN(F_SpriteSaveStrip) {
   }
   if (s->frameCount <= 0) return;
   const int32_t stripWidth = s->width * s->frameCount;
+  if (!MemoryManager_ChargeMeter(uint64_t(stripWidth) * uint64_t(s->height) * 4)) return;  // as sprite_save's
   std::vector<uint8_t> rgba(size_t(stripWidth) * size_t(s->height) * 4);
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // opaque black
   for (int32_t f = 0; f < s->frameCount; ++f) {

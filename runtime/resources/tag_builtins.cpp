@@ -7,6 +7,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/resources/resource_internal.h"
 #include "runtime/resources/resources.h"
 #include "runtime/resources/tag_manager.h"
@@ -29,7 +30,10 @@ TagTextList Resource_ReadTagList(RValue* args, int position, const char* name) {
       OutputConsole().Output("%s: array parameter %d invalid\n", name, position);
       return std::nullopt;
     }
+    // The list is a standard container's: charged first (none, when the meter refuses it).
+    if (!MeteredWork_ChargeElements<const char*>(size_t(rec->length))) return std::nullopt;
     std::vector<const char*> texts;
+    texts.reserve(size_t(rec->length));
     for (int32_t i = 0; i < rec->length; ++i)
       if (rec->items[i].Kind() == VALUE_STRING) texts.push_back(RValue::GetString(rec->items[i]));
     return texts;

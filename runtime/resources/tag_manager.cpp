@@ -1,3 +1,4 @@
+#include "runtime/core/process_object.h"
 #include "runtime/resources/tag_manager.h"
 
 #include <cstring>
@@ -5,6 +6,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/hash_map.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/data/data_image.h"
 #include "runtime/resources/resources.h"
 
@@ -21,7 +23,7 @@ struct TagRegistry {
   std::vector<char*> copies;
 };
 TagRegistry& TheTags() {
-  static TagRegistry* t = new TagRegistry;
+  static ProcessObject<TagRegistry> t;
   return *t;
 }
 
@@ -34,10 +36,10 @@ const char* InternedTag(const char* text) {
   return e ? e->value : nullptr;
 }
 
+// The interned pointer; null when the table has no room for a new text.
 const char* InternTag(const char* text) {
   if (const char* known = InternedTag(text)) return known;
-  TheTags().table.Insert(text, text);
-  return text;
+  return TheTags().table.Insert(text, text) ? text : nullptr;
 }
 
 bool EntryHasTag(const TagEntry& e, const char* tag) {
@@ -52,9 +54,11 @@ TagEntry* TagEntryOf(int32_t index, int32_t kind) {
   return e ? &e->value : nullptr;
 }
 
-// The interned pointers of the known texts (no copies made).
+// The interned pointers of the known texts (no copies made). The list is a standard
+// container's, charged to the allocation meter first: none when the meter refuses it.
 std::vector<const char*> KnownTags(const char* const* texts, int32_t n, int32_t* unknown = nullptr) {
   std::vector<const char*> known;
+  if (!MeteredWork_ChargeElements<const char*>(size_t(n > 0 ? n : 0))) return known;
   int32_t missing = 0;
   for (int32_t i = 0; i < n; ++i) {
     const char* t = texts[i] && *texts[i] ? InternedTag(texts[i]) : nullptr;
@@ -83,6 +87,7 @@ bool ReadTaggedAssetRecord(const DataChunk& c, uint32_t at, uint32_t number) {
   const uint8_t* refs = c.Record(uint64_t(at) + 8, uint64_t(n) * 4);
   if (!refs || !c.Charge(uint64_t(n) * sizeof(const char*), "asset tag record", number)) return false;
   TagEntry entry{0, int32_t(n), n ? static_cast<const char**>(MM_ALLOC(uint64_t(n) * sizeof(const char*), false)) : nullptr};
+  if (n && !entry.tags) return false;
   for (uint32_t i = 0; i < n; ++i) {
     uint32_t offset;
     memcpy(&offset, refs + 4 * i, 4);
@@ -94,6 +99,10 @@ bool ReadTaggedAssetRecord(const DataChunk& c, uint32_t at, uint32_t number) {
     }
     // A text the tag list did not name is entered too, so that identity holds.
     const char* tag = InternTag(text);
+    if (!tag) {
+      MemoryManager_Free(entry.tags);
+      return false;
+    }
     if (!EntryHasTag(entry, tag)) entry.tags[entry.count++] = tag;
   }
   if (auto* old = TheTags().assets.Find(int32_t(key))) MemoryManager_Free(old->value.tags);  // listed twice: the later holds
@@ -149,9 +158,19 @@ int32_t TagManager_InternTags(const char** texts, int32_t n, bool create) {
     if (!text || !*text) continue;
     const char* tag = InternedTag(text);
     if (!tag && create) {
-      char* copy = String_Duplicate(text);
-      TheTags().copies.push_back(copy);
-      tag = InternTag(copy);
+      // A new tag is the runtime's for the rest of the process: what metered code adds so (the
+      // copy and the growth of the list of copies, a standard container) goes on the account of
+      // what it keeps. Without memory the list is refused whole.
+      MemoryMeterKeep keep;
+      std::vector<char*>& copies = TheTags().copies;
+      const uint64_t grown = copies.size() == copies.capacity() ? 2 * copies.capacity() + 1 : 0;
+      char* copy = MeteredWork_ChargeElements<char*>(size_t(grown)) ? String_Duplicate(text) : nullptr;
+      tag = copy ? InternTag(copy) : nullptr;
+      if (!tag) {
+        MM_FREE(copy);
+        return -1;
+      }
+      copies.push_back(copy);
     }
     if (tag) texts[kept++] = tag;
   }
@@ -159,19 +178,22 @@ int32_t TagManager_InternTags(const char** texts, int32_t n, bool create) {
 }
 
 bool TagManager_AddTags(int32_t index, int32_t kind, const char* const* texts, int32_t n) {
-  if (index < 0) return false;
+  if (index < 0 || !MeteredWork_ChargeElements<const char*>(size_t(n > 0 ? n : 0))) return false;
   std::vector<const char*> tags(texts, texts + n);
   const int32_t kept = TagManager_InternTags(tags.data(), n, true);
+  if (kept < 0) return false;
   const int32_t key = TagAssetKey(index, kind);
   auto* found = TheTags().assets.Find(key);
   if (!found) {
     TheTags().assets.Insert(key, TagEntry{0, 0, nullptr});
     found = TheTags().assets.Find(key);
+    if (!found) return false;  // no memory for the asset's entry
   }
   TagEntry& e = found->value;
   if (e.capacity < e.count + kept) {
     const int32_t capacity = e.count + kept;
     auto** grown = static_cast<const char**>(MM_ALLOC(uint64_t(capacity) * sizeof(const char*), false));
+    if (!grown) return false;  // no memory: the asset keeps the tags it had
     if (e.count) memcpy(grown, e.tags, size_t(e.count) * sizeof(const char*));
     MemoryManager_Free(e.tags);
     e.tags = grown;

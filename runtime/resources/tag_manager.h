@@ -35,9 +35,11 @@ void TagManager_Clear();
 
 // Replaces each text by its interned pointer and returns how many were kept (in order); with
 // `create` a text not yet known and not empty is copied and entered, otherwise it is dropped.
+// -1 without memory for a new text (those entered before it stay known).
 int32_t TagManager_InternTags(const char** texts, int32_t n, bool create);
 // Appends the tags the asset does not have yet (a repeat within the list once); true when one
-// was added. False for a negative index.
+// was added. False for a negative index, and (with the asset's tags as they were) without
+// memory for them.
 bool TagManager_AddTags(int32_t index, int32_t kind, const char* const* texts, int32_t n);
 // All: whether the asset has every tag (false when one was never a tag); any: at least one. With
 // no known text the answer is `all` itself. False for an asset without entry.

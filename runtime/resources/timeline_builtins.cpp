@@ -2,6 +2,7 @@
 // registry's slots (an empty slot passes the range test and finds nothing).
 #include "runtime/code/arguments.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/language/type_builtins.h"
 #include "runtime/world/dispatch/timelines.h"
@@ -32,7 +33,10 @@ RES_FN(F_TimelineAdd) {
   RES_UNUSED;
   Real(result, -1);
   if (!Count(argc, 0)) return;
-  Ref(result, TimeLine_Add(), REFTYPE_TIMELINE);
+  const int32_t index = TimeLine_Add();
+  // A failed bounded run (a debugger's watch) takes back what it made.
+  if (index >= 0) Metered_NoteCreated([](int64_t made) { TimeLine_Delete(int32_t(made)); }, index);
+  Ref(result, index, REFTYPE_TIMELINE);
 }
 RES_FN(F_TimelineDelete) {
   RES_UNUSED;

@@ -266,19 +266,23 @@ bool Rollback_AdvanceFrame() {
 namespace {
 
 // A player's stand-in picture: one 64 x 64 frame, a filled circle of radius 32 in the current
-// drawing colour on a clear ground.
+// drawing colour on a clear ground. -1, with no sprite made, without memory for it.
 int32_t DefaultAvatar() {
   const int32_t index = Sprite_AddEmpty();
   CSprite* sprite = Sprite_Get(index);
   if (!sprite) return -1;
   constexpr int32_t kSide = 64;
   CBitmap32 image(kSide, kSide, Graphics_GetColour());
-  for (int32_t y = 0; y < kSide; ++y)
-    for (int32_t x = 0; x < kSide; ++x) {
-      const float dx = float(x) + 0.5f - kSide / 2, dy = float(y) + 0.5f - kSide / 2;
-      if (dx * dx + dy * dy > float(kSide * kSide / 4)) image.SetPixel(x, y, 0);
-    }
-  Sprite_AddFrameFromBitmap(sprite, &image);
+  if (image.IsValid())
+    for (int32_t y = 0; y < kSide; ++y)
+      for (int32_t x = 0; x < kSide; ++x) {
+        const float dx = float(x) + 0.5f - kSide / 2, dy = float(y) + 0.5f - kSide / 2;
+        if (dx * dx + dy * dy > float(kSide * kSide / 4)) image.SetPixel(x, y, 0);
+      }
+  if (!image.IsValid() || !Sprite_AddFrameFromBitmap(sprite, &image)) {
+    Sprite_GiveBack(index);
+    return -1;
+  }
   return index;
 }
 

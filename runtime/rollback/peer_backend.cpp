@@ -18,10 +18,6 @@ constexpr size_t kMaxDatagram = 4096;
 // (at most half a datagram) past our next frame; its own inputs reach its delay further. Twice
 // a datagram's inputs covers both with room to spare; anything later no honest peer sends.
 constexpr int32_t kInputWindow = 2 * kMaxInputsPerDatagram;
-// A datagram that tells the peer nothing new (no new input, no new acknowledgement) goes at
-// most this often, microseconds: it only makes good a lost one. Without the bound an unpaced
-// runner, polling thousands of times a second, queued and sent a datagram on every poll.
-constexpr int64_t kResendInterval = 5000;
 
 }  // namespace
 
@@ -164,7 +160,7 @@ void PeerBackend::Send(bool force) {
   while (remote_.count(contiguous + 1)) ++contiguous;
   const int64_t now = Timing_Time();
   const bool news = contiguous != lastAck_ || localSubmitted_ != lastSubmitted_;
-  if (!force && !news && lastQueued_ >= 0 && now - lastQueued_ < kResendInterval) return;
+  if (!force && !news && lastQueued_ >= 0 && now - lastQueued_ < kRollbackResendIntervalUs) return;
   lastAck_ = contiguous;
   lastSubmitted_ = localSubmitted_;
   lastQueued_ = now;

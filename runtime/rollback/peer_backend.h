@@ -29,6 +29,11 @@
 
 class tdSocket;
 
+// A datagram that tells the peer nothing new (no new input, no new acknowledgement) goes at
+// most this often, microseconds: it only makes good a lost one. Without the bound an unpaced
+// runner, polling thousands of times a second, queued and sent a datagram on every poll.
+constexpr int64_t kRollbackResendIntervalUs = 5000;
+
 struct PeerConfig {
   int32_t localPlayer = 0;  // 0 or 1
   uint16_t localPort = 0;   // 0: any free port

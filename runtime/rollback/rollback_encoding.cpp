@@ -27,8 +27,10 @@ void StoreInto(TdObjectBase* holder, RValue* slot, const RValue& v) {
   if (holder) GC_PopRoots(1);
 }
 
+// Null without memory for it.
 TdObjectBase* NewPlainStruct() {
   TdObjectBase* o = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  if (!o) return nullptr;
   RValue v;
   v.ConstructFromObject(o);
   Struct_InitPlain(&v);
@@ -64,10 +66,9 @@ bool ReadChannel(RollbackByteReader& r, CAnimCurveChannel* c) {
   std::vector<CCurvePoint*> points(static_cast<size_t>(count), nullptr);
   for (CCurvePoint*& p : points) {
     p = new CCurvePoint();
-    if (!ReadPoint(r, p)) return false;
+    if (!p || !ReadPoint(r, p)) return false;
   }
-  c->SetPoints(points.data(), count);
-  return true;
+  return c->SetPoints(points.data(), count);
 }
 
 }  // namespace
@@ -396,8 +397,10 @@ bool RollbackReader::ReadObject(RollbackByteReader& r, TdObjectBase* root, TdObj
       RValue::FreeIfOwning(made);
     } else if (kind == OBJECT_KIND_STRUCT) {
       obj = NewPlainStruct();
+      if (!obj) return false;
     } else if (kind == OBJECT_KIND_ANIMCURVE) {
       auto* curve = CAnimCurveManager::AddCurve();
+      if (!curve) return false;
       obj = curve;
       const std::string name = r.Text();
       const int32_t channels = r.I32();
@@ -410,17 +413,17 @@ bool RollbackReader::ReadObject(RollbackByteReader& r, TdObjectBase* root, TdObj
       std::vector<CAnimCurveChannel*> list(static_cast<size_t>(channels), nullptr);
       for (CAnimCurveChannel*& c : list) {
         c = new CAnimCurveChannel();
-        if (!ReadChannel(r, c)) return false;
+        if (!c || !ReadChannel(r, c)) return false;
       }
       curve->SetChannels(list.data(), channels);
     } else if (kind == OBJECT_KIND_ANIMCURVE_CHANNEL) {
       auto* channel = new CAnimCurveChannel();
       obj = channel;
-      if (!ReadChannel(r, channel)) return false;
+      if (!channel || !ReadChannel(r, channel)) return false;
     } else if (kind == OBJECT_KIND_CURVE_POINT) {
       auto* point = new CCurvePoint();
       obj = point;
-      if (!ReadPoint(r, point)) return false;
+      if (!point || !ReadPoint(r, point)) return false;
     } else {
       Rollback_Report("No idea how to create OBJECT_KIND=%d.", kind);
     }
@@ -440,7 +443,7 @@ bool RollbackReader::ReadObject(RollbackByteReader& r, TdObjectBase* root, TdObj
   if (obj) return ReadMembers(r, root, obj);
   // An object that could not be made: its members are read and dropped.
   TdObjectBase* scratch = NewPlainStruct();
-  return ReadMembers(r, root, scratch);
+  return scratch && ReadMembers(r, root, scratch);
 }
 
 bool RollbackReader::ReadMember(RollbackByteReader& r, TdObjectBase* root, TdObjectBase* holder) {

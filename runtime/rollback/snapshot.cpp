@@ -221,6 +221,7 @@ bool Rollback_ReadInstances(RollbackByteReader& r, std::vector<CInstance*>* out)
   if (!r.ok() || count < 0 || size_t(count) > r.Left() / 4) return false;
   for (int32_t i = 0; i < count; ++i) {
     auto* in = new CInstance(0, 0, 0, -1);
+    if (!in) return false;
     out->push_back(in);
     if (!ReadRecord(r, reader, in, RecordObject::IndexOnly)) return false;
   }

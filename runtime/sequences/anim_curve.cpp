@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "runtime/core/metered_creations.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/data/general_info.h"
 #include "runtime/sequences/record_reader.h"
 #include "runtime/sequences/sequence_records.h"
@@ -67,21 +69,24 @@ bool CAnimCurveChannel::NeedsRefresh() {
   return false;
 }
 
-void CAnimCurveChannel::SetPoints(CCurvePoint* const* list, int32_t n) {
+bool CAnimCurveChannel::SetPoints(CCurvePoint* const* list, int32_t n) {
+  CCurvePoint** made = n > 0 ? static_cast<CCurvePoint**>(MM_ALLOC(sizeof(CCurvePoint*) * size_t(n), false)) : nullptr;
+  if (n > 0 && !made) return false;
   MM_FREE(points);
-  points = n > 0 ? static_cast<CCurvePoint**>(MM_ALLOC(sizeof(CCurvePoint*) * size_t(n), false)) : nullptr;
+  points = made;
   pointCount = n;
   for (int32_t i = 0; i < n; ++i) {
     points[i] = list[i];
     if (list[i]) GC_WriteBarrier(this, list[i]);
   }
+  return true;
 }
 
 void CAnimCurveChannel::AppendSample(float x, float y) {
-  if (sampleCount == sampleCapacity) {
-    sampleCapacity = sampleCapacity ? sampleCapacity * 2 : 1;
-    samples = static_cast<CurveSample*>(MM_REALLOC(samples, sizeof(CurveSample) * size_t(sampleCapacity)));
-  }
+  // Without memory for the growth the sample is left out: the channel is then read along the
+  // samples before it (its points stay as they are).
+  if (sampleCount == sampleCapacity && !MM_GrowArray(samples, sampleCapacity, sampleCapacity ? sampleCapacity * 2 : 1))
+    return;
   samples[sampleCount++] = {x, y};
 }
 
@@ -250,14 +255,18 @@ void CAnimCurve::Refresh() {
       modifiedStamp = std::max(modifiedStamp, channels[i]->modifiedStamp);
 }
 
-void CAnimCurve::SetChannels(CAnimCurveChannel* const* list, int32_t n) {
+bool CAnimCurve::SetChannels(CAnimCurveChannel* const* list, int32_t n) {
+  auto* made =
+      n > 0 ? static_cast<CAnimCurveChannel**>(MM_ALLOC(sizeof(CAnimCurveChannel*) * size_t(n), false)) : nullptr;
+  if (n > 0 && !made) return false;
   MM_FREE(channels);
-  channels = n > 0 ? static_cast<CAnimCurveChannel**>(MM_ALLOC(sizeof(CAnimCurveChannel*) * size_t(n), false)) : nullptr;
+  channels = made;
   channelCount = n;
   for (int32_t i = 0; i < n; ++i) {
     channels[i] = list[i];
     if (list[i]) GC_WriteBarrier(this, list[i]);
   }
+  return true;
 }
 
 int32_t CAnimCurve::FindChannel(const char* wanted) const {
@@ -272,8 +281,9 @@ int32_t CAnimCurve::FindChannel(const char* wanted) const {
 SequenceSlotTable<CAnimCurve>& CAnimCurveManager::Table() { return g_curves; }
 
 CAnimCurve* CAnimCurveManager::AddCurve() {
-  auto* curve = new CAnimCurve();
-  g_curves.Add(curve);
+  CAnimCurve* curve = g_curves.Adopt(new CAnimCurve());
+  // A failed bounded run (a debugger's watch) takes back what it made.
+  if (curve) Metered_NoteCreated([](int64_t index) { DestroyCurve(g_curves.Get(int32_t(index))); }, curve->index);
   return curve;
 }
 
@@ -309,11 +319,23 @@ void AnimCurve_ListIds(std::vector<int32_t>& out) {
 bool AnimCurve_ReadChannels(RecordReader& r, CAnimCurve* curve) {
   const int32_t count = r.Count(16);
   if (!r.Ok()) return false;
+  auto** channels = count > 0
+                        ? static_cast<CAnimCurveChannel**>(MM_ALLOC(sizeof(CAnimCurveChannel*) * size_t(count), true))
+                        : nullptr;
+  if (count > 0 && !channels) {
+    r.Fail("finds no memory for the curve's channels");
+    return false;
+  }
   curve->channelCount = count;
-  curve->channels = count > 0 ? static_cast<CAnimCurveChannel**>(MM_ALLOC(sizeof(CAnimCurveChannel*) * size_t(count), true)) : nullptr;
+  curve->channels = channels;
   curve->MarkModified();
+  // A channel or point without memory fails the read; the slots not reached stay null.
   for (int32_t i = 0; i < count && r.Ok(); ++i) {
     auto* ch = new CAnimCurveChannel();
+    if (!ch) {
+      r.Fail("finds no memory for a channel");
+      break;
+    }
     curve->channels[i] = ch;
     GC_WriteBarrier(curve, ch);
     ch->name = String_Duplicate(r.Text());
@@ -323,11 +345,19 @@ bool AnimCurve_ReadChannels(RecordReader& r, CAnimCurve* curve) {
       r.Fail("gives a channel more iterations than a curve may have");
     const int32_t points = r.Count(24);
     if (!r.Ok()) break;
-    ch->pointCount = points;
     ch->points = points > 0 ? static_cast<CCurvePoint**>(MM_ALLOC(sizeof(CCurvePoint*) * size_t(points), true)) : nullptr;
+    if (points > 0 && !ch->points) {
+      r.Fail("finds no memory for a channel's points");
+      break;
+    }
+    ch->pointCount = points;
     ch->MarkModified();
     for (int32_t k = 0; k < points; ++k) {
       auto* p = new CCurvePoint();
+      if (!p) {
+        r.Fail("finds no memory for a point");
+        break;
+      }
       p->posx = r.F32();
       p->value = r.F32();
       p->handleInX = r.F32();
@@ -350,6 +380,10 @@ bool AnimCurve_Load(const DataChunk& c) {
     uint32_t record = 0;
     c.ReadU32(8 + uint32_t(i) * 4, &record);
     CAnimCurve* curve = CAnimCurveManager::AddCurve();
+    if (!curve) {
+      LoadGame_ChunkError(c, "curve %d: no memory for it", i);
+      return false;
+    }
     curve->index = i;
     curve->fromDataFile = true;
     if (record == 0) continue;  // no record: an empty curve keeps the slot

@@ -67,8 +67,9 @@ class CAnimCurveChannel final : public CSequenceBaseClass {
   bool NeedsRefresh();
   // Empties the samples (type, iterations or points changed).
   void DropSamples() { sampleCount = 0; }
-  // Replaces the point list (the points already hold their write barriers' targets).
-  void SetPoints(CCurvePoint* const* list, int32_t n);
+  // Replaces the point list (the points already hold their write barriers' targets); false, with
+  // the list as it was, without memory for the new one.
+  bool SetPoints(CCurvePoint* const* list, int32_t n);
 
   char* name = nullptr;
   int32_t type = kLinear;
@@ -93,8 +94,9 @@ class CAnimCurve final : public CSequenceBaseClass {
   void PreFree() override;
   void Refresh() override;
 
-  // Replaces the channel list (write barriers applied).
-  void SetChannels(CAnimCurveChannel* const* list, int32_t n);
+  // Replaces the channel list (write barriers applied); false, keeping the list it had, without
+  // memory for the new one.
+  bool SetChannels(CAnimCurveChannel* const* list, int32_t n);
   // The index of the first channel named exactly `wanted` (unnamed channels never match), -1.
   int32_t FindChannel(const char* wanted) const;
 
@@ -108,7 +110,7 @@ class CAnimCurve final : public CSequenceBaseClass {
 // The curve table.
 class CAnimCurveManager {
  public:
-  // A new empty curve in the lowest free slot.
+  // A new empty curve in the lowest free slot; null without memory for it.
   static CAnimCurve* AddCurve();
   static CAnimCurve* GetCurve(int32_t index);
   static bool Contains(const CAnimCurve* curve);

@@ -52,9 +52,7 @@ SEQ_GETTER(CurveNameGet) {
 SEQ_SETTER(CurveNameSet) {
   if (Indexed(SetIndex(args))) return result;
   auto* curve = Self<CAnimCurve>(selfInstance);
-  char* text = CopyText(args);
-  MM_FREE(curve->name);
-  curve->name = text;
+  if (!ReplaceText(curve->name, args)) return result;
   curve->IsModifiedSince(curve->modifiedStamp);
   curve->MarkModified();
   return result;
@@ -68,7 +66,10 @@ SEQ_SETTER(CurveChannelsSet) {
   auto* curve = Self<CAnimCurve>(selfInstance);
   std::vector<CAnimCurveChannel*> list;
   if (!ReadList(args, "channels", OBJECT_KIND_ANIMCURVE_CHANNEL, "an animation curve channel", &list)) return result;
-  curve->SetChannels(list.data(), int32_t(list.size()));
+  if (!curve->SetChannels(list.data(), int32_t(list.size()))) {
+    Error_Report("Out of memory: unable to set the channels of an animation curve");
+    return result;
+  }
   curve->IsModifiedSince(curve->modifiedStamp);
   curve->MarkModified();
   return result;
@@ -88,9 +89,7 @@ SEQ_GETTER(ChannelNameGet) {
 SEQ_SETTER(ChannelNameSet) {
   if (Indexed(SetIndex(args))) return result;
   auto* ch = Self<CAnimCurveChannel>(selfInstance);
-  char* text = CopyText(args);
-  MM_FREE(ch->name);
-  ch->name = text;
+  if (!ReplaceText(ch->name, args)) return result;
   if (ch->NeedsRefresh()) ch->RebuildSamples();
   ch->MarkModified();
   return result;
@@ -127,7 +126,10 @@ SEQ_SETTER(ChannelPointsSet) {
   auto* ch = Self<CAnimCurveChannel>(selfInstance);
   std::vector<CCurvePoint*> list;
   if (!ReadList(args, "points", OBJECT_KIND_CURVE_POINT, "a point", &list)) return result;
-  ch->SetPoints(list.data(), int32_t(list.size()));
+  if (!ch->SetPoints(list.data(), int32_t(list.size()))) {
+    Error_Report("Out of memory: unable to set the points of an animation curve channel");
+    return result;
+  }
   ch->DropSamples();
   ch->MarkModified();
   return result;

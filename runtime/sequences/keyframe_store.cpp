@@ -1,7 +1,9 @@
 #include "runtime/sequences/keyframe_store.h"
 
 #include <algorithm>
+#include <climits>
 
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/sequence_views.h"
@@ -54,15 +56,19 @@ CTrackKeyBase* KeyframeBase::KeyOf(int32_t channel) const {
   return e ? e->value : nullptr;
 }
 
-void KeyframeBase::SetChannels(KeyChannelMap* map) {
+bool KeyframeBase::SetChannels(KeyChannelMap* map) {
+  if (!map) map = new KeyChannelMap(1);
+  if (!map) return false;
   delete channels;
-  channels = map ? map : new KeyChannelMap(1);
+  channels = map;
   channels->ForEach([this](KeyChannelMap::Entry& e) {
     if (e.value) GC_WriteBarrier(this, e.value);
   });
+  return true;
 }
 
-KeyframeBase* Keyframe_Create(int32_t keyType) {
+namespace {
+KeyframeBase* NewOfType(int32_t keyType) {
   switch (keyType) {
     case KEY_AUDIO: return new Keyframe<CAudioTrackKey>();
     case KEY_BOOL: return new Keyframe<CBoolTrackKey>();
@@ -80,6 +86,17 @@ KeyframeBase* Keyframe_Create(int32_t keyType) {
     default: return nullptr;
   }
 }
+}  // namespace
+
+KeyframeBase* Keyframe_Whole(KeyframeBase* kf) {
+  if (kf && !kf->channels) {
+    SequenceObject_Discard(kf);
+    return nullptr;
+  }
+  return kf;
+}
+
+KeyframeBase* Keyframe_Create(int32_t keyType) { return Keyframe_Whole(NewOfType(keyType)); }
 
 // ---- stores ------------------------------------------------------------------------------------
 
@@ -112,21 +129,23 @@ void IKeyframeStore::Refresh() {
 bool IKeyframeStore::AddKeyframe(float frame, float length, bool stretch, bool disabled, KeyChannelMap* channelMap) {
   for (int32_t i = 0; i < keyframeCount; ++i)
     if (keyframes[i]->frame == frame) return false;
-  if (keyframeCount + 1 > keyframeCapacity) {
-    const int32_t grown = keyframeCapacity ? keyframeCapacity * 2 : 1;
-    keyframes = static_cast<KeyframeBase**>(MM_REALLOC(keyframes, sizeof(KeyframeBase*) * size_t(grown)));
-    keyframeCapacity = grown;
+  if (keyframeCount + 1 > keyframeCapacity &&
+      !MM_GrowArray(keyframes, keyframeCapacity, keyframeCapacity ? keyframeCapacity * 2 : 1))
+    return false;
+  // The keyframe is made whole before the store changes.
+  KeyframeBase* kf = NewKeyframe();
+  if (!kf || !kf->SetChannels(channelMap)) {
+    SequenceObject_Discard(kf);
+    return false;
   }
   int32_t at = 0;
   while (at < keyframeCount && keyframes[at]->frame <= frame) ++at;
   for (int32_t i = keyframeCount; i > at; --i) keyframes[i] = keyframes[i - 1];
   ++keyframeCount;
-  KeyframeBase* kf = NewKeyframe();
   kf->frame = frame;
   kf->length = length;
   kf->stretch = stretch;
   kf->disabled = disabled;
-  kf->SetChannels(channelMap);
   keyframes[at] = kf;
   GC_WriteBarrier(this, kf);
   kf->MarkModified();
@@ -134,18 +153,18 @@ bool IKeyframeStore::AddKeyframe(float frame, float length, bool stretch, bool d
   return true;
 }
 
-void IKeyframeStore::SetKeyframes(KeyframeBase* const* list, int32_t n) {
+bool IKeyframeStore::SetKeyframes(KeyframeBase* const* list, int32_t n) {
   if (n > keyframeCapacity) {
-    int32_t grown = 1;
+    int64_t grown = 1;
     while (grown < n) grown *= 2;
-    keyframes = static_cast<KeyframeBase**>(MM_REALLOC(keyframes, sizeof(KeyframeBase*) * size_t(grown)));
-    keyframeCapacity = grown;
+    if (grown > INT32_MAX || !MM_GrowArray(keyframes, keyframeCapacity, int32_t(grown))) return false;
   }
   keyframeCount = n;
   for (int32_t i = 0; i < n; ++i) {
     keyframes[i] = list[i];
     GC_WriteBarrier(this, list[i]);
   }
+  return true;
 }
 
 namespace {
@@ -229,7 +248,10 @@ bool IKeyframeStore::GetCrossedKeyframeRanges(int32_t mode, float inverseStep, f
   }
 }
 
-IKeyframeStore* KeyframeStore_Create(int32_t keyType) {
+bool KeyframeStore_Whole(const IKeyframeStore* store) { return store && store->HasMember("keyframes"); }
+
+namespace {
+IKeyframeStore* NewStoreOfType(int32_t keyType) {
   switch (keyType) {
     case KEY_AUDIO: return new CKeyFrameStore<CAudioTrackKey>();
     case KEY_BOOL: return new CKeyFrameStore<CBoolTrackKey>();
@@ -246,4 +268,14 @@ IKeyframeStore* KeyframeStore_Create(int32_t keyType) {
     case KEY_TEXT: return new CKeyFrameStore<CTextTrackKey>();
     default: return nullptr;
   }
+}
+}  // namespace
+
+IKeyframeStore* KeyframeStore_Create(int32_t keyType) {
+  IKeyframeStore* store = NewStoreOfType(keyType);
+  if (store && !KeyframeStore_Whole(store)) {
+    SequenceObject_Discard(store);
+    return nullptr;
+  }
+  return store;
 }

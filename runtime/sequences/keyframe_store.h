@@ -36,8 +36,9 @@ class KeyframeBase : public CSequenceBaseClass {
   // The key of the first used entry of the channel map in table order; null when empty.
   CTrackKeyBase* GetFirstKey() const;
   CTrackKeyBase* KeyOf(int32_t channel) const;
-  // Takes the map (a new empty one when null); write barriers to every key.
-  void SetChannels(KeyChannelMap* map);
+  // Takes the map (a new empty one when null); write barriers to every key. False, keeping the
+  // channels it had, without memory for a new map.
+  bool SetChannels(KeyChannelMap* map);
 
   const int32_t keyType;
   float frame = 0;
@@ -56,8 +57,11 @@ class Keyframe final : public KeyframeBase {
   T* FirstKey() const { return KeyAs<T>(GetFirstKey()); }
 };
 
-// A new keyframe of a key type (its view installed); null for a type without keys.
+// A new keyframe of a key type (its view installed); null for a type without keys, or without
+// memory for it.
 KeyframeBase* Keyframe_Create(int32_t keyType);
+// The keyframe just made, or null (and it discarded) when there was no memory for its channels.
+KeyframeBase* Keyframe_Whole(KeyframeBase* kf);
 
 class IKeyframeStore : public CSequenceBaseClass {
  public:
@@ -72,13 +76,14 @@ class IKeyframeStore : public CSequenceBaseClass {
                                 bool wrapped) const;
 
   // Adds a keyframe holding `channelMap` in frame order: false (nothing changed, the map stays
-  // the caller's) when a keyframe already starts at `frame`.
+  // the caller's) when a keyframe already starts at `frame`, or without memory for it.
   bool AddKeyframe(float frame, float length, bool stretch, bool disabled, KeyChannelMap* channelMap);
   bool GetKeyframeIndexRange(float from, float to, int32_t* first, int32_t* last, float direction,
                              bool includeEnds, float length) const;
   // Installs a list as it is (a script write): count = n, capacity the next power of two at or
-  // above n when smaller, write barriers to each.
-  void SetKeyframes(KeyframeBase* const* list, int32_t n);
+  // above n when smaller, write barriers to each. False, with the store as it was, without
+  // memory for the list.
+  bool SetKeyframes(KeyframeBase* const* list, int32_t n);
   KeyframeBase* At(int32_t i) const { return i >= 0 && i < keyframeCount ? keyframes[i] : nullptr; }
 
   const int32_t keyType;
@@ -97,8 +102,10 @@ class CKeyFrameStore final : public IKeyframeStore {
   Keyframe<T>* Get(int32_t i) const { return static_cast<Keyframe<T>*>(At(i)); }
 
  protected:
-  KeyframeBase* NewKeyframe() const override { return new Keyframe<T>(); }
+  KeyframeBase* NewKeyframe() const override { return Keyframe_Whole(new Keyframe<T>()); }
 };
 
-// A new empty store of a key type; null for a type without keys.
+// A new empty store of a key type; null for a type without keys, or without memory for it.
 IKeyframeStore* KeyframeStore_Create(int32_t keyType);
+// Whether a store just made has every part its construction makes (its "keyframes" property).
+bool KeyframeStore_Whole(const IKeyframeStore* store);

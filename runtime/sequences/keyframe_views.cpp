@@ -79,8 +79,17 @@ SEQ_SETTER(KeyframeChannelsSet) {
     }
     keys.push_back(static_cast<CTrackKeyBase*>(e));
   }
+  // The keyframe keeps its channels unless the new map holds every key.
   auto* map = new KeyChannelMap(1);
-  for (CTrackKeyBase* key : keys) map->Insert(key->channel, key);
+  for (size_t i = 0; map && i < keys.size(); ++i)
+    if (!map->Insert(keys[i]->channel, keys[i])) {
+      delete map;
+      map = nullptr;
+    }
+  if (!map) {
+    Error_Report("no memory for the channels");
+    return result;
+  }
   Self<KeyframeBase>(selfInstance)->SetChannels(map);
   return result;
 }
@@ -126,9 +135,7 @@ template <class K, char* K::*Field>
 SEQ_SETTER(KeyTextSet) {
   if (Indexed(SetIndex(args))) return result;
   K* key = Self<K>(selfInstance);
-  char* text = CopyText(args);
-  MM_FREE(key->*Field);
-  key->*Field = text;
+  ReplaceText(key->*Field, args);
   return result;
 }
 
@@ -236,7 +243,8 @@ SEQ_SETTER(EventsSet) {
     }
     names.push_back(RValue::GetString(e));
   }
-  Self<CMessageEventKey>(selfInstance)->SetEvents(names.data(), int32_t(names.size()));
+  if (!Self<CMessageEventKey>(selfInstance)->SetEvents(names.data(), int32_t(names.size())))
+    Error_Report("no memory for the events");
   return result;
 }
 
@@ -351,7 +359,8 @@ void SequenceView_WriteKeyframes(IKeyframeStore* store, RValue** args) {
     }
     list.push_back(static_cast<KeyframeBase*>(e));
   }
-  store->SetKeyframes(list.data(), int32_t(list.size()));
+  if (!store->SetKeyframes(list.data(), int32_t(list.size())))
+    Error_Report("Out of memory: unable to set the keyframes of a keyframe store");
 }
 
 void SequenceView_InstallStore(IKeyframeStore* store) {
@@ -359,8 +368,11 @@ void SequenceView_InstallStore(IKeyframeStore* store) {
   self.ConstructFromObject(store);
   Struct_InitPlain(&self);
   store->className = "SequenceKeyframeStore";
+  // Without memory for the property the store has no "keyframes" member (it is not made whole).
+  TdObjectBase* made = Property_Create(store, StoreKeyframesGet, StoreKeyframesSet);
+  if (!made) return;
   RValue property;
-  property.ConstructFromObject(Property_Create(store, StoreKeyframesGet, StoreKeyframesSet));
+  property.ConstructFromObject(made);
   property.flags = 0;
   store->SetMemberValue("keyframes", property, 0);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/core/console.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/tracks.h"
 
@@ -20,6 +21,7 @@ void AppendChannelPoints(CAnimCurve* curve, CSequenceParameterTrack* track, int3
   }
   for (int32_t i = 0; i < channel->sampleCount; ++i) {
     CachePoint* p = track->AppendPoint(row);
+    if (!p) return;
     p->time = start + span * channel->samples[i].x;
     p->value = valueScale * channel->samples[i].y;
   }
@@ -90,21 +92,20 @@ CachePoint* CSequenceParameterTrack::AppendPoint(int32_t row) {
   int32_t& count = cachePointCounts[row];
   if (count < 0) count = 0;
   int32_t& capacity = cacheCapacities[row];
-  if (count == capacity) {
-    capacity = capacity ? capacity * 2 : 1;
-    cacheRows[row] = static_cast<CachePoint*>(MM_REALLOC(cacheRows[row], sizeof(CachePoint) * size_t(capacity)));
-  }
+  if (count == capacity && !MM_GrowArray(cacheRows[row], capacity, capacity ? capacity * 2 : 1)) return nullptr;
   CachePoint* p = &cacheRows[row][count++];
   *p = {0, 0};
   return p;
 }
 
-void CSequenceParameterTrack::BeginRow(int32_t row) {
+bool CSequenceParameterTrack::BeginRow(int32_t row) {
   if (row >= cacheRowCount) {
     const int32_t rows = row + 1;
-    cachePointCounts = static_cast<int32_t*>(MM_REALLOC(cachePointCounts, sizeof(int32_t) * size_t(rows)));
-    cacheCapacities = static_cast<int32_t*>(MM_REALLOC(cacheCapacities, sizeof(int32_t) * size_t(rows)));
-    cacheRows = static_cast<CachePoint**>(MM_REALLOC(cacheRows, sizeof(CachePoint*) * size_t(rows)));
+    // The three arrays grow, or the row count stays (an array grown alone holds more than the
+    // count says).
+    if (!MM_ResizeArray(cachePointCounts, uint64_t(rows)) || !MM_ResizeArray(cacheCapacities, uint64_t(rows)) ||
+        !MM_ResizeArray(cacheRows, uint64_t(rows)))
+      return false;
     for (int32_t i = cacheRowCount; i < rows; ++i) {
       cachePointCounts[i] = -1;
       cacheCapacities[i] = 0;
@@ -113,11 +114,16 @@ void CSequenceParameterTrack::BeginRow(int32_t row) {
     cacheRowCount = rows;
   }
   cachePointCounts[row] = 0;
+  return true;
 }
 
 void CSequenceParameterTrack::BuildRow(int32_t row, float sequenceLength, bool colour) {
-  BeginRow(row);
+  if (!BeginRow(row)) return;
   IKeyframeStore* store = keyframeStore;
+  // A point the row has no memory for is left out (the row's values come from those it has).
+  auto point = [&](float time, float value) {
+    if (CachePoint* p = AppendPoint(row)) *p = {time, value};
+  };
   if (!store) return;
   const int32_t n = std::min(GetKeyframeCount(), store->keyframeCount);
   const float x = sequenceLength + 1;
@@ -135,13 +141,13 @@ void CSequenceParameterTrack::BuildRow(int32_t row, float sequenceLength, bool c
     if (!key->HasCurve()) {
       const float v = colour ? ColourComponent(KeyAs<CColorTrackKey>(key)->colour, row)
                              : KeyAs<CRealTrackKey>(key)->value;
-      *AppendPoint(row) = {kf->frame, v};
+      point(kf->frame, v);
       if (!kf->stretch) {
-        if (kf->length > 1) *AppendPoint(row) = {kf->frame + kf->length - holdBack, v};
+        if (kf->length > 1) point(kf->frame + kf->length - holdBack, v);
       } else if (!next) {
-        if (x - kf->frame > 1) *AppendPoint(row) = {x, v};
+        if (x - kf->frame > 1) point(x, v);
       } else if (next->frame > kf->frame + 1) {
-        *AppendPoint(row) = {next->frame - holdBack, v};
+        point(next->frame - holdBack, v);
       }
       continue;
     }
@@ -178,6 +184,7 @@ bool CSequenceParameterTrack::EvaluateRow(int32_t row, float t, float sequenceLe
       if (i >= cacheRowCount || cachePointCounts[i] != -1 || i == row) BuildCache(i, sequenceLength);
     modifiedStamp = std::max(modifiedStamp, GetKeyframeStoreStamp());
   }
+  if (row >= cacheRowCount) return false;  // no memory for the row
   const int32_t n = cachePointCounts[row];
   if (n <= 0) return false;
   const CachePoint* p = cacheRows[row];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/playback/eval_node.h"
@@ -62,6 +63,16 @@ CSequence::CSequence() {
   for (const char* member : kEventMembers) SetMemberReal(member, -1, 0);
   SequenceView_InstallSequence(this);
 }
+
+namespace {
+// Whether a new sequence has every part its constructor makes, each of which needs memory.
+bool Whole(const CSequence* s) {
+  if (!KeyframeStore_Whole(s->messageEventKeyframes) || !KeyframeStore_Whole(s->momentKeyframes)) return false;
+  for (const char* member : kEventMembers)
+    if (!s->HasMember(member)) return false;
+  return true;
+}
+}  // namespace
 
 CSequence::~CSequence() {
   if (!g_GCEnabled) {
@@ -131,11 +142,16 @@ SequencePath::~SequencePath() {
 
 SequencePath* SequencePath::Copy(const SequencePath& from) {
   auto* p = new SequencePath();
+  if (!p) return nullptr;
   p->count = from.count;
   p->owned = true;
   if (from.count > 0) {
     p->objects = static_cast<TdObjectBase**>(
         MemoryManager_Alloc(uint64_t(from.count) * sizeof(TdObjectBase*), __FILE__, __LINE__, false));
+    if (!p->objects) {
+      delete p;
+      return nullptr;
+    }
     memcpy(p->objects, from.objects, size_t(from.count) * sizeof(TdObjectBase*));
   }
   return p;
@@ -167,16 +183,22 @@ void CSequenceInstance::PreFree() {
 SequenceSlotTable<CSequence>& CSequenceManager::Sequences() { return g_sequences; }
 
 CSequence* CSequenceManager::CreateSequence() {
-  auto* s = new CSequence();
-  g_sequences.Add(s);
+  CSequence* s = g_sequences.Adopt(CSequence_New());
+  // A failed bounded run (a debugger's watch) takes back what it made.
+  if (s) Metered_NoteCreated([](int64_t index) { DestroySequence(g_sequences.Get(int32_t(index))); }, s->index);
   return s;
 }
 
-CSequenceInstance* CSequenceManager::CreateInstance() {
-  auto* instance = new CSequenceInstance();
-  g_instances.Add(instance);
-  return instance;
+CSequence* CSequence_New() {
+  auto* s = new CSequence();
+  if (s && !Whole(s)) {
+    SequenceObject_Discard(s);
+    return nullptr;
+  }
+  return s;
 }
+
+CSequenceInstance* CSequenceManager::CreateInstance() { return g_instances.Adopt(new CSequenceInstance()); }
 
 void CSequenceManager::DestroySequence(CSequence* sequence) { g_sequences.Release(sequence); }
 void CSequenceManager::DestroyInstance(CSequenceInstance* instance) { g_instances.Release(instance); }

@@ -72,6 +72,7 @@ struct SequencePath {
   TdObjectBase** objects = nullptr;
   bool owned = false;  // a copy owns its objects array; a view of the stack borrows it
   ~SequencePath();
+  // An owned copy; null without memory for it.
   static SequencePath* Copy(const SequencePath& from);
 };
 uint32_t SequencePath_Hash(const SequencePath* path);
@@ -126,10 +127,15 @@ class CSequenceInstance final : public CSequenceBaseClass {
   int32_t elementID = -1;
 };
 
+// A new sequence outside the table, every part made; null without memory for it.
+CSequence* CSequence_New();
+
 class CSequenceManager {
  public:
-  // A new empty sequence in the lowest free slot of the sequence table.
+  // A new empty sequence in the lowest free slot of the sequence table; null without memory
+  // for it.
   static CSequence* CreateSequence();
+  // A new instance in the instance table; null without memory for it.
   static CSequenceInstance* CreateInstance();
   // Empty the object's slot and free it (or hand it to the collector); null does nothing.
   static void DestroySequence(CSequence* sequence);

@@ -97,9 +97,11 @@ SEQ_FN(F_SequenceName) {
   Real(result, -1);
   if (!Count(argc, 2)) return;
   if (CSequence* s = SequenceArg(args)) {
-    char* text = String_Duplicate(TdGS(args, 1));
-    MM_FREE(s->name);
-    s->name = text;
+    // Without memory for the copy the sequence keeps its name.
+    if (char* text = String_Duplicate(TdGS(args, 1))) {
+      MM_FREE(s->name);
+      s->name = text;
+    }
   }
 }
 
@@ -420,9 +422,11 @@ SEQ_FN(F_SequenceKeyframeNew) {
     Error_Report("sequencekeyframe_new() - requires a type parameter");
     return;
   }
-  KeyframeBase* kf = Keyframe_Create(TdGI32(args, 0));
+  const int32_t type = TdGI32(args, 0);
+  KeyframeBase* kf = Keyframe_Create(type);
   if (!kf) {
-    Error_Report("Unsupported keyframe type");
+    Error_Report(TrackKey_TypeExists(type) ? "sequencekeyframe_new() - no memory for the keyframe"
+                                           : "Unsupported keyframe type");
     return;
   }
   Object(result, kf);
@@ -434,9 +438,11 @@ SEQ_FN(F_SequenceKeyframedataNew) {
     Error_Report("sequencekeyframedata_new() - requires a type parameter");
     return;
   }
-  CTrackKeyBase* key = TrackKey_Create(TdGI32(args, 0));
+  const int32_t type = TdGI32(args, 0);
+  CTrackKeyBase* key = TrackKey_Create(type);
   if (!key) {
-    Error_Report("Unsupported keyframe type");
+    Error_Report(TrackKey_TypeExists(type) ? "sequencekeyframedata_new() - no memory for the keyframe data"
+                                           : "Unsupported keyframe type");
     return;
   }
   Object(result, key);

@@ -28,6 +28,10 @@ std::vector<CSequenceBaseTrack*> g_linkedTracks;
 
 CAnimCurve* ReadEmbeddedCurve(RecordReader& r, bool registered) {
   CAnimCurve* curve = registered ? CAnimCurveManager::AddCurve() : new CAnimCurve();
+  if (!curve) {
+    r.Fail("finds no memory for a curve");
+    return nullptr;
+  }
   r.U32();  // not read
   AnimCurve_ReadChannels(r, curve);
   return curve;
@@ -39,20 +43,24 @@ void ReadCurveWords(RecordReader& r, CCurveTrackKey* key) {
   key->curveIndex = r.I32();
   if (key->curveEmbedded != 0 && r.Ok()) {
     key->curve = ReadEmbeddedCurve(r, false);
-    GC_WriteBarrier(key, key->curve);
+    if (key->curve) GC_WriteBarrier(key, key->curve);
   }
 }
 
 // One channel entry's key (after its channel number).
 CTrackKeyBase* ReadKey(RecordReader& r, int32_t keyType) {
   CTrackKeyBase* made = TrackKey_Create(keyType);
+  if (!made) {
+    r.Fail("finds no memory for a key");
+    return nullptr;
+  }
   switch (keyType) {
     case KEY_MESSAGE_EVENT: {
       auto* key = static_cast<CMessageEventKey*>(made);
       const int32_t n = r.Count(4);
       std::vector<const char*> names;
       for (int32_t i = 0; i < n && r.Ok(); ++i) names.push_back(r.Text());
-      key->SetEvents(names.data(), int32_t(names.size()));
+      if (!key->SetEvents(names.data(), int32_t(names.size()))) r.Fail("finds no memory for a key's events");
       break;
     }
     case KEY_MOMENT_EVENT: {
@@ -114,11 +122,13 @@ void ReadKeyframes(RecordReader& r, IKeyframeStore* store, bool eventKeys, float
       length = 0;
     }
     auto* map = new KeyChannelMap(1);
+    if (!map) r.Fail("finds no memory for a keyframe");
     for (int32_t c = 0; c < channels && r.Ok(); ++c) {
       const int32_t channel = r.I32();
       CTrackKeyBase* key = ReadKey(r, store->keyType);
+      if (!key) break;
       key->channel = channel;
-      map->Insert(channel, key);
+      if (!map->Insert(channel, key)) r.Fail("finds no memory for a keyframe's key");
     }
     if (!r.Ok() || !store->AddKeyframe(frame, length, stretch, disabled, map)) {
       delete map;  // a keyframe at a frame the store has already; its keys go to the collector
@@ -147,6 +157,10 @@ CSequenceBaseTrack* ReadTrack(RecordReader& r, int depth) {
     return nullptr;
   }
   CSequenceBaseTrack* track = Track_Create(trackType);
+  if (!track) {
+    r.Fail("finds no memory for a track");
+    return nullptr;
+  }
   track->name = String_Duplicate(r.Text());
   track->subType = r.I32();
   track->traits = r.I32();
@@ -156,15 +170,17 @@ CSequenceBaseTrack* ReadTrack(RecordReader& r, int depth) {
   const int32_t subTrackCount = r.Count(kTrackHeaderBytes);
   for (int32_t i = 0; i < tagCount && r.Ok(); ++i) {
     const int32_t tagType = r.I32();
-    if (tagType == TAG_LINK) {
-      track->AddTag(new TagLink(r.I32()));
+    const bool link = tagType == TAG_LINK;
+    if (!link && tagType != TAG_INVISIBLE && tagType != TAG_DISABLE) continue;
+    if (!track->AddTag(link ? new TagLink(r.I32()) : new TrackTag(tagType)))
+      r.Fail("finds no memory for a track's tag");
+    else if (link)
       g_linkedTracks.push_back(track);
-    } else if (tagType == TAG_INVISIBLE || tagType == TAG_DISABLE) {
-      track->AddTag(new TrackTag(tagType));
-    }
   }
   for (int32_t i = 0; i < resourceCount && r.Ok(); ++i) {
     const char* resource = r.Text();
+    // A curve the track has no memory to list stays in the curve table only (the track's keys
+    // do not find it).
     if (resource && strcmp(resource, "BdAnimCurve") == 0) track->AddOwnedCurve(ReadEmbeddedCurve(r, true));
   }
   for (int32_t i = 0; i < subTrackCount && r.Ok(); ++i)
@@ -242,6 +258,10 @@ bool Sequence_LoadChunk(const DataChunk& c) {
     uint32_t record = 0;
     c.ReadU32(8 + uint32_t(i) * 4, &record);
     CSequence* s = CSequenceManager::CreateSequence();
+    if (!s) {
+      LoadGame_ChunkError(c, "sequence %d: no memory for it", i);
+      return false;
+    }
     if (record != 0) {
       RecordReader r(c, record);
       if (!Sequence_ReadRecord(s, r)) {
@@ -265,7 +285,11 @@ bool Sequence_LoadChunk(const DataChunk& c) {
 CSequence* Sequence_ReadSpriteSequence(const DataChunk& c, uint32_t offset) {
   g_linkedTracks.clear();
   RecordReader r(c, offset);
-  auto* s = new CSequence();
+  CSequence* s = CSequence_New();
+  if (!s) {
+    DebugConsole().Output("%s chunk: no memory for the sequence record at offset %u\n", c.name, offset);
+    return nullptr;
+  }
   const bool read = Sequence_ReadRecord(s, r);
   const bool charged = read && LoadGame_ChargeRecord(c, r.Position() - offset, "sprite sequence", 0);
   CSequenceBaseTrack* cycle = charged ? FindLinkCycle() : nullptr;

@@ -8,6 +8,10 @@ int32_t g_changeCounter = 1;
 
 int32_t Sequence_ChangeCounter() { return g_changeCounter; }
 
+void SequenceObject_Discard(CSequenceBaseClass* obj) {
+  if (obj && !g_GCEnabled) delete obj;
+}
+
 CSequenceBaseClass::CSequenceBaseClass() : TdObjectBase(0, VALUE_UNSET) {
   GC_RegisterNewObject(this);
   modifiedStamp = refreshStamp = g_changeCounter++;

@@ -44,6 +44,11 @@ class CSequenceBaseClass : public TdObjectBase {
   int32_t refreshStamp;
 };
 
+// Gives up an object just made that could not be completed (there was no memory for a part
+// of it): nothing refers to it yet, so the collector takes it, or it is deleted here while the
+// collector is off. Null is ignored.
+void SequenceObject_Discard(CSequenceBaseClass* obj);
+
 // The current value of the change counter.
 int32_t Sequence_ChangeCounter();
 // The newest stamp any object can hold now (the counter less one): what a reader that has just

@@ -92,9 +92,7 @@ SEQ_GETTER(SeqNameGet) {
 SEQ_SETTER(SeqNameSet) {
   if (Indexed(SetIndex(args))) return result;
   auto* s = Self<CSequence>(selfInstance);
-  char* text = CopyText(args);
-  MM_FREE(s->name);
-  s->name = text;
+  ReplaceText(s->name, args);
   return result;
 }
 
@@ -186,9 +184,7 @@ SEQ_GETTER(TrackNameGet) {
 SEQ_SETTER(TrackNameSet) {
   if (Indexed(SetIndex(args))) return result;
   auto* t = Self<CSequenceBaseTrack>(selfInstance);
-  char* text = CopyText(args);
-  MM_FREE(t->name);
-  t->name = text;
+  if (!ReplaceText(t->name, args)) return result;
   t->SetSubTypeFromName();
   return result;
 }
@@ -231,7 +227,7 @@ SEQ_SETTER(TrackFlagSet) {
   const bool on = RValue_ToBool(args[0]);
   if (on == !t->HasTag(Tag)) return result;
   if (on) t->RemoveTag(Tag);
-  else t->AddTag(new TrackTag(Tag));
+  else if (!t->AddTag(new TrackTag(Tag))) Error_Report("no memory for the track's tag");
   return result;
 }
 

@@ -24,7 +24,8 @@ void SequenceView_InstallInstance(CSequenceInstance* instance);
 void SequenceView_InstallNode(TrackEvalNode* node);
 void SequenceView_InstallTrack(CSequenceBaseTrack* track);
 void SequenceView_InstallKeyframe(KeyframeBase* keyframe);
-// The shared plain-struct identity of a store and its own "keyframes" property.
+// The shared plain-struct identity of a store and its own "keyframes" property (missing without
+// memory for it: see KeyframeStore_Whole).
 void SequenceView_InstallStore(IKeyframeStore* store);
 void SequenceView_InstallKey(CTrackKeyBase* key);
 // A whole-list write of a store's keyframes, with the setter's arguments (every element a

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
@@ -27,13 +28,13 @@ struct SequenceSlotTable {
       if (slots[i] == obj) return true;
     return false;
   }
-  // Stores obj in the lowest empty slot and sets its index; the slot number.
+  // Stores obj in the lowest empty slot and sets its index; the slot number, or -1 (the table
+  // as it was, obj not stored) without memory for the table's growth.
   int32_t Add(T* obj) {
     if (count == capacity) {
-      const int32_t grown = capacity ? capacity * 2 : 1;
-      slots = static_cast<T**>(MM_REALLOC(slots, sizeof(T*) * size_t(grown)));
-      for (int32_t i = capacity; i < grown; ++i) slots[i] = nullptr;
-      capacity = grown;
+      const int32_t old = capacity;
+      if (!MM_GrowArray(slots, capacity, capacity ? capacity * 2 : 1)) return -1;
+      for (int32_t i = old; i < capacity; ++i) slots[i] = nullptr;
     }
     int32_t at = 0;
     while (slots[at]) ++at;
@@ -42,6 +43,13 @@ struct SequenceSlotTable {
     obj->index = at;
     if (g_GCEnabled) GC_KeepAlive(obj);
     return at;
+  }
+  // A new object (null allowed) stored as Add stores it; null when it is null or the table has
+  // no room for it, which then gives it up (the collector takes it, or it is deleted).
+  T* Adopt(T* obj) {
+    if (!obj || Add(obj) >= 0) return obj;
+    if (!g_GCEnabled) delete obj;
+    return nullptr;
   }
   // Empties the object's slot; false when the table does not hold it. The object is not freed,
   // nor read: the collector's pre-free hooks ask with pointers to objects that may be dead.

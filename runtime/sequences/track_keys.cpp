@@ -32,14 +32,28 @@ bool CSequenceTrackKey::Mark(uint32_t* bitmap, int32_t bitCount) {
 
 CMessageEventKey::~CMessageEventKey() { SetEvents(nullptr, 0); }
 
-void CMessageEventKey::SetEvents(const char* const* names, int32_t n) {
-  for (int32_t i = 0; i < eventCount; ++i) MM_FREE(events[i]);
+namespace {
+void FreeEvents(char** events, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) MM_FREE(events[i]);
   MM_FREE(events);
-  events = nullptr;
-  eventCount = n > 0 ? n : 0;
-  if (eventCount == 0) return;
-  events = static_cast<char**>(MM_ALLOC(sizeof(char*) * size_t(eventCount), true));
-  for (int32_t i = 0; i < eventCount; ++i) events[i] = String_Duplicate(names[i]);
+}
+}  // namespace
+
+bool CMessageEventKey::SetEvents(const char* const* names, int32_t n) {
+  if (n < 0) n = 0;
+  char** made = n > 0 ? static_cast<char**>(MM_ALLOC(sizeof(char*) * size_t(n), true)) : nullptr;
+  if (n > 0 && !made) return false;
+  for (int32_t i = 0; i < n; ++i) {
+    made[i] = String_Duplicate(names[i]);
+    if (!made[i] && names[i]) {
+      FreeEvents(made, i);
+      return false;
+    }
+  }
+  FreeEvents(events, eventCount);
+  events = made;
+  eventCount = n;
+  return true;
 }
 
 CMomentEventKey::CMomentEventKey() : CTrackKeyBase(kType) { SetMemberReal("event", -1, 0); }
@@ -47,7 +61,8 @@ CMomentEventKey::~CMomentEventKey() { MM_FREE(eventName); }
 CStringTrackKey::~CStringTrackKey() { MM_FREE(value); }
 CTextTrackKey::~CTextTrackKey() { MM_FREE(text); }
 
-CTrackKeyBase* TrackKey_Create(int32_t keyType) {
+namespace {
+CTrackKeyBase* NewOfType(int32_t keyType) {
   switch (keyType) {
     case KEY_AUDIO: return new CAudioTrackKey();
     case KEY_BOOL: return new CBoolTrackKey();
@@ -64,6 +79,17 @@ CTrackKeyBase* TrackKey_Create(int32_t keyType) {
     case KEY_TEXT: return new CTextTrackKey();
     default: return nullptr;
   }
+}
+}  // namespace
+
+CTrackKeyBase* TrackKey_Create(int32_t keyType) {
+  CTrackKeyBase* key = NewOfType(keyType);
+  // A moment key is made with its "event" member; without memory for it the key goes again.
+  if (key && keyType == KEY_MOMENT_EVENT && !key->HasMember("event")) {
+    SequenceObject_Discard(key);
+    return nullptr;
+  }
+  return key;
 }
 
 bool TrackKey_TypeExists(int32_t keyType) {

@@ -37,7 +37,7 @@ class CTrackKeyBase : public CSequenceBaseClass {
   int32_t channel = -1;
 };
 
-// A new key of a key type; null for a number that names none.
+// A new key of a key type; null for a number that names none, or without memory for it.
 CTrackKeyBase* TrackKey_Create(int32_t keyType);
 // Is there a key class for this type number?
 bool TrackKey_TypeExists(int32_t keyType);
@@ -109,8 +109,9 @@ class CMessageEventKey final : public CTrackKeyBase {
   static constexpr int32_t kType = KEY_MESSAGE_EVENT;
   CMessageEventKey() : CTrackKeyBase(kType) {}
   ~CMessageEventKey() override;
-  // Replaces the event names with copies of `names` (null entries stay null).
-  void SetEvents(const char* const* names, int32_t n);
+  // Replaces the event names with copies of `names` (null entries stay null); false, keeping
+  // the names it had, without memory for the copies.
+  bool SetEvents(const char* const* names, int32_t n);
   int32_t eventCount = 0;
   char** events = nullptr;
 };

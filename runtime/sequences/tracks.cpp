@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/sequence.h"
@@ -15,9 +16,12 @@ typedef CHashMap<int32_t, CSequenceBaseTrack*> Registry;
 Registry* g_registry = nullptr;
 int32_t g_nextTrackId = 0;
 
-Registry& TheRegistry() {
+// Every track is in the registry from its construction, whatever bound the allocation meter
+// holds: the entry is for a track that exists, and the links find tracks through it.
+Registry* TheRegistry() {
+  MemoryMeterGrant grant;
   if (!g_registry) g_registry = new Registry(8);
-  return *g_registry;
+  return g_registry;
 }
 
 void RegistryRemove(CSequenceBaseTrack* track) {
@@ -45,7 +49,10 @@ void TrackRegistry_Reset() {
 
 CSequenceBaseTrack::CSequenceBaseTrack() : trackId(g_nextTrackId++) {
   objectKind = OBJECT_KIND_SEQUENCE_TRACK;
-  TheRegistry().Insert(trackId, this);
+  if (Registry* registry = TheRegistry()) {
+    MemoryMeterGrant grant;
+    registry->Insert(trackId, this);
+  }
 }
 
 CSequenceBaseTrack::~CSequenceBaseTrack() {
@@ -124,8 +131,13 @@ CSequenceBaseTrack* Track_Create(int32_t type) {
     case TRACK_PARTICLE: t = new CSequenceParticleTrack(); break;
     default: return nullptr;
   }
+  if (!t) return nullptr;
   if (t->keyType) {
     t->keyframeStore = KeyframeStore_Create(t->keyType);
+    if (!t->keyframeStore) {
+      SequenceObject_Discard(t);
+      return nullptr;
+    }
     GC_WriteBarrier(t, t->keyframeStore);
   }
   t->RegisterProperties();
@@ -187,14 +199,21 @@ int32_t CSequenceBaseTrack::GetKeyframeCount() {
   return store ? store->GetKeyframeCount() : 0;
 }
 
-void CSequenceBaseTrack::AddTag(TrackTag* tag) {
+bool CSequenceBaseTrack::AddTag(TrackTag* tag) {
+  if (!tag) return false;
   if (!tags) tags = new TrackTagMap(8);
+  if (!tags) {
+    delete tag;
+    return false;
+  }
   if (TrackTagMap::Entry* e = tags->Find(tag->type)) {
     delete e->value;
     e->value = tag;
-    return;
+    return true;
   }
-  tags->Insert(tag->type, tag);
+  if (tags->Insert(tag->type, tag)) return true;
+  delete tag;
+  return false;
 }
 
 void CSequenceBaseTrack::RemoveTag(int32_t tagType) {
@@ -319,13 +338,14 @@ int32_t CSequenceBaseTrack::SubTrackCount() const {
   return n;
 }
 
-void CSequenceBaseTrack::AddOwnedCurve(CAnimCurve* curve) {
-  if (ownedCurveCount == ownedCurveCapacity) {
-    ownedCurveCapacity = ownedCurveCapacity ? ownedCurveCapacity * 2 : 1;
-    ownedCurves = static_cast<CAnimCurve**>(MM_REALLOC(ownedCurves, sizeof(CAnimCurve*) * size_t(ownedCurveCapacity)));
-  }
+bool CSequenceBaseTrack::AddOwnedCurve(CAnimCurve* curve) {
+  if (!curve) return false;
+  if (ownedCurveCount == ownedCurveCapacity &&
+      !MM_GrowArray(ownedCurves, ownedCurveCapacity, ownedCurveCapacity ? ownedCurveCapacity * 2 : 1))
+    return false;
   ownedCurves[ownedCurveCount++] = curve;
   GC_WriteBarrier(this, curve);
+  return true;
 }
 
 CAnimCurve* CSequenceBaseTrack::FindOwnCurve(int32_t index) const {

@@ -92,8 +92,10 @@ class CSequenceBaseTrack : public CSequenceBaseClass {
   bool IsTrackEnabled() const { return !HasTag(TAG_DISABLE); }
   bool IsTrackVisible() const { return !HasTag(TAG_INVISIBLE); }
   bool HasTag(int32_t type) const { return tags && tags->Contains(type); }
-  // Adds a tag (the map made when missing); a tag of the same type is replaced.
-  void AddTag(TrackTag* tag);
+  // Adds a tag (the map made when missing), which the track then owns; a tag of the same type is
+  // replaced. False, with the tags as they were and the tag deleted, when it is null (no memory
+  // for it) or there is no memory for its entry.
+  bool AddTag(TrackTag* tag);
   void RemoveTag(int32_t type);
   bool EvaluateLinked(int32_t row, float time, float length, TrackValue* out);
 
@@ -107,7 +109,8 @@ class CSequenceBaseTrack : public CSequenceBaseClass {
   // track's list loses its parent.
   void Unlink();
   int32_t SubTrackCount() const;
-  void AddOwnedCurve(CAnimCurve* curve);
+  // False for null, and, with the list as it was, without memory for its growth.
+  bool AddOwnedCurve(CAnimCurve* curve);
   // The owned curve whose index field equals `index`, or null.
   CAnimCurve* FindOwnCurve(int32_t index) const;
   // Derives the parameter id (subType) from the name, case-insensitively; 0 for none.
@@ -156,6 +159,8 @@ class CSequenceParameterTrack : public CSequenceBaseTrack {
   bool EvaluateRow(int32_t row, float time, float sequenceLength, float* out);
   // The area under a row between two times, on the points EvaluateRow last built.
   bool IntegrateRow(int32_t row, float from, float to, float* out) const;
+  // A new point at the end of the row (zero); null, with the row as it was, without memory for
+  // its growth: a cache missing its last points holds the value of the last one it has.
   CachePoint* AppendPoint(int32_t row);
   int32_t RowPointCount(int32_t row) const { return row >= 0 && row < cacheRowCount ? cachePointCounts[row] : -1; }
   const CachePoint* RowPoints(int32_t row) const { return row >= 0 && row < cacheRowCount ? cacheRows[row] : nullptr; }
@@ -168,8 +173,9 @@ class CSequenceParameterTrack : public CSequenceBaseTrack {
 
  protected:
   bool HasKeys();
-  // Starts row r afresh (allocating rows up to it, new ones at -1).
-  void BeginRow(int32_t row);
+  // Starts row r afresh (allocating rows up to it, new ones at -1); false, with the rows as they
+  // were, without memory for them.
+  bool BeginRow(int32_t row);
   // The cache build shared by the two classes; colour keys hold a value one frame less and
   // scale curve values to 0..1.
   void BuildRow(int32_t row, float sequenceLength, bool colour);
@@ -226,7 +232,7 @@ class CSequenceSpriteFramesTrack final : public CSequenceSimpleTrack<TRACK_SPRIT
 };
 
 // A new track of a type number with its empty keyframe store and its struct view; null for a
-// number that names no track class (12, 15, 16 ...).
+// number that names no track class (12, 15, 16 ...), or without memory for the track or its store.
 CSequenceBaseTrack* Track_Create(int32_t type);
 // The track type of a record's model name (after its two-character prefix); 0 when none.
 int32_t Track_TypeFromModelName(const char* name);

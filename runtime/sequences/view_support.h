@@ -60,8 +60,18 @@ inline RValue& Object(RValue& r, TdObjectBase* obj) {
   return r;
 }
 
-// A copy of a written value's text (any kind converted), owned by the caller.
-inline char* CopyText(RValue** args) { return String_Duplicate(TdGS(args[0], 0)); }
+// Replaces an owned text with a copy of the written value's (any kind converted); false,
+// reported, with the old text kept, without memory for the copy.
+inline bool ReplaceText(char*& field, RValue** args) {
+  char* text = String_Duplicate(TdGS(args[0], 0));
+  if (!text) {
+    Error_Report("no memory for the text");
+    return false;
+  }
+  MM_FREE(field);
+  field = text;
+  return true;
+}
 
 // A new array of n values, element i being what `element(i, &value)` constructs.
 template <class F>

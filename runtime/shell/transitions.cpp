@@ -62,7 +62,11 @@ void Run_StartGame() {
   EffectsManager::Init();
   OutputConsole().Output("Done g_EffectsManager.Init()\n");
   OutputConsole().Output("Done RenderStateManager\n");
-  Object_BuildEventLists();
+  if (!Object_BuildEventLists()) {
+    OutputConsole().Output("Out of memory building the object event lists: the game does not start.\n");
+    Runner_State().running = false;
+    return;
+  }
   OutputConsole().Output("Done ObjectLists\n");
   // A missing or failing initialisation function is the game's runtime error, and the game does
   // not start.

@@ -8,6 +8,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/graphics/matrix.h"
@@ -271,17 +272,25 @@ void CNineSliceData::SetTileModes(const int32_t modes[5]) {
   dirty = true;
 }
 
-void CNineSliceData::AddVertex(float x, float y, float u, float v) {
-  if (vertexCount == capacity) {
-    capacity = capacity ? capacity * 2 : 1;
-    positions = static_cast<float*>(MM_REALLOC(positions, sizeof(float) * 2 * size_t(capacity)));
-    uvs = static_cast<float*>(MM_REALLOC(uvs, sizeof(float) * 2 * size_t(capacity)));
-  }
+bool CNineSliceData::ReserveVertices(int32_t n) {
+  if (n <= capacity) return true;
+  int64_t grown = capacity ? capacity : 1;
+  while (grown < n) grown *= 2;
+  if (grown > INT32_MAX) return false;
+  // Both arrays grow or the capacity stays (an array grown alone holds more than it says).
+  if (!MM_ResizeArray(positions, 2 * uint64_t(grown)) || !MM_ResizeArray(uvs, 2 * uint64_t(grown))) return false;
+  capacity = int32_t(grown);
+  return true;
+}
+
+bool CNineSliceData::AddVertex(float x, float y, float u, float v) {
+  if (!ReserveVertices(vertexCount + 1)) return false;
   positions[2 * vertexCount] = x;
   positions[2 * vertexCount + 1] = y;
   uvs[2 * vertexCount] = u;
   uvs[2 * vertexCount + 1] = v;
   ++vertexCount;
+  return true;
 }
 
 void CNineSliceData::Draw(float x, float y, float width, float height, float angle, uint32_t colour, float alpha,
@@ -368,6 +377,8 @@ void CNineSliceData::BuildTiledGeometry(float width, float height, int32_t frame
   auto quad = [&](float a0, float a1, float b0, float b1, float u0, float u1, float v0, float v1) {
     const float xs[4] = {a0 * sx, a1 * sx, a0 * sx, a1 * sx}, ys[4] = {b0 * sy, b0 * sy, b1 * sy, b1 * sy};
     const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
+    // A whole quad or none: without memory for its six vertices the piece is not drawn.
+    if (!ReserveVertices(vertexCount + 6)) return;
     for (int k = 0; k < 6; ++k) AddVertex(xs[order[k]], ys[order[k]], us[order[k]], vs[order[k]]);
   };
   // The visible part [lo, hi) of a piece [0, size) whose source starts at s0, given the content

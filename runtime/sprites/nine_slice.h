@@ -66,8 +66,11 @@ class CNineSliceData : public TdObjectBase {
   void BuildTiledGeometry(float width, float height, int32_t frame, const CSprite* sprite);
   // Emits the cached triangles.
   void DrawCached(float x, float y, float angle, uint32_t colour, float alpha, const CSprite* sprite, bool stretched);
-  // Appends one cached vertex; the arrays double when full (0, 1, 2, 4, ...).
-  void AddVertex(float x, float y, float u, float v);
+  // Appends one cached vertex; the arrays double when full (0, 1, 2, 4, ...). False, with the
+  // cache as it was, without memory for them.
+  bool AddVertex(float x, float y, float u, float v);
+  // Room for n cached vertices in all; false, with the cache as it was, without memory for it.
+  bool ReserveVertices(int32_t n);
   void MarkDirty() { dirty = true; }
   bool AllStretch() const;
   // Sets the five modes from script values; an out-of-range mode is printed and stored as

@@ -153,6 +153,7 @@ class CSkeletonInstance {
   std::vector<double> GetEventFrames(const char* animation, const char* event) const;
 
   // ---- skins ----
+  // Null without memory for the skin.
   CSkeletonSkin* CreateSkin(const char* name, const std::vector<std::string>& skins) const;
   void SetSkinObject(CSkeletonSkin* skin);
   void SetSkinByName(const char* name);

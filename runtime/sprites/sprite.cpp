@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "runtime/code/code_call.h"
+#include "runtime/core/memory/grow.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/variable_ids.h"
@@ -99,16 +101,20 @@ void CSprite::ReleaseTextures() {
     }
 }
 
-void CSprite::CreateFrameTextures() {
+bool CSprite::CreateFrameTextures() {
   ReleaseTextures();
-  if (frames && !ownsFrameList) return;
+  if (frames && !ownsFrameList) return true;
   const int32_t n = frameCount > 0 ? frameCount : 0;
-  textures = static_cast<int32_t*>(MM_REALLOC(textures, sizeof(int32_t) * size_t(n ? n : 1)));
+  if (!MM_ResizeArray(textures, uint64_t(n ? n : 1))) return false;  // the slots it had stay, all -1
   textureCount = n;
+  bool made = true;
   for (int32_t i = 0; i < n; ++i) {
-    textures[i] = i < bitmapCount && bitmaps[i] ? Texture_CreateFromBitmap(bitmaps[i]) : -1;
+    const bool held = i < bitmapCount && bitmaps[i];
+    textures[i] = held ? Texture_CreateFromBitmap(bitmaps[i]) : -1;
+    if (held && textures[i] < 0) made = false;
     if (preload && textures[i] >= 0) Texture_Prefetch(textures[i]);
   }
+  return made;
 }
 
 void CSprite::FreeFrameList() {
@@ -126,16 +132,27 @@ void CSprite::FreeFrameList() {
   ownedEntryCount = 0;
 }
 
-void CSprite::BuildFrameEntries() {
-  if (frames && !ownsFrameList) return;
+bool CSprite::BuildFrameEntries() {
+  if (frames && !ownsFrameList) return true;
   FreeFrameList();
-  if (bitmapCount <= 0) return;
+  if (bitmapCount <= 0) return true;
   // The list stays frameCount long (the free path walks frameCount entries); frames past the
   // bitmaps have no entry.
   const int32_t n = std::max(bitmapCount, frameCount);
   frames = static_cast<TexturePageEntry**>(MM_ALLOC(sizeof(TexturePageEntry*) * size_t(n), true));
+  if (!frames) return false;
   for (int32_t i = 0; i < bitmapCount; ++i) {
     auto* e = static_cast<TexturePageEntry*>(MM_ALLOC(sizeof(TexturePageEntry), true));
+    if (!e) {
+      // Without memory for an entry the sprite has no frame list.
+      ownsFrameList = true;
+      ownedEntryCount = i;
+      const int32_t count = frameCount;
+      frameCount = i;
+      FreeFrameList();
+      frameCount = count;
+      return false;
+    }
     const CBitmap32* b = bitmaps[i];
     const int16_t w = int16_t(b ? b->GetWidth() : 0), h = int16_t(b ? b->GetHeight() : 0);
     e->sourceWidth = e->targetWidth = e->frameWidth = w;
@@ -147,6 +164,69 @@ void CSprite::BuildFrameEntries() {
   ownsFrameList = true;
   ownedEntryCount = bitmapCount;
   if (frameCount < bitmapCount) frameCount = bitmapCount;
+  return true;
+}
+
+void CSprite::SwapFrames(CSprite& o) {
+  std::swap(bitmaps, o.bitmaps);
+  std::swap(bitmapCount, o.bitmapCount);
+  std::swap(frames, o.frames);
+  std::swap(frameCount, o.frameCount);
+  std::swap(ownsFrameList, o.ownsFrameList);
+  std::swap(ownedEntryCount, o.ownedEntryCount);
+  std::swap(textures, o.textures);
+  std::swap(textureCount, o.textureCount);
+  std::swap(generatedMasks, o.generatedMasks);
+  std::swap(generatedMaskCount, o.generatedMaskCount);
+  std::swap(ownsGeneratedMasks, o.ownsGeneratedMasks);
+  std::swap(maskData, o.maskData);
+  std::swap(maskCount, o.maskCount);
+  std::swap(width, o.width);
+  std::swap(height, o.height);
+  std::swap(bboxLeft, o.bboxLeft);
+  std::swap(bboxTop, o.bboxTop);
+  std::swap(bboxRight, o.bboxRight);
+  std::swap(bboxBottom, o.bboxBottom);
+  std::swap(boundingRadius, o.boundingRadius);
+}
+
+void CSprite::CopySettings(const CSprite& o) {
+  kind = o.kind;
+  transparent = o.transparent;
+  smooth = o.smooth;
+  preload = o.preload;
+  separateMasks = o.separateMasks;
+  collisionKind = o.collisionKind;
+  playbackSpeed = o.playbackSpeed;
+  playbackSpeedType = o.playbackSpeedType;
+  xorigin = o.xorigin;
+  yorigin = o.yorigin;
+  bboxMode = o.bboxMode;
+}
+
+bool CSprite::SetBitmapFrames(std::vector<CBitmap32*> list) {
+  // The frames are made on a sprite of the same settings and exchanged for these once whole;
+  // the made sprite's destructor frees what this one had (or, on failure, what was made).
+  CSprite made;
+  made.CopySettings(*this);
+  made.bboxLeft = bboxLeft, made.bboxTop = bboxTop, made.bboxRight = bboxRight, made.bboxBottom = bboxBottom;
+  made.bitmaps = static_cast<CBitmap32**>(MM_ALLOC(sizeof(CBitmap32*) * (list.size() ? list.size() : 1), true));
+  if (!made.bitmaps || std::find(list.begin(), list.end(), nullptr) != list.end()) {
+    for (CBitmap32* b : list) delete b;
+    return false;
+  }
+  made.bitmapCount = made.frameCount = int32_t(list.size());
+  std::copy(list.begin(), list.end(), made.bitmaps);
+  made.width = list.empty() ? 1 : list[0]->GetWidth();
+  made.height = list.empty() ? 1 : list[0]->GetHeight();
+  for (const CBitmap32* b : list) {
+    made.width = std::max(made.width, b->GetWidth());
+    made.height = std::max(made.height, b->GetHeight());
+  }
+  made.ComputeBoundingBox();
+  if (!made.CreateFrameTextures() || !made.BuildFrameEntries() || !made.GenerateMasks()) return false;
+  SwapFrames(made);
+  return true;
 }
 
 // ---- nine-slice and the collector proxy ----------------------------------------------------------
@@ -171,6 +251,9 @@ void CSprite::SetNineSlice(CNineSliceData* object) {
   nineSlice = object;
   if (object) {
     if (!gcProxy) {
+      // The proxy is the collector's way to the object the sprite holds: made whatever bound
+      // the allocation meter holds.
+      MemoryMeterGrant grant;
       gcProxy = new Sprite_GCProxy(this);
       GC_KeepAlive(gcProxy);
     }
@@ -390,6 +473,10 @@ bool CSprite::LoadFromChunk(const DataChunk& c, uint32_t at, int32_t slot) {
     }
     if (n > 0) {
       frames = static_cast<TexturePageEntry**>(MM_ALLOC(sizeof(TexturePageEntry*) * n, true));
+      if (!frames) {
+        LoadGame_ChunkError(c, "sprite %d (%s): no memory for its frame list", slot, name ? name : "");
+        return false;
+      }
     }
     frameCount = int32_t(n);
     for (uint32_t i = 0; i < n; ++i) {
@@ -436,6 +523,10 @@ bool CSprite::LoadFromChunk(const DataChunk& c, uint32_t at, int32_t slot) {
     for (int k = 0; k < 10; ++k) v[k] = r.I32(nineSliceAt + 4 * uint32_t(k), "the nine-slice block");
     if (!r.ok) return false;
     auto* n = new CNineSliceData();
+    if (!n) {
+      LoadGame_ChunkError(c, "sprite %d (%s): no memory for its nine-slice settings", slot, name ? name : "");
+      return false;
+    }
     n->left = v[0];
     n->top = v[1];
     n->right = v[2];
@@ -453,10 +544,13 @@ std::vector<CSprite*> g_sprites;
 std::vector<char*> g_names;
 NameMap* g_nameMap = nullptr;
 
+// The name index of sprites that exist: an entry is made whatever bound the allocation meter
+// holds.
 void NameMapPut(const char* name, int32_t i) {
   if (!name) return;
+  MemoryMeterGrant grant;
   if (!g_nameMap) g_nameMap = NameMap::Create();
-  g_nameMap->Insert(name, i);
+  if (g_nameMap) g_nameMap->Insert(name, i);
 }
 }  // namespace
 
@@ -534,6 +628,7 @@ int32_t Sprite_AddEmpty() {
   g_sprites.push_back(s);
   g_names.push_back(copy);
   NameMapPut(copy, i);
+  Metered_NoteCreated([](int64_t made) { Sprite_Delete(int32_t(made)); }, i);
   return i;
 }
 
@@ -559,6 +654,7 @@ CSprite* Sprite_EnsureSlot(int32_t i) {
   if (i < 0 || size_t(i) >= g_sprites.size()) return nullptr;
   if (!g_sprites[size_t(i)]) {
     g_sprites[size_t(i)] = new CSprite();
+    if (!g_sprites[size_t(i)]) return nullptr;
     if (!g_names[size_t(i)]) {
       char name[32];
       snprintf(name, sizeof name, "__newsprite%d", i);
@@ -600,6 +696,10 @@ bool Sprite_LoadChunk(const DataChunk& c) {
     c.ReadU32(4 + 4 * i, &rec);
     if (rec == 0) continue;
     auto* s = new CSprite();
+    if (!s) {
+      LoadGame_ChunkError(c, "sprite %u: no memory for it", i);
+      return false;
+    }
     g_sprites[i] = s;  // owned by the table from here, freed with it on failure too
     if (!s->LoadFromChunk(c, rec, int32_t(i))) return false;
     char* copy = String_Duplicate(s->name ? s->name : "");

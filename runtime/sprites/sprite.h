@@ -130,11 +130,21 @@ class CSprite {
   SpriteFrame GetFrameTPE(int32_t frame) const;
   // Frees every texture of the texture array; then, unless the frame list is the data file's,
   // makes one texture a held bitmap (-1 for a frame without one) and prefetches them when the
-  // sprite preloads.
-  void CreateFrameTextures();
+  // sprite preloads. False when a held bitmap's texture could not be made (no memory).
+  bool CreateFrameTextures();
   // Frame entries for the textures of the bitmaps (the whole texture, page = texture id); the
-  // data file's frame list is left alone.
-  void BuildFrameEntries();
+  // data file's frame list is left alone. False, with no frame list, without memory for it.
+  bool BuildFrameEntries();
+  // Replaces the frames with the bitmaps (taken over; deleted when it fails), with the size, box,
+  // textures, entries and masks they give under the sprite's settings; false, with the sprite as
+  // it was, without memory for any part of them (a null bitmap counts so).
+  bool SetBitmapFrames(std::vector<CBitmap32*> list);
+  // Exchanges the frames with another sprite's: bitmaps, frame list, textures, masks, size, box
+  // and bounding radius.
+  void SwapFrames(CSprite& other);
+  // Takes the other's settings: kind, transparency, smoothing, preloading, separate masks,
+  // collision kind, playback speed, origin and bbox mode (not its frames, size or box).
+  void CopySettings(const CSprite& other);
   // Texture_Free on every texture held; the slots become -1.
   void ReleaseTextures();
   // Frees the frame list, with its entries when the sprite owns them.
@@ -192,12 +202,14 @@ class CSprite {
   // The largest distance from the origin to an image corner, rounded up.
   void ComputeCullRadius();
   // Back end of sprite_collision_mask; `tolerance` is the alpha threshold in the top byte.
-  void SetCollisionMask(bool separate, int32_t mode, float left, float top, float right, float bottom,
+  // False, with the sprite as it was, without memory for the masks.
+  bool SetCollisionMask(bool separate, int32_t mode, float left, float top, float right, float bottom,
                         int32_t kind, uint32_t tolerance);
   // Fills `target` for one frame by the mask kind, OR-ed with `firstMask` when given.
   void GenerateFrameMask(const uint8_t* firstMask, SpriteMask* target, const CBitmap32* bitmap, int32_t kind);
-  // Precise masks from the held frame bitmaps (after frames were built or changed from bitmaps).
-  void GenerateMasks();
+  // Precise masks from the held frame bitmaps (after frames were built or changed from bitmaps);
+  // false, keeping the masks it had, without memory for them.
+  bool GenerateMasks();
   // sprite_set_bbox: stores the edges, in bbox mode 2 only.
   void SetBBox(float left, float top, float right, float bottom);
   // sprite_set_bbox_mode: modes 0-2 that differ from the current one; recomputes the box.
@@ -221,7 +233,9 @@ class CSprite {
   // of the last whole one dropped), with textures, entries, box and masks made.
   bool LoadFromPixels(const uint8_t* rgba, int32_t width, int32_t height, int32_t frames, int32_t collisionKind,
                       bool removeBack, bool smooth, int32_t xorig, int32_t yorig, bool keepAlpha);
-  void LoadStrip(IBitmapLoader* loader, bool removeBack, bool smooth, int32_t frames, bool keepAlpha);
+  // The loader's first frame cut into `frames` held bitmaps (the sprite emptied first); false,
+  // with the sprite empty, when the loader has no frame or there is no memory for the bitmaps.
+  bool LoadStrip(IBitmapLoader* loader, bool removeBack, bool smooth, int32_t frames, bool keepAlpha);
   // A ".tds" vector file; the sprite becomes a vector sprite.
   bool LoadVectorFile(const char* path, int32_t xorig, int32_t yorig);
   // The main thread's end of an asynchronous load whose data is ready (false: it cannot be made).
@@ -341,14 +355,16 @@ int32_t Sprite_Count();  // number of slots
 // Appends the index of every sprite, in order.
 void Sprite_CollectIndices(std::vector<int32_t>* out);
 // Appends a new empty sprite named "__newsprite<index>"; returns its index (-1 without memory
-// for it).
+// for it). A failed bounded run (a debugger's watch) takes back the sprites it made this way,
+// whatever made them (sprite_add and the like, a rollback player's stand-in picture).
 int32_t Sprite_AddEmpty();
 // A run-time load that failed at once gives its new slot back: the last slot (sprite and name)
 // goes and the table is one shorter, so the next sprite takes the same number.
 void Sprite_GiveBack(int32_t index);
 // The sprite's index and name again from its slot (loading frees the record's own).
 void Sprite_RestoreIdentity(int32_t index);
-// The slot's sprite, a new empty one put there when the slot is empty (null out of range).
+// The slot's sprite, a new empty one put there when the slot is empty (null out of range, or
+// without memory for it).
 CSprite* Sprite_EnsureSlot(int32_t index);
 // Sprite_AddEmpty for the extension interface: the index goes through `index` and the record
 // {index, c, a, b, d} is returned (freed by the caller with MM_FREE).
@@ -368,7 +384,8 @@ void Sprite_FreeAll();
 
 // ---- sprites made and changed at run time (sprite_edit.cpp; loading in sprite_load.h) ----
 // Frames of run-time sprites are held bitmaps; sprites from the data file share their texture-page
-// entries instead (a copy never owns them).
+// entries instead (a copy never owns them). Without memory for what they make each gives -1 or
+// false, with every sprite as it was.
 // A new sprite copying the source (-1 when there is none). A source whose frames lie on texture
 // pages gives a copy with bitmaps of its own, read back from the pages.
 int32_t Sprite_Duplicate(int32_t source);

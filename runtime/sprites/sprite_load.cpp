@@ -87,11 +87,17 @@ void SpriteHttpCleanup(HttpRequest* request) {
   request->userData = nullptr;
 }
 
-void StartDownload(const char* address, int32_t sprite, int32_t frames, int32_t collisionKind, bool removeBack,
+// False, with nothing started, without memory for the request's record.
+bool StartDownload(const char* address, int32_t sprite, int32_t frames, int32_t collisionKind, bool removeBack,
                    bool smooth, int32_t xorig, int32_t yorig) {
   auto* r = new SpriteHttpRequest{sprite, frames, xorig, yorig, collisionKind, removeBack, smooth};
+  if (!r) return false;
   Http_MarkUsed();
-  HTTP_Get(address, SpriteAddHttpDone, SpriteHttpCleanup, r);
+  if (!HTTP_Get(address, SpriteAddHttpDone, SpriteHttpCleanup, r)) {
+    delete r;  // no request: no download
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -103,8 +109,9 @@ int32_t Sprite_Add(const char* name, int32_t frames, int32_t collisionKind, bool
   const int32_t index = Sprite_AddEmpty();
   if (index < 0) return -1;
   if (IsAddress(name)) {
-    StartDownload(name, index, frames, collisionKind, removeBack, smooth, xorig, yorig);
-    return index;
+    if (StartDownload(name, index, frames, collisionKind, removeBack, smooth, xorig, yorig)) return index;
+    Sprite_GiveBack(index);
+    return -1;
   }
   CSprite* s = Sprite_Get(index);
   const bool loaded =
@@ -123,6 +130,7 @@ bool Sprite_Replace(int32_t index, const char* name, int32_t frames, int32_t col
                     bool smooth, int32_t xorig, int32_t yorig) {
   if (index < 0 || index >= Sprite_Count() || !name) return false;
   CSprite* s = Sprite_EnsureSlot(index);
+  if (!s) return false;
   if (IsAddress(name)) {
     StartDownload(name, index, frames, collisionKind, removeBack, smooth, xorig, yorig);
     return false;
@@ -140,8 +148,9 @@ int32_t Sprite_AddExt(const char* name, int32_t frames, int32_t xorig, int32_t y
   const int32_t index = Sprite_AddEmpty();
   if (index < 0) return -1;
   if (IsAddress(name)) {
-    SpriteRequests_StartDownload(name, index, frames, xorig, yorig, prefetch);
-    return index;
+    if (SpriteRequests_StartDownload(name, index, frames, xorig, yorig, prefetch)) return index;
+    Sprite_GiveBack(index);
+    return -1;
   }
   const Area area = Locate(name);
   if (area == Area::None) {
@@ -159,8 +168,11 @@ int32_t Sprite_AddExt(const char* name, int32_t frames, int32_t xorig, int32_t y
     Sprite_GiveBack(index);
     return -1;
   }
-  SpriteRequests_StartFile(name, index, frames, xorig, yorig, prefetch, area == Area::Bundle, EndsWith(name, ".json"));
-  return index;
+  if (SpriteRequests_StartFile(name, index, frames, xorig, yorig, prefetch, area == Area::Bundle,
+                               EndsWith(name, ".json")))
+    return index;
+  Sprite_GiveBack(index);
+  return -1;
 }
 
 // ---- an image into a sprite ----
@@ -168,7 +180,7 @@ bool CSprite::LoadFromFile(const char* path, int32_t frames, int32_t collision, 
                            int32_t xorig, int32_t yorig, bool keepAlpha) {
   if (EndsWith(path, ".json")) {
     auto* data = new CSkeletonSprite();
-    if (data->LoadFromFile(path, -1) && data->IsValid()) {
+    if (data && data->LoadFromFile(path, -1) && data->IsValid()) {
       Free();
       kind = SPRITE_KIND_SKELETON;
       frameCount = 2147483647;
@@ -205,28 +217,37 @@ bool CSprite::LoadFromPixels(const uint8_t* rgba, int32_t w, int32_t h, int32_t 
   std::vector<uint8_t> bgra(rgba, rgba + size_t(w) * size_t(h) * 4);
   for (size_t i = 0; i + 3 < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
   BitmapLoader* loader = BitmapLoader_Create(bgra.data(), w, h);
-  LoadStrip(loader, removeBack, smoothEdges, frames, keepAlpha);
+  // The sprite is made on one of the same kept settings, and becomes it only once it is whole.
+  CSprite made;
+  made.playbackSpeed = playbackSpeed;
+  made.playbackSpeedType = playbackSpeedType;
+  made.separateMasks = separateMasks;
+  made.fromDataFile = fromDataFile;
+  const bool strip = made.LoadStrip(loader, removeBack, smoothEdges, frames, keepAlpha);
   delete loader;
-  bboxMode = BBOX_MODE_AUTOMATIC;
-  preload = true;
-  collisionKind = collision;
-  xorigin = xorig;
-  yorigin = yorig;
-  CreateFrameTextures();
-  BuildFrameEntries();
-  ComputeBoundingBox();
-  GenerateMasks();
+  if (!strip) return false;
+  made.bboxMode = BBOX_MODE_AUTOMATIC;
+  made.preload = true;
+  made.collisionKind = collision;
+  made.xorigin = xorig;
+  made.yorigin = yorig;
+  if (!made.CreateFrameTextures() || !made.BuildFrameEntries()) return false;
+  made.ComputeBoundingBox();
+  if (!made.GenerateMasks()) return false;
+  Free();
+  CopySettings(made);
+  SwapFrames(made);
   return true;
 }
 
-void CSprite::LoadStrip(IBitmapLoader* loader, bool removeBack, bool smoothEdges, int32_t frames, bool keepAlpha) {
+bool CSprite::LoadStrip(IBitmapLoader* loader, bool removeBack, bool smoothEdges, int32_t frames, bool keepAlpha) {
   TBitmap* image = loader ? loader->GetFrame(0) : nullptr;
   Free();
   transparent = removeBack;
   smooth = smoothEdges;
   if (!image) {
     OutputConsole().Output("CSprite::LoadStrip :: Unable to load sprite data\n");
-    return;
+    return false;
   }
   // Frames at least one pixel wide; the pixels right of the last whole frame are dropped.
   frames = std::clamp(frames, 1, std::max(1, image->GetWidth()));
@@ -236,11 +257,22 @@ void CSprite::LoadStrip(IBitmapLoader* loader, bool removeBack, bool smoothEdges
   CBitmap32* whole = keepAlpha ? CBitmap32::FromBitmapWithAlpha(image, false, false)
                                : CBitmap32::FromBitmap(image, removeBack, smoothEdges);
   delete image;
-  if (!whole) return;
+  if (!whole) return false;
+  // Without memory for a frame the strip holds none.
   bitmaps = static_cast<CBitmap32**>(MM_ALLOC(sizeof(CBitmap32*) * size_t(frames), true));
-  for (int32_t i = 0; i < frames; ++i) bitmaps[i] = new CBitmap32(*whole, i * frameWidth, 0, frameWidth, height);
-  bitmapCount = frameCount = frames;
+  bool made = bitmaps && whole->IsValid();
+  for (int32_t i = 0; made && i < frames; ++i) {
+    bitmaps[i] = new CBitmap32(*whole, i * frameWidth, 0, frameWidth, height);
+    bitmapCount = i + 1;
+    made = bitmaps[i] && (bitmaps[i]->IsValid() || frameWidth <= 0 || height <= 0);
+  }
   delete whole;
+  if (!made) {
+    Free();
+    return false;
+  }
+  bitmapCount = frameCount = frames;
+  return true;
 }
 
 bool CSprite::LoadVectorFile(const char* path, int32_t xorig, int32_t yorig) {
@@ -283,19 +315,29 @@ bool CSprite::FinishAsyncLoad(SpriteLoadRequest* r) {
   yorigin = r->yorigin;
   // One texture page from the encoded bytes (it keeps them); with prefetch the decoded pixels
   // are sent at once.
-  const int32_t page = Texture_CreateFromImage(r->data, uint32_t(r->length));
-  if (page < 0) return false;
+  // Without memory for the lists the sprite is left empty (what was made goes with Free).
+  textures = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t), false));
+  frames = static_cast<TexturePageEntry**>(MM_ALLOC(sizeof(TexturePageEntry*) * size_t(n), true));
+  const int32_t page = textures && frames ? Texture_CreateFromImage(r->data, uint32_t(r->length)) : -1;
+  if (page < 0) {
+    frameCount = 0;
+    Free();
+    return false;
+  }
   r->data = nullptr;
   if (r->prefetch && r->pixels)
     if (TexturePage* p = Texture_Acquire(page)) GPUTexture_Upload(p->texture, r->pixels, r->width, r->height);
   MM_FREE(r->pixels);
   r->pixels = nullptr;
-  textures = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t), false));
   textures[0] = page;
   textureCount = 1;
-  frames = static_cast<TexturePageEntry**>(MM_ALLOC(sizeof(TexturePageEntry*) * size_t(n), true));
+  ownsFrameList = true;
   for (int32_t i = 0; i < n; ++i) {
     auto* e = static_cast<TexturePageEntry*>(MM_ALLOC(sizeof(TexturePageEntry), false));
+    if (!e) {
+      Free();
+      return false;
+    }
     *e = r->entries[size_t(i)];
     e->page = int16_t(page);
     TPE_Register(e);

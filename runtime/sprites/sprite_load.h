@@ -84,9 +84,10 @@ int32_t Sprite_AddExt(const char* name, int32_t frames, int32_t xorig, int32_t y
 // ---- the load manager's sprite requests ----
 // A request for the sprite, its download started (an http or https name), or its file read
 // (the save area at once, the bundle in the background; a skeleton's texts for a ".json" name).
-void SpriteRequests_StartDownload(const char* address, int32_t sprite, int32_t frames, int32_t xorig, int32_t yorig,
+// False, with nothing started, without memory for the request.
+bool SpriteRequests_StartDownload(const char* address, int32_t sprite, int32_t frames, int32_t xorig, int32_t yorig,
                                   bool prefetch);
-void SpriteRequests_StartFile(const char* name, int32_t sprite, int32_t frames, int32_t xorig, int32_t yorig,
+bool SpriteRequests_StartFile(const char* name, int32_t sprite, int32_t frames, int32_t xorig, int32_t yorig,
                               bool prefetch, bool fromBundle, bool skeleton);
 // One step of every queued request; finished ones are removed (TextureLoadManager::Update).
 void SpriteRequests_Update();

@@ -44,6 +44,7 @@ int32_t PageOf(uint64_t user) { return int32_t(uint32_t(user)); }
 SpriteLoadRequest* NewRequest(const char* name, int32_t sprite, int32_t frames, int32_t xorig, int32_t yorig,
                               bool prefetch) {
   auto* r = new SpriteLoadRequest();
+  if (!r) return nullptr;
   r->id = g_nextId;
   g_nextId = g_nextId == INT32_MAX ? 0 : g_nextId + 1;
   r->sprite = sprite;
@@ -194,6 +195,10 @@ int32_t HttpDone(HttpRequest* request, void* user, int32_t* asyncLoad) {
     return -1;
   }
   r->data = static_cast<uint8_t*>(MM_ALLOC(size_t(received), false));
+  if (!r->data) {
+    r->state = 13;
+    return -1;
+  }
   memcpy(r->data, request->data, size_t(received));
   r->length = int32_t(received);
   Decode(r);
@@ -394,37 +399,45 @@ SpriteLoadRequest::~SpriteLoadRequest() {
   delete skeleton;
 }
 
-void SpriteRequests_StartDownload(const char* address, int32_t sprite, int32_t frames, int32_t xorig, int32_t yorig,
+bool SpriteRequests_StartDownload(const char* address, int32_t sprite, int32_t frames, int32_t xorig, int32_t yorig,
                                   bool prefetch) {
   int32_t id;
   {
     MutexLock lock(Lock());
     SpriteLoadRequest* r = NewRequest(address, sprite, frames, xorig, yorig, prefetch);
+    if (!r) return false;
     r->download = true;
     id = r->id;
   }
   Http_MarkUsed();
-  HTTP_Get(address, HttpDone, nullptr, reinterpret_cast<void*>(intptr_t(id)));
+  if (HTTP_Get(address, HttpDone, nullptr, reinterpret_cast<void*>(intptr_t(id)))) return true;
+  // No request could be made: the load ends as a failed download does.
+  MutexLock lock(Lock());
+  if (SpriteLoadRequest* r = Find(id)) r->state = 13;
+  return true;
 }
 
-void SpriteRequests_StartFile(const char* name, int32_t sprite, int32_t frames, int32_t xorig, int32_t yorig,
+bool SpriteRequests_StartFile(const char* name, int32_t sprite, int32_t frames, int32_t xorig, int32_t yorig,
                               bool prefetch, bool fromBundle, bool skeleton) {
   MutexLock lock(Lock());
   SpriteLoadRequest* r = NewRequest(name, sprite, frames, xorig, yorig, prefetch);
+  if (!r) return false;
   const int32_t id = r->id;
   if (skeleton) {
     r->skeleton = new CSkeletonSprite();
-    r->skeleton->LoadFromFile(name, id);
-    return;
+    if (r->skeleton) r->skeleton->LoadFromFile(name, id);
+    else r->state = 14;  // no memory for it: the request ends as one whose data cannot be made
+    return true;
   }
   void* user = reinterpret_cast<void*>(intptr_t(id));
   if (fromBundle) {
     if (!LoadSave_ReadBundleFileAsync(name, DataReady, user)) r->state = 13;
-    return;
+    return true;
   }
   int32_t size = 0;
   uint8_t* bytes = LoadSave_ReadSaveFile(name, &size, 0);
   DataReady(bytes, size, user);
+  return true;
 }
 
 bool SkeletonLoad_StartRead(int32_t requestId, CSkeletonSprite*, const std::string& directory,

@@ -20,16 +20,26 @@ inline int32_t Wrap(int32_t a, int32_t n) {
 const CBitmap32* HeldBitmap(const CSprite* s, int32_t i) {
   return i >= 0 && i < s->bitmapCount ? s->bitmaps[i] : nullptr;
 }
-// One zeroed mask per frame, owned by the sprite.
-void AllocateGeneratedMasks(CSprite* s) {
+// One zeroed mask per frame of the sprite's size; null without memory for them all.
+SpriteMask* NewMasks(const CSprite* s) {
   const size_t size = s->MaskSize();
-  s->generatedMasks = static_cast<SpriteMask*>(MM_ALLOC(sizeof(SpriteMask) * size_t(s->frameCount), true));
+  auto* masks = static_cast<SpriteMask*>(MM_ALLOC(sizeof(SpriteMask) * size_t(s->frameCount), true));
+  for (int32_t f = 0; masks && f < s->frameCount; ++f) {
+    masks[f].size = int32_t(size);
+    masks[f].bytes = static_cast<uint8_t*>(MM_ALLOC(size ? size : 1, true));
+    if (masks[f].bytes) continue;
+    for (int32_t k = 0; k < f; ++k) MM_FREE(masks[k].bytes);
+    MM_FREE(masks);
+    masks = nullptr;
+  }
+  return masks;
+}
+// The masks become the sprite's own, one per frame, in place of those it had.
+void InstallMasks(CSprite* s, SpriteMask* masks) {
+  s->FreeGeneratedMasks();
+  s->generatedMasks = masks;
   s->generatedMaskCount = s->frameCount;
   s->ownsGeneratedMasks = true;
-  for (int32_t f = 0; f < s->frameCount; ++f) {
-    s->generatedMasks[f].size = int32_t(size);
-    s->generatedMasks[f].bytes = static_cast<uint8_t*>(MM_ALLOC(size ? size : 1, true));
-  }
 }
 }  // namespace
 
@@ -137,11 +147,15 @@ void CSprite::GenerateFrameMask(const uint8_t* firstMask, SpriteMask* target, co
     for (size_t i = 0; i < size; ++i) m[i] |= firstMask[i];
 }
 
-void CSprite::SetCollisionMask(bool separate, int32_t mode, float left, float top, float right, float bottom,
+bool CSprite::SetCollisionMask(bool separate, int32_t mode, float left, float top, float right, float bottom,
                                int32_t maskKind, uint32_t tolerance) {
-  if (kind != SPRITE_KIND_BITMAP) return;
+  if (kind != SPRITE_KIND_BITMAP) return true;
+  // The masks are made before anything changes (the frame count and size stay as they are).
+  const bool masked = maskKind != MASK_KIND_RECTANGLE && frameCount > 0 && !(frames && !ownsFrameList);
+  SpriteMask* masks = masked ? NewMasks(this) : nullptr;
+  if (masked && !masks) return false;
   FreeGeneratedMasks();
-  if (frames && !ownsFrameList) return;
+  if (frames && !ownsFrameList) return true;
   bboxMode = mode;
   if (mode == BBOX_MODE_AUTOMATIC) {
     float l = FLT_MAX, t = FLT_MAX, r = -FLT_MAX, b = -FLT_MAX;
@@ -196,21 +210,26 @@ void CSprite::SetCollisionMask(bool separate, int32_t mode, float left, float to
     bboxTop = clamp(top, height - 1);
     bboxBottom = clamp(bottom, height - 1);
   }
-  if (maskKind == MASK_KIND_RECTANGLE || frameCount <= 0) return;
-  AllocateGeneratedMasks(this);
+  if (!masked) return true;
+  InstallMasks(this, masks);
   for (int32_t f = 0; f < frameCount; ++f)
     GenerateFrameMask(separate || f == 0 ? nullptr : generatedMasks[0].bytes, &generatedMasks[f],
                       HeldBitmap(this, f), maskKind);
+  return true;
 }
 
-void CSprite::GenerateMasks() {
-  FreeGeneratedMasks();
+bool CSprite::GenerateMasks() {
   if (collisionKind != COLLISION_KIND_PRECISE || !transparent || frameCount == 0 || kind != SPRITE_KIND_BITMAP ||
-      bitmapCount <= 0 || (frames && !ownsFrameList))
-    return;
-  AllocateGeneratedMasks(this);
+      bitmapCount <= 0 || (frames && !ownsFrameList)) {
+    FreeGeneratedMasks();
+    return true;
+  }
+  SpriteMask* masks = NewMasks(this);
+  if (!masks) return false;
+  InstallMasks(this, masks);
   for (int32_t f = 0; f < frameCount; ++f)
     GenerateFrameMask(nullptr, &generatedMasks[f], HeldBitmap(this, f), MASK_KIND_PRECISE);
+  return true;
 }
 
 void CSprite::ComputeInstanceBBox(SpriteBox* out, float sx, float sy) const {

@@ -57,6 +57,10 @@ bool TextureGroup_LoadChunk(const DataChunk& c) {
     }
     memcpy(f, record, sizeof f);
     auto* g = new TextureGroup;
+    if (!g) {
+      ok = false;
+      break;
+    }
     groups.push_back(g);
     g->name = GroupText(c, f[0], &ok);
     g->directory = GroupText(c, f[1], &ok);

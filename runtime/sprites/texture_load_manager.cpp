@@ -263,6 +263,7 @@ bool StepGroupRequest(GroupLoadRequest* r, bool async) {
       for (int32_t id : g->pages) {
         if (!Texture_Find(id)) continue;
         auto* page = new PageLoadRequest;
+        if (!page) continue;  // without memory for its request the page loads when first drawn
         page->id = NextRequestId(&g_nextPageId);
         page->textureId = id;
         page->prefetch = r->prefetch;
@@ -327,6 +328,7 @@ bool TextureLoadManager::LoadGroup(int32_t index, bool prefetch, bool async) {
   MutexLock lock(LoadLock());
   if (FindGroupRequest(index, false) >= 0) return false;
   auto* r = new GroupLoadRequest;
+  if (!r) return false;
   r->id = NextRequestId(&g_nextGroupId);
   r->group = index;
   r->prefetch = prefetch;
@@ -399,6 +401,7 @@ void TextureLoadManager::RequestTexture(int32_t textureId, bool byGroup, bool sy
   for (PageLoadRequest* r : g_pageRequests)
     if (r->textureId == textureId && !r->cancel) return;
   auto* r = new PageLoadRequest;
+  if (!r) return;  // without memory for its request the page stays as it is
   r->id = NextRequestId(&g_nextPageId);
   r->textureId = textureId;
   if (run) {

@@ -156,12 +156,9 @@ VAR_FN(F_StructRemove) {
   if (id < 0) return;
   if (!MemberId(id) || !map->Find(id)) {
     id = Variable_FindIdForObject(obj, name);
-    if (id < 0 || !MemberId(id) || !map->Find(id)) return;
+    if (id < 0 || !MemberId(id)) return;
   }
-  RValue* slot = map->Find(id);
-  RValue::FreeIfOwning(*slot);
-  slot->ConstructUndefined();
-  obj->ReleaseMemberSlot(map->Remove(id), nullptr);
+  obj->RemoveOwnMember(id);
 }
 
 // The names of the member map's entries in slot order (ids without a name are left out).

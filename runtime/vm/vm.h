@@ -99,8 +99,10 @@ std::vector<VMDebugFrame> VM_DebugCallers();
 bool VM_RunDebug(CCode* code, CInstance* self, CInstance* other, TdObjectBase* locals, RValue* result,
                  int64_t transfers, int64_t* spent = nullptr);
 // The same under bounds of time and memory as well: at most `microseconds` of the interpreter's
-// clock (VMHooks::timeMicroseconds) from its start, checked every kVMDebugClockCadence transfers
-// and at every MiB asked of the memory manager (it has passed once the clock reads later than
+// clock (VMHooks::timeMicroseconds) from its start, checked every kVMDebugClockCadence transfers,
+// before every call (of a builtin, a script, a method value or an extension function: once the
+// time has passed no call starts, so at most the one in progress runs past it) and at every MiB
+// asked of the memory manager (it has passed once the clock reads later than
 // start + microseconds), and at most `bytes` asked of the memory manager by this thread
 // (counted by the allocation meter). An allocation that would pass the bytes is refused before
 // it is granted, and so is every allocation once the time is found spent: the builtin that
@@ -110,11 +112,15 @@ bool VM_RunDebug(CCode* code, CInstance* self, CInstance* other, TdObjectBase* l
 // A failed run's result is released. While debugger code runs, the interpreter neither serves
 // the debugger link nor stops for a step or a pause request: those are for the game's code, and
 // wait for it.
-constexpr int32_t kVMDebugClockCadence = 64;  // transfers between two reads of the clock
+constexpr int32_t kVMDebugClockCadence = 64;  // transfers between two reads of the clock (without a call)
 struct VMDebugBounds {
   int64_t transfers = -1;
   int64_t microseconds = -1;
   uint64_t bytes = UINT64_MAX;
+  // What the run makes in the runtime's tables (runtime/core/metered_creations.h) goes when it
+  // ends even when it is answered (as it always does when it fails): for a run made for its
+  // answer alone.
+  bool takeBackCreations = false;
 };
 struct VMDebugSpent {
   int64_t transfers = 0;

@@ -260,9 +260,6 @@ extern VMExecContext* g_VMCurrent;
 extern bool g_VMErrorSuppressed;  // the debugger's watch evaluation: fatal errors end the run quietly
 extern bool g_VMError;            // set by every fatal VM error
 extern bool g_VMBoundedRun;       // debugger code runs under bounds (VM_RunDebugBounded)
-// Whether the allocation meter has refused an allocation of the bounded run (g_VMBoundedRun):
-// the run has failed, and no result of a call it made is stored any more.
-bool VM_BoundedRunRefused();
 extern bool g_VMBadRefsIgnore;    // the "VMBadRefsIgnore" debug command
 extern bool g_VMTrace;            // -trace / the options' "Trace" key
 extern bool g_VMDisassemble;      // disassemble every unit before it runs
@@ -437,7 +434,9 @@ inline int32_t VM_DistanceFromEnd(const VMExecContext& ctx, const void* p) {
 // The target of the constant script call at instruction `index`, resolved on its first call;
 // null when the script is not bytecode (the general call path decides).
 const VMCallTarget* VM_ResolveCallTarget(VMPrepared* p, int32_t index);
-// Prepares a buffer (cached per byte block) and returns its prepared form.
+// Prepares a buffer (cached per byte block) and returns its prepared form. Null only in a
+// bounded run (g_VMBoundedRun) that has no memory for it: code about to enter a unit prepares it
+// first (VM_Execute, VM_CallScript), so that a unit running always has its form.
 VMPrepared* VM_PrepareHandlersSlow(VMBuffer* buffer);
 inline VMPrepared* VM_PrepareHandlers(VMBuffer* buffer) {
   if (buffer->preparedHandlers) [[likely]] return static_cast<VMPrepared*>(buffer->preparedHandlers);

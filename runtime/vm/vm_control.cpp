@@ -50,7 +50,9 @@ bool CheckArguments(VMExecContext& ctx, uint8_t* sp, int n) {
 }
 
 // The arguments of a native call, aligned for the callee: the stack entries themselves when
-// they are aligned, else moved into a buffer that owns them for the call.
+// they are aligned, else moved into a buffer that owns them for the call. Without memory for
+// that buffer Values() is null and the entries stay on the stack: the caller fails the call
+// (VM_FatalError) and the run's clean-up releases them.
 class CallArguments {
  public:
   CallArguments(VMExecContext& ctx, uint8_t* sp, int n) : m_n(n) {
@@ -58,10 +60,11 @@ class CallArguments {
       m_args = reinterpret_cast<RValue*>(sp);
       return;
     }
-    // The interpreter's own copy of a call's arguments (at most 65,535 of them), made whatever
-    // bound the allocation meter holds.
+    // The interpreter's own copy of a call's arguments (at most 65,535 of them, 1 MiB), made
+    // under a grant of whatever bound the allocation meter holds.
     MemoryMeterGrant grant;
     m_owned = n <= kInline ? m_inline : static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * size_t(n), false));
+    if (!m_owned) return;
     for (int i = 0; i < n; ++i) {
       LoadValue(m_owned[i], sp + 16 * i);
       uint32_t undefinedKind = VALUE_UNDEFINED;
@@ -113,21 +116,21 @@ class BuiltinCallScope {
 };
 
 // n arguments in, one value out: the arguments are released and the result takes the slot of
-// the last one (a push when there were none).
-// In bounded debugger code, a call during which an allocation was refused has no result: whatever
-// the callee made of what it could not have (a failure value, a shorter array) is not stored
-// anywhere, and the run stops there.
+// the last one (a push when there were none). (In bounded debugger code the debug loop checks
+// the call for a refused allocation once it returns.)
 uint8_t* StoreCallResult(VMExecContext& ctx, uint8_t* sp, int n, VMValue& result) {
-  if (g_VMBoundedRun && VM_BoundedRunRefused()) [[unlikely]] {
-    RValue::FreeIfOwningNoThrow(result);
-    result.ConstructUndefined();
-    VM_FatalError(ctx, "VM :: the debugger code's memory bound refused an allocation of the call");
-  }
   VM_ReleaseRange(ctx, sp, sp + 16 * n);
   uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
   StoreValue(slot, result.Release());
   SetVarTags(ctx, slot);
   return slot;
+}
+
+// A call whose arguments could not be laid out for the callee (CallArguments) is not made.
+bool ArgumentsMissing(VMExecContext& ctx, const RValue* args) {
+  if (args) [[likely]] return false;
+  VM_FatalError(ctx, "VM :: no memory for the arguments of a call");
+  return true;
 }
 
 uint8_t* CallBuiltin(VMExecContext& ctx, uint8_t* sp, int32_t f, int n, bool fast) {
@@ -142,6 +145,7 @@ uint8_t* CallBuiltin(VMExecContext& ctx, uint8_t* sp, int32_t f, int n, bool fas
   ctx.callRootDepth = GC_RootDepth();
   {
     CallArguments args(ctx, sp, n);
+    if (ArgumentsMissing(ctx, args.Values())) return sp;
     BuiltinCallScope scope(entry, args.Values(), n, fast);
     ProfilerScope profile(kProfileBuiltin, uint32_t(f));
     entry->routine(result, ctx.self, ctx.other, n, args.Values());
@@ -157,9 +161,19 @@ uint8_t* CallNativeScript(VMExecContext& ctx, uint8_t* sp, TScriptRoutine routin
   ctx.callRootDepth = GC_RootDepth();
   {
     CallArguments args(ctx, sp, n);
+    if (ArgumentsMissing(ctx, args.Values())) return sp;
+    // The routine takes its arguments by pointer: past eight, a table of them, made as the
+    // argument copy is (at most 65,535 pointers, 512 KiB).
     RValue* inlinePtrs[8];
-    RValue** ptrs = n <= 8 ? inlinePtrs
-                           : static_cast<RValue**>(MM_ALLOC(sizeof(RValue*) * size_t(n), false));
+    RValue** ptrs = inlinePtrs;
+    if (n > 8) {
+      MemoryMeterGrant grant;
+      ptrs = static_cast<RValue**>(MM_ALLOC(sizeof(RValue*) * size_t(n), false));
+    }
+    if (!ptrs) {
+      VM_FatalError(ctx, "VM :: no memory for the arguments of a call");
+      return sp;
+    }
     for (int i = 0; i < n; ++i) ptrs[i] = &args.Values()[i];
     struct FreePtrs {
       RValue** p;
@@ -204,6 +218,7 @@ uint8_t* CallExtension(VMExecContext& ctx, uint8_t* sp, int32_t index, int n) {
     bool called;
     {
       CallArguments args(ctx, sp, n);
+      if (ArgumentsMissing(ctx, args.Values())) return sp;
       called = call(ctx.self, ctx.other, index, n, args.Values(), &result);
     }
     g_VMCurrent = &ctx;
@@ -341,6 +356,7 @@ uint8_t* CallValue(VMExecContext& ctx, uint8_t* sp, int n) {
     ctx.callRootDepth = GC_RootDepth();
     {
       CallArguments args(ctx, sp, n);
+      if (ArgumentsMissing(ctx, args.Values())) return sp;
       GC_PushRoot(nullptr);
       struct PopMarker {
         ~PopMarker() { GC_PopRoots(1); }
@@ -357,11 +373,14 @@ uint8_t* CallValue(VMExecContext& ctx, uint8_t* sp, int n) {
 
 // ---- with ---------------------------------------------------------------------------------------
 
+// The next `with` record; null, with the records as they were, without memory for more.
 VMWithRecord* NewWith(VMExecContext& ctx) {
   if (ctx.withCount >= ctx.withCapacity) {
     int32_t cap = ctx.withCapacity ? ctx.withCapacity * 2 : 4;
     MemoryMeterGrant grant;  // the interpreter's own records, one per `with` open
-    ctx.withs = static_cast<VMWithRecord*>(MM_REALLOC(ctx.withs, sizeof(VMWithRecord) * size_t(cap)));
+    auto* grown = static_cast<VMWithRecord*>(MM_REALLOC(ctx.withs, sizeof(VMWithRecord) * size_t(cap)));
+    if (!grown) return nullptr;
+    ctx.withs = grown;
     ctx.withCapacity = cap;
   }
   return &ctx.withs[ctx.withCount++];
@@ -619,8 +638,17 @@ VM_HANDLER(DoPushEnv) {
   sp = VM_EnsureRoom(sp, ctx, 8);
   if (ctx.stopped) return sp;
   VMWithRecord* r = NewWith(ctx);
+  if (!r) {
+    VM_FatalError(ctx, "VM :: no memory for a with statement's record");
+    return sp;
+  }
   int32_t index = ctx.withCount - 1;
   int visits = With_Begin(&r->it, &ctx.self, &ctx.other, &target);
+  if (visits == kWithNoMemory) {
+    --ctx.withCount;
+    VM_FatalError(ctx, "VM :: no memory for the instances of a with statement");
+    return sp;
+  }
   if (visits == 2) {
     // Two instances run in the order they were gathered.
     CInstance* second = ctx.self;

@@ -200,13 +200,11 @@ void VM_ThrowException() {
 }
 
 void VM_ThrowScriptError(const char* name, const char* message) {
-  RValue text;
-  text.ConstructUndefined();
+  VMValue text;  // released however the struct's making ends (it reports a lack of memory)
   RValue::SetString(text, message);
   TdBDLException e;
   e.value.ConstructUndefined();
   Error_CreateStruct(name, ObjectModel_ObjectPrototype(), &e.value, 1, &text);
-  RValue::FreeIfOwning(text);
   throw e;
 }
 

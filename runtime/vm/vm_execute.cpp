@@ -7,6 +7,7 @@
 #pragma GCC optimize("no-gcse")
 #endif
 #include <algorithm>
+#include <exception>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory/bucket.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/core/value_words.h"
@@ -69,9 +71,11 @@ int64_t g_lastDebugService = 0;
 
 // The bounds of the debugger code that is running (VM_RunDebugBounded); inactive otherwise. Its
 // time is checked at the end of every transfer chunk, which is kVMDebugClockCadence while it
-// runs: a clock read every 64 branches or calls costs little next to them, and bounds how far
-// past its deadline a loop of slow builtins can go. Its memory is the allocation meter's bound,
-// which refuses what would pass it before it is granted.
+// runs, and before every call it makes: a clock read every 64 branches costs little next to
+// them, and one before each call little next to a call, which may be a slow builtin (a text of
+// megabytes parsed, a large struct written out): at most the one call in progress runs past the
+// deadline. Its memory is the allocation meter's bound, which refuses what would pass it before
+// it is granted.
 struct DebugRunBounds {
   bool active = false;
   int64_t deadline = INT64_MAX;       // on the hooks' clock
@@ -128,11 +132,19 @@ bool DebugBoundPassed() {
   return false;
 }
 
-}  // namespace
+// Stops the running debugger code (the run of ctx, when there is one) once it has passed its
+// time or memory bound; whether it has.
+bool StopAtDebugBound(VMExecContext* ctx) {
+  if (!DebugBoundPassed()) return false;
+  if (ctx)
+    VM_FatalError(*ctx, g_debugRun.outOfMemory ? "VM :: the debugger code's memory bound is passed"
+                                               : "VM :: the debugger code's time is spent");
+  return true;
+}
 
-bool VM_BoundedRunRefused() { return g_debugRun.active && MemoryManager_MeterRefusals() != g_debugRun.refusals; }
-
-namespace {
+// Whether the allocation meter has refused an allocation of the running debugger code: the run
+// has failed, and no result of a call it made is stored any more.
+bool BoundedRunRefused() { return g_debugRun.active && MemoryManager_MeterRefusals() != g_debugRun.refusals; }
 
 void ResetCountdown() {
   g_chunk = g_debugRun.active ? kVMDebugClockCadence : kTransferChunk;
@@ -651,7 +663,9 @@ call_script: {
     ip = target->entryInsn;
     sp = reinterpret_cast<uint8_t*>(header);
     locals = nullptr;
-    if (target->frameFlags & VM_FRAME_OWNS_LOCALS) {
+    // A callee that makes its locals struct pays for an allocation: the lean call, which makes
+    // none, is the one laid out straight through to its first instruction.
+    if (target->frameFlags & VM_FRAME_OWNS_LOCALS) [[unlikely]] {
       SYNC();
       ctx.sp = sp;
       locals = Locals_Create(int(code->localsCount));
@@ -826,11 +840,32 @@ bool DebugService(VMExecContext& ctx) {
   return stop;
 }
 
-// Out of line: it runs only while a debugger is attached. (Inlined into VM_Execute, GCC 12 at -O3
-// also loses sight of the cleanup that takes the context out of g_VMCurrent and warns that a
-// local's address outlives it.)
+// An instruction of debugger code. A call (of a builtin, a script (bytecode or the game's own),
+// a method value or an extension function) checks the bounds first, the clock read: one that
+// would start past the deadline stops the run instead. An instruction during which the
+// allocation meter refused an allocation has no result: whatever it made of what it could not
+// have (a call's failure value, a shorter array, a fresh array where a copy was refused) is left
+// on the run's own stack or in its locals, which the run's end releases, and the run stops
+// before any instruction can store it anywhere else.
+uint8_t* BoundedInstruction(uint32_t handler, uint32_t word, uint8_t* sp, const uint8_t* operand,
+                            VMExecContext& ctx) {
+  if (handler == VM_H_CALL && StopAtDebugBound(&ctx)) return sp;
+  sp = g_VMHandlers[handler](word, sp, operand, ctx);
+  g_VMCurrent = &ctx;
+  if (!ctx.stopped && BoundedRunRefused())
+    VM_FatalError(ctx, "VM :: the debugger code's memory bound refused an allocation");
+  return sp;
+}
+
+// Out of line: it runs only while a debugger is attached, or debugger code runs (which runs
+// nowhere else: what its bounds ask of a call is asked here, never on the fast loop's way).
+// (Inlined into VM_Execute, GCC 12 at -O3 also loses sight of the cleanup that takes the context
+// out of g_VMCurrent and warns that a local's address outlives it.)
 [[gnu::noinline]] uint8_t* DebugLoop(VMExecContext& ctx, uint8_t* sp) {
   const bool server = g_hooks.debuggerServerExists && g_hooks.debuggerServerExists();
+  // A run is bounded from its start to its end (a bounded run started inside it has its own
+  // loop, and leaves the bounds as it found them).
+  const bool bounded = g_debugRun.active;
   for (;;) {
     if (ctx.stopped) return sp;
     if (ctx.pc >= VM_Length(ctx)) {
@@ -864,7 +899,11 @@ bool DebugService(VMExecContext& ctx) {
     }
     ctx.pc = pc + size;
     ctx.nextHandler = -1;
-    sp = g_VMHandlers[VM_HandlerIndex(word)](word, sp, VM_Bytes(ctx) + pc + 4, ctx);
+    const uint32_t handler = VM_HandlerIndex(word);
+    if (bounded) [[unlikely]]
+      sp = BoundedInstruction(handler, word, sp, VM_Bytes(ctx) + pc + 4, ctx);
+    else
+      sp = g_VMHandlers[handler](word, sp, VM_Bytes(ctx) + pc + 4, ctx);
     g_VMCurrent = &ctx;
   }
 }
@@ -1010,6 +1049,7 @@ bool VM_RunDebugBounded(CCode* code, CInstance* self, CInstance* other, TdObject
   MemoryManager_SetMeterBound(run.bytesLimit);
   SetMeterStop();
   VM_SetInstructionBudget(own);
+  const size_t creations = Metered_Mark();
   VMExecContext* savedCurrent = g_VMCurrent;
   const bool savedSuppressed = g_VMErrorSuppressed;
   const int32_t savedMode = g_step.mode;
@@ -1024,12 +1064,19 @@ bool VM_RunDebugBounded(CCode* code, CInstance* self, CInstance* other, TdObject
   } catch (TdBDLException& e) {
     RValue::FreeIfOwningNoThrow(e.value);
     failed = true;
+  } catch (const std::exception&) {
+    // A builtin's own failure that no script can catch (a standard container without memory):
+    // the debugger's code fails with it, and the game goes on.
+    failed = true;
   }
   // A refused allocation fails the run however the code went on: a builtin that answered its
   // failure value, or code that caught the error, made no answer of what it was asked.
   if (MemoryManager_MeterRefusals() != run.refusals && !g_debugRun.outOfTime) g_debugRun.outOfMemory = true;
   failed = failed || g_VMError || g_debugRun.outOfTime || g_debugRun.outOfMemory;
-  if (failed) RValue::FreeIfOwningNoThrow(*result);
+  if (failed) {
+    RValue::FreeIfOwningNoThrow(*result);
+    result->ConstructUndefined();
+  }
   g_VMError = false;
   g_VMErrorSuppressed = savedSuppressed;
   g_step.mode = savedMode;
@@ -1051,6 +1098,10 @@ bool VM_RunDebugBounded(CCode* code, CInstance* self, CInstance* other, TdObject
   } else {
     MemoryManager_StopMeter();
   }
+  // A failed run leaves nothing it made in the runtime's tables; what one inside another made
+  // waits for the enclosing run's end.
+  if (failed || bounds.takeBackCreations) Metered_Undo(creations);
+  else if (!enclosingRun.active) Metered_Keep(creations);
   VM_SetInstructionBudget(enclosing < 0 ? -1 : std::max<int64_t>(0, enclosing - made));
   return !failed;
 }
@@ -1088,9 +1139,7 @@ void VM_TransferSlowPath() {
     }
   }
   ResetCountdown();
-  if (g_debugRun.active && DebugBoundPassed() && g_VMCurrent)
-    VM_FatalError(*g_VMCurrent, g_debugRun.outOfMemory ? "VM :: the debugger code's memory bound is passed"
-                                                       : "VM :: the debugger code's time is spent");
+  if (g_debugRun.active) StopAtDebugBound(g_VMCurrent);
 }
 
 void VM_FatalError(VMExecContext& ctx, const char* format, ...) {
@@ -1123,6 +1172,10 @@ void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result, 
   if (!buffer || buffer->length <= 0 || !buffer->bytes) return;
   if (g_nesting >= kMaxNesting) {
     Error_Report("VM :: runs nested more than %d deep", kMaxNesting);
+    return;
+  }
+  if (!VM_PrepareHandlers(buffer)) [[unlikely]] {  // a bounded run's only
+    Error_Report("VM :: no memory to prepare %s", code->name ? code->name : "the code");
     return;
   }
   EnsurePool();
@@ -1201,7 +1254,9 @@ void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result, 
       if (ctx.locals) frame->flags |= VM_FRAME_OWNS_LOCALS;
       else VM_FatalError(ctx, "VM :: no memory for a run's locals");
     }
-    ctx.debugLoop = g_hooks.debuggerServerExists && g_hooks.debuggerServerExists();
+    // Debugger code always runs in the debug loop, where its calls are checked against its
+    // bounds (as it does whenever it runs for the debugger, which is attached then).
+    ctx.debugLoop = g_debugRun.active || (g_hooks.debuggerServerExists && g_hooks.debuggerServerExists());
     VM_Jump(ctx, code->isScript);
     uint8_t* sp = ctx.sp;
     if (!ctx.stopped) sp = Run(ctx, sp, ctx.debugLoop);

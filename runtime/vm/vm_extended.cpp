@@ -6,6 +6,7 @@
 #include "runtime/code/error.h"
 #include "runtime/code/profiler.h"
 #include "runtime/core/array.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
@@ -44,13 +45,12 @@ RValue* ElementOf(VMExecContext& ctx, const RValue& v) {
   return nullptr;
 }
 
+// False past kMaxElementRefs, or without memory for the table's growth (the refs it holds stay).
 bool AddElementRef(VMExecContext& ctx, RValue* element, ArrayRecord* record, int32_t index) {
   if (ctx.elementRefCount >= kMaxElementRefs) return false;
-  if (ctx.elementRefCount >= ctx.elementRefCapacity) {
-    int32_t cap = ctx.elementRefCapacity ? ctx.elementRefCapacity * 2 : 8;
-    ctx.elementRefs = static_cast<ElementRef*>(MM_REALLOC(ctx.elementRefs, sizeof(ElementRef) * size_t(cap)));
-    ctx.elementRefCapacity = cap;
-  }
+  if (ctx.elementRefCount >= ctx.elementRefCapacity &&
+      !MM_GrowArray(ctx.elementRefs, ctx.elementRefCapacity, ctx.elementRefCapacity ? ctx.elementRefCapacity * 2 : 8))
+    return false;
   ctx.elementRefs[ctx.elementRefCount++] = ElementRef{element, record, index};
   return true;
 }
@@ -61,12 +61,14 @@ RValue* ArrayHolder(VMExecContext& ctx, RValue& entry) {
   return &entry;
 }
 
-// Grows the array's items to n elements; the new ones are undefined.
-void GrowItems(ArrayRecord* rec, int32_t n) {
+// Grows the array's items to n elements; the new ones are undefined. False, with the array as it
+// was, without memory for them.
+bool GrowItems(ArrayRecord* rec, int32_t n) {
   int32_t old = rec->length;
-  rec->items = static_cast<RValue*>(MM_REALLOC(rec->items, sizeof(RValue) * size_t(n)));
+  if (!MM_ResizeArray(rec->items, uint64_t(n))) return false;
   for (int32_t i = old; i < n; ++i) rec->items[i].ConstructUndefined();
   rec->length = n;
+  return true;
 }
 
 TdObjectBase* StaticStruct(VMExecContext& ctx) {
@@ -249,7 +251,11 @@ uint8_t* DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecConte
         Error_Report("Variable Index [%d] out of range [%d]", i, length);
         return sp;
       }
-      if (i >= rec->length) GrowItems(rec, i + 1);
+      if (i >= rec->length && !GrowItems(rec, i + 1)) {
+        StoreValue(sp, holder.Release());
+        Error_Report("no memory for an array of %lld elements", (long long)i + 1);
+        return sp;
+      }
       RValue* element = &rec->items[i];
       TdObjectBase* owner = reinterpret_cast<TdObjectBase*>(rec->owner);
       if (element->Kind() != VALUE_ARRAY) {
@@ -261,7 +267,8 @@ uint8_t* DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecConte
       }
       if (!AddElementRef(ctx, element, rec, i)) {
         StoreValue(sp, holder.Release());
-        VM_FatalError(ctx, "pushac :: too many nested array writes");
+        if (ctx.elementRefCount >= kMaxElementRefs) VM_FatalError(ctx, "pushac :: too many nested array writes");
+        else VM_FatalError(ctx, "pushac :: no memory for a nested array write");
         return sp;
       }
       g_arrayOwner = owner;

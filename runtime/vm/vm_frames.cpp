@@ -73,6 +73,10 @@ uint8_t* VM_CallScript(CCode* script, int argc, uint8_t* sp, VMExecContext& ctx,
     sp += 16 * argc;
     return VM_PushUndefined(ctx, sp);
   }
+  if (!VM_PrepareHandlers(script->vmBuffer)) [[unlikely]] {
+    VM_FatalError(ctx, "VM :: no memory to prepare the script %s", script->name ? script->name : "");
+    return sp;
+  }
   if (g_VMTrace) [[unlikely]]
     DebugConsole().Output("script call = %s\n", script->name ? script->name : "");
   VM_CountTransfer();

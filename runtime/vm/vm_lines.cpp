@@ -4,6 +4,7 @@
 
 #include "runtime/core/hash_map.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/process_object.h"
 #include "runtime/core/utf8.h"
 #include "runtime/vm/vm.h"
 
@@ -30,7 +31,7 @@ struct TextKeyTraits {
 typedef CHashMap<const char*, DirectiveTable*, TextKeyTraits> LineDirectiveCache;
 
 LineDirectiveCache& LineDirectives() {
-  static LineDirectiveCache* cache = new LineDirectiveCache(8);  // lives for the process
+  static ProcessObject<LineDirectiveCache> cache(8);  // lives for the process
   return *cache;
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/hash_map.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/process_object.h"
 #include "runtime/vm/vm_context.h"
 
 namespace {
@@ -21,7 +22,7 @@ struct BytesKeyTraits {
 typedef CHashMap<const uint8_t*, VMPrepared*, BytesKeyTraits> PreparedHandlerCache;
 
 PreparedHandlerCache& PreparedCache() {
-  static PreparedHandlerCache* cache = new PreparedHandlerCache(8);  // lives for the process
+  static ProcessObject<PreparedHandlerCache> cache(8);  // lives for the process
   return *cache;
 }
 
@@ -310,6 +311,7 @@ const VMCallTarget* VM_ResolveCallTarget(VMPrepared* p, int32_t index) {
     return nullptr;
   CCode* code = s.code;
   VMPrepared* callee = VM_PrepareHandlers(code->vmBuffer);
+  if (!callee) return nullptr;  // no memory to prepare it: the general path fails the call
   // The fast loop enters the callee itself when the call passes as many arguments as the
   // script declares and no prototype is to be set; a bad entry (which the general path reports)
   // also leaves the entry at -1.
@@ -336,12 +338,15 @@ VMPrepared* VM_PrepareHandlersSlow(VMBuffer* buffer) {
       return shared;
     }
   }
-  // The prepared form is the interpreter's own, made whatever bound the allocation meter holds
-  // for the code that runs (a debugger's watch is one packet of code: its form is a few MiB at
-  // most). Without memory for it no code can run: the game ends, as it does on an error.
+  // The prepared form is the interpreter's own, made under a grant of whatever bound the
+  // allocation meter holds for the code that runs (a debugger's watch is one packet of code: its
+  // form is a few MiB at most). Code under a bound that finds no memory for it fails (its run
+  // stops where it would enter the code). Without memory for the game's own code, no code can
+  // run: the game ends, as it does on an error.
   MemoryMeterGrant grant;
   VMPrepared* p = Build(buffer);
   if (!p) [[unlikely]] {
+    if (g_VMBoundedRun) return nullptr;
     Error_Report("VM :: no memory to prepare a unit of %d bytes of code", buffer->length);
     if (Code_Hooks().exitProcess) Code_Hooks().exitProcess(-1);
     std::exit(-1);

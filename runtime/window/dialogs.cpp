@@ -341,11 +341,30 @@ int32_t Deliver(HttpRequest* request, void*, int32_t* asyncLoad) {
   return kDialogSubtype;
 }
 
-void Forget(HttpRequest* request) { Records().erase(request->id); }
+// The cleanup of a dialog's request: after delivery, at game end, or when a failed bounded run
+// (a debugger's watch) that asked for the dialog takes it back, which closes it if it is open.
+void Forget(HttpRequest* request) {
+  const int32_t id = request->id;
+  Records().erase(id);
+  for (auto q = Queue().begin(); q != Queue().end(); ++q) {
+    if (*q != id) continue;
+    const bool shown = q == Queue().begin();
+    Queue().erase(q);
+    if (shown && Open().id == id) {
+      CloseOpenPrompt();
+      OpenOldest();
+    }
+    break;
+  }
+}
 
 int32_t Enqueue(DialogKind kind, const char* caption, const char* prompt, const char* defaultText) {
   // The record takes the next request id; it is delivered once the dialog answers (state 7).
-  auto* r = new HttpRequest(nullptr, 0, Deliver, Forget, nullptr, true);
+  auto* r = new HttpRequest(nullptr, 0, Deliver, Forget, nullptr);
+  if (r && !Http_Link(r, true)) {
+    delete r;
+    r = nullptr;
+  }
   if (!r) return -1;
   const int32_t id = r->id;
   DialogRecord d;

@@ -46,6 +46,7 @@
 #include "tests/audio/product_wiring.h"
 #include "tests/support/builtin_call.h"
 #include "tests/support/object_world.h"
+#include "tests/support/test_waits.h"
 #include "tools/datafile/writer_audio.h"
 #include "tools/soundfile/sound_files.h"
 
@@ -184,13 +185,10 @@ TEST_F(AudioBuiltinTest, GroupsLoadThroughTheFrameStepAndPostTheirEvents) {
   for (double refused : {0.0, 2.0}) EXPECT_EQ(Call("audio_group_load", {refused}).Real(), 0) << refused;
   EXPECT_EQ(Call("audio_group_load", {1}).Real(), 1);
   EXPECT_EQ(Call("audio_group_load", {1}).Real(), 0);  // read already, still waiting
-  bool loaded = false;
+  // The group's loader reads it on a thread of its own, in its own time (a hang guard only).
   testing::internal::CaptureStdout();
-  for (int i = 0; i < 3000 && !loaded; ++i) {
-    Startup_FrameAudioStep();
-    loaded = !Events(AUDIO_EVENT_SAVE_LOAD).empty();
-    if (!loaded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  const bool loaded = Test_StepUntil([&] { return !Events(AUDIO_EVENT_SAVE_LOAD).empty(); },
+                                     [] { Startup_FrameAudioStep(); });
   testing::internal::GetCapturedStdout();
   ASSERT_TRUE(loaded);
   const int32_t map = Events(AUDIO_EVENT_SAVE_LOAD)[0];
@@ -229,7 +227,8 @@ TEST_F(AudioBuiltinTest, PlaybackEndedIsPostedAfterTheSoundsLengthOnTheNullDevic
   const int32_t voice = int32_t(Call("audio_play_sound", {0, 0, Val::Bool(false)}).Real());
   ASSERT_GT(voice, 0);
   std::vector<int32_t> ended;
-  for (int i = 0; i < 300 && ended.empty(); ++i) {
+  const auto deadline = Test_HangDeadline();  // a hang guard only: the sound is 0.1 s long
+  while (ended.empty() && std::chrono::steady_clock::now() < deadline) {
     // The silent device's thread reads the test clock: it stays put, the sleep is the time.
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     Startup_FrameAudioStep();

@@ -13,6 +13,7 @@
 #include "tests/audio/core_fixture.h"
 #include "tests/audio/product_wiring.h"
 #include "tests/data/load_fixture.h"
+#include "tests/support/test_waits.h"
 #include "tools/datafile/writer_audio.h"
 
 namespace {
@@ -105,7 +106,7 @@ TEST_F(AudioChunkTest, AWriterBuiltGameLoadsItsSoundsAndGroups) {
   EXPECT_EQ(Printed([&] { ASSERT_TRUE(Audio_ReadGroupFile("audiogroup1.dat", 1, bytes, uint32_t(size))); }),
             "Audio group 1 -> Loading...\n");
   const AudioGroup* g = AudioCore().groups[1];
-  for (int i = 0; i < 5000 && !g->loaderDone.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(Test_WaitUntil([g] { return g->loaderDone.load(); }));
   Printed([this] { Tick(); });
   EXPECT_TRUE(Audio_IsGroupLoaded(1));
   EXPECT_GT(Play(2), 0);

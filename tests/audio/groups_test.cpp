@@ -6,6 +6,7 @@
 
 #include "runtime/audio/core/audio_chunks.h"
 #include "tests/audio/core_fixture.h"
+#include "tests/support/test_waits.h"
 #include "tools/datafile/writer_audio.h"
 
 namespace {
@@ -47,11 +48,10 @@ class GroupTest : public AudioCoreTest {
     MemoryManager_Free(block);
     return false;
   }
+  // The loader's thread reads the group in its own time (the bound is a hang guard only).
   void WaitForLoader(int32_t group) {
     const AudioGroup* g = AudioCore().groups[size_t(group)];
-    for (int i = 0; i < 5000 && !g->loaderDone.load(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(g->loaderDone.load());
+    ASSERT_TRUE(Test_WaitUntil([g] { return g->loaderDone.load(); }));
   }
   // Loads group 1 to the end.
   void LoadMusic() {

@@ -10,6 +10,7 @@
 #include "runtime/core/overlay_switches.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "tests/audio/builtin_fixture.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -202,12 +203,8 @@ TEST_F(ScriptSoundTest, SyncGroupsThroughTheBuiltinsAndTheOverlay) {
   EXPECT_EQ(std::string(info.tracks[1].name), (dir / "mus_stem.ogg").string());
   EXPECT_EQ(info.tracks[1].sampleRate, 22050);
   Call("audio_start_sync_group", {0});
-  bool playing = false;
-  for (int i = 0; i < 500 && !playing; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    playing = Call("audio_sync_group_is_playing", {0}).Real() == 1;
-  }
-  EXPECT_TRUE(playing);
+  EXPECT_TRUE(Test_WaitUntil([&] { return Call("audio_sync_group_is_playing", {0}).Real() == 1; },
+                             std::chrono::milliseconds(2)));
   Call("audio_stop_sync_group", {0});
   Call("audio_destroy_sync_group", {1});
   Call("audio_sync_group_debug", {-1});
@@ -297,9 +294,11 @@ TEST_F(SdlRecordingTest, RecordingEventsDeliverTheCapturedFile) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "audio_start_recording: device 0 already recording\n"
             "audio_stop_recording : recorder 3 is not currently recording\n");
+  // The device records in real time, the file's length and a little more (a hang guard only).
   std::vector<int16_t> got;
   size_t seen = 0;
-  for (int i = 0; i < 400 && got.size() < samples.size() + 1000; ++i) {
+  const auto deadline = Test_HangDeadline();
+  while (got.size() < samples.size() + 1000 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     Startup_FrameAudioStep();
     const std::vector<int32_t> events = Events(AUDIO_EVENT_RECORDING);

@@ -17,6 +17,7 @@
 #include "runtime/audio/mixer/mix_bus.h"
 #include "runtime/audio/mixer/output_devices.h"
 #include "runtime/audio/mixer/playback_end_tracker.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -68,12 +69,12 @@ class SdlOutputTest : public ::testing::Test {
     return s;
   }
 
-  // Waits for the source to stop (at most 30 s); answers the seconds waited.
+  // Waits for the source to stop (at most kTestHangSeconds, a hang guard only); answers the
+  // seconds waited.
   static double WaitUntilStopped(ALuint s) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now(), deadline = Test_HangDeadline();
     ALint state = AL_PLAYING;
-    while (state == AL_PLAYING &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+    while (state == AL_PLAYING && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       alGetSourcei(s, AL_SOURCE_STATE, &state);
     }

@@ -11,6 +11,7 @@
 
 #include "runtime/audio/core/ogg/ogg_channel.h"
 #include "tests/audio/core_fixture.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -58,10 +59,11 @@ class StreamingTest : public AudioCoreTest, public testing::WithParamInterface<b
   int64_t DecodedFrames() const { return int64_t(decoded.pcm.size() / 2); }
 
   // Waits until the streaming side has caught up with the source: started, and every buffer it
-  // finished refilled and queued again (with the thread; polled, the tick did it already).
+  // finished refilled and queued again (with the thread, in its own time: the bound is a hang
+  // guard only; polled, the tick did it already).
   void CatchUp(ALuint source) {
     if (polled) return;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = Test_HangDeadline();
     for (;;) {
       ALint processed = 0, queued = 0, state = 0;
       alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
@@ -81,11 +83,13 @@ class StreamingTest : public AudioCoreTest, public testing::WithParamInterface<b
     return out;
   }
 
-  // Ticks until the voice is released (the channel stopped), at most `ticks` times.
-  bool Released(int32_t voiceId, int ticks = 50) {
-    for (int i = 0; i < ticks; ++i) {
+  // Ticks until the voice is released (the channel stopped): polled, the ticks do the work, at
+  // most 50 of them; with the thread, until the thread has done it (a hang guard only).
+  bool Released(int32_t voiceId) {
+    if (!polled)
+      return Test_StepUntil([&] { return !Audio_FindVoice(voiceId); }, [&] { Tick(); }, std::chrono::milliseconds(5));
+    for (int i = 0; i < 50; ++i) {
       if (!Audio_FindVoice(voiceId)) return true;
-      if (!polled) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       Tick();
     }
     return !Audio_FindVoice(voiceId);
@@ -191,7 +195,7 @@ TEST_P(StreamingTest, PausingBeforeTheStartAndSeekingWhilePaused) {
   Audio_SetTrackPosition(voice, 2.0f);
   Tick();
   if (!polled) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = Test_HangDeadline();
     while ((State(source) != AL_PAUSED || std::abs(Audio_GetTrackPosition(voice) - 2.0) > 1e-4) &&
            std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -212,8 +216,11 @@ TEST_P(StreamingTest, ALinkOfAnotherLayoutEndsTheStream) {
   chained.insert(chained.end(), stereo.begin(), stereo.end());
   const int32_t voice = Play(AddStreamed("mus_chained.ogg", chained));
   ASSERT_GE(voice, 0);
+  // Polled, 320 periods play the first link and reach the second; with the thread, the thread
+  // gets there in its own time (a hang guard only).
   std::string printed;
-  for (int i = 0; i < 320 && Audio_FindVoice(voice); ++i) {
+  const auto deadline = Test_HangDeadline();
+  for (int i = 0; (polled ? i < 320 : std::chrono::steady_clock::now() < deadline) && Audio_FindVoice(voice); ++i) {
     if (!polled) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     printed += Printed([&] {
       Mix16(kPeriod);
@@ -236,7 +243,8 @@ TEST_P(StreamingTest, AStreamOfThreeChannelsIsRefused) {
   const int32_t voice = Play(AddStreamed("mus_three.ogg", three));
   ASSERT_GE(voice, 0);
   std::string printed;
-  for (int i = 0; i < 100 && Audio_FindVoice(voice); ++i) {
+  const auto deadline = Test_HangDeadline();
+  for (int i = 0; (polled ? i < 100 : std::chrono::steady_clock::now() < deadline) && Audio_FindVoice(voice); ++i) {
     if (!polled) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     printed += Printed([&] { Tick(); });
   }

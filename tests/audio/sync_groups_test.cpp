@@ -11,14 +11,16 @@
 #include "runtime/audio/core/ogg/ogg_channel.h"
 #include "runtime/audio/core/script_sounds.h"
 #include "tests/audio/core_fixture.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
 constexpr int32_t kStemRate = 8000;
 
+// Until `done` holds: the stems' thread does its work in its own time (a hang guard only).
 template <class F>
 bool WaitFor(F&& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto until = Test_HangDeadline();
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -178,8 +180,10 @@ TEST_F(SyncGroupTest, AMissingTrackFileFailsTheGroup) {
   ASSERT_EQ(Audio_PlayInSyncGroup(g, stream), 1);
   std::filesystem::remove(file);
   Audio_StartSyncGroup(g);
+  // The group's thread fails to open the stream in its own time (a hang guard only).
   std::string printed;
-  for (int i = 0; i < 200 && COggAudio_Get().SyncGroup(g); ++i) {
+  const auto deadline = Test_HangDeadline();
+  while (COggAudio_Get().SyncGroup(g) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     printed += Printed([&] { Tick(); });
   }

@@ -16,6 +16,7 @@
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/variable_ids.h"
+#include "tests/support/meter_refusal.h"
 #include "tests/support/object_world.h"
 
 namespace {
@@ -29,11 +30,13 @@ class GCTest : public ObjectWorld, public ::testing::WithParamInterface<bool> {
     if (Threaded()) GC_StartThread();
   }
   void TearDown() override {
+    MemoryManager_StopMeter();
     ObjectWorld::TearDown();
     GC_StopThread();
     g_GCMultithreadActive = g_GCMultithreadRequested = true;
     g_GameRunning = false;
     g_GCStepBudget = 100;
+    g_GCRememberedIncomplete = false;  // (it stays set for the process once set)
   }
   static bool Threaded() { return GetParam(); }
   // A complete pass over generations 0..g, then the hand-over settled.
@@ -333,6 +336,177 @@ TEST_P(GCTest, HeadlessModeCollectsNothing) {
   g_GCAutomatic = true;
   GC_Collect();
   EXPECT_FALSE(Alive(lost));
+}
+
+// ---- without memory ------------------------------------------------------------------------------
+// Each pass below runs with every request of the main thread refused (the collector's thread is
+// not metered), after a pass with memory has sized what the test does not aim at (the object
+// table, its bitmap, the mark queue's blocks): what it aims at has to grow, and cannot.
+
+// A chain of n young structs hanging off the global object's member `name`; its last link.
+TdObjectBase* Chain(TdObjectBase* global, const char* name, int32_t n, std::vector<TdObjectBase*>* links) {
+  TdObjectBase* prev = global;
+  const char* member = name;
+  for (int32_t i = 0; i < n; ++i) {
+    TdObjectBase* s = ObjectWorld_NewStruct();
+    RValue v;
+    v.ConstructFromObject(s);
+    v.flags = 0;
+    prev->SetMemberValue(member, v, MEMBER_ATTR_ALL);
+    if (links) links->push_back(s);
+    prev = s;
+    member = "next";
+  }
+  return prev;
+}
+
+int g_disposeCalls = 0;
+CScriptRef* CountingDisposer() {
+  auto* m = new CScriptRef();
+  m->builtinRoutine = [](RValue&, CInstance*, CInstance*, int, RValue*) { ++g_disposeCalls; };
+  return m;
+}
+
+// The lists of a sweep's dead (the main thread's when "dispose" may be called, the collector's
+// thread's queue) do not refuse the dead for want of memory: the pass still frees every one of
+// them, and only them.
+TEST_P(GCTest, ASweepWhoseListsCannotGrowStillFreesAllItsDeadAndOnlyThem) {
+  TdObjectBase* kept = NewStruct();
+  Store(global, "nm_kept", kept);
+  std::vector<TdObjectBase*> dead;
+  Chain(global, "nm_chain", 20000, &dead);
+  // A dead struct with a "dispose" of its own: the main thread's sweep then frees after its walk.
+  TdObjectBase* carrier = NewStruct();
+  Store(carrier, "dispose", CountingDisposer());
+  Store(global, "nm_carrier", carrier);
+  dead.push_back(carrier);
+  Pass(0);
+  Clear(global, "nm_chain");
+  Clear(global, "nm_carrier");
+  g_disposeCalls = 0;
+  {
+    MeterRefusal refusing;
+    GC_Step(1);  // (the chain's first link was remembered by generation 0: a root of its passes)
+    EXPECT_GT(MeterRefusal::Refusals(), 0u) << "the list of the dead had to grow";
+  }
+  GC_WaitForThread();
+  GC_ProcessDecrefList();
+  EXPECT_TRUE(g_GCPassFinishedThisStep);
+  EXPECT_TRUE(Alive(kept));
+  size_t alive = 0;
+  for (TdObjectBase* o : dead) alive += Alive(o) ? 1 : 0;
+  EXPECT_EQ(alive, 0u);
+  EXPECT_EQ(g_disposeCalls, Threaded() ? 0 : 1);
+  ExpectHeapOk();
+}
+
+// A full pass without memory for the remembered sets its promotion makes promotes and compacts
+// nothing; what it found dead is freed, and the next full pass promotes.
+TEST_P(GCTest, AFullPassWithoutMemoryForItsNewSetsPromotesNothing) {
+  TdObjectBase* kept = NewStruct();
+  Store(global, "np_kept", kept);
+  std::vector<TdObjectBase*> dead;
+  Chain(global, "np_chain", 500, &dead);
+  Pass(4);
+  const int32_t generation = kept->generation;
+  Clear(global, "np_chain");
+  {
+    MeterRefusal refusing;
+    GC_Step(4);
+    EXPECT_GT(MeterRefusal::Refusals(), 0u);
+  }
+  GC_WaitForThread();
+  GC_ProcessDecrefList();
+  EXPECT_TRUE(g_GCPassFinishedThisStep);
+  ASSERT_TRUE(Alive(kept));
+  EXPECT_EQ(kept->generation, generation);
+  for (TdObjectBase* o : dead) ASSERT_FALSE(Alive(o));
+  ExpectHeapOk();
+  Pass(4);
+  EXPECT_EQ(kept->generation, generation + 1);
+  ExpectHeapOk();
+}
+
+// A pass that cannot have a bitmap for the grown object table, or a block for its mark queue,
+// frees nothing: the first does not start, the second is given up when its marking ends. The
+// next pass with memory frees what was dead and keeps what was reachable.
+TEST_P(GCTest, APassWithoutItsBitmapOrItsMarkQueueFreesNothing) {
+  struct Case {
+    const char* what;
+    bool markQueue;  // else the bitmap
+  } cases[] = {{"the bitmap for a grown table", false}, {"a new block of the mark queue", true}};
+  static int32_t markRuns = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The queue keeps its blocks (65,536 entries each) from pass to pass: each run marks a chain
+    // longer than any before it in the process. Its slots are made and freed first, so that the
+    // table does not grow for it.
+    const int32_t links = c.markQueue ? (1 << 16) * ++markRuns + 1000 : 1;
+    if (c.markQueue) {
+      Chain(global, "nq_chain", links, nullptr);
+      Clear(global, "nq_chain");
+    }
+    Pass(0);
+    std::vector<TdObjectBase*> reachable;
+    Chain(global, "nq_chain", links, &reachable);
+    std::vector<TdObjectBase*> dead;
+    for (const int32_t capacity = g_ObjectTable.capacity; !c.markQueue && g_ObjectTable.capacity == capacity;)
+      dead.push_back(NewStruct());
+    if (c.markQueue) dead.push_back(NewStruct());
+    {
+      MeterRefusal refusing;
+      GC_Step(0);
+      EXPECT_GT(MeterRefusal::Refusals(), 0u);
+    }
+    EXPECT_FALSE(g_GCPassInProgress);
+    EXPECT_FALSE(g_GCPassFinishedThisStep);
+    for (TdObjectBase* o : dead) ASSERT_TRUE(Alive(o));
+    ExpectHeapOk();
+    Pass(0);
+    EXPECT_TRUE(g_GCPassFinishedThisStep);
+    for (TdObjectBase* o : dead) ASSERT_FALSE(Alive(o));
+    EXPECT_TRUE(Alive(reachable.front()));
+    EXPECT_TRUE(Alive(reachable.back()));
+    ExpectHeapOk();
+    Clear(global, "nq_chain");
+  }
+}
+
+// Pushes the root stack has no memory for are counted (every pop pairs with its push) but not
+// held: the top is then unknown, no pass marks meanwhile, and since a write's barrier could not
+// file it, every later pass collects every generation. A young struct written into the global
+// object (generation 4) meanwhile, unremembered, survives the young pass asked for afterwards.
+TEST_P(GCTest, RootsTheStackCannotHoldStopMarkingAndLaterPassesCollectEverything) {
+  Store(global, "nr_young", global);  // the member exists before the writes without memory
+  Pass(0);
+  TdObjectBase* young = NewStruct();
+  const uint32_t depth = GC_RootDepth();
+  uint32_t pushed = 0;
+  {
+    MeterRefusal refusing;
+    while (GC_TopRoot() == (pushed ? young : nullptr) && pushed < (1u << 22)) {
+      GC_PushRoot(young);
+      ++pushed;
+    }
+    ASSERT_GT(MeterRefusal::Refusals(), 0u);
+    EXPECT_EQ(GC_TopRoot(), nullptr);
+    EXPECT_EQ(GC_RootDepth(), depth + pushed);
+    Store(global, "nr_young", young);
+    GC_Step(0);
+    EXPECT_FALSE(g_GCPassInProgress);
+    EXPECT_FALSE(g_GCPassFinishedThisStep);
+  }
+  EXPECT_EQ(GC_PopRoots(pushed), depth);
+  EXPECT_EQ(GC_TopRoot() != nullptr, depth > 0);
+  EXPECT_TRUE(g_GCRememberedIncomplete);
+  Pass(0);
+  EXPECT_TRUE(g_GCPassFinishedThisStep);
+  EXPECT_EQ(g_GCGenerationCollected, kGCGenerations - 1);
+  EXPECT_TRUE(Alive(young));
+  ExpectHeapOk();
+  Clear(global, "nr_young");
+  Pass(0);
+  EXPECT_FALSE(Alive(young));
 }
 
 class GCThreadedTest : public ObjectWorld {

@@ -7,6 +7,8 @@
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
 #include "runtime/core/job_manager.h"
+#include "tests/support/meter_refusal.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -81,6 +83,28 @@ TEST_F(JobTokens, JobWaitsForTheLastReleaseOfItsDependency) {
   EXPECT_FALSE(m.TokenExists(t));
   EXPECT_TRUE(m.mainQueue->RunOneJob());
   EXPECT_EQ(g_order, (std::vector<intptr_t>{2, 1}));
+}
+
+// A job the ring has no memory to hold is refused (-1) with its token given back; the jobs
+// queued before it run as they would have, and the next job, with memory, is queued.
+TEST_F(JobTokens, AJobTheRingCannotHoldIsRefusedAndGivesBackItsToken) {
+  const int32_t t = m.CreateToken();
+  JobQueue& q = *m.mainQueue;
+  intptr_t n = 0;
+  while (q.count.load() < q.capacity - 1) ASSERT_GE(q.AddJob(Record, 0, reinterpret_cast<void*>(++n), -1, nullptr, 0), 0);
+  {
+    MeterRefusal refusing(2, false);  // the job is made (the first request); the ring's growth is not
+    EXPECT_EQ(q.AddJob(Record, 0, reinterpret_cast<void*>(-1), t, nullptr, 0), -1);
+    EXPECT_EQ(MeterRefusal::Refusals(), 1u);
+  }
+  EXPECT_EQ(q.count.load(), n);
+  m.ReleaseTaskToken(t);  // the creator's reference was the last: the refused job took none
+  EXPECT_FALSE(m.TokenExists(t));
+  EXPECT_GE(q.AddJob(Record, 0, reinterpret_cast<void*>(++n), -1, nullptr, 0), 0);
+  while (q.count.load() > 0) ASSERT_TRUE(q.RunOneJob());
+  std::vector<intptr_t> expected;
+  for (intptr_t i = 1; i <= n; ++i) expected.push_back(i);
+  EXPECT_EQ(g_order, expected);
 }
 
 TEST_F(JobTokens, BlockedQueueReportsNothingRunnable) {
@@ -175,7 +199,7 @@ TEST(JobWorkers, WorkerJobsRunOnWorkersAndMainJobsOnlyInRunMainThreadJobs) {
   m.ReleaseTaskToken(done);
   int32_t deps[] = {done};
   m.PushJob(Count, 0, nullptr, -1, deps, 1, true);  // after every worker job
-  for (int i = 0; i < 20000 && g_ran.load() < 200; ++i) Thread_SleepMs(1);
+  Test_WaitUntil([] { return g_ran.load() >= 200; });  // the workers' own time: a hang guard only
   EXPECT_EQ(g_ran.load(), 200);
   EXPECT_EQ(g_ranOnMain.load(), 0);
   Thread_SleepMs(5);

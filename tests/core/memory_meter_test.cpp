@@ -1,6 +1,7 @@
 // The allocation meter's bound: what would pass it is refused before the heap is asked (no block
-// taken, nothing counted, no out-of-memory report), a grant lets the runtime's own needs pass it
-// by a margin only, and the callback at the limit runs before the allocation is granted.
+// taken, nothing counted, no out-of-memory report), a grant lets the runtime's own needs pass it,
+// what is kept for good is bounded across runs, faults can be injected, and the callback at the
+// limit runs before the allocation is granted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,24 +102,25 @@ TEST_F(MemoryMeterTest, WhatWouldPassTheBoundIsRefusedBeforeTheHeapIsAsked) {
   for (void* p : {grown, first, fits}) MemoryManager_Free(p);
 }
 
-// A grant lets the count pass the bound by kMeterGrantMargin at most; outside one the bound
+// A grant's requests are counted but never refused, whatever their size; outside one the bound
 // holds whatever was granted.
-TEST_F(MemoryMeterTest, AGrantPassesTheBoundByItsMarginOnly) {
+TEST_F(MemoryMeterTest, AGrantsRequestsAreCountedButNeverRefused) {
   MemoryManager_StartMeter(UINT64_MAX, nullptr);
   MemoryManager_SetMeterBound(1000);
-  void* granted;
-  void* beyond;
+  void* granted[2];
   {
     MemoryMeterGrant grant;
-    granted = MemoryManager_Alloc(kMeterGrantMargin, "t", 1, false);
-    beyond = MemoryManager_Alloc(2000, "t", 1, false);
+    granted[0] = MemoryManager_Alloc(200000, "t", 1, false);
+    granted[1] = MemoryManager_Alloc(2000, "t", 1, false);
   }
-  EXPECT_NE(granted, nullptr);
-  EXPECT_EQ(beyond, nullptr);
+  EXPECT_NE(granted[0], nullptr);
+  EXPECT_NE(granted[1], nullptr);
   EXPECT_EQ(MemoryManager_Alloc(8, "t", 1, false), nullptr);
-  EXPECT_EQ(MemoryManager_MeterRefusals(), 2u);
-  EXPECT_EQ(MemoryManager_MeteredBytes(), kMeterGrantMargin);
-  MemoryManager_Free(granted);
+  EXPECT_EQ(MemoryManager_MeterRefusals(), 1u);
+  EXPECT_EQ(MemoryManager_MeteredBytes(), 202000u);
+  EXPECT_TRUE(MemoryManager_MeterStopped());
+  MemoryManager_StopMeter();
+  for (void* p : granted) MemoryManager_Free(p);
 }
 
 // The callback at the limit runs inside the allocation that would pass it, before the grant: a
@@ -147,36 +149,40 @@ TEST_F(MemoryMeterTest, TheCallbackAtTheLimitRunsBeforeTheGrant) {
   MemoryManager_Free(under);
 }
 
-// An injected fault refuses the meter's nth request, granted or not, and only that one unless it
-// persists; set while the meter is off it counts from the next start, and a stop clears it.
-TEST_F(MemoryMeterTest, AFaultRefusesTheNthRequestGrantedOrNot) {
+// An injected fault refuses the meter's nth request, and only that one unless it persists; a
+// granted request is neither refused nor numbered, unless the fault stands for an exhausted
+// heap. Set while the meter is off a fault counts from the next start, and a stop clears it.
+TEST_F(MemoryMeterTest, AFaultRefusesTheNthRequestTheMeterCouldRefuse) {
   struct Case {
     const char* what;
     bool persistent;
-    bool granted;
-    const char* refused;  // of six requests, 'x' where one is refused
+    bool grantedToo;      // as an exhausted heap: granted requests are numbered and refused too
+    const char* granted;  // of six requests, 'g' where one is made under a grant
+    const char* refused;  // 'x' where one is refused
   } cases[] = {
-      {"once", false, false, "..x..."},
-      {"once, granted", false, true, "..x..."},
-      {"from the third on", true, false, "..xxxx"},
+      {"once", false, false, "......", "..x..."},
+      {"once, past a granted one", false, false, ".g....", "...x.."},
+      {"from the third on", true, false, "......", "..xxxx"},
+      {"from the third on, one granted", true, false, "....g.", "..xx.x"},
+      {"from the third on, granted ones too", true, true, "..g.g.", "..xxxx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryManager_SetMeterFault(3, c.persistent);  // while off: from the next start
+    MemoryManager_SetMeterFault(3, c.persistent, c.grantedToo);  // while off: from the next start
     MemoryManager_StartMeter(UINT64_MAX, nullptr);
     std::string seen;
     void* blocks[6] = {};
-    for (void*& b : blocks) {
-      if (c.granted) {
+    for (int i = 0; i < 6; ++i) {
+      if (c.granted[i] == 'g') {
         MemoryMeterGrant grant;
-        b = MemoryManager_Alloc(100, "t", 1, false);
+        blocks[i] = MemoryManager_Alloc(100, "t", 1, false);
       } else {
-        b = MemoryManager_Alloc(100, "t", 1, false);
+        blocks[i] = MemoryManager_Alloc(100, "t", 1, false);
       }
-      seen += b ? '.' : 'x';
+      seen += blocks[i] ? '.' : 'x';
     }
     EXPECT_EQ(seen, c.refused);
-    EXPECT_EQ(MemoryManager_MeterRequests(), 6u);
+    EXPECT_EQ(MemoryManager_MeterRequests(), c.grantedToo ? 6u : uint64_t(std::count(c.granted, c.granted + 6, '.')));
     EXPECT_EQ(MemoryManager_MeterRefusals(), uint64_t(std::count(seen.begin(), seen.end(), 'x')));
     MemoryManager_StopMeter();
     for (void* b : blocks) MemoryManager_Free(b);
@@ -211,7 +217,7 @@ TEST_F(MemoryMeterTest, ChargesForMemoryOutsideTheManagerMeetTheBound) {
   MemoryManager_StopMeter();
 }
 
-// What is kept in the runtime's tables takes no grant's margin and is counted on the process's
+// What is kept in the runtime's tables is refused as outside a grant and counted on the process's
 // account across runs, which refuses what would pass its bound.
 TEST_F(MemoryMeterTest, WhatIsKeptIsBoundedAcrossRuns) {
   const uint64_t kept = MemoryManager_MeterKeptBytes();
@@ -220,7 +226,7 @@ TEST_F(MemoryMeterTest, WhatIsKeptIsBoundedAcrossRuns) {
   auto run = [&](uint64_t size) {
     MemoryManager_StartMeter(UINT64_MAX, nullptr);
     MemoryManager_SetMeterBound(2500);
-    MemoryMeterGrant grant;  // a grant's margin does not reach what is kept
+    MemoryMeterGrant grant;  // a grant does not reach what is kept
     MemoryMeterKeep keep;
     void* p = MemoryManager_Alloc(size, "t", 1, false);
     MemoryManager_StopMeter();

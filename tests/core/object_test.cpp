@@ -173,11 +173,17 @@ TEST_F(ObjectBaseTest, FixedSlotsAndOutOfRangeIdsFallBackToTheMap) {
   o->slots = static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * 3, true));
   for (int i = 0; i < 3; ++i) o->slots[i].ConstructFromDouble(i);
   EXPECT_EQ(o->GetOrAddSlot(2), &o->slots[2]);
-  for (int32_t id : {3, 100000, -1, INT_MAX}) {
+  for (int32_t id : {3, 100000}) {
     RValue* s = o->GetOrAddSlot(id);
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(s >= o->slots && s < o->slots + 3) << id;
     EXPECT_EQ(s, o->FindOwnMember(id)) << id;
+  }
+  // Ids that cannot key the map (-1 is what a name that could not be entered gets) have no
+  // slot: an entry of theirs would read as an empty one, and the collector would not see it.
+  for (int32_t id : {-1, INT_MAX}) {
+    EXPECT_EQ(o->GetOrAddSlot(id), nullptr) << id;
+    EXPECT_EQ(o->FindOwnMember(id), nullptr) << id;
   }
   delete o;
 }

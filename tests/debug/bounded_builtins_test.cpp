@@ -14,21 +14,14 @@
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_services.h"
-#include "runtime/ds/ds.h"
-#include "runtime/files/buffers/buffer_table.h"
-#include "runtime/variables/variable_access.h"
-#include "runtime/world/instances/cobject.h"
-#include "runtime/world/instances/instance.h"
-#include "tests/vm/vm_fixture.h"
+#include "tests/debug/bounded_fixture.h"
 
 namespace {
 
-class BoundedBuiltinsTest : public VMTest {
+class BoundedBuiltinsTest : public BoundedRunTest {
  protected:
   void SetUp() override {
-    VMTest::SetUp();
-    m_self = new CInstance(0, 0, 0, Object_GetInternalIndex());
-    GC_KeepAlive(m_self);
+    BoundedRunTest::SetUp();
     Global("arr", Run("push.d 1\nconv.d.v\npush.d 100\nconv.d.v\ncall.i array_create 2\nret.v"));
     Global("text", Run("push.d 1000\nconv.d.v\npush.ds \"ab\"\nconv.ds.v\ncall.i string_repeat 2\nret.v"));
     Global("st", Run("push.ds \"x\"\nconv.ds.v\npush.ds \"a\"\nconv.ds.v\npush.d 1\nconv.d.v\npush.ds \"b\"\n"
@@ -39,33 +32,6 @@ class BoundedBuiltinsTest : public VMTest {
     Global("buf", Run("push.d 1\nconv.d.v\npush.d 1\nconv.d.v\npush.d 64\nconv.d.v\ncall.i buffer_create 3\nret.v"));
     Global("json", Run("push.ds \"[1,2,[3,[4]],{}]\"\nconv.ds.v\nret.v"));
   }
-  void TearDown() override {
-    DS_FreeAll();
-    VMTest::TearDown();
-  }
-  void Global(const char* name, Value v) { GlobalVariable_Set(Variable_GetOrAddId(name), INT32_MIN, &v); }
-  static std::string GlobalText(const char* name) {
-    RValue v;
-    v.ConstructUndefined();
-    GlobalVariable_Get(Variable_GetOrAddId(name), INT32_MIN, &v, false, false);
-    TextBuilder t{};
-    t.AppendValue(&v);
-    std::string s = t.Text();
-    t.Free();
-    RValue::FreeIfOwning(v);
-    return s;
-  }
-  // The structures and buffers in their tables.
-  static int Structures() {
-    int n = 0;
-    for (int32_t kind = DS_KIND_MAP; kind <= DS_KIND_PRIORITY; ++kind)
-      if (DsTable* t = DS_GetTable(kind))
-        for (int32_t i = 0; i < t->count; ++i) n += t->slots[i] != nullptr;
-    for (int32_t i = 0; i < Buffer_TableLength(); ++i) n += Buffer_Get(i) != nullptr;
-    return n;
-  }
-
-  CInstance* m_self = nullptr;
 };
 
 // What the row's code does; every row ends storing what it made in global.made, so that a
@@ -153,7 +119,9 @@ TEST_F(BoundedBuiltinsTest, WhatTheBoundRefusesFailsCleanly) {
       GC_Step(-1);
       MemoryManagerStats collected{};
       MemoryManager_GetStats(&collected);
-      EXPECT_LE(collected.bytesInUse - settled.bytesInUse, int64_t(bound) + 4096);
+      // (Less what the runtime's own tables take when one of them grows by a step: the object
+      // table, the cache of prepared code.)
+      EXPECT_LE(collected.bytesInUse - settled.bytesInUse, int64_t(bound) + 16384);
     }
   }
 }

@@ -9,6 +9,7 @@
 
 #include "platform/sockets/sockets.h"
 #include "runtime/code/profiler.h"
+#include "runtime/core/console.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/objects/gc.h"
@@ -25,6 +26,7 @@
 #include "runtime/variables/variable_access.h"
 #include "runtime/world/rooms/room_change.h"
 #include "tests/debug/debug_fixture.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -361,16 +363,17 @@ TEST_F(BreakpointsTest, ALoopingConditionBreaksInsteadOfRunningForEver) {
 // (here a clock that moves a second at each read, so that every time check finds its time
 // passed): the status sent before the routine ran is answered by the break the condition ends
 // in, and the debugger's resume, sent once it has seen the break, lets the routine go on. A
-// client thread plays the debugger; it gives up, closing the link, rather than wait for ever.
+// client thread plays the debugger; it gives up, closing the link, rather than wait for ever
+// (a hang guard only, tests/support/test_waits.h).
 TEST_F(BreakpointsTest, PacketsThatComeWhileAConditionRunsWaitForItsAnswer) {
   SetInterpreterClock(1000000);
   CCode* code = SetLoopingCondition();
   Send(1, Status());
   uint32_t firstPaused = 2, statuses = 0;
   std::thread debugger([&] {
-    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = Test_HangDeadline();
     std::vector<uint8_t> got;
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+    while (std::chrono::steady_clock::now() < deadline) {
       uint8_t chunk[4096];
       const int64_t n = plat::Socket_Receive(m_client, chunk, sizeof chunk);
       if (n > 0) got.insert(got.end(), chunk, chunk + n);
@@ -492,10 +495,11 @@ TEST_F(BreakpointsTest, AWatchStoppedForMemoryEndsTheList) {
 }
 
 // A builtin that goes on allocating inside one call is stopped at the time bound too: the clock
-// is read at each megabyte it asks for, not only between transfers. With a clock that moves a
-// second at each read, splitting a text into 300,000 pieces is stopped at its first megabyte.
+// is read at each megabyte it asks for, not only between transfers and calls. With a clock that
+// moves a second at each read inside a builtin, splitting a text into 300,000 pieces is stopped
+// at its first megabyte.
 TEST_F(BreakpointsTest, ABuiltinThatGoesOnAllocatingStopsAtTheTimeBound) {
-  SetInterpreterClock(1000000);
+  SetInterpreterClock(1000000, true);
   const VMProgram split = VM_Assemble(R"(
     push.ds ","
     conv.ds.v
@@ -512,21 +516,22 @@ TEST_F(BreakpointsTest, ABuiltinThatGoesOnAllocatingStopsAtTheTimeBound) {
 
 // Builtins whose own loop asks for nothing as it goes on are stopped at the time bound inside
 // their one call as well: a contact move of 2^31 - 1 one-pixel steps with nothing in the way, a
-// sleep of ten minutes. With a clock that moves a second at each read, each is
-// stopped at its first look at the clock, and answers at once instead of after its whole work.
+// sleep of ten minutes. With a clock that moves a second at each read inside a builtin, each is
+// stopped at its first look at the clock: the whole request reads the clock a handful of times,
+// where the move would look at it every 4,096 steps and the sleep every 10 ms slice to their ends
+// (half a million and sixty thousand reads). A count, whatever the machine's speed.
 TEST_F(BreakpointsTest, ABuiltinThatLoopsWithoutAllocatingStopsAtTheTimeBound) {
-  SetInterpreterClock(1000000);
+  SetInterpreterClock(1000000, true);
   const char* const kCalls[] = {
       "push.d 2147483647\nconv.d.v\npush.d 0\nconv.d.v\ncall.i move_contact_solid 2",
       "push.d 600000\nconv.d.v\ncall.i sleep 1",
   };
   for (const char* call : kCalls) {
     SCOPED_TRACE(call);
-    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    const int64_t before = FakeClock();
     EXPECT_EQ(AskWatches({VM_Assemble(std::string(call) + "\npopz.v\npush.d 1\nconv.d.v\nret.v")}),
               std::vector<std::string>{"Unable to evaluate"});
-    // Far more than the few milliseconds it takes stopped, far less than its whole work.
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 60.0);
+    EXPECT_LT((FakeClock() - before) / FakeStep(), 100) << "reads of the interpreter's clock";
   }
 }
 
@@ -645,8 +650,11 @@ TEST_F(BreakpointsTest, WatchesOutsideAFrameOutliveACollection) {
 
 
 // Stopped at a breakpoint, the pause loop serves a debugger that sent queries with large replies
-// and reads none of them: no reply waits on its socket; the replies queue until their bound, the
-// debugger is dropped and the routine goes on at once.
+// and reads none of them: no reply waits on its socket. The link stops reading the debugger once
+// its queue is past kDebugQueuedBeforeReading, and drops it when its socket has taken nothing for
+// the stall's time; the routine then goes on. That drop shows the loop kept serving the link: a
+// loop that waited on the socket would wait for ever (CTest's time-out ends it), and the time it
+// takes is the stall's and not a figure to check.
 TEST_F(BreakpointsTest, ThePauseLoopDoesNotWaitOnADebuggerThatReadsNothing) {
   auto* list = new CDS_List();
   const std::string big(100000, 'x');
@@ -665,12 +673,15 @@ TEST_F(BreakpointsTest, ThePauseLoopDoesNotWaitOnADebuggerThatReadsNothing) {
   contents.S32(index);
   contents.S32(0);
   for (int i = 0; i < 8; ++i) Send(13, contents);  // each reply some megabytes
-  const auto start = std::chrono::steady_clock::now();
+  OutputConsole().StartCapture();
   EXPECT_EQ(Run(code).val, 5.0);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::string said = OutputConsole().TakeCapture();
   EXPECT_FALSE(Debug_IsConnected());
   EXPECT_FALSE(Debug_IsPaused());
-  EXPECT_LT(seconds, 3.0) << "the pause loop waited on the debugger's socket";
+  EXPECT_NE(said.find("Debugger dropped: it left more than " + std::to_string(kDebugQueuedBeforeReading) +
+                      " bytes of replies unread for "),
+            std::string::npos)
+      << said;
   DS_FreeAll();
 }
 

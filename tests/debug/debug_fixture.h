@@ -3,6 +3,7 @@
 // debugger's code addresses resolve to them), and a debugger client on loopback that services
 // the link (same thread) while it waits.
 #pragma once
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -10,10 +11,12 @@
 
 #include "platform/sockets/sockets.h"
 #include "runtime/code/code_unit.h"
+#include "runtime/core/routine_types.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/debug_packet.h"
 #include "runtime/net/sockets/packet_framing.h"
 #include "runtime/vm/vm_hooks.h"
+#include "tests/support/test_waits.h"
 #include "tests/vm/vm_fixture.h"
 
 class DebugTest : public VMTest {
@@ -71,13 +74,17 @@ class DebugTest : public VMTest {
     const std::vector<uint8_t> bytes = Packet(command, payload);
     ASSERT_EQ(plat::Socket_Send(m_client, bytes.data(), bytes.size()), int64_t(bytes.size()));
   }
-  // Services the link until one whole reply arrived (empty when the server closed or sent none).
+  // Services the link until one whole reply arrived (empty when the server closed or sent none):
+  // at most 200 services, each followed by a poll of 5 ms for what it sent (a count of the
+  // link's work, whatever the machine's speed; a reply that is not coming costs a second).
   std::vector<uint8_t> Reply(bool* closed = nullptr) { return Collect(true, closed); }
-  // Waits for one whole reply without servicing the link (another thread answers).
+  // Waits for one whole reply without servicing the link (another thread answers, which may take
+  // its time on a loaded machine: the bound is a hang guard, tests/support/test_waits.h).
   std::vector<uint8_t> ReplyServedElsewhere() { return Collect(false, nullptr); }
   std::vector<uint8_t> Collect(bool serve, bool* closed) {
     std::vector<uint8_t> got;
-    for (int i = 0; i < 200; ++i) {
+    const auto deadline = Test_HangDeadline();
+    for (int i = 0; serve ? i < 200 : std::chrono::steady_clock::now() < deadline; ++i) {
       if (serve) Debug_Tick();
       uint8_t chunk[65536];
       const int64_t n = plat::Socket_Receive(m_client, chunk, sizeof chunk);
@@ -127,7 +134,10 @@ class DebugTest : public VMTest {
 
   // The interpreter's clock held still, or moved on by `step` microseconds at each read, from
   // 0: what debugger code may run then depends on the work it counts, not on how fast the core
-  // is. VMTest's TearDown gives the interpreter its clock back.
+  // is. With `insideBuiltins`, only the reads made while a builtin runs move it (those of the
+  // allocation meter and of a builtin's own loop), so that the code's own reads before its
+  // calls find it where the last call left it. VMTest's TearDown gives the interpreter its clock
+  // back.
   static int64_t& FakeClock() {
     static int64_t now = 0;
     return now;
@@ -136,10 +146,13 @@ class DebugTest : public VMTest {
     static int64_t step = 0;
     return step;
   }
-  static void SetInterpreterClock(int64_t step) {
+  static void SetInterpreterClock(int64_t step, bool insideBuiltins = false) {
     FakeClock() = 0;
     FakeStep() = step;
-    VM_Hooks().timeMicroseconds = [] { return FakeClock() += FakeStep(); };
+    if (insideBuiltins)
+      VM_Hooks().timeMicroseconds = [] { return FakeClock() += g_CurrentBuiltin ? FakeStep() : 0; };
+    else
+      VM_Hooks().timeMicroseconds = [] { return FakeClock() += FakeStep(); };
   }
 
   plat::SocketHandle m_client = plat::kNoSocket;

@@ -28,6 +28,7 @@
 #include "runtime/graphics/texture_page.h"
 #include "runtime/net/sockets/packet_framing.h"
 #include "tests/debug/debug_fixture.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -172,8 +173,10 @@ TEST_F(DebugLinkTest, AHandshakeHasADeadline) {
   Connect();
   const std::vector<uint8_t> handshake = Packet(kDebugHandshakeCommand, DebugWriter());
   ASSERT_EQ(plat::Socket_Send(m_client, handshake.data(), 5), 5);  // the start of one, no more
+  // The deadline passes in the link's own time; the wait is a hang guard only.
   bool closed = false;
-  for (int i = 0; i < 10 && !closed; ++i) Reply(&closed);  // up to about ten seconds
+  const auto deadline = Test_HangDeadline();
+  while (!closed && std::chrono::steady_clock::now() < deadline) Reply(&closed);
   EXPECT_TRUE(closed);
   CloseClient();
   ConnectWithToken();

@@ -9,10 +9,12 @@
 #include <string>
 
 #include "runtime/code/object_model.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/debug/debug_view_builtins.h"
 #include "runtime/files/save_area.h"
 #include "tests/graphics/builtin_calls.h"
+#include "tests/support/meter_scope.h"
 #include "tests/support/object_world.h"
 
 namespace {
@@ -100,6 +102,32 @@ TEST_F(DebugViewsTest, ControlsLandInTheCurrentViewOrSection) {
   EXPECT_EQ(DbgView_All().size(), 1u);
 }
 
+// What a failed bounded run (a debugger's watch) made in the views is taken back: its views,
+// sections, controls and references, newest first; what was there before stays, and what the
+// run deleted stays deleted.
+TEST_F(DebugViewsTest, AFailedBoundedRunTakesBackWhatItMadeInTheViews) {
+  const int32_t before = StructRef("hp");
+  CallReal("dbg_checkbox", {Arg::Ref(before, REFTYPE_DBGREF)});
+  Result gone;
+  CallInto(gone, "dbg_section", {"Old"});
+  {
+    MeterScope meter;
+    const size_t mark = Metered_Mark();
+    const int32_t made = StructRef("mp");
+    CallReal("dbg_watch", {Arg::Ref(before, REFTYPE_DBGREF)});
+    CallReal("dbg_section_delete", {Ptr(gone.v.ptr)});
+    Result view;
+    CallInto(view, "dbg_view", {"Watch's", 1});
+    CallReal("dbg_slider", {Arg::Ref(made, REFTYPE_DBGREF), 0, 10});
+    Metered_Undo(mark);
+  }
+  EXPECT_EQ(DbgRef_Count(), before + 1);
+  ASSERT_EQ(DbgView_All().size(), 1u);
+  ASSERT_EQ(DbgView_All()[0]->sections.size(), 1u) << "the deleted section stays deleted";
+  EXPECT_EQ(DbgView_All()[0]->sections[0]->controls.size(), 1u);
+  EXPECT_EQ(DbgView_Current(), DbgView_All()[0]);
+}
+
 TEST_F(DebugViewsTest, RefCreateForms) {
   TdObjectBase* s = NewStruct();
   GC_KeepAlive(s);
@@ -170,6 +198,20 @@ TEST_F(DebugViewsTest, FunctionButtonsGetGlobalsOfTheirOwn) {
   EXPECT_EQ(CallError("dbg_button", {"Bad", Obj(NewStruct())}), "argument 1 needs to be function");
   EXPECT_EQ(CallError("dbg_button", {"Nothing", "text"}), "");
   EXPECT_EQ(v->controls.size(), 2u);
+
+  // A button a failed bounded run made goes with its global, and its number is had again.
+  char taken[32];
+  snprintf(taken, sizeof taken, "@@DbgRef%d@@", second + 1);
+  {
+    MeterScope meter;
+    const size_t mark = Metered_Mark();
+    CallReal("dbg_button", {"Watch's", Obj(fn)});
+    Metered_Undo(mark);
+  }
+  EXPECT_EQ(v->controls.size(), 2u);
+  EXPECT_FALSE(Objects().getMember(global, taken, &stored));
+  CallReal("dbg_button", {"Next", Obj(fn)});
+  EXPECT_EQ(DbgRef_Get(v->controls.back().ref)->name, taken);
 }
 
 TEST_F(DebugViewsTest, DropDownsAndSliders) {

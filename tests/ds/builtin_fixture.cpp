@@ -6,6 +6,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/memory/nursery.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/shell/startup.h"
 
@@ -53,4 +54,12 @@ std::string DsBuiltinTest::Printed(const char* name, std::vector<V> args) {
 int32_t DsBuiltinTest::Index(const V& ref) {
   EXPECT_EQ(ref.v.Kind(), VALUE_REF);
   return RValue_RefIndex(ref.v);
+}
+
+V DsBuiltinTest::Array(std::initializer_list<V> elements) {
+  V a;
+  Objects().createArray(&a.v, 0);
+  int32_t i = 0;
+  for (const V& e : elements) Objects().setElement(&a.v, i++, &e.v);
+  return a;
 }

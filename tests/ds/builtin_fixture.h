@@ -2,6 +2,7 @@
 // start-up's registration, over the product's hook tables, and called by name through the
 // builtin registry, as compiled scripts call them.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,4 +22,6 @@ class DsBuiltinTest : public DsTest {
   static std::string Printed(const char* name, std::vector<V> args = {});
   // The reference index of a create builtin's result.
   static int32_t Index(const V& ref);
+  // An array value holding copies of the elements.
+  static V Array(std::initializer_list<V> elements);
 };

@@ -3,8 +3,11 @@
 // parsed both ways and compared down to the bits and the member layout.
 #include <gtest/gtest.h>
 
+#include <json-c/json.h>
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runtime/core/value.h"
 #include "runtime/ds/json/json.h"
@@ -125,6 +128,37 @@ TEST_F(JsonReaderTest, NestingAboutTheDepthLimit) {
     objects += "1" + std::string(size_t(depth), '}');
     EXPECT_EQ(ReadsDirectly(arrays), depth < kJsonMaxDepth);
     EXPECT_EQ(ReadsDirectly(objects), depth < kJsonMaxDepth);
+  }
+}
+
+// json-c fed the text in pieces (so that the tree it builds can be charged as it grows) gives the
+// tree it gives of the whole text: a number or word cut at the end of a piece, an escape or a
+// multi-byte character cut in two, comments, errors and text after the value.
+TEST_F(JsonReaderTest, TheTextInPiecesGivesTheWholeTextsTree) {
+  auto whole = [](const std::string& text) {
+    json_tokener* tok = json_tokener_new_ex(kJsonMaxDepth + 1);
+    json_object* json = json_tokener_parse_ex(tok, text.c_str(), -1);
+    const bool ok = json_tokener_get_error(tok) == json_tokener_success;
+    json_tokener_free(tok);
+    std::string shown = ok && json ? json_object_to_json_string_ext(json, JSON_C_TO_STRING_PLAIN) : ok ? "#null" : "#error";
+    json_object_put(json);
+    return shown;
+  };
+  auto pieces = [](const std::string& text, size_t piece) {
+    json_object* json = Json_ParseInPieces(text.c_str(), piece);
+    std::string shown = json ? json_object_to_json_string_ext(json, JSON_C_TO_STRING_PLAIN) : "#error";
+    json_object_put(json);
+    return shown;
+  };
+  std::vector<std::string> texts = {
+      "5", "-12.5e3", "true", "null", "[1] x", "12x", "1 2", R"("\u00e9\ud83d\ude00)" "\xe2\x82\xac\"", R"(["a\\b\"c"])",
+      "/* c */ [1, // d\n 2]", R"({'k': 1, "a":1,"a":2})", "[NaN, -Infinity, 1e400]", "[1", "", "   ", R"({"a" 1})",
+      std::string(size_t(kJsonMaxDepth + 1), '[') + std::string(size_t(kJsonMaxDepth + 1), ']')};
+  for (uint64_t seed = 1; seed <= 300; ++seed) texts.push_back(JsonRandomDocument(seed).Make());
+  for (const std::string& text : texts) {
+    const std::string expected = whole(text);
+    for (size_t piece : {size_t(1), size_t(2), size_t(3), size_t(7), size_t(64), size_t(16384)})
+      EXPECT_EQ(pieces(text, piece), expected == "#null" ? "#error" : expected) << text << " in pieces of " << piece;
   }
 }
 

@@ -30,14 +30,6 @@ class JsonTest : public DsBuiltinTest {
   static V Parse(const std::string& text) { return Call("json_parse", {V(text)}); }
   static std::string Encode(const V& map) { return RValue::GetString(Call("json_encode", {map}).v); }
   static V Find(const V& map, const V& key) { return Call("ds_map_find_value", {map, key}); }
-  // An array value holding copies of the elements.
-  static V Array(std::initializer_list<V> elements) {
-    V a;
-    Objects().createArray(&a.v, 0);
-    int32_t i = 0;
-    for (const V& e : elements) Objects().setElement(&a.v, i++, &e.v);
-    return a;
-  }
   // Arrays nested `depth` deep around an empty one.
   static V Nested(int depth) {
     V inner = Array({});

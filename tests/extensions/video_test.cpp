@@ -19,6 +19,7 @@
 #include "runtime/net/http_requests.h"
 #include "tests/graphics/drawing_fixture.h"
 #include "tests/support/builtin_call.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -107,9 +108,10 @@ class VideoPlayback : public DrawingTest {
     DrawingTest::TearDown();
   }
 
-  // Runs the per-frame step until the condition holds (false after five seconds).
+  // Runs the per-frame step until the condition holds (false only after kTestHangSeconds: the
+  // decoding thread may take its time on a loaded machine).
   bool Until(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = Test_HangDeadline();
     while (!condition()) {
       if (std::chrono::steady_clock::now() > end) return false;
       Video_Update();
@@ -183,13 +185,19 @@ TEST_F(VideoPlayback, LoopingRestartsWithoutEnding) {
   Call("video_enable_loop", {1});
   EXPECT_EQ(Call("video_is_looping").Real(), 1);
   ASSERT_TRUE(Until([] { return Video_GetStatus() == 2; }));
-  // Past two lengths of the clip it still plays, and no end was posted.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
-  while (std::chrono::steady_clock::now() < end) {
-    Video_Update();
-    EXPECT_EQ(Video_GetStatus(), 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  // Through two restarts of the clip (its position going back; counted, so that a loaded machine
+  // that plays it more slowly sees them too) it still plays, and no end was posted.
+  int restarts = 0;
+  double last = Video_GetPosition();
+  ASSERT_TRUE(Test_StepUntil([&] { return restarts >= 2; },
+                             [&] {
+                               Video_Update();
+                               EXPECT_EQ(Video_GetStatus(), 2);
+                               const double at = Video_GetPosition();
+                               restarts += at < last;
+                               last = at;
+                             },
+                             std::chrono::milliseconds(20)));
   for (const std::string& type : Posted()) EXPECT_NE(type, "video_end");
   // A close ends it.
   Call("video_close");

@@ -20,6 +20,7 @@
 #include "tests/support/builtin_call.h"
 #include "tests/support/loopback_port.h"
 #include "tests/support/object_world.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -104,9 +105,10 @@ class Companion {
     if (peer_ >= 0) close(peer_);
     close(listener_);
   }
+  // The runner's connection, which comes at once (the bound is a hang guard only).
   bool Accept() {
     pollfd p{listener_, POLLIN, 0};
-    if (poll(&p, 1, 3000) <= 0) return false;
+    if (poll(&p, 1, kTestHangSeconds * 1000) <= 0) return false;
     peer_ = accept(listener_, nullptr, nullptr);
     return peer_ >= 0;
   }
@@ -116,9 +118,10 @@ class Companion {
     return std::string(reinterpret_cast<const char*>(&n), 4) + text;
   }
   void Send(const std::string& text) { SendRaw(Frame(text)); }
-  // The next message, while `step` keeps the runner going; "" after two seconds.
+  // The next message, while `step` keeps the runner going; "" when the link closed, or when none
+  // came after kTestHangSeconds (a hang guard only).
   std::string Next(const std::function<void()>& step) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = Test_HangDeadline();
     while (std::chrono::steady_clock::now() < end) {
       if (buffer_.size() >= 4) {
         uint32_t n;
@@ -178,9 +181,9 @@ class Wallpaper : public testing::Test {
     NetworkManager_Get()->Connect();
     ASSERT_TRUE(c.Accept());
   }
-  // Steps the link until the condition holds (two seconds at most).
+  // Steps the link until the condition holds (false only after kTestHangSeconds).
   static bool Until(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = Test_HangDeadline();
     while (!condition()) {
       if (std::chrono::steady_clock::now() > end) return false;
       Step();

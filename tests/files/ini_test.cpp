@@ -317,6 +317,7 @@ TEST_F(IniFiles, AValueWithNoMemoryForItEndsTheReadAndAWriteLeavesTheFileAsItWas
   IniFile empty;
   empty.SetText(text.c_str());  // the copy of the text itself cannot be had: read as empty
   EXPECT_EQ(empty.Sections(), nullptr);
+  EXPECT_FALSE(empty.Whole());
   g_allowedFrom = text.size() + 1;  // the text's copy, but not the value's
   IniFile parsed;
   parsed.SetText(text.c_str());
@@ -325,6 +326,30 @@ TEST_F(IniFiles, AValueWithNoMemoryForItEndsTheReadAndAWriteLeavesTheFileAsItWas
   EXPECT_STREQ(parsed.FindKey("User", "Level")->value, "3");
   EXPECT_EQ(parsed.FindKey("User", "Money"), nullptr);
   EXPECT_EQ(parsed.FindKey("User", "Class"), nullptr) << "the read ends at the value";
+  EXPECT_FALSE(parsed.Whole());
+
+  // Through the builtins a file read in part is not opened at all: written back, it would lose
+  // the rest. The same file on disk stays as it was, and the file opened before is closed.
+  WriteFile(S + "big.ini", text);
+  Call("ini_open", {"other.ini"});
+  Call("ini_write_real", {"s", "k", 1.0});
+  for (const char* open : {"ini_open", "ini_open_from_string"}) {
+    g_allowedFrom = text.size() + 1;  // the file's bytes or the text's copy, but not the value's
+    MemoryManager_SetHeapFunctions(&kRefusing);
+    std::string error;
+    try {
+      Call(open, {std::string(open) == "ini_open" ? Val("big.ini") : Val(text)});
+    } catch (TdBDLException& e) {
+      RValue::FreeIfOwning(e.value);
+      error = Error_LastReport();
+    }
+    MemoryManager_SetHeapFunctions(nullptr);
+    EXPECT_EQ(error, std::string(open) + (std::string(open) == "ini_open" ? " :: no memory to read big.ini"
+                                                                            : " :: no memory to read its text"));
+    EXPECT_EQ(Ini_GetOpenFile(), nullptr) << open;
+  }
+  EXPECT_EQ(ReadFile(S + "big.ini"), text);
+  EXPECT_EQ(ReadFile(S + "other.ini"), "[s]\r\nk=\"1.000000\"\r\n");
 
   Call("ini_open_from_string", {text});
   IniFile* open = Ini_GetOpenFile();

@@ -5,7 +5,9 @@
 #include <climits>
 #include <string>
 
+#include "runtime/core/metered_creations.h"
 #include "tests/files/script_calls.h"
+#include "tests/support/meter_scope.h"
 
 class TextFiles : public ScriptFiles {
  protected:
@@ -173,4 +175,79 @@ TEST_F(TextFiles, WholeFileReadsRefuseFilesBeyond32BitSizes) {
   std::string log = OutputConsole().TakeCapture();
   EXPECT_NE(log.find("Unable to open source file huge.dat"), std::string::npos);
   EXPECT_FALSE(fs::exists(S + "copy.dat"));
+}
+
+// Opens while the allocation meter refuses its k-th request, for every k an open makes: an open
+// refused any of what it needs fails (-1) instead of opening part of a file, so a file appended
+// to or rewritten in place never loses what it held; and a bounded run (a debugger's watch) that
+// fails takes back the files it opened, unwritten, so that watches that fail again and again
+// neither write nor use the slots up.
+
+TEST_F(TextFiles, AnOpenWithoutMemoryFailsAndLeavesTheFileAsItWas) {
+  struct Case {
+    const char* open;
+    std::vector<ScriptValue> args;
+  };
+  const Case cases[] = {
+      {"file_text_open_append", {"keep.txt"}},
+      {"file_bin_open", {"keep.txt", 2}},
+      {"file_text_open_read", {"keep.txt"}},
+      {"file_text_open_from_string", {"text"}},
+  };
+  for (const Case& c : cases) {
+    for (uint64_t k = 1;; ++k) {
+      WriteFile(S + "keep.txt", "kept");
+      double f = -1;
+      uint64_t requests = 0;
+      {
+        MeterScope meter;
+        MemoryManager_SetMeterFault(k);
+        f = Call(c.open, c.args).Real();
+        requests = MemoryManager_MeterRequests();
+      }
+      const bool refused = requests >= k;
+      if (refused) {
+        EXPECT_EQ(f, -1) << c.open << " with request " << k << " refused";
+      }
+      if (f >= 0) Call(std::string(c.open).find("bin") != std::string::npos ? "file_bin_close" : "file_text_close", {f});
+      EXPECT_EQ(ReadFile(S + "keep.txt"), "kept") << c.open << " with request " << k << " refused";
+      if (!refused) break;
+    }
+  }
+  Nursery_Reset();
+}
+
+TEST_F(TextFiles, AFailedBoundedRunTakesBackTheFilesItOpenedUnwritten) {
+  WriteFile(S + "keep.txt", "kept");
+  const double before = Call("file_text_open_from_string", {"the game's"}).Real();
+  for (int run = 0; run < 40; ++run) {  // more runs than there are slots
+    MeterScope meter;
+    const size_t mark = Metered_Mark();
+    const double w = Call("file_text_open_write", {"keep.txt"}).Real();
+    ASSERT_GT(w, 0);
+    Call("file_text_write_string", {w, "lost"});
+    const double b = Call("file_bin_open", {"new.bin", 1}).Real();
+    ASSERT_GT(b, 0);
+    if (run == 0) Call("file_text_close", {before});  // closed by the run: stays closed
+    Metered_Undo(mark);
+    if (run == 0) {
+      EXPECT_EQ(ErrorOf("file_text_eof", {before}), "File is not opened for reading.");
+    }
+    EXPECT_EQ(ErrorOf("file_text_write_string", {w, "x"}), "File not opened for writing.");
+    EXPECT_EQ(ErrorOf("file_bin_close", {b}), "Trying to close unopened file.");
+  }
+  File_CloseAllBinary();
+  EXPECT_EQ(ReadFile(S + "keep.txt"), "kept");
+  EXPECT_FALSE(fs::exists(S + "new.bin"));
+  // A run that succeeds keeps what it opened.
+  {
+    MeterScope meter;
+    const size_t mark = Metered_Mark();
+    const double w = Call("file_text_open_write", {"kept.txt"}).Real();
+    Metered_Keep(mark);
+    Metered_Undo(mark);
+    Call("file_text_write_string", {w, "mine"});
+    Call("file_text_close", {w});
+  }
+  EXPECT_EQ(ReadFile(S + "kept.txt"), "mine");
 }

@@ -258,6 +258,30 @@ if(COMMAND sw_libfuzzer)
   sw_libfuzzer(vm ${SW_FUZZ_SRC}/vm_fuzz.cpp "${SW_FUZZ_VM_SOURCES};${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp"
                ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_VM_WORK} 10 "vm;fuzz" ${SW_FUZZ_SRC}/vm_regressions)
 endif()
+
+# Bounded evaluation (a debugger's watch) with the allocation to refuse picked by the input:
+# seeds assembled by the test assembler, replayed with mutations in every build, libFuzzer for a
+# bounded time where clang can build it. tests/fuzz/bounded_regressions keeps inputs that once
+# failed.
+set(SW_FUZZ_BOUNDED_CORPUS ${SW_FUZZ_OUT}/bounded_corpus)
+set(SW_FUZZ_BOUNDED_WORK ${SW_FUZZ_OUT}/bounded_work)
+set(SW_FUZZ_BOUNDED_REGRESSIONS ${SW_FUZZ_SRC}/bounded_regressions)
+add_executable(fuzz_bounded_corpus ${SW_FUZZ_SRC}/make_bounded_corpus.cpp $<TARGET_OBJECTS:fuzz_vm_assembler>)
+target_link_libraries(fuzz_bounded_corpus PRIVATE sw_runtime)
+add_test(NAME fuzz_bounded_corpus COMMAND fuzz_bounded_corpus ${SW_FUZZ_BOUNDED_CORPUS} ${SW_FUZZ_BOUNDED_WORK})
+set_tests_properties(fuzz_bounded_corpus PROPERTIES FIXTURES_SETUP bounded_corpus LABELS "vm;fuzz")
+add_executable(fuzz_bounded_replay ${SW_FUZZ_SRC}/bounded_fuzz.cpp $<TARGET_OBJECTS:fuzz_replay_main>
+  $<TARGET_OBJECTS:fuzz_vm_assembler>)
+target_link_libraries(fuzz_bounded_replay PRIVATE sw_runtime)
+add_test(NAME fuzz_bounded_replay COMMAND fuzz_bounded_replay ${SW_FUZZ_BOUNDED_CORPUS} ${SW_FUZZ_BOUNDED_REGRESSIONS}
+  -runs=300)
+set_tests_properties(fuzz_bounded_replay PROPERTIES FIXTURES_REQUIRED bounded_corpus LABELS "vm;fuzz" TIMEOUT 300)
+if(COMMAND sw_libfuzzer)
+  sw_libfuzzer(bounded ${SW_FUZZ_SRC}/bounded_fuzz.cpp
+               "${SW_FUZZ_VM_SOURCES};${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp" ${SW_FUZZ_BOUNDED_CORPUS}
+               ${SW_FUZZ_BOUNDED_WORK} 10 "vm;fuzz" ${SW_FUZZ_BOUNDED_REGRESSIONS})
+endif()
+
 # Fuzzing of what network peers send: WebSocket frames and the upgrade, the packet framing, and
 # the rollback peer back end's datagrams, one target each from tests/fuzz/net_fuzz.cpp over the
 # seeds in tests/fuzz/net_seeds/<reader>: the replay driver in every build, libFuzzer for a

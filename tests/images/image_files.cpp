@@ -101,7 +101,7 @@ Bytes MakeGif(const GifSpec& s) {
   return out;
 }
 
-Bytes MakeJpeg(int width, int height, int components, const Bytes& samples) {
+Bytes MakeJpeg(int width, int height, int components, const Bytes& samples, bool progressive) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -115,6 +115,7 @@ Bytes MakeJpeg(int width, int height, int components, const Bytes& samples) {
   c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 100, TRUE);
+  if (progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
   while (c.next_scanline < c.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(samples.data() + size_t(c.next_scanline) * size_t(width * components));

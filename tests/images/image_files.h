@@ -31,8 +31,8 @@ struct GifSpec {
 };
 Bytes MakeGif(const GifSpec& spec);
 
-// A baseline JPEG of 1 (grey) or 3 (RGB) components at quality 100.
-Bytes MakeJpeg(int width, int height, int components, const Bytes& samples);
+// A baseline (or progressive) JPEG of 1 (grey) or 3 (RGB) components at quality 100.
+Bytes MakeJpeg(int width, int height, int components, const Bytes& samples, bool progressive = false);
 
 // "fioq" file: header then ops as given.
 Bytes Qoi(int width, int height, const Bytes& ops);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/core/console.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/mutex.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"
@@ -28,7 +29,9 @@
 #include "tests/files/files_fixture.h"
 #include "tests/support/builtin_call.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/meter_scope.h"
 #include "tests/support/loopback_port.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -123,9 +126,10 @@ class HttpTest : public FileAreas {
     FileAreas::TearDown();
   }
 
-  // Passes every 5 ms until `done` holds (at most 10 s).
+  // Passes every 5 ms until `done` holds (false only after kTestHangSeconds: the workers may
+  // take their time on a loaded machine).
   bool PassUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = Test_HangDeadline();
     while (std::chrono::steady_clock::now() < deadline) {
       Pass();
       if (done()) return true;
@@ -228,9 +232,8 @@ TEST_F(HttpTest, WaitingRequestsStartAfterManyEndAtOnceAndAfterAFailedThreadStar
   for (int i = 0; i < 11; ++i) ids.push_back(Call("http_get", {server.Url("/hold")}).Real());
   ASSERT_TRUE(PassUntil([&] { return server.Holding() == 8; }));
   server.Release();
-  // All eight end before the next pass reaps them.
-  for (int i = 0; i < 400 && server.Holding() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // All eight end before the next pass reaps them (waited for, not given a time).
+  ASSERT_TRUE(Test_WaitUntil([] { return Http_EndedWorkers() == 8; }, std::chrono::milliseconds(5)));
   Http_FailThreadStarts(1);
   ASSERT_TRUE(PassUntil([&] { return Result(ids[10]) != nullptr && Result(ids[9]) != nullptr; }));
   EXPECT_EQ(Result(ids[8]), nullptr);  // the oldest waiting one met the failed start
@@ -447,6 +450,67 @@ TEST_F(HttpTest, EventsPostedDuringAPassWaitForTheNext) {
     AsyncRequests_Deliver(fire);
     EXPECT_EQ(posts, 2);
   }
+}
+
+int RequestsInList() {
+  MutexLock lock(Http_Mutex());
+  int n = 0;
+  for (HttpRequest* r = Http_FirstRequest(); r; r = r->next) ++n;
+  return n;
+}
+
+// Without memory for a request's parts (its data block, its url's copy, its header map) the
+// request is not made: the builtin answers -1, the list holds no record short of a part, and a
+// buffer destination keeps no reference. Each request of the meter is refused in turn.
+TEST_F(HttpTest, ARequestWithoutMemoryForItsPartsIsNotMade) {
+  const int32_t buffer = Buffer_Create(16, eBuffer_Grow, 1);
+  for (const bool toBuffer : {false, true}) {
+    for (uint64_t k = 1;; ++k) {
+      double id = -1;
+      uint64_t requests = 0;
+      {
+        MeterScope meter;
+        MemoryManager_SetMeterFault(k);
+        id = toBuffer ? Call("http_request", {server.Url("/text"), "GET", -1.0, Val::Ref(buffer, kBufferRefType)}).Real()
+                      : Call("http_get", {server.Url("/text")}).Real();
+        requests = MemoryManager_MeterRequests();
+      }
+      EXPECT_EQ(RequestsInList(), id >= 0 ? 1 : 0) << "request " << k;
+      {
+        MutexLock lock(Http_Mutex());
+        for (HttpRequest* r = Http_FirstRequest(); r; r = r->next) {
+          EXPECT_TRUE(r->data && r->url && DSMap_Get(r->headerMap)) << "request " << k;
+        }
+      }
+      if (id >= 0) {
+        ASSERT_NE(AwaitResult(id), nullptr);
+      }
+      EXPECT_EQ(Buffer_Get(buffer)->refCount, 0) << "request " << k;
+      if (requests < k) break;
+    }
+  }
+}
+
+// A failed bounded run (a debugger's watch) takes back the requests it made: one still waiting
+// for a worker goes at once; one a worker runs is stopped and goes once the worker is done; no
+// event comes for either, and the buffer a request was to fill is free again.
+TEST_F(HttpTest, AFailedBoundedRunTakesBackItsRequestsWithoutEvents) {
+  std::vector<double> held;
+  for (int i = 0; i < kHttpMaxWorkers - 1; ++i) held.push_back(Call("http_get", {server.Url("/hold")}).Real());
+  const int32_t buffer = Buffer_Create(16, eBuffer_Grow, 1);
+  {
+    MeterScope meter;
+    const size_t mark = Metered_Mark();
+    Call("http_request", {server.Url("/text"), "GET", -1.0, Val::Ref(buffer, kBufferRefType)});  // runs
+    Call("http_get", {server.Url("/text")});                                                   // waits
+    Metered_Undo(mark);
+  }
+  EXPECT_EQ(RequestsInList(), kHttpMaxWorkers) << "the waiting one went at once";
+  server.Release();
+  ASSERT_TRUE(PassUntil([&] { return RequestsInList() == 0; }));
+  EXPECT_EQ(Buffer_Get(buffer)->refCount, 0);
+  EXPECT_EQ(FiredEvents().size(), held.size()) << "only the requests made outside the run are answered";
+  for (double id : held) EXPECT_NE(Result(id), nullptr);
 }
 
 }  // namespace

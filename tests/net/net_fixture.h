@@ -35,6 +35,7 @@
 #include "runtime/net/sockets/socket_table.h"
 #include "tests/support/builtin_call.h"
 #include "tests/support/loopback_port.h"
+#include "tests/support/test_waits.h"
 
 namespace nettest {
 
@@ -138,9 +139,9 @@ class RawPeer {
     return sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a) ==
            ssize_t(bytes.size());
   }
-  // Reads exactly n bytes, waiting at most `ms` in all; fewer when the time ran out or the
-  // peer closed.
-  std::string Read(size_t n, int ms = 10000) {
+  // Reads exactly n bytes, waiting at most `ms` in all (by default a hang guard only,
+  // tests/support/test_waits.h); fewer when the time ran out or the peer closed.
+  std::string Read(size_t n, int ms = kTestHangSeconds * 1000) {
     std::string out;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (out.size() < n && std::chrono::steady_clock::now() < deadline) {
@@ -153,8 +154,8 @@ class RawPeer {
     }
     return out;
   }
-  // True once the peer has closed the connection (within `ms`).
-  bool SeesClose(int ms = 10000) {
+  // True once the peer has closed the connection (within `ms`, by default a hang guard only).
+  bool SeesClose(int ms = kTestHangSeconds * 1000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < deadline) {
       pollfd p{fd_, POLLIN, 0};
@@ -211,9 +212,10 @@ class NetTest : public testing::Test {
     DsLockScope ds;
     AsyncRequests_Deliver(RecordFire);
   }
-  // Steps (2 ms apart) until `done` holds; false after `seconds`. Generous: CI machines are busy.
-  bool StepUntil(const std::function<bool()>& done, int seconds = 15) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  // Steps (2 ms apart) until `done` holds; false only when it has not held after
+  // kTestHangSeconds (a hang guard, tests/support/test_waits.h).
+  bool StepUntil(const std::function<bool()>& done) {
+    const auto deadline = Test_HangDeadline();
     while (std::chrono::steady_clock::now() < deadline) {
       Step();
       if (done()) return true;

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "runtime/files/buffers/buffer.h"
+#include "runtime/core/metered_creations.h"
+#include "runtime/net/save_load/zip_builtins.h"
 #include "tests/net/save_load_fixture.h"
+#include "tests/support/meter_scope.h"
 
 namespace {
 
@@ -129,6 +132,56 @@ TEST_F(AsyncSaveLoadTest, GroupsAreRefusedWithTheirMessages) {
   EXPECT_EQ(Raised("buffer_delete", {q}), "");
   Pass();
   EXPECT_TRUE(Fired().empty());
+}
+
+// Saves, loads and an asynchronous unzip made by a bounded run (a debugger's watch) that fails
+// are taken back before they run: no event comes, nothing is written or read into the game's
+// buffer, its load reference is given back, and the buffers the run made go with them. One made
+// while its own request is refused is not made at all (-1), and holds no reference.
+TEST_F(AsyncSaveLoadTest, AFailedBoundedRunTakesBackItsRequests) {
+  Zip_RegisterBuiltins();
+  WriteFile(B + "plain.bin", "0123456789");
+  Val game = Buffer("game");
+  int32_t made = -1;
+  {
+    MeterScope meter;
+    const size_t mark = Metered_Mark();
+    EXPECT_GE(Call("buffer_load_async", {game, "plain.bin", 0, -1}).Real(), 0);
+    EXPECT_GE(Call("buffer_save_async", {game, "out.bin", 0, -1}).Real(), 0);
+    Val own = Call("buffer_create", {1, eBuffer_Grow, 1});
+    made = int32_t(own.Real());
+    EXPECT_GE(Call("buffer_load_async", {own, "plain.bin", 0, -1}).Real(), 0);
+    EXPECT_GE(Call("zip_unzip_async", {"pack.zip", "out"}).Real(), 0);
+    Metered_Undo(mark);
+  }
+  {
+    MutexLock lock(Http_Mutex());
+    EXPECT_EQ(Http_FirstRequest(), nullptr);
+  }
+  EXPECT_EQ(Buffer_Get(made), nullptr);
+  Pass();
+  EXPECT_TRUE(Fired().empty());
+  EXPECT_FALSE(fs::exists(S + "default/out.bin"));
+  EXPECT_EQ(Bytes(game), "game");
+
+  for (uint64_t k = 1;; ++k) {
+    double id = -1;
+    uint64_t requests = 0;
+    {
+      MeterScope meter;
+      MemoryManager_SetMeterFault(k);
+      id = Call("buffer_load_async", {game, "plain.bin", 0, -1}).Real();
+      requests = MemoryManager_MeterRequests();
+    }
+    if (id < 0) {
+      MutexLock lock(Http_Mutex());
+      EXPECT_EQ(Http_FirstRequest(), nullptr) << "request " << k;
+    }
+    Pass();
+    EXPECT_EQ(Buffer_Get(int32_t(game.Real()))->refCount, 0) << "request " << k;
+    if (requests < k) break;
+  }
+  EXPECT_EQ(Bytes(game), "0123456789");
 }
 
 }  // namespace

@@ -33,8 +33,12 @@ class FloodServer {
 
  private:
   void Run() {
+    // The client comes at once; the wait is a hang guard only, and ends with the server.
     pollfd p{listener_.fd(), POLLIN, 0};
-    if (poll(&p, 1, 10000) <= 0) return;
+    const auto deadline = Test_HangDeadline();
+    while (!stop_ && poll(&p, 1, 20) <= 0)
+      if (std::chrono::steady_clock::now() > deadline) return;
+    if (stop_) return;
     const int fd = accept(listener_.fd(), nullptr, nullptr);
     if (fd < 0) return;
     std::string request;
@@ -84,7 +88,7 @@ class WebSocketFloodTest : public NetTest {
     url.port = port;
     url.path = "/";
     auto client = std::make_unique<WebSocketClient>(0, url, "");
-    EXPECT_EQ(client->Wait(10000), WebSocketClient::kConnected);
+    EXPECT_EQ(client->Wait(kTestHangSeconds * 1000), WebSocketClient::kConnected);
     return client;
   }
 };

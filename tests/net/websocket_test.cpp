@@ -353,7 +353,7 @@ TEST_F(WebSocketTest, InteropWithAnIndependentServer) {
   const std::string port = peer.ReadLine();
   ASSERT_FALSE(port.empty()) << "the python3-websockets peer did not start";
   const int s = ConnectRaw(kSocketWebSocket, "ws://localhost:" + port + "/");
-  ASSERT_TRUE(StepUntil([&] { return Outcome(s) >= 0; }, 40));
+  ASSERT_TRUE(StepUntil([&] { return Outcome(s) >= 0; }));
   ASSERT_EQ(Outcome(s), 1) << Console();
   EXPECT_EQ(EchoRound(s), Expected());
 }
@@ -373,7 +373,7 @@ TEST_F(WebSocketTest, InteropWithAnIndependentClient) {
       Call("network_send_raw", {e.Num("id"), Buffer(echo), int(echo.size()), e.Num("message_type") == kMessageText ? 2 : 1});
     }
     return peer.Exited() >= 0;
-  }, 50));
+  }));
   EXPECT_EQ(peer.Exited(), 0) << peer.ReadLine(100);
   EXPECT_EQ(answered, 2u);
   ASSERT_TRUE(StepUntil([&] { return CountType(kNetEventDisconnect) == 1; }));

@@ -1,9 +1,11 @@
 // Types, systems, emitter slots and the per-step update without rooms.
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "runtime/clock/game_clock.h"
 #include "tests/particles/particle_fixture.h"
+#include "tests/support/meter_refusal.h"
 
 namespace parttest {
 namespace {
@@ -258,6 +260,39 @@ TEST_F(ParticleTest, DepthChangesApplyOnceAtTheFlush) {
   const int32_t atZero = ParticleSystem_Get(s)->elementId;
   ParticleSystem_Reset(s, true);
   EXPECT_EQ(ParticleSystem_Get(s)->elementId, atZero);
+}
+
+// Systems, the emitter slots of a system and the particles of an emitter: without memory for the
+// table's growth a new one is not made (-1, or no particle), and those made before stay as they
+// were; with memory the next one is made.
+TEST_F(ParticleTest, WithoutMemoryNothingIsMadeAndWhatWasMadeStays) {
+  const int32_t t = ParticleType_Create();
+  ParticleType_SetLife(t, 1000, 1000);
+  const int32_t s = ParticleSystem_Create(-1, true);
+  const int32_t e = ParticleEmitter_Create(s);
+  ParticleEmitter_SetRegion(s, e, 5, 5, 7, 7, 0, 0);
+  struct Case {
+    const char* what;
+    std::function<bool()> make;
+    std::function<int32_t()> made;  // how many there are
+    std::function<bool(int32_t)> intact;  // the ith is as it was made
+  } cases[] = {
+      {"systems", [] { return ParticleSystem_Create(-1, true) >= 0; }, [] { return ParticleSystem_Count(); },
+       [](int32_t i) { return ParticleSystem_Exists(i) && ParticleSystem_Get(i)->elementId >= 0; }},
+      {"emitter slots", [&] { return ParticleEmitter_Create(s) >= 0; }, [&] { return ParticleSystem_Get(s)->emitterCount; },
+       [&](int32_t i) { return ParticleEmitter_Exists(s, i); }},
+      {"particles",
+       [&] {
+         const int32_t before = Count(s, e);
+         ParticleEmitter_Burst(s, e, t, 1);
+         return Count(s, e) == before + 1;
+       },
+       [&] { return Count(s, e); }, [&](int32_t i) { return P(s, i).x == 5 && P(s, i).y == 7 && P(s, i).alive; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectATableWithoutMemoryKeepsWhatItHeld(c.make, c.made, c.intact);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "runtime/rollback/peer_backend.h"
 #include "runtime/rollback/rollback_bytes.h"
 #include "tests/support/loopback_port.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ TEST(PeerBackend, TwoPeersOnLoopbackPlayThreeHundredFramesWithDelayAndAgree) {
   PeerBackend stranger(&strangerGame, forged);
 
   const int32_t kFrames = 300;
-  const int64_t deadline = Timing_Time() + 60 * 1000000LL;
+  const int64_t deadline = Timing_Time() + kTestHangSeconds * 1000000LL;
   while ((peers[0].backend->Frame() < kFrames || peers[1].backend->Frame() < kFrames) && Timing_Time() < deadline) {
     peers[0].Tick(kFrames - 1);
     peers[1].Tick(kFrames - 1);
@@ -165,7 +166,7 @@ TEST(PeerBackend, ASideThatEndsFirstStillHandsItsPeerTheInputsOfTheLastFrames) {
     Peer& first = peers[0];
     Peer& second = peers[1];
     first.backend->SetExtraLatency(100);
-    const int64_t deadline = Timing_Time() + 10 * 1000000LL;
+    const int64_t deadline = Timing_Time() + kTestHangSeconds * 1000000LL;
     while (first.backend->Frame() <= kLast && Timing_Time() < deadline) {
       first.Tick(kLast);
       second.Tick(kLast);
@@ -176,7 +177,7 @@ TEST(PeerBackend, ASideThatEndsFirstStillHandsItsPeerTheInputsOfTheLastFrames) {
     EXPECT_FALSE(first.backend->PeerHoldsFramesRun());
     bool handedOver = false;
     std::thread leaving([&] {
-      if (leave) handedOver = first.backend->Leave(2 * 1000000LL);
+      if (leave) handedOver = first.backend->Leave(kTestHangSeconds * 1000000LL);
       else first.backend.reset();
     });
     while (second.backend->Frame() <= kLast && Timing_Time() < deadline) {
@@ -192,13 +193,15 @@ TEST(PeerBackend, ASideThatEndsFirstStillHandsItsPeerTheInputsOfTheLastFrames) {
 
 // One side polls a hundred times for each poll of its peer (an unpaced runner against a paced
 // one). It sends a datagram when it has something new to say and otherwise only now and then,
-// not one per poll, and the game goes on in step.
+// not one per poll, and the game goes on in step. What it may send is counted from what it had
+// to say and from the time the polls took (a slow or loaded machine polls less often, and a
+// resend interval passes in fewer polls), so the bound holds whatever the machine's speed.
 TEST(PeerBackend, ASideThatPollsAHundredTimesFasterSendsOnlyWhatIsNew) {
   Peer peers[2];
   MakePair(peers, 2, 0);
   constexpr int32_t kLast = 30;
   int64_t fastPolls = 0;
-  const int64_t deadline = Timing_Time() + 10 * 1000000LL;
+  const int64_t start = Timing_Time(), deadline = start + kTestHangSeconds * 1000000LL;
   while ((peers[0].backend->Frame() <= kLast || peers[1].backend->Frame() <= kLast) && Timing_Time() < deadline) {
     for (int i = 0; i < 100; ++i, ++fastPolls) {
       peers[0].Tick(kLast);
@@ -206,11 +209,15 @@ TEST(PeerBackend, ASideThatPollsAHundredTimesFasterSendsOnlyWhatIsNew) {
     }
     peers[1].Tick(kLast);
   }
+  const int64_t elapsed = Timing_Time() - start;
   ASSERT_EQ(peers[0].backend->Frame(), kLast + 1);
   ASSERT_EQ(peers[1].backend->Frame(), kLast + 1);
   EXPECT_EQ(peers[0].game.state, peers[1].game.state);
-  EXPECT_LT(peers[0].backend->SentDatagrams() * 5, fastPolls)
-      << peers[0].backend->SentDatagrams() << " datagrams for " << fastPolls << " polls";
+  // One datagram for each of its own inputs and for each of the peer's datagrams it may
+  // acknowledge, one each resend interval besides, and a few for the start.
+  const int64_t allowed = (kLast + 1) + peers[1].backend->SentDatagrams() + elapsed / kRollbackResendIntervalUs + 8;
+  EXPECT_LE(peers[0].backend->SentDatagrams(), allowed)
+      << peers[0].backend->SentDatagrams() << " datagrams for " << fastPolls << " polls in " << elapsed << " us";
 }
 
 // Each side's input delay is its own choice (one may have measured a slower link): the frames
@@ -221,7 +228,7 @@ TEST(PeerBackend, PeersWithDifferentInputDelaysPlayTheSameInputs) {
   MakePair(peers, 2, 0);
   ASSERT_EQ(peers[1].backend->SetInputDelay(6), kRollbackOk);
   constexpr int32_t kLast = 20;
-  const int64_t deadline = Timing_Time() + 10 * 1000000LL;
+  const int64_t deadline = Timing_Time() + kTestHangSeconds * 1000000LL;
   while ((peers[0].backend->Frame() <= kLast || peers[1].backend->Frame() <= kLast) && Timing_Time() < deadline) {
     peers[0].Tick(kLast);
     peers[1].Tick(kLast);
@@ -285,8 +292,7 @@ TEST(PeerBackend, MalformedDatagramsFromThePeerAddressAreDropped) {
   shortOne.U32(0x42525753);
   bad.push_back(shortOne);
   for (RollbackBytes& b : bad) peer.Send(b);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  backend.Poll();
+  Test_StepUntil([&] { return backend.RejectedDatagrams() >= int64_t(bad.size()); }, [&] { backend.Poll(); });
   EXPECT_EQ(backend.RejectedDatagrams(), int64_t(bad.size()));
   EXPECT_EQ(game.runningEvents, 0) << "nothing counts as the peer's contact";
 }
@@ -315,10 +321,8 @@ TEST(PeerBackend, InputsFarAheadOrPastTheLastFrameNumberAreNotHeld) {
     ASSERT_TRUE(peer.Send(b));
   };
   auto pollUntil = [&](int64_t rejected, size_t held) {
-    for (int i = 0; i < 2000 && (backend.RejectedDatagrams() < rejected || backend.HeldInputs() < held); ++i) {
-      backend.Poll();
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
+    Test_StepUntil([&] { return backend.RejectedDatagrams() >= rejected && backend.HeldInputs() >= held; },
+                   [&] { backend.Poll(); }, std::chrono::microseconds(100));
   };
   // The window's frames are kept; a hundred datagrams of 64 inputs each far ahead keep nothing.
   send(0, 8);

@@ -16,6 +16,7 @@
 #include "tests/rollback/rollback_fixture.h"
 #include "tests/support/builtin_call.h"
 #include "tests/support/loopback_port.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -302,7 +303,7 @@ TEST_F(PlayerObjects, APeerGameOverLoopbackRunsWithBothPlayersInputs) {
   });
   const PeerConfig local = StartPeerGame(99);
   RemotePlayer other(RemoteOf(local));
-  const int64_t deadline = Timing_Time() + 20 * 1000000LL;
+  const int64_t deadline = Timing_Time() + kTestHangSeconds * 1000000LL;
   while (Rollback_Runtime().currentFrame < 60 && Timing_Time() < deadline) {
     Rollback_FrameCallback();
     other.Tick();
@@ -376,7 +377,7 @@ TEST_F(PlayerObjects, APeerGameChangesRoomsOnASynchronisedFrame) {
   });
   RemotePlayer other(RemoteOf(StartPeerGame(31)));
   DebugConsole().StartCapture();
-  const int64_t deadline = Timing_Time() + 20 * 1000000LL;
+  const int64_t deadline = Timing_Time() + kTestHangSeconds * 1000000LL;
   while (Rollback_Runtime().currentFrame < 20 && Timing_Time() < deadline) {
     Rollback_FrameCallback();
     other.Tick();

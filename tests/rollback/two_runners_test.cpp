@@ -18,6 +18,7 @@
 #include "runtime/world/dispatch/event.h"
 #include "tests/support/loopback_port.h"
 #include "tests/support/spawn_process.h"
+#include "tests/support/test_waits.h"
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
@@ -99,9 +100,10 @@ Runner Start(const fs::path& dir, const std::string& game, int player, uint16_t 
   return r;
 }
 
-// The exit code, or 128 + the signal; a process still running after `limit` is killed.
-int Wait(pid_t pid, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
+// The exit code, or 128 + the signal; a process still running after kTestHangSeconds is killed
+// (a hang guard only: the two end together at frame 300, seconds in).
+int Wait(pid_t pid) {
+  const auto end = Test_HangDeadline();
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > end) {
@@ -126,7 +128,7 @@ TEST(RollbackRunners, TwoProcessesOnLoopbackPlayThreeHundredFramesWithDelayAndAg
   // the fast one outruns, and both must still end together.
   Runner runners[2] = {Start(dir, game, 0, port0, port1, true), Start(dir, game, 1, port1, port0, false)};
   int codes[2];
-  for (int p = 0; p < 2; ++p) codes[p] = Wait(runners[p].pid, std::chrono::seconds(120));
+  for (int p = 0; p < 2; ++p) codes[p] = Wait(runners[p].pid);
   std::string results[2];
   for (int p = 0; p < 2; ++p) {
     const std::string out = ReadAll(runners[p].out), err = ReadAll(runners[p].err);

@@ -1,9 +1,14 @@
 // Keyframe stores: frame order and refused duplicates on insertion, the keyframes a moving play
 // head meets (end rules, wraps and bounces), and the change stamps that tell caches to rebuild.
+#include <climits>
+#include <functional>
 #include <vector>
 
 #include "runtime/sequences/keyframe_store.h"
+#include "runtime/sequences/playback/evaluation.h"
+#include "runtime/sequences/slot_table.h"
 #include "tests/sequences/sequence_fixture.h"
+#include "tests/support/meter_refusal.h"
 
 namespace {
 
@@ -61,6 +66,47 @@ struct RangeCase {
   float length;
   int32_t first, last;
 };
+
+// The sequence runtime's tables grow whole or not at all: without memory a keyframe is not added
+// and a slot table takes no new object, what they held staying as it was; with memory the next
+// addition is made. The evaluation stack counts a push it cannot hold, so that the pops pair,
+// and its sequence depth reads as past any bound meanwhile (no nested sequence is entered).
+TEST_F(KeyframeStoreTest, WithoutMemoryTheTablesKeepWhatTheyHeld) {
+  auto* store = StoreOf({{0, 1}});
+  SequenceSlotTable<CAnimCurve> table;
+  std::vector<CAnimCurve*> curves;
+  for (int i = 0; i < 4096; ++i) curves.push_back(new CAnimCurve());
+  size_t next = 0;
+  struct Case {
+    const char* what;
+    std::function<bool()> add;
+    std::function<int32_t()> held;
+    std::function<bool(int32_t)> intact;
+  } cases[] = {
+      {"keyframes", [&] { return store->AddKeyframe(float(store->keyframeCount), 1, false, false, nullptr); },
+       [&] { return store->keyframeCount; }, [&](int32_t i) { return store->keyframes[i]->frame == float(i); }},
+      {"a slot table", [&] { return next < curves.size() && table.Add(curves[next]) >= 0 && ++next; },
+       [&] { return table.count; },
+       [&](int32_t i) { return table.slots[i] == curves[size_t(i)] && curves[size_t(i)]->index == i; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectATableWithoutMemoryKeepsWhatItHeld(c.add, c.held, c.intact);
+  }
+  table.Clear();
+
+  const int32_t depth = SequenceEval_Depth();
+  int32_t pushed = 0;
+  {
+    MeterRefusal refusing;
+    for (; SequenceEval_SequenceDepth() != INT32_MAX && pushed < (1 << 22); ++pushed) SequenceEval_PushTrack(store);
+  }
+  EXPECT_EQ(SequenceEval_Depth(), depth + pushed);
+  EXPECT_EQ(SequenceEval_At(depth + pushed - 1), nullptr) << "counted, not held";
+  for (int32_t i = 0; i < pushed; ++i) SequenceEval_PopTrack();
+  EXPECT_EQ(SequenceEval_Depth(), depth);
+  EXPECT_EQ(SequenceEval_SequenceDepth(), 0);
+}
 
 TEST_F(KeyframeStoreTest, TheHeadMeetsTheKeyframesTheEndRulesSay) {
   const std::vector<Kf> k0510 = {{0, 0}, {5, 0}, {10, 0}};

@@ -11,6 +11,7 @@
 #include "runtime/sequences/time_sources/time_source_builtins.h"
 #include "runtime/sequences/time_sources/time_source_layer.h"
 #include "tests/sequences/sequence_fixture.h"
+#include "tests/support/refused_edits.h"
 
 namespace {
 
@@ -420,6 +421,37 @@ TEST_F(TimeSourceTest, BeatsPerMinuteAndSecondsConvertBothWays) {
       {"time_seconds_to_bpm", 0.5, 120}, {"time_seconds_to_bpm", 0, inf},  {"time_seconds_to_bpm", 2, 30},
   };
   for (const auto& c : cases) EXPECT_EQ(Call(c.builtin, {Val(c.in)}).Real(), c.out) << c.builtin << " " << c.in;
+}
+
+// Without memory for the new callback's holder or its arguments the source keeps its whole old
+// configuration, whichever request finds none.
+TEST_F(TimeSourceTest, AReconfigurationWithoutMemoryLeavesTheSourceAsItWas) {
+  int32_t id = -1;
+  const auto source = [&] {
+    CTimeSource* root = TimeSource_Root(TIMESOURCE_GAME);
+    return root->ChildCount() ? root->Child(0) : nullptr;
+  };
+  const Val args = Array({Val(7), Val(8)});
+  EXPECT_GT(ExpectWholeOrAsItWas({[&] {
+                                    TimeSource_Clear();
+                                    id = Create(TIMESOURCE_GAME, 5, TIMESOURCE_FRAMES, {Array({Val(1)}), Val(2)});
+                                  },
+                                  [&] {
+                                    try {
+                                      Call("time_source_reconfigure",
+                                           {Id(id), Val(3), Val(TIMESOURCE_FRAMES), Val(probeIndex), args, Val(4)});
+                                    } catch (const TdBDLException&) {
+                                      return false;  // the runtime error of a configuration without memory
+                                    }
+                                    return source()->period == 3;
+                                  },
+                                  [&] {
+                                    const CConfigurableTimeSource* s = source();
+                                    return "period " + std::to_string(s->period) + " reps " + std::to_string(s->reps) +
+                                           " arguments " + std::to_string(s->argCount);
+                                  },
+                                  [] { TimeSource_Clear(); }}),
+            0u);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "tests/support/debug_client.h"
 #include "tests/support/loopback_port.h"
 #include "tests/support/spawn_process.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -72,8 +73,10 @@ class StonewakeDebugServer : public testing::Test {
                                "STONEWAKE_FRAME_LOG=" + log, "STONEWAKE_MAX_FRAMES=100000"},
                               Out(), (m_dir / "err.txt").string());
     EXPECT_NE(m_pid, 0);
-    // The main loop, then a second of frames (the frame log is written every 60 frames).
-    for (int i = 0; i < 600 && m_pid; ++i) {
+    // The main loop, then a second of frames (the frame log is written every 60 frames); a
+    // runner with no device to start on ends first. The bound is a hang guard only.
+    for (int i = 0; i < kTestHangSeconds * 10 && m_pid; ++i) {
+      if (waitpid(m_pid, &m_status, WNOHANG) == m_pid) m_pid = 0;
       const std::string out = ReadFile(Out());
       if (out.find("Entering main loop") != std::string::npos && ReadFile(log).size() > 0) {
         const size_t at = out.find(", token ");
@@ -112,6 +115,20 @@ class StonewakeDebugServer : public testing::Test {
   // link's service (which runs after the frame is logged). A service that waited on a client's
   // socket shows here; the game's own long frames (a texture drawn for the first time takes a
   // second, and several on a loaded machine) do not, since they are frame work.
+  //
+  // What a gap may hold: the pacing wait (a frame's time at most) and a service, which the link's
+  // share bounds to a few milliseconds and one packet past it (tens of milliseconds here, under
+  // a sanitizer); a service that waited on a client's socket held the game for seconds. The
+  // bound is a second plus ten times the run's longest frame work, so that what a slow or loaded
+  // machine stretches in the service it stretches in the bound too: the gap is measured against
+  // the game's own work, not against a machine's speed.
+  double GapBoundMs() {
+    Stop();
+    const std::vector<FrameTimes> frames = Frames();
+    double work = 0;
+    for (size_t i = m_framesBefore; i < frames.size(); ++i) work = std::max(work, frames[i].work);
+    return 1000.0 + 10 * work;
+  }
   double LongestGapOutsideFramesMs() {
     Stop();
     const std::vector<FrameTimes> frames = Frames();
@@ -121,6 +138,13 @@ class StonewakeDebugServer : public testing::Test {
     return longest;
   }
   std::string Console() { return ReadFile(Out()); }
+  // The game's resident memory in MiB (0 once it has ended).
+  double ResidentMiB() const {
+    std::istringstream in(ReadFile("/proc/" + std::to_string(m_pid) + "/status"));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+  }
   std::string Errors() { return ReadFile(m_dir / "err.txt"); }
   // The frames run since the main loop had run a second, and their mean rate, once the game
   // ended.
@@ -139,7 +163,7 @@ class StonewakeDebugServer : public testing::Test {
     auto c = std::make_unique<Connection>(m_port, receiveBuffer);
     EXPECT_TRUE(c->Connected());
     EXPECT_TRUE(c->Send(DebugFuzz_Handshake(m_token.c_str())));
-    EXPECT_EQ(c->Reply(10).size(), 16u);
+    EXPECT_EQ(c->Reply().size(), 16u);
     return c;
   }
   // The id of an instance of the running room, through the debug-state query.
@@ -147,7 +171,7 @@ class StonewakeDebugServer : public testing::Test {
     DebugWriter w;
     w.S32(0x01);  // the instance list
     EXPECT_TRUE(c.Send(DebugFuzz_Packet(11, w)));
-    const std::vector<uint8_t> reply = c.Reply(10);
+    const std::vector<uint8_t> reply = c.Reply();
     DebugReader r(reply.data(), reply.size());
     r.Take(12);
     EXPECT_EQ(r.U32(), 0u);  // running
@@ -187,6 +211,7 @@ class StonewakeDebugServer : public testing::Test {
 
 // One connection that sends nothing and one that sends a handshake a byte a second hold no slot
 // the debugger needs: the debugger with the token is answered at once, and the two are closed.
+// (How long the answer took is recorded, not checked: a figure of the machine.)
 TEST_F(StonewakeDebugServer, ConnectionsWithoutTheTokenDoNotKeepTheDebuggerOut) {
   if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
   Connection silent(m_port), trickle(m_port);
@@ -201,7 +226,7 @@ TEST_F(StonewakeDebugServer, ConnectionsWithoutTheTokenDoNotKeepTheDebuggerOut) 
   const Clock::time_point asked = Clock::now();
   ASSERT_TRUE(debugger.Send(DebugFuzz_Handshake(m_token.c_str())));
   std::vector<uint8_t> reply;
-  while (reply.empty() && SecondsSince(asked) < 20) {
+  while (reply.empty() && SecondsSince(asked) < kTestHangSeconds) {
     reply = debugger.Reply(0.25);
     if (SecondsSince(start) > double(trickled) && trickled < slowHandshake.size())
       trickle.Send({slowHandshake[trickled++]});
@@ -209,13 +234,12 @@ TEST_F(StonewakeDebugServer, ConnectionsWithoutTheTokenDoNotKeepTheDebuggerOut) 
   const double answeredIn = SecondsSince(asked);
   RecordProperty("handshake_answered_ms", int(answeredIn * 1000));
   ASSERT_EQ(reply.size(), 16u) << "the debugger with the token was not answered";
-  EXPECT_LT(answeredIn, 10.0);
-  EXPECT_TRUE(silent.ClosedWithin(10));
-  EXPECT_TRUE(trickle.ClosedWithin(10));
+  EXPECT_TRUE(silent.ClosedWithin(kTestHangSeconds));
+  EXPECT_TRUE(trickle.ClosedWithin(kTestHangSeconds));
   // The link works: a query is answered.
   DebugWriter none;
   EXPECT_TRUE(debugger.Send(DebugFuzz_Packet(15, none)));
-  EXPECT_EQ(debugger.Reply(10).size(), 16u);
+  EXPECT_EQ(debugger.Reply().size(), 16u);
 }
 
 // A debugger that sends requests and reads none of the replies never holds a frame: its replies
@@ -233,13 +257,14 @@ TEST_F(StonewakeDebugServer, ADebuggerThatReadsNothingDoesNotStallTheGame) {
   for (; sent < 200 && SecondsSince(start) < 4; ++sent)
     if (!deaf->Send(request, 0.2)) break;
   // The server gives up on it (at once here; after a frame of seconds where it waits on sends).
-  for (int i = 0; i < 200 && Console().find("Debugger disconnected") == std::string::npos; ++i) usleep(100 * 1000);
+  for (int i = 0; i < kTestHangSeconds * 10 && Console().find("Debugger disconnected") == std::string::npos; ++i)
+    usleep(100 * 1000);
   usleep(300 * 1000);
   const double gap = LongestGapOutsideFramesMs();
   RecordProperty("longest_frame_ms", int(LongestFrameMs()));
   RecordProperty("longest_gap_ms", int(gap));
   RecordProperty("requests_sent", sent);
-  EXPECT_LT(gap, 1000.0) << "a service waited on the client's socket";
+  EXPECT_LT(gap, GapBoundMs()) << "a service waited on the client's socket";
   EXPECT_NE(Console().find("Debugger dropped: it left more than"), std::string::npos) << Console();
 }
 
@@ -255,8 +280,8 @@ TEST_F(StonewakeDebugServer, OneSmallRequestCannotAskForAHugeReply) {
   for (uint32_t i = 0; i < kAsked; ++i) ids.S32(id);
   const std::vector<uint8_t> request = DebugFuzz_Packet(7, ids);
   ASSERT_LT(request.size(), size_t(1) << 20);
-  ASSERT_TRUE(debugger->Send(request, 10));
-  const std::vector<uint8_t> reply = debugger->Reply(60);
+  ASSERT_TRUE(debugger->Send(request));
+  const std::vector<uint8_t> reply = debugger->Reply();
   ASSERT_GE(reply.size(), 16u);
   RecordProperty("reply_bytes", int(reply.size()));
   EXPECT_LE(reply.size(), size_t(4) << 20);
@@ -274,12 +299,12 @@ TEST_F(StonewakeDebugServer, OneSmallRequestCannotAskForAHugeReply) {
   status.U32(0);
   status.S32(0);
   EXPECT_TRUE(debugger->Send(DebugFuzz_Packet(1, status)));
-  const std::vector<uint8_t> next = debugger->Reply(10);
+  const std::vector<uint8_t> next = debugger->Reply();
   EXPECT_NE(std::string(next.begin(), next.end()).find("answered in part"), std::string::npos);
   const double gap = LongestGapOutsideFramesMs();
   RecordProperty("longest_frame_ms", int(LongestFrameMs()));
   RecordProperty("longest_gap_ms", int(gap));
-  EXPECT_LT(gap, 1000.0) << "the service took seconds over the request";
+  EXPECT_LT(gap, GapBoundMs()) << "the service took seconds over the request";
   EXPECT_NE(Console().find("Debugger command 7 answered in part"), std::string::npos);
 }
 
@@ -299,9 +324,9 @@ TEST_F(StonewakeDebugServer, AFloodOfGameDataRequestsIsAnsweredAShareAFrame) {
   size_t replies = 0, smallest = SIZE_MAX;
   const Clock::time_point start = Clock::now();
   while (SecondsSince(start) < 3) {
-    ASSERT_TRUE(debugger->Send(flood, 10));
+    ASSERT_TRUE(debugger->Send(flood));
     for (int i = 0; i < 256; ++i) {
-      const std::vector<uint8_t> reply = debugger->Reply(20);
+      const std::vector<uint8_t> reply = debugger->Reply();
       ASSERT_GE(reply.size(), 12u) << "reply " << replies;
       uint32_t command = 0;
       memcpy(&command, reply.data() + 8, 4);
@@ -338,7 +363,7 @@ TEST_F(StonewakeDebugServer, AWatchThatLoopsIsAnsweredAndTheGameGoesOn) {
   for (int i = 0; i < 4; ++i) w.U32(0);  // no names, functions, strings or end marks
   const Clock::time_point asked = Clock::now();
   ASSERT_TRUE(debugger->Send(DebugFuzz_Packet(10, w)));
-  const std::vector<uint8_t> reply = debugger->Reply(20);
+  const std::vector<uint8_t> reply = debugger->Reply();
   RecordProperty("answered_ms", int(SecondsSince(asked) * 1000));
   ASSERT_GE(reply.size(), 24u) << "no answer: the watch still runs";
   DebugReader r(reply.data(), reply.size());
@@ -352,7 +377,7 @@ TEST_F(StonewakeDebugServer, AWatchThatLoopsIsAnsweredAndTheGameGoesOn) {
   EXPECT_STREQ(reinterpret_cast<const char*>(text), "Unable to evaluate");
   DebugWriter none;
   EXPECT_TRUE(debugger->Send(DebugFuzz_Packet(15, none)));
-  EXPECT_EQ(debugger->Reply(10).size(), 16u);
+  EXPECT_EQ(debugger->Reply().size(), 16u);
   EXPECT_GT(FramesRun(), 0u);
 }
 
@@ -375,14 +400,62 @@ TEST_F(StonewakeDebugServer, WatchesThatWouldPassTheirMemoryBoundAreRefused) {
   // A watch stopped by the service's memory ends the service: a request sent as its reply came
   // waits for the next service, whose first watch it is, and is answered there.
   auto answers = [&](const std::vector<uint8_t>& request) {
-    EXPECT_TRUE(debugger->Send(request, 10));
-    return DebugClient_Answers(debugger->Reply(60));
+    EXPECT_TRUE(debugger->Send(request));
+    return DebugClient_Answers(debugger->Reply());
   };
   const std::vector<std::string> unable{"Unable to evaluate"};
   for (const std::string& call : calls) EXPECT_EQ(answers(DebugFuzz_Packet(10, DebugClient_Watches({call}))), unable) << call;
   const std::string grow = "loop:\npush.d 10000000\nconv.d.v\ncall.i array_create 1\npopz.v\nb loop";
   const std::vector<uint8_t> hundred = DebugFuzz_Packet(10, DebugClient_Watches(std::vector<std::string>(100, grow)));
   for (int asked = 0; asked < 200; ++asked) ASSERT_EQ(answers(hundred), unable) << asked;
+  EXPECT_GT(FramesRun(), 0u);
+  EXPECT_TRUE(EndedCleanly());
+  if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
+}
+
+// A watch that makes a new variable name at every step (variable_get_hash of a text of the
+// timer and a count), asked again as each reply comes: its names go on the account of what
+// metered code keeps, so the watches stop adding names once it is spent, and the name table's
+// doubling (which grows with every name it holds) is refused as a whole rather than leaving the
+// table without its entries. The game answers every request, grows by a bounded amount and ends
+// cleanly.
+TEST_F(StonewakeDebugServer, WatchesThatMakeNamesCannotGrowTheGameWithoutEnd) {
+  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  std::unique_ptr<Connection> debugger = Debugger();
+  const std::string names =
+      "push.d 0\nconv.d.v\nloop:\ndup.v 0\ncall.i get_timer 0\npush.d 100000\nconv.d.v\nmul.v.v\nadd.v.v\n"
+      "call.i string 1\ncall.i variable_get_hash 1\npopz.v\npush.d 1\nconv.d.v\nadd.v.v\nb loop";
+  const std::vector<uint8_t> request = DebugFuzz_Packet(10, DebugClient_Watches({names}));
+  const double before = ResidentMiB();
+  // At first each request adds some thousands of names; the table doubles past a watch's bound
+  // at about 1.3 million of them, some hundreds of requests in.
+  for (int asked = 0; asked < 1000; ++asked) {
+    ASSERT_TRUE(debugger->Send(request, 10)) << asked;
+    ASSERT_EQ(DebugClient_Answers(debugger->Reply(60)), std::vector<std::string>{"Unable to evaluate"}) << asked;
+  }
+  const double grew = ResidentMiB() - before;
+  RecordProperty("grew_MiB", int(grew));
+  EXPECT_LT(grew, 100.0);
+  EXPECT_GT(FramesRun(), 0u);
+  EXPECT_TRUE(EndedCleanly());
+  if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
+}
+
+// A watch that holds close to its memory bound in one array and then calls a game script with
+// twenty thousand arguments: the call's table of argument pointers is refused, and the watch is
+// answered "Unable to evaluate" instead of the call writing through null.
+TEST_F(StonewakeDebugServer, AScriptCalledWithManyArgumentsAtTheBoundIsRefused) {
+  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  std::unique_ptr<Connection> debugger = Debugger();
+  std::string call;
+  for (int i = 0; i < 19999; ++i) call += "push.d 1\nconv.d.v\n";
+  call += "push.d 4000000\nconv.d.v\ncall.i array_create 1\ncall.i scr_addcommas 20000\nret.v";
+  ASSERT_TRUE(debugger->Send(DebugFuzz_Packet(10, DebugClient_Watches({call})), 10));
+  EXPECT_EQ(DebugClient_Answers(debugger->Reply(60)), std::vector<std::string>{"Unable to evaluate"});
+  // The link and the game go on.
+  DebugWriter none;
+  EXPECT_TRUE(debugger->Send(DebugFuzz_Packet(15, none)));
+  EXPECT_EQ(debugger->Reply(10).size(), 16u);
   EXPECT_GT(FramesRun(), 0u);
   EXPECT_TRUE(EndedCleanly());
   if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();

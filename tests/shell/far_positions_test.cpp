@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/spawn_process.h"
+#include "tests/support/test_waits.h"
 
 namespace far_positions {
 
@@ -30,15 +31,16 @@ std::string ReadFile(const std::filesystem::path& p) {
 // same float, so a walk stepped that way never ended and the game froze in its first collision
 // pass after the two were made.
 // Runs the packed game into rm_survival with the extra environment, killed if it is still running
-// after `limit` (a frozen game answers no terminate request). `started` is false when the machine
-// has no off-screen graphics device (the test is skipped).
+// after kTestHangSeconds (a frozen game answers no terminate request; its frames are counted, and
+// the bound is a hang guard only). `started` is false when the machine has no off-screen graphics
+// device (the test is skipped).
 struct RunEnd {
   bool ended = false, started = false;
   int status = 0;
   double seconds = 0;
   std::string out, err;
 };
-RunEnd RunGame(const std::filesystem::path& dir, std::vector<std::string> env, std::chrono::seconds limit) {
+RunEnd RunGame(const std::filesystem::path& dir, std::vector<std::string> env) {
   const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
   for (const char* e : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=detect_leaks=0",
                         "STONEWAKE_NO_PACING=1", "STONEWAKE_MAX_FRAMES=90", "STONEWAKE_ROOM=5:rm_survival"})
@@ -48,7 +50,8 @@ RunEnd RunGame(const std::filesystem::path& dir, std::vector<std::string> env, s
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = Test_SpawnProcess({SW_STONEWAKE, "-noaudio", "-game", SW_GAME_DATA_FILE}, env, out, err);
   if (pid == 0) return r;
-  while (!r.ended && std::chrono::steady_clock::now() < start + limit) {
+  const auto limit = Test_HangDeadline();
+  while (!r.ended && std::chrono::steady_clock::now() < limit) {
     r.ended = waitpid(pid, &r.status, WNOHANG) == pid;
     if (!r.ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -74,10 +77,9 @@ TEST(StonewakeFarPositions, APreciseCollisionPast2To24EndsAndTheGameRunsOn) {
     SCOPED_TRACE(at);
     const std::string x = at, body = std::string(at) == "1e30" ? "1.0000001e30" : std::to_string(std::stoll(at) + 24);
     const RunEnd r = RunGame(
-        dir, {"STONEWAKE_CREATE=40:obj_water:" + x + ":" + x + ",40:obj_playerdead:" + body + ":" + body},
-        std::chrono::seconds(120));
+        dir, {"STONEWAKE_CREATE=40:obj_water:" + x + ":" + x + ",40:obj_playerdead:" + body + ":" + body});
     if (!r.started) GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
-    ASSERT_TRUE(r.ended) << "the game was still running after 120 s:\n" << r.out;
+    ASSERT_TRUE(r.ended) << "the game was still running after " << kTestHangSeconds << " s:\n" << r.out;
     EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.err;
     EXPECT_NE(r.out.find("Room switch from rm_profilemaker to rm_survival"), std::string::npos) << r.out;
   }
@@ -113,9 +115,9 @@ TEST(StonewakeFarPositions, PreciseCollisionsAtHugeScalesEndAndTheGameRunsOn) {
       const char* angle = object[4] == 'w' ? c.waterAngle : c.playerAngle;
       if (angle) hold += std::string(",") + object + ":image_angle:" + angle;
     }
-    const RunEnd r = RunGame(dir, {"STONEWAKE_CREATE=40:obj_water:600:400", "STONEWAKE_HOLD=" + hold}, std::chrono::seconds(120));
+    const RunEnd r = RunGame(dir, {"STONEWAKE_CREATE=40:obj_water:600:400", "STONEWAKE_HOLD=" + hold});
     if (!r.started) GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
-    ASSERT_TRUE(r.ended) << "the game was still running after 120 s:\n" << r.out;
+    ASSERT_TRUE(r.ended) << "the game was still running after " << kTestHangSeconds << " s:\n" << r.out;
     EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.err;
     EXPECT_NE(r.out.find("Room switch from rm_profilemaker to rm_survival"), std::string::npos) << r.out;
     printf("scales %s%s%s: the game ended in %.2f s\n", scales, c.waterAngle ? " turned " : "", c.waterAngle ? c.waterAngle : "",

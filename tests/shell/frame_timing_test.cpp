@@ -1,6 +1,7 @@
 // Frame timing: the sleep's cap and precision, and the game-speed builtins and room_speed, which
 // share the game clock's frame timer.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <thread>
 
@@ -22,12 +23,21 @@ namespace {
 
 using clocktest::FrameTimingTest;
 
+// The upper bound is the five seconds asked, not a time the sleep must keep: a capped sleep ends
+// at three and its wake-up, an uncapped one at five at the earliest, however busy the machine.
 TEST_F(FrameTimingTest, ASleepIsCappedAtThreeSeconds) {
   const int64_t start = Timing_Time();
   Timing_Sleep(5000000, true);
   const int64_t slept = Timing_Time() - start;
   EXPECT_GE(slept, kMaxSleepMicros);
-  EXPECT_LT(slept, 4000000);
+  EXPECT_LT(slept, 5000000) << "the sleep was not capped";
+}
+
+// The times this thread gave up its core of its own accord (slept, or waited on anything).
+long VoluntarySwitches() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_nvcsw;
 }
 
 TEST_F(FrameTimingTest, APreciseSleepNeverEndsEarlyAndNothingIsSleptForNoTime) {
@@ -43,10 +53,12 @@ TEST_F(FrameTimingTest, APreciseSleepNeverEndsEarlyAndNothingIsSleptForNoTime) {
     EXPECT_GE(Timing_Time() - start, 1500);
   });
   other.join();
-  const int64_t start = Timing_Time();
+  // Nothing at all: the thread does not sleep (a count, not a time: a loaded machine may take the
+  // core from it anywhere, which is no switch of its own).
+  const long before = VoluntarySwitches();
   Timing_Sleep(0, true);
   Timing_Sleep(-50, false);
-  EXPECT_LT(Timing_Time() - start, 1000000);
+  EXPECT_EQ(VoluntarySwitches(), before) << "a sleep of no time slept";
 }
 
 // A precise wait sleeps through all but the wake-up allowance, whatever the margin: a 50 ms wait

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/support/spawn_process.h"
+#include "tests/support/test_waits.h"
 
 namespace long_profile_name {
 
@@ -52,7 +53,7 @@ GameRun RunWith(const fs::path& dir, const std::string& unlocks) {
   GameRun run;
   if (pid == 0) return run;
   struct rusage usage {};
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  const auto limit = Test_HangDeadline();  // the frames are counted; this is a hang guard only
   while (!run.ended && std::chrono::steady_clock::now() < limit) {
     run.ended = wait4(pid, &run.status, WNOHANG, &usage) == pid;
     if (!run.ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -103,7 +104,7 @@ TEST(StonewakeLongProfileName, TheProfileScreenDrawsALongNameAsItsFirstFourteenC
       GTEST_SKIP() << "no off-screen graphics device here: " << shortRun.said;
     ASSERT_TRUE(shortRun.ended && WIFEXITED(shortRun.status) && WEXITSTATUS(shortRun.status) == 0) << shortRun.said;
     const GameRun longRun = RunWith(dir, Unlocks(name.substr(0, c.length), c.number));
-    ASSERT_TRUE(longRun.ended) << "the game was still running after 180 s";
+    ASSERT_TRUE(longRun.ended) << "the game was still running after " << kTestHangSeconds << " s";
     EXPECT_TRUE(WIFEXITED(longRun.status) && WEXITSTATUS(longRun.status) == 0) << longRun.said.substr(0, 2000);
     EXPECT_EQ(longRun.frames, 40) << "every frame drawn";
     EXPECT_LT(longRun.peakKb, shortRun.peakKb + kLeewayKb) << "short name: " << shortRun.peakKb << " KB";

@@ -21,6 +21,7 @@
 #include "tests/support/loopback_port.h"
 #include "tests/support/spawn_process.h"
 #include "tests/support/test_process.h"
+#include "tests/support/test_waits.h"
 #include "tests/support/x_windows.h"
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_objects.h"
@@ -80,8 +81,9 @@ class StonewakeProcess : public testing::Test {
     return r;
   }
 
-  // Waits at most `seconds` for the process; past them it is killed, with what it started
-  // (a message box's process), and the result says so.
+  // Waits at most `seconds` for the process (kTestHangSeconds where it is sure to end: a hang
+  // guard only, tests/support/test_waits.h); past them it is killed, with what it started (a
+  // message box's process), and the result says so.
   ProcessResult WaitAtMost(pid_t pid, int seconds, bool* timedOut) {
     *timedOut = false;
     for (int i = 0; i < seconds * 10; ++i) {
@@ -107,9 +109,10 @@ class StonewakeProcess : public testing::Test {
     return Wait(Spawn(args, env, program));
   }
 
-  // Waits up to `seconds` for the process; one still running then is killed (timedOut). The
-  // result holds its peak resident size too.
-  ProcessResult WaitAtMost(pid_t pid, int seconds) {
+  // Waits up to kTestHangSeconds for the process (a hang guard only); one still running then is
+  // killed (timedOut). The result holds its peak resident size too.
+  ProcessResult WaitAtMost(pid_t pid) {
+    const int seconds = kTestHangSeconds;
     ProcessResult r;
     if (pid == 0) return r;
     int status = 0;
@@ -130,11 +133,22 @@ class StonewakeProcess : public testing::Test {
     return r;
   }
 
-  // Waits (up to a minute on a loaded machine) until the runner printed that its main loop
-  // started; false, with the runner ended, when it did not (no off-screen graphics device).
+  // Waits until the runner printed that its main loop started; false, with the runner ended,
+  // when it did not (no off-screen graphics device: it ends, or prints nothing, by then; the
+  // bound is a hang guard only).
   bool WaitForMainLoop(pid_t pid, ProcessResult* ended) {
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < kTestHangSeconds * 10; ++i) {
       if (ReadAll(OutPath()).find("Entering main loop") != std::string::npos) return true;
+      // A runner that ended before its main loop had no device to start on.
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        ended->exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        ended->out = ReadAll(OutPath());
+        ended->err = ReadAll(ErrPath());
+        if (ended->out.find("Entering main loop") != std::string::npos)
+          ADD_FAILURE() << "the runner ended on its own (" << ended->exitCode << "):\n" << ended->out << ended->err;
+        return false;
+      }
       usleep(100 * 1000);
     }
     kill(pid, SIGKILL);
@@ -446,8 +460,9 @@ TEST_F(StonewakeProcess, AFileThatIsNoGameIsRefusedByItsKindOrHeader) {
        notFound + (dir / "short.win" / "x.win").string() + " cannot be reached: a part of its path is not a folder"},
   };
   for (const auto& c : kCases) {
-    // A refusal takes a fraction of a second; reading the whole 3 GiB took minutes.
-    ProcessResult r = WaitAtMost(Spawn({"-headless", "-game", c.game}), 60);
+    // A refusal takes a fraction of a second; reading the whole 3 GiB took minutes, and the
+    // peak size below is what tells (the wait is a hang guard only).
+    ProcessResult r = WaitAtMost(Spawn({"-headless", "-game", c.game}));
     EXPECT_FALSE(r.timedOut) << c.game;
     EXPECT_EQ(r.exitCode, 1) << c.game;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -476,7 +491,7 @@ TEST_F(StonewakeProcess, AFloodOfChunksAfterTheGamesOwnCostsACountEach) {
     return path;
   };
   const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=detect_leaks=0"};
-  ProcessResult alone = WaitAtMost(Spawn({"-headless", "-game", SW_GAME_DATA_FILE}, env), 300);
+  ProcessResult alone = WaitAtMost(Spawn({"-headless", "-game", SW_GAME_DATA_FILE}, env));
   ASSERT_EQ(alone.exitCode, 0) << alone.err;
   const int32_t junk = int32_t('J' | 'U' << 8 | 'N' << 16 | 'K' << 24);
   const struct {
@@ -496,7 +511,7 @@ TEST_F(StonewakeProcess, AFloodOfChunksAfterTheGamesOwnCostsACountEach) {
       std::vector<std::string> args = {"-headless", "-game", path};
       if (debugOutput) args.insert(args.begin(), {"-debugoutput", (dir / "o.txt").string()});
       // A hang guard only: the walk is a count a chunk, seconds at most on a loaded core.
-      ProcessResult r = WaitAtMost(Spawn(args, env), 300);
+      ProcessResult r = WaitAtMost(Spawn(args, env));
       ASSERT_FALSE(r.timedOut);
       EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
       EXPECT_LT(r.out.size() + r.err.size(), alone.out.size() + alone.err.size() + 16384) << r.out.substr(0, 4096);
@@ -702,12 +717,12 @@ TEST_F(StonewakeProcess, InterruptAndTerminateEndAMessageBoxThatIsUp) {
                             {"DISPLAY=" + display, "LSAN_OPTIONS=detect_leaks=0", "TMPDIR=" + tmp.string()},
                             SW_ERROR_RUNNER);
     ASSERT_NE(pid, 0);
-    // SDL shows the box in a process of the runner's own: wait for its window on the display (a
-    // minute on a loaded host). A child of the runner alone does not say the box is up: the
-    // session bus's autolaunch forks one as the video starts.
+    // SDL shows the box in a process of the runner's own: wait for its window on the display
+    // (a hang guard only). A child of the runner alone does not say the box is up: the session
+    // bus's autolaunch forks one as the video starts.
     bool shown = false;
     int status = 0;
-    for (int i = 0; i < 600 && !shown && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+    for (int i = 0; i < kTestHangSeconds * 10 && !shown && waitpid(pid, &status, WNOHANG) == 0; ++i) {
       shown = Test_DisplayShowsWindowNamed(display, "Code Error");
       if (!shown) usleep(100 * 1000);
     }
@@ -721,7 +736,7 @@ TEST_F(StonewakeProcess, InterruptAndTerminateEndAMessageBoxThatIsUp) {
     }
     kill(pid, sig);
     bool timedOut = false;
-    const ProcessResult r = WaitAtMost(pid, 20, &timedOut);
+    const ProcessResult r = WaitAtMost(pid, kTestHangSeconds, &timedOut);
     EXPECT_FALSE(timedOut) << "the box held the game";
     if (sig != SIGKILL) {
       EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
@@ -733,7 +748,7 @@ TEST_F(StonewakeProcess, InterruptAndTerminateEndAMessageBoxThatIsUp) {
     for (const pid_t child : box) {
       const std::string stat = "/proc/" + std::to_string(child) + "/stat";
       bool gone = false;
-      for (int i = 0; i < 50 && !gone; ++i) {
+      for (int i = 0; i < kTestHangSeconds * 10 && !gone; ++i) {
         gone = !std::filesystem::exists(stat) || ReadAll(stat).find(") Z ") != std::string::npos;
         if (!gone) usleep(100 * 1000);
       }
@@ -742,7 +757,7 @@ TEST_F(StonewakeProcess, InterruptAndTerminateEndAMessageBoxThatIsUp) {
     }
     // And its window with it, once the display server has seen its connection close.
     bool onScreen = true;
-    for (int i = 0; i < 100 && onScreen; ++i) {
+    for (int i = 0; i < kTestHangSeconds * 10 && onScreen; ++i) {
       onScreen = Test_DisplayShowsWindowNamed(display, "Code Error");
       if (onScreen) usleep(100 * 1000);
     }
@@ -869,7 +884,7 @@ TEST_F(StonewakeProcess, StopSignalsEndTheGameLikeClosingItsWindow) {
     ASSERT_FALSE(std::filesystem::is_empty(temp)) << "the runner made no temporary folder";
     kill(pid, sig);
     kill(pid, sig);
-    const ProcessResult r = WaitAtMost(pid, 120);
+    const ProcessResult r = WaitAtMost(pid);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("Unsetting previous scheduler resolution"), std::string::npos)
         << "the runner's own end did not run:\n" << r.out;
@@ -895,7 +910,7 @@ TEST_F(StonewakeProcess, AClosedPipeDoesNotEndTheGame) {
     ADD_FAILURE() << "SIGPIPE ended the game (status " << status << ")";
   } else {
     kill(pid, SIGTERM);
-    EXPECT_EQ(WaitAtMost(pid, 120).exitCode, 0);
+    EXPECT_EQ(WaitAtMost(pid).exitCode, 0);
   }
 
   // Standard output a pipe whose reader has gone, from the first line on; the child starts with
@@ -922,7 +937,7 @@ TEST_F(StonewakeProcess, AClosedPipeDoesNotEndTheGame) {
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   close(fds[1]);
-  const ProcessResult r = WaitAtMost(piped, 120);
+  const ProcessResult r = WaitAtMost(piped);
   EXPECT_EQ(r.exitCode, 0) << "(" << 128 + SIGPIPE << " is the end by SIGPIPE) " << r.err;
 }
 

@@ -36,6 +36,7 @@
 #include "tools/datafile/writer_rooms.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/loopback_port.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -169,10 +170,7 @@ TEST_F(StartupWiringTest, PlatformAndHttpBuiltinsReachTheGame) {
   HttpTestServer server;
   g_httpResults.clear();
   EXPECT_GE(Call("http_get", {Text(server.Url("/text").c_str())}).AsReal(), 0);
-  for (int i = 0; i < 2000 && g_httpResults.empty(); ++i) {
-    Event_DispatchHTTP();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  Test_StepUntil([] { return !g_httpResults.empty(); }, [] { Event_DispatchHTTP(); }, std::chrono::milliseconds(5));
   EXPECT_EQ(g_httpResults, (std::vector<std::string>{"hello"}));
 }
 

@@ -16,6 +16,7 @@
 
 #include "tests/support/screenshot.h"
 #include "tests/support/spawn_process.h"
+#include "tests/support/test_waits.h"
 
 namespace word_buttons {
 
@@ -58,7 +59,7 @@ TEST(StonewakeWordButtons, WithNoPointerOverThemTheButtonsBetweenTheRoomsHoldSti
   ASSERT_NE(pid, 0);
   int status = 0;
   bool ended = false;
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+  const auto limit = Test_HangDeadline();  // the frames are counted; this is a hang guard only
   while (!ended && std::chrono::steady_clock::now() < limit) {
     ended = waitpid(pid, &status, WNOHANG) == pid;
     if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -70,7 +71,7 @@ TEST(StonewakeWordButtons, WithNoPointerOverThemTheButtonsBetweenTheRoomsHoldSti
   const std::string said = Test_ReadFile(out);
   if (said.find("Entering main loop") == std::string::npos && ended)
     GTEST_SKIP() << "no off-screen graphics device here: " << said << Test_ReadFile(err);
-  ASSERT_TRUE(ended) << "the game was still running after 240 s";
+  ASSERT_TRUE(ended) << "the game was still running after " << kTestHangSeconds << " s";
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Test_ReadFile(err);
   for (const Room& r : kRooms) {
     SCOPED_TRACE(r.name);

@@ -9,6 +9,7 @@
 #include "runtime/core/convert.h"
 #include "runtime/sprites/collision_internal.h"
 #include "tests/sprites/sprite_fixture.h"
+#include "tests/support/test_waits.h"
 
 using namespace spritetest;
 
@@ -204,12 +205,13 @@ TEST_F(SpriteCollisionTest, CellTests) {
 // (the boxes' edges there stay whole numbers of the float's step, so the answers are the origin's):
 // the sprite tests, the tile tests and the shape tests. Then positions past the int32 range,
 // infinite and NaN, where the answers are whatever the floats give, but every test must end. The
-// cases run in a child process that an alarm ends, so a test that never ends fails here instead of
-// hanging the program; the child names each case it gets wrong.
+// cases run in a child process that an alarm ends (a bound far past the child's time anywhere,
+// Test_EndIfHung), so a test that never ends fails here instead of hanging the program; the child
+// names each case it gets wrong.
 TEST_F(SpriteCollisionTest, TestsEndAndAnswerAsNearTheOriginAtPositionsPast2To24) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto run = [this] {
-    alarm(60);
+    Test_EndIfHung();
     auto framed = [this](std::vector<std::string> rows) {
       CSprite* s = Keep(SpriteFromFrames({rows}));
       s->SetBBoxMode(BBOX_MODE_MANUAL);
@@ -362,12 +364,13 @@ TEST_F(SpriteCollisionTest, RunsOfSamplesAtBigScalesAnswerAsEverySampleDoes) {
 // Scales so big that a walk of every sample of the overlap would not end (or not for hours): each
 // test ends at once, and where the geometry is the same in units of the scale (a piece inside the
 // ring's hole, a piece on the ring) it answers as at a scale of 1000. Mirrored axes, NaN, the
-// infinities and an INT32_MAX scale end too. A child process that an alarm ends runs them, so a
-// test that never ends fails instead of hanging the program.
+// infinities and an INT32_MAX scale end too. A child process that an alarm ends runs them (a
+// bound far past the child's time anywhere, Test_EndIfHung), so a test that never ends fails
+// instead of hanging the program.
 TEST_F(SpriteCollisionTest, PreciseTestsAtHugeScalesEndAndAnswerAsAtBigOnes) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto run = [this] {
-    alarm(60);
+    Test_EndIfHung();
     CSprite* ring = Keep(SpriteFromFrames({{"###", "#.#", "###"}}));
     CSprite* dot = Keep(SpriteFromFrames({{"#"}}));
     auto meet = [](CSprite* a, const SpritePose& pa, CSprite* b, const SpritePose& pb) {
@@ -464,14 +467,15 @@ SpritePose TurnedPose(const CSprite* s, double u, double v, float S, float T, fl
 
 // Turned sprites scaled so hugely that a walk of every sample of their overlap would not end:
 // each test samples the masks at their own resolution, ends, and where the answer is clear-cut in
-// units of a mask pixel (a dot deep in a hole three pixels wide, a dot on a side, a piece far off)
-// answers as the same geometry at a scale of 1000. Mirrored axes, NaN and the infinities end too.
-// A child process that an alarm ends runs them, so a test that never ends fails.
+// units of a mask pixel (a dot deep in a hole five pixels wide, a dot on a side, a piece far off)
+// answers as the same geometry at a scale of 100, where every test still reads every sample.
+// Mirrored axes, NaN and the infinities end too. A child process that an alarm ends runs them (a
+// bound far past the child's time anywhere, Test_EndIfHung), so a test that never ends fails.
 TEST_F(SpriteCollisionTest, TurnedPreciseTestsAtHugeScalesEndAndAnswerAsAtBigOnes) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto run = [this] {
-    alarm(60);
-    // A ring two pixels thick round a hole of 3 x 3 pixels (3..5 on both axes), origin at its middle.
+    Test_EndIfHung();
+    // A ring two pixels thick round a hole of 5 x 5 pixels (2..6 on both axes), origin at its middle.
     CSprite* ring = Keep(SpriteFromFrames({{"#########", "#########", "##.....##", "##.....##", "##.....##",
                                             "##.....##", "##.....##", "#########", "#########"}},
                                            4, 4));
@@ -487,7 +491,7 @@ TEST_F(SpriteCollisionTest, TurnedPreciseTestsAtHugeScalesEndAndAnswerAsAtBigOne
       ++wrong;
     };
     for (float angle : {30.0f, 45.0f, 90.5f})
-      for (float size : {1000.0f, 1e5f, 3e9f, 2147483647.0f, 1e30f})
+      for (float size : {100.0f, 1e5f, 3e9f, 2147483647.0f, 1e30f})
         for (float sx : {1.0f, -1.0f})
           for (float sy : {1.0f, -1.0f})
             for (bool whole : {false, true}) {
@@ -527,7 +531,10 @@ TEST_F(SpriteCollisionTest, TurnedPreciseTestsAtHugeScalesEndAndAnswerAsAtBigOne
               WholeNumberBounds(false);
             }
     // Whatever these answer, they end: both scales huge and of either sign, NaN and the
-    // infinities, turned, for every test, the shapes over the whole int32 range.
+    // infinities, turned, for every test, the shapes over the whole int32 range. A ring of 3 x 3
+    // pixels does here: what would not end is a walk at these scales, whatever the masks, and a
+    // walk that ends reads fewer samples over smaller masks.
+    CSprite* small = Keep(SpriteFromFrames({{"###", "#.#", "###"}}, 1, 1));
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     const float ends[] = {1e30f, -1e30f, 1e5f, -1e5f, 3e9f, 2147483647.0f, inf, -inf, nan};
     const float lo = -2147483648.0f, hi = 2147483647.0f;
@@ -536,18 +543,18 @@ TEST_F(SpriteCollisionTest, TurnedPreciseTestsAtHugeScalesEndAndAnswerAsAtBigOne
         for (float T : ends)
           for (bool whole : {false, true}) {
             WholeNumberBounds(whole);
-            const SpritePose pr = TurnedPose(ring, 4.5, 4.5, S, T, angle, 0, 0);
+            const SpritePose pr = TurnedPose(small, 1.5, 1.5, S, T, angle, 0, 0);
             // Boxes over the whole room, and over the int32 range, whatever the poses work out.
             SpritePose wide = pr, ranged = pr;
             wide.box = {-1e30f, -1e30f, 1e30f, 1e30f};
             ranged.box = {lo, lo, hi, hi};
             for (const SpritePose& p : {pr, wide, ranged}) {
-              (void)meet(ring, p, ring, [&] { SpritePose q = wide; q.xscale = T, q.yscale = S; return q; }());
-              (void)meet(ring, p, dot, [&] { SpritePose q = ranged; q.angle = -angle; return q; }());
-              (void)ring->CollideRectangle(p, lo, lo, hi, hi);
-              (void)ring->CollideEllipse(p, lo, lo, hi, hi);
-              (void)ring->CollideLine(p, INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX);
-              (void)ring->CollideLine(p, INT32_MIN + 1, INT32_MIN, INT32_MAX, INT32_MAX);
+              (void)meet(small, p, small, [&] { SpritePose q = wide; q.xscale = T, q.yscale = S; return q; }());
+              (void)meet(small, p, dot, [&] { SpritePose q = ranged; q.angle = -angle; return q; }());
+              (void)small->CollideRectangle(p, lo, lo, hi, hi);
+              (void)small->CollideEllipse(p, lo, lo, hi, hi);
+              (void)small->CollideLine(p, INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX);
+              (void)small->CollideLine(p, INT32_MIN + 1, INT32_MIN, INT32_MAX, INT32_MAX);
             }
             WholeNumberBounds(false);
           }

@@ -15,6 +15,7 @@
 
 #include "runtime/clock/game_clock.h"
 #include "runtime/core/console.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/sprites/skeleton.h"
 #include "runtime/sprites/skeleton/skel_atlas.h"
@@ -29,6 +30,8 @@
 #include "tests/sprites/record_fixture.h"
 #include "tests/sprites/skeleton_fixture.h"
 #include "tests/sprites/sprite_fixture.h"
+#include "tests/support/resident_peak.h"
+#include "tests/support/test_waits.h"
 
 using namespace skeletontest;
 
@@ -329,13 +332,14 @@ TEST_F(SkeletonTest, BoundsTurnWithTheInstanceAndTheHitTestsUseThem) {
 // the polygons' size, end, and answer clear-cut cases (the square deep in the ring's hole, the
 // square under a side of the ring, an ellipse over the square's middle, one clear of its corner)
 // as at a scale of 10, turned or not, mirrored or not. NaN and the infinities end too. A child
-// process that an alarm ends runs them, so a test that never ends fails.
+// process that an alarm ends runs them (a bound far past the child's time anywhere,
+// Test_EndIfHung), so a test that never ends fails.
 TEST_F(SkeletonTest, MaskAndEllipseTestsAtHugeScalesEndAndAnswerAsAtSmallOnes) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   CSkeletonSprite* boxes = LoadSkeleton(kBoxesJson, kBoxesAtlas);
   ASSERT_TRUE(boxes->IsValid()) << boxes->LastError();
   auto run = [boxes] {
-    alarm(60);
+    Test_EndIfHung();
     CSkeletonInstance st(boxes);
     // A ring two pixels thick round a hole 5 pixels wide, origin at its middle pixel.
     std::unique_ptr<CSprite> ring(spritetest::SpriteFromFrames(
@@ -426,6 +430,30 @@ TEST_F(SkeletonTest, CopiesKeepPoseSkinMixesAndCustomAttachments) {
   EXPECT_TRUE(st.DestroyCustomAttachment("badge"));
   EXPECT_STREQ(st.GetAttachmentName("hand"), "") << "a destroyed attachment leaves its slots";
   EXPECT_STREQ(copy->GetAttachmentName("hand"), "badge") << "the copy has its own";
+}
+
+// json-c's tree of a skeleton's text and the skeleton made of it live outside the memory manager:
+// under a bound far below them the text is refused before either is made, and the process does
+// not grow by them.
+TEST_F(SkeletonTest, ALargeSkeletonUnderTheAllocationMetersBoundIsRefused) {
+  std::string json = R"({"bones": [{"name": "b0"})";
+  for (int i = 1; i < 50000; ++i) json += R"(, {"name": "b)" + std::to_string(i) + R"(", "parent": "b)" + std::to_string(i - 1) + "\"}";
+  json += "]}";
+  const char* atlas = "p.png\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 4, 4\n";
+  ResidentPeak_Reset();
+  const long before = ResidentPeak_Kb();
+  MemoryManager_StartMeter(UINT64_MAX, nullptr);
+  MemoryManager_SetMeterBound(uint64_t(4) << 20);
+  CSkeletonSprite* refused = LoadSkeleton(json.c_str(), atlas);
+  const uint64_t refusals = MemoryManager_MeterRefusals();
+  MemoryManager_StopMeter();
+  EXPECT_LT(double(ResidentPeak_Kb() - before) / 1024.0, 16.0);
+  EXPECT_GT(refusals, 0u);
+  EXPECT_FALSE(refused->IsValid());
+  delete refused;
+  CSkeletonSprite* whole = LoadSkeleton(json.c_str(), atlas);
+  EXPECT_TRUE(whole->IsValid()) << whole->LastError();
+  delete whole;
 }
 
 // The kind-2 record of the data file: the payload the writer makes, read with its texts

@@ -25,6 +25,7 @@
 #include "tests/sprites/draw_fixture.h"
 #include "tests/sprites/skeleton_fixture.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/test_waits.h"
 #include "tools/datafile/writer_vector.h"
 
 namespace fs = std::filesystem;
@@ -86,12 +87,10 @@ class SpriteRuntimeLoad : public spritedraw::SpriteDrawTest {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
   }
-  // Runs the load manager until no sprite request is left (at most two seconds).
+  // Runs the load manager until no sprite request is left (the job workers decode in their own
+  // time: the bound is a hang guard only).
   void Settle() {
-    for (int i = 0; i < 2000 && SpriteRequests_Queued() > 0; ++i) {
-      TextureLoadManager::Update();
-      if (SpriteRequests_Queued() > 0) Thread_SleepUs(1000);
-    }
+    Test_StepUntil([] { return SpriteRequests_Queued() == 0; }, [] { TextureLoadManager::Update(); });
   }
   // The image-loaded events posted so far, taken off the list.
   std::vector<Event> TakeEvents() {
@@ -293,11 +292,12 @@ TEST_F(SpriteRuntimeLoad, DownloadsFillTheirSpriteWhenTheyCome) {
   const int32_t missing = Sprite_AddExt(server.Url("/nothing.png").c_str(), 1, 0, 0, false);
   ASSERT_GE(added, 0);
   EXPECT_EQ(Sprite_Get(added)->frameCount, 0) << "empty until the download comes";
-  for (int i = 0; i < 2000 && fired.size() < 3; ++i) {
-    pass();
-    TextureLoadManager::Update();
-    Thread_SleepUs(2000);
-  }
+  Test_StepUntil([&] { return fired.size() >= 3; },
+                 [&] {
+                   pass();
+                   TextureLoadManager::Update();
+                 },
+                 std::chrono::milliseconds(2));
   ASSERT_EQ(fired.size(), 3u);
   for (const Event& e : fired) {
     if (e.id == added || e.id == ext) {

@@ -19,13 +19,15 @@
 
 #include "runtime/core/value.h"
 #include "runtime/debug/debug_packet.h"
+#include "tests/support/test_waits.h"
 #include "tests/support/vm_assembler.h"
 
 inline double DebugClient_SecondsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
-// A loopback connection to the server: blocking, every wait bounded.
+// A loopback connection to the server: blocking, every wait bounded (by default a hang guard
+// only, tests/support/test_waits.h).
 class DebugConnection {
  public:
   explicit DebugConnection(uint16_t port, int receiveBuffer = 0) {
@@ -45,7 +47,7 @@ class DebugConnection {
   bool Connected() const { return m_connected; }
 
   // Sends without waiting past `seconds`; false when not all of it went.
-  bool Send(const std::vector<uint8_t>& bytes, double seconds = 5) {
+  bool Send(const std::vector<uint8_t>& bytes, double seconds = kTestHangSeconds) {
     const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     size_t at = 0;
     while (at < bytes.size() && DebugClient_SecondsSince(start) < seconds) {
@@ -59,7 +61,7 @@ class DebugConnection {
   }
   // One whole reply (empty when none came within `seconds` or the server closed); `closed` tells
   // which. Bytes past the reply are the next replies': they are kept for the next call.
-  std::vector<uint8_t> Reply(double seconds, bool* closed = nullptr) {
+  std::vector<uint8_t> Reply(double seconds = kTestHangSeconds, bool* closed = nullptr) {
     const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     std::vector<uint8_t>& got = m_received;
     for (;;) {

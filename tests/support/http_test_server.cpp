@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/support/test_waits.h"
+
 namespace {
 void SendAll(int fd, const std::string& text) {
   size_t sent = 0;
@@ -82,13 +84,14 @@ void HttpTestServer::ServeFile(const std::string& path, const std::string& body)
 }
 
 void HttpTestServer::Serve(int fd) {
-  // Read the head, then as many body bytes as Content-Length says.
+  // Read the head, then as many body bytes as Content-Length says (a client sends them at once;
+  // the bound is a hang guard only, and the read ends with the server).
   std::string request;
   char buf[4096];
   size_t headEnd = std::string::npos;
   size_t bodyLength = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
+  const auto deadline = Test_HangDeadline();
+  while (!m_stop && std::chrono::steady_clock::now() < deadline) {
     if (headEnd != std::string::npos && request.size() >= headEnd + 4 + bodyLength) break;
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 50) <= 0) continue;
@@ -133,7 +136,7 @@ void HttpTestServer::Serve(int fd) {
   } else if (path == "/hold") {
     ++m_holding;
     std::unique_lock<std::mutex> hold(m_lock);
-    m_released.wait_for(hold, std::chrono::seconds(20), [this] { return m_isReleased; });
+    m_released.wait_until(hold, Test_HangDeadline(), [this] { return m_isReleased; });
     hold.unlock();
     --m_holding;
     SendAll(fd, Response("held"));

@@ -15,6 +15,7 @@
 #include "platform/system/system.h"
 #include "platform/window/null/null_window.h"
 #include "runtime/core/console.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/mutex.h"
 #include "runtime/input/io_state.h"
 #include "runtime/core/value.h"
@@ -23,6 +24,8 @@
 #include "runtime/window/game_window.h"
 #include "runtime/window/window_services.h"
 #include "runtime/net/http_requests.h"
+#include "tests/support/meter_scope.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -225,6 +228,40 @@ TEST_F(DialogsTest, UnansweredAsyncDialogStaysQueued) {
   EXPECT_EQ(Dialog_QueuedCount(), 1);
 }
 
+// The dialogs a failed bounded run (a debugger's watch) asked for are taken back: the prompt it
+// opened closes, the next one waiting opens in its place, and no event comes for it.
+TEST_F(DialogsTest, AFailedBoundedRunTakesBackTheDialogsItAskedFor) {
+  Window_SetCaption("My Game");
+  {
+    MeterScope meter;
+    const size_t mark = Metered_Mark();
+    InputQuery_GetStringAsync("Watch's", "Who?", "");
+    EXPECT_TRUE(Dialog_PromptOpen());
+    Metered_Undo(mark);
+  }
+  EXPECT_FALSE(Dialog_PromptOpen());
+  EXPECT_EQ(backend.title, "My Game");
+  EXPECT_EQ(Dialog_QueuedCount(), 0);
+  const int32_t game = InputQuery_GetStringAsync("Game's", "Name?", "");
+  {
+    MeterScope meter;
+    const size_t mark = Metered_Mark();
+    InputQuery_GetStringAsync("Watch's", "Who?", "");
+    Metered_Undo(mark);
+  }
+  EXPECT_EQ(Dialog_QueuedCount(), 1);
+  Type(U"x");
+  Window_PumpMessages();
+  DeliverFinished();
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(Real(delivered[0].map, "id"), game);
+  EXPECT_EQ(Text(delivered[0].map, "result"), "x");
+  {
+    MutexLock lock(Http_Mutex());
+    EXPECT_EQ(Http_FirstRequest(), nullptr);
+  }
+}
+
 // An asynchronous prompt returns at once and takes the window's keys while the game goes on;
 // once answered, the keys are the game's again and the title is back.
 TEST_F(DialogsTest, AnAsyncPromptDoesNotHoldTheGameUp) {
@@ -338,12 +375,14 @@ TEST_F(DialogsTest, UnattendedDialogsAnswerAtOnceAndReachNoDesktop) {
 
 // Ctrl-C or a terminate request cancels a modal text prompt that waits for keys, on a display
 // where nothing else would end it; the frame loop then ends the game. (In a process of its own:
-// the stop request stays for the process's life.)
+// the stop request stays for the process's life. A prompt that kept waiting would never end:
+// the null back end never blocks, so an alarm far past the child's time ends it,
+// Test_EndIfHung.)
 TEST_F(DialogsTest, AStopRequestCancelsAModalPrompt) {
   backend.nativeHandle = &backend;
   EXPECT_EXIT(
       {
-        alarm(10);  // a prompt that kept waiting ends the process another way
+        Test_EndIfHung();
         plat::System_CatchStopSignals();
         raise(SIGTERM);
         std::string answer = "old";

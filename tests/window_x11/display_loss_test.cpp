@@ -24,6 +24,7 @@
 #include "runtime/world/dispatch/event.h"
 #include "tests/support/spawn_process.h"
 #include "tests/support/test_process.h"
+#include "tests/support/test_waits.h"
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
@@ -105,11 +106,12 @@ void ExpectTheGameEndsAtOnce(Stage stage, Loss loss) {
     ASSERT_NE(pid, 0);
     Display* x = XOpenDisplay(server.display().c_str());
     ASSERT_NE(x, nullptr);
-    // The game's window and the stage reached; up to a minute on a loaded machine.
+    // The game's window and the stage reached (a hang guard only).
     ::Window window = 0;
     pid_t box = 0;
     bool ready = false, stopped = false;
-    for (int i = 0; i < 60000 && !ready && Running(pid); ++i) {
+    const auto deadline = Test_HangDeadline();
+    while (!ready && Running(pid) && std::chrono::steady_clock::now() < deadline) {
       const std::string printed = ReadWholeFile(out);
       switch (stage) {
         case Stage::MainLoop:
@@ -156,7 +158,8 @@ void ExpectTheGameEndsAtOnce(Stage stage, Loss loss) {
     const auto lost = std::chrono::steady_clock::now();
     int status = 0;
     bool ended = false;
-    while (!ended && std::chrono::steady_clock::now() - lost < std::chrono::seconds(20)) {
+    // It ends at once; the bound is a hang guard only (the time it took is in the message).
+    while (!ended && std::chrono::steady_clock::now() - lost < std::chrono::seconds(kTestHangSeconds)) {
       ended = waitpid(pid, &status, WNOHANG) == pid;
       if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -176,7 +179,9 @@ void ExpectTheGameEndsAtOnce(Stage stage, Loss loss) {
     EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp")) << "the temporary folder was left behind";
     if (box) {
       // The box's process ends with the game (it may take a moment to be reaped once orphaned).
-      for (int i = 0; i < 500 && Running(box); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const auto reaped = Test_HangDeadline();
+      while (Running(box) && std::chrono::steady_clock::now() < reaped)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       const bool boxGone = !Running(box);
       if (!boxGone) kill(box, SIGKILL);
       EXPECT_TRUE(boxGone) << "the message box's process " << box << " outlived the game";

@@ -22,6 +22,7 @@
 
 #include "tests/support/screenshot.h"
 #include "tests/support/spawn_process.h"
+#include "tests/support/test_waits.h"
 #include "tests/window_x11/x11_server.h"  // X last: its macros would clash with the names above
 
 #include <X11/extensions/XTest.h>
@@ -135,9 +136,10 @@ class WordButtonsHoverTest : public ::testing::Test {
     ASSERT_NE(x, nullptr);
     int event = 0, error = 0, major = 0, minor = 0;
     ASSERT_TRUE(XTestQueryExtension(x, &event, &error, &major, &minor));
-    // The window, up to a minute on a loaded machine; the pointer goes into it at once, away from
-    // the buttons of the first scene.
-    for (int i = 0; i < 60000 && !window && !Ended(); ++i) {
+    // The window (a hang guard only); the pointer goes into it at once, away from the buttons of
+    // the first scene.
+    const auto deadline = Test_HangDeadline();
+    while (!window && !Ended() && std::chrono::steady_clock::now() < deadline) {
       window = WindowOfProcess(x, pid);
       if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -163,9 +165,11 @@ class WordButtonsHoverTest : public ::testing::Test {
       if (HasFatalFailure()) return;
     }
     int status = 0;
-    for (int i = 0; i < 6000 && !Ended(&status); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto ends = Test_HangDeadline();  // its frames are counted: a hang guard only
+    while (!Ended(&status) && std::chrono::steady_clock::now() < ends)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!Ended(&status)) kill(pid, SIGKILL);
-    ASSERT_TRUE(Ended(&status)) << "the runner was still running 300 s after its last scene";
+    ASSERT_TRUE(Ended(&status)) << "the runner was still running " << kTestHangSeconds << " s after its last scene";
     XCloseDisplay(x);
     x = nullptr;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadWholeFile(err);

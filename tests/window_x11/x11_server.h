@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/test_waits.h"
+
 // X last: its macros (None, KeyPress, ...) would clash with the names of what includes this.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -38,7 +40,8 @@ class Xvfb {
     pollfd p{fds[0], POLLIN, 0};
     std::string number;
     char c;
-    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    // Xvfb reports at once, or ends (the pipe then closes); the bound is a hang guard only.
+    while (poll(&p, 1, kTestHangSeconds * 1000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
     if (number.empty()) return Fail(why, "Xvfb did not report a display");
     m_display = ":" + number;

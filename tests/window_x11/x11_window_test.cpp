@@ -25,6 +25,7 @@
 #include "runtime/window/window_services.h"
 #include "runtime/world/cameras/view_mapping.h"
 #include "tests/support/spawn_process.h"
+#include "tests/support/test_waits.h"
 #include "tests/window_x11/x11_server.h"  // X last: its macros would clash with the names above
 
 #include <X11/extensions/XTest.h>
@@ -32,10 +33,13 @@
 
 namespace {
 
-// Pumps the window until the condition holds (the step taken each time), at most ~5 s.
+// Pumps the window until the condition holds (the step taken each time); false only when it has
+// not after kTestHangSeconds (the X server and SDL take their time on a loaded machine: a hang
+// guard only).
 template <class F>
 bool PumpUntil(F done) {
-  for (int i = 0; i < 500; ++i) {
+  const auto deadline = Test_HangDeadline();
+  while (std::chrono::steady_clock::now() < deadline) {
     Window_PumpMessages();
     IO_Step();
     if (done()) return true;
@@ -170,8 +174,8 @@ TEST_F(X11WindowTest, TheGameWindowTakesTheKeyboardBackWhenAMessageBoxCloses) {
   const KeyCode a = XKeysymToKeycode(x, XK_a);
   for (const int revert : {RevertToNone, RevertToParent, RevertToPointerRoot}) {
     SCOPED_TRACE(revert);
-    // The box shows in a process of its own; a helper focuses it once it is up (up to 20 s on a
-    // loaded machine) and presses Return, its default button's key. A box that never came is
+    // The box shows in a process of its own; a helper focuses it once it is up (in its own time:
+    // the bound is a hang guard only) and presses Return, its default button's key. A box that never came is
     // ended with its process, so that the show returns. The helper opens its display only once
     // the box's process is there: the process is forked from this one, and one forked while the
     // helper held the display library's lock would wait for that lock for ever.
@@ -182,11 +186,13 @@ TEST_F(X11WindowTest, TheGameWindowTakesTheKeyboardBackWhenAMessageBoxCloses) {
         children.erase(std::remove(children.begin(), children.end(), server.pid()), children.end());
         return children;
       };
-      for (int i = 0; i < 2000 && boxProcesses().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const auto deadline = Test_HangDeadline();
+      while (boxProcesses().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       Display* y = XOpenDisplay(server.display().c_str());
       if (!y) return;
       ::Window box = 0;
-      for (int i = 0; i < 2000 && !box; ++i) {
+      while (!box && std::chrono::steady_clock::now() < deadline) {
         ::Window root = 0, parent = 0, *children = nullptr;
         unsigned int n = 0;
         if (XQueryTree(y, DefaultRootWindow(y), &root, &parent, &children, &n))
@@ -368,9 +374,10 @@ TEST(X11Runner, AWindowDestroyedFromOutsideEndsTheGameLikeAClose) {
     ASSERT_NE(x, nullptr);
     ::Window window = 0;
     // The main loop running, or the input started (after the graphics, before the first room),
-    // then the window; up to a minute on a loaded machine.
+    // then the window (a hang guard only).
     const char* const waitFor = looping ? "Entering main loop" : "Attempting to set gamepadcount to 12";
-    for (int i = 0; i < 60000 && !window; ++i) {
+    const auto deadline = Test_HangDeadline();
+    while (!window && std::chrono::steady_clock::now() < deadline) {
       if (readAll(out).find(waitFor) != std::string::npos) {
         if (!looping) kill(pid, SIGSTOP);
         window = WindowOfProcess(x, pid);
@@ -385,7 +392,8 @@ TEST(X11Runner, AWindowDestroyedFromOutsideEndsTheGameLikeAClose) {
     if (!looping) kill(pid, SIGCONT);
     int status = 0;
     bool ended = false;
-    for (int i = 0; i < 1200 && !ended; ++i) {
+    const auto ends = Test_HangDeadline();
+    while (!ended && std::chrono::steady_clock::now() < ends) {
       ended = waitpid(pid, &status, WNOHANG) == pid;
       if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -16,7 +16,8 @@ AudioMixBus* FindBus(int32_t id) {
 
 int32_t Audio_CreateBus() {
   AudioBusManager* m = AudioBusManager_Get();
-  return m ? int32_t(m->CreateBus()) : -1;
+  const uint32_t id = m ? m->CreateBus() : AudioBusManager::kNoBus;
+  return id == AudioBusManager::kNoBus ? -1 : int32_t(id);
 }
 
 void Audio_DestroyBus(int32_t busId) {

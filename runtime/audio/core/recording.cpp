@@ -77,6 +77,10 @@ int32_t Audio_StartRecording(int32_t device) {
       return -1;
     }
     recorder = new AudioRecorder();
+    if (!recorder) {
+      alcCaptureCloseDevice(capture);
+      return -1;
+    }
     recorder->device = capture;
     recorder->deviceName = name;
     table[slot] = recorder;

@@ -55,6 +55,7 @@ int32_t Audio_CreateBufferSound(const uint8_t* data, int32_t bufferIndex, int32_
   std::vector<AudioSound*>& table = AudioCore().bufferSounds;
   const size_t slot = TakeSlot(table);
   auto* sound = new AudioSound();
+  if (!sound) return -1;
   table[slot] = sound;
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);
@@ -69,8 +70,8 @@ int32_t Audio_CreateBufferSound(const uint8_t* data, int32_t bufferIndex, int32_
   // The sound keeps a copy: the binary buffer may be written or resized while it plays.
   void* copy = AudioAlloc(uint64_t(length > 0 ? length : 0));
   if (copy && length > 0) memcpy(copy, data + offset, size_t(length));
-  alBufferData(buffer, format, copy, length, rate);
-  if (Audio_CheckALError("Audio_CreateBufferSound(2)") != 0) {
+  if (copy || length <= 0) alBufferData(buffer, format, copy, length, rate);
+  if ((!copy && length > 0) || Audio_CheckALError("Audio_CreateBufferSound(2)") != 0) {
     alDeleteBuffers(1, &buffer);
     AudioFree(copy);
     delete sound;
@@ -100,6 +101,7 @@ int32_t Audio_CreatePlayQueue(int32_t sampleFormat, int32_t rate, int32_t channe
   std::vector<AudioSound*>& table = AudioCore().queues;
   const size_t slot = TakeSlot(table);
   auto* q = new AudioSound();
+  if (!q) return -1;
   q->alBuffer = -1;
   q->channels = 1;
   q->length = 0.0f;
@@ -173,6 +175,7 @@ int32_t Audio_CreateStream(const char* path) {
   std::vector<AudioSound*>& table = AudioCore().streams;
   const size_t slot = TakeSlot(table);
   auto* s = new AudioSound();
+  if (!s) return -1;
   s->alBuffer = 0;
   s->channels = 1;
   s->length = 0.0f;  // found when first asked

@@ -209,6 +209,7 @@ AudioVoice* Audio_AllocateVoice(int32_t soundId, float priority) {
   const int32_t n = int32_t(core.voices.size());
   if (n < core.maxVoices) {
     auto* v = new AudioVoice();
+    if (!v) return nullptr;  // no memory for another voice: the sound is not played
     v->sourceIndex = n;
     v->priority = 1.0f;
     v->pitch = 1.0f;

@@ -10,11 +10,18 @@
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/data/load_game.h"
 
 namespace {
 
 #define BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+
+// What the code made (id >= 0), which a failed bounded run (a debugger's watch) takes back.
+int32_t Noted(int32_t id, MeteredUndo undo) {
+  if (id >= 0) Metered_NoteCreated(undo, id);
+  return id;
+}
 #define UNUSED_ARGS (void)argc, (void)args
 
 void Real(RValue& r, double v) {
@@ -216,7 +223,10 @@ BUILTIN(F_AudioGetName) {
 BUILTIN(F_AudioGetType) { UNUSED_ARGS; Real(result, AudioIF_GetType(TdGI32(args, 0))); }
 BUILTIN(F_AudioSoundGetAudioGroup) { UNUSED_ARGS; Int(result, AudioIF_GetAudioGroup(TdGI32(args, 0))); }
 
-BUILTIN(F_AudioEmitterCreate) { UNUSED_ARGS; Int(result, AudioIF_CreateEmitter()); }
+BUILTIN(F_AudioEmitterCreate) {
+  UNUSED_ARGS;
+  Int(result, Noted(AudioIF_CreateEmitter(), [](int64_t made) { AudioIF_FreeEmitter(int32_t(made)); }));
+}
 BUILTIN(F_AudioEmitterFree) { UNUSED_ARGS; AudioIF_FreeEmitter(TdGI32(args, 0)); }
 BUILTIN(F_AudioEmitterExists) { UNUSED_ARGS; Bool(result, AudioIF_EmitterExists(TdGI32(args, 0))); }
 template <int C>
@@ -334,7 +344,8 @@ BUILTIN(F_AudioCreateBufferSound) {
   UNUSED_ARGS;
   int32_t a[6];
   for (int i = 0; i < 6; ++i) a[i] = TdGI32(args, i);  // buffer, format, rate, offset, length, channels
-  SoundRef(result, AudioIF_CreateBufferSound(a[0], a[1], a[2], a[3], a[4], a[5]));
+  SoundRef(result, Noted(AudioIF_CreateBufferSound(a[0], a[1], a[2], a[3], a[4], a[5]),
+                         [](int64_t made) { AudioIF_FreeBufferSound(int32_t(made)); }));
 }
 BUILTIN(F_AudioFreeBufferSound) { UNUSED_ARGS; Bool(result, AudioIF_FreeBufferSound(TdGI32(args, 0))); }
 BUILTIN(F_AudioCreatePlayQueue) {
@@ -342,7 +353,8 @@ BUILTIN(F_AudioCreatePlayQueue) {
   int32_t a[3];
   for (int i = 0; i < 3; ++i) a[i] = TdGI32(args, i);  // format, rate, channels
   // Every buffer of a script's queue is reported when it is done.
-  Int(result, AudioIF_CreatePlayQueue(a[0], a[1], a[2], true));
+  Int(result, Noted(AudioIF_CreatePlayQueue(a[0], a[1], a[2], true),
+                    [](int64_t made) { AudioIF_FreePlayQueue(int32_t(made)); }));
 }
 BUILTIN(F_AudioFreePlayQueue) { UNUSED_ARGS; Bool(result, AudioIF_FreePlayQueue(TdGI32(args, 0))); }
 BUILTIN(F_AudioQueueSound) {
@@ -381,7 +393,11 @@ BUILTIN(F_AudioGetRecorderInfo) {
   MapRef(result, AudioIF_GetRecorderInfo(TdGI32(args, 0)));
 }
 
-BUILTIN(F_AudioCreateSyncGroup) { UNUSED_ARGS; Int(result, AudioIF_CreateSyncGroup(TdGI32(args, 0) > 0)); }
+BUILTIN(F_AudioCreateSyncGroup) {
+  UNUSED_ARGS;
+  Int(result, Noted(AudioIF_CreateSyncGroup(TdGI32(args, 0) > 0),
+                    [](int64_t made) { AudioIF_DestroySyncGroup(int32_t(made)); }));
+}
 BUILTIN(F_AudioDestroySyncGroup) { UNUSED_ARGS; AudioIF_DestroySyncGroup(TdGI32(args, 0)); }
 BUILTIN(F_AudioPlayInSyncGroup) {
   UNUSED_ARGS;
@@ -401,7 +417,11 @@ BUILTIN(F_AudioSyncGroupDebug) {
 }
 BUILTIN(F_AudioSyncGroupIsPlaying) { UNUSED_ARGS; Bool(result, AudioIF_SyncGroupIsPlaying(TdGI32(args, 0))); }
 BUILTIN(F_AudioSyncGroupIsPaused) { UNUSED_ARGS; Bool(result, AudioIF_SyncGroupIsPaused(TdGI32(args, 0))); }
-BUILTIN(F_AudioCreateStream) { UNUSED_ARGS; SoundRef(result, AudioIF_CreateStream(TdGS(args, 0))); }
+BUILTIN(F_AudioCreateStream) {
+  UNUSED_ARGS;
+  SoundRef(result,
+           Noted(AudioIF_CreateStream(TdGS(args, 0)), [](int64_t made) { AudioIF_DestroyStream(int32_t(made)); }));
+}
 BUILTIN(F_AudioDestroyStream) { UNUSED_ARGS; Int(result, AudioIF_DestroyStream(TdGI32(args, 0))); }
 
 BUILTIN(F_AudioBusCreate) { UNUSED_ARGS; Object(result, AudioIF_BusCreate()); }

@@ -333,6 +333,10 @@ AudioBusStruct* AudioBusStruct_Create() {
   const int32_t id = Audio_CreateBus();
   if (id < 0) return nullptr;
   auto* b = new AudioBusStruct(id);
+  if (!b) {
+    Audio_DestroyBus(id);
+    return nullptr;
+  }
   std::lock_guard<std::mutex> hold(g_registryLock);
   g_registry[id] = b;
   return b;

@@ -49,6 +49,7 @@ constexpr ALenum AL_INVALID_NAME = 0xA001;
 constexpr ALenum AL_INVALID_ENUM = 0xA002;
 constexpr ALenum AL_INVALID_VALUE = 0xA003;
 constexpr ALenum AL_INVALID_OPERATION = 0xA004;  // deleting a buffer a source still queues
+constexpr ALenum AL_OUT_OF_MEMORY = 0xA005;       // no memory for a generated buffer or source
 
 constexpr ALenum AL_NONE = 0;
 

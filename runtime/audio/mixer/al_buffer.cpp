@@ -54,6 +54,12 @@ void alGenBuffers(ALsizei n, ALuint* buffers) {
   std::lock_guard<std::mutex> hold(c->mutex);
   for (ALsizei i = 0; i < n; ++i) {
     auto* b = new ALbuffer();
+    if (!b) {
+      // Without memory for the record the rest of the names are 0 (no buffer).
+      TdAL_SetError(AL_OUT_OF_MEMORY);
+      for (; i < n; ++i) buffers[i] = 0;
+      return;
+    }
     b->id = uint32_t(c->nextBufferId++);
     b->prev = c->bufferTail;
     if (c->bufferTail)

@@ -140,6 +140,12 @@ void alGenSources(ALsizei n, ALuint* sources) {
       c->freeSources = s->next;  // keeps its id and every property it had
     } else {
       s = new ALsource();
+      if (!s) {
+        // Without memory for the record the rest of the names are 0 (no source).
+        TdAL_SetError(AL_OUT_OF_MEMORY);
+        for (; i < n; ++i) sources[i] = 0;
+        return;
+      }
       InitSource(s, uint32_t(c->nextSourceId++));
     }
     AppendActive(c, s);

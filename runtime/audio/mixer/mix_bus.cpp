@@ -73,6 +73,7 @@ AudioBusManager::~AudioBusManager() {
 
 uint32_t AudioBusManager::CreateBus() {
   auto* bus = new AudioMixBus(g_nextBusId++);
+  if (!bus) return kNoBus;
   std::lock_guard<std::mutex> hold(AudioBus_Mutex());
   buses_.push_back(bus);
   return bus->GetId();

@@ -92,7 +92,9 @@ class AudioBusManager {
   AudioBusManager(const AudioBusManager&) = delete;
   AudioBusManager& operator=(const AudioBusManager&) = delete;
 
-  // A new bus at the end of the array; its id (ids count every bus ever made, from 0).
+  // A new bus at the end of the array; its id (ids count every bus ever made, from 0), kNoBus
+  // without memory for it.
+  static constexpr uint32_t kNoBus = UINT32_MAX;
   uint32_t CreateBus();
   // Routes the bus's emitters to the main bus (without joining its list) and the sources routed
   // to it back to the main bus, then destroys it (a bus not in the array, the main bus included,

@@ -152,12 +152,14 @@ void ReleaseHeaderBlockLocked(void* b) {
 struct AllocationMeter {
   bool on = false;
   bool faultPersists = false;
+  bool faultGranted = false;  // the fault reaches granted requests too (numbered then)
   uint64_t bytes = 0;
   uint64_t refusals = 0;
   uint64_t requests = 0;
   uint64_t faultAt = 0;       // the request to refuse (0: none)
   uint64_t pendingFault = 0;  // set while off: the request of the next start to refuse
   bool pendingPersists = false;
+  bool pendingGranted = false;
   uint64_t limit = UINT64_MAX;
   uint64_t bound = UINT64_MAX;
   int32_t grants = 0;  // MemoryMeterGrant scopes open
@@ -165,6 +167,9 @@ struct AllocationMeter {
   void (*passed)() = nullptr;
 };
 thread_local AllocationMeter t_meter;
+}  // namespace
+thread_local bool memory_meter::t_refused = false;
+namespace {
 // What metered code on any thread has kept in the runtime's tables (MemoryMeterKeep).
 std::atomic<uint64_t> g_meterKept{0};
 std::atomic<uint64_t> g_meterKeptBound{kMeterKeptBound};
@@ -180,14 +185,18 @@ bool KeepOnAccount(uint64_t size) {
 }
 
 [[gnu::noinline]] bool MeterOn(AllocationMeter& m, uint64_t size) {
-  ++m.requests;
   const uint64_t next = size > UINT64_MAX - m.bytes ? UINT64_MAX : m.bytes + size;
   if (next > m.limit && m.passed) m.passed();  // may move the limit and the bound
+  const bool granted = m.grants > 0 && m.keeps == 0;
+  if (granted && !m.faultGranted) {
+    m.bytes = next;
+    return true;
+  }
+  ++m.requests;
   const bool faulted = m.faultAt != 0 && (m.requests == m.faultAt || (m.faultPersists && m.requests > m.faultAt));
-  const uint64_t margin = m.grants == 0 || m.keeps > 0 ? 0 : kMeterGrantMargin;
-  const uint64_t bound = m.bound > UINT64_MAX - margin ? m.bound : m.bound + margin;
-  if (faulted || next > bound || (m.keeps > 0 && !KeepOnAccount(size))) {
+  if (faulted || (!granted && (next > m.bound || (m.keeps > 0 && !KeepOnAccount(size))))) {
     ++m.refusals;
+    memory_meter::t_refused = true;
     return false;
   }
   m.bytes = next;
@@ -203,6 +212,7 @@ inline bool Meter(uint64_t size) {
 
 // Per-thread caches of the size classes (pools section below).
 bool ThreadCache_Free(CBucketBase* pool, void* p);
+void ReturnThreadCache();
 
 }  // namespace
 
@@ -240,6 +250,7 @@ void MemoryManager_Init() {
 }
 
 bool MemoryManager_PoolsEnabled() { return g_poolsEnabled.load(std::memory_order_acquire); }
+void MemoryManager_ReturnThreadCache() { ReturnThreadCache(); }
 
 void MemoryManager_StartMeter(uint64_t limit, void (*passed)()) {
   AllocationMeter& m = t_meter;
@@ -252,6 +263,8 @@ void MemoryManager_StartMeter(uint64_t limit, void (*passed)()) {
   m.keeps = before.keeps;
   m.faultAt = before.pendingFault;
   m.faultPersists = before.pendingPersists;
+  m.faultGranted = before.pendingGranted;
+  memory_meter::t_refused = false;
 }
 void MemoryManager_SetMeterLimit(uint64_t limit) { t_meter.limit = limit; }
 void MemoryManager_SetMeterBound(uint64_t bound) { t_meter.bound = bound; }
@@ -259,18 +272,22 @@ uint64_t MemoryManager_MeteredBytes() { return t_meter.bytes; }
 uint64_t MemoryManager_MeterRefusals() { return t_meter.refusals; }
 void MemoryManager_StopMeter() {
   t_meter.on = false;
+  memory_meter::t_refused = false;
   t_meter.faultAt = t_meter.pendingFault = 0;
 }
+bool MemoryManager_MeterOn() { return t_meter.on; }
 uint64_t MemoryManager_MeterRequests() { return t_meter.requests; }
-void MemoryManager_SetMeterFault(uint64_t nth, bool persistent) {
+void MemoryManager_SetMeterFault(uint64_t nth, bool persistent, bool grantedToo) {
   AllocationMeter& m = t_meter;
   if (!m.on) {
     m.pendingFault = nth;
     m.pendingPersists = persistent;
+    m.pendingGranted = grantedToo;
     return;
   }
   m.faultAt = nth == 0 ? 0 : (nth > UINT64_MAX - m.requests ? UINT64_MAX : m.requests + nth);
   m.faultPersists = persistent;
+  m.faultGranted = grantedToo;
 }
 bool MemoryManager_ChargeMeter(uint64_t bytes) {
   AllocationMeter& m = t_meter;
@@ -631,6 +648,13 @@ void ReturnToPool(ThreadCache& tc, int c, int32_t n) {
 }
 
 CacheReaper::~CacheReaper() { t_cache.Teardown(); }
+
+void ReturnThreadCache() {
+  if (t_cacheGone) return;
+  ThreadCache& tc = t_cache;
+  for (int c = 0; c < 8; ++c)
+    if (tc.Count(c) > 0) ReturnToPool(tc, c, tc.Count(c));
+}
 
 void ThreadCache::Teardown() {
   for (int c = 0; c < 8; ++c)

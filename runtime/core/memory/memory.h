@@ -32,17 +32,30 @@ void MemoryManager_SetMeterBound(uint64_t bound);
 uint64_t MemoryManager_MeteredBytes();
 uint64_t MemoryManager_MeterRefusals();
 void MemoryManager_StopMeter();
+// Whether the calling thread's meter is on (code under a bound is running).
+bool MemoryManager_MeterOn();
+// Whether the calling thread's meter has refused a request since it started (false once it
+// stops): read inline where the game's routines call builtins and store values, so that metered
+// code (a game script a debugger's watch calls) stops at its next call or store after a refusal
+// instead of going on with what it could not have.
+namespace memory_meter {
+extern thread_local bool t_refused;
+}
+inline bool MemoryManager_MeterHasRefused() { return memory_meter::t_refused; }
 // For long work that asks for little or nothing as it goes on (a builtin's loop of steps, a
 // wait): runs the meter's callback as an allocation past its limit would (the code it meters may
 // be stopped there for its time) and tells whether that code is stopped: something it asked for
 // was refused, or its bound refuses every new byte. False while the meter is off (one test).
 bool MemoryManager_MeterStopped();
-// While one is in scope on the thread, the meter lets the count pass the bound by up to
-// kMeterGrantMargin more: for what the runtime itself needs to go on at the bound (the
-// collector's tables, interned names, the record of a runtime error), which is small next to
-// what code asks for and made once, or once a call. Past the margin a granted allocation is
-// refused too. It costs the caller a thread-local increment; only slow paths take one.
-constexpr uint64_t kMeterGrantMargin = uint64_t(8) << 20;
+// While one is in scope on the thread, the meter counts what the thread asks for but refuses
+// none of it (neither at the bound nor by an injected fault): for what the runtime itself needs
+// to go on, whose size follows from what the metered code already has (a call's copy of its
+// arguments, the collector's entry for an object, the world's index node for an instance, the
+// prepared form of a unit of code), or that is made once (a shared prototype, the record of an
+// error). So it stays whole (the collector's tables and the world's index never lose an entry to
+// a bound), and the code's own requests, which are refused, bound it too: code that goes on
+// past its bound is stopped at its next check. Only an exhausted heap leaves such a request
+// without a block. It costs the caller a thread-local increment; only slow paths take one.
 class MemoryMeterGrant {
  public:
   MemoryMeterGrant();
@@ -52,7 +65,8 @@ class MemoryMeterGrant {
 };
 // What metered code adds to the runtime's own tables for the rest of the process (a variable
 // name, and the growth of the tables that hold it): while one is in scope on the thread, each
-// request is counted as usual but with no grant's margin, and also on the process's account of
+// request is counted and refused as outside a grant (whatever grant is open), and also on the
+// process's account of
 // what metered code has kept, which never passes its bound (kMeterKeptBound unless set): a
 // request that would take the account past it is refused. So code run again and again under a
 // bound (a debugger's watches) cannot grow the runtime's tables without end, however little
@@ -73,19 +87,24 @@ void MemoryManager_SetMeterKeptBound(uint64_t bound);
 // caller is then not to take the memory, and fails as it would without it. True while the
 // meter is off.
 bool MemoryManager_ChargeMeter(uint64_t bytes);
-// The requests the meter has counted since it started (each allocation, each growth and each
-// charge, refused or not), and fault injection for the tests of what code does without memory:
-// the meter refuses its nth request from now (1: the next; counted from the meter's next start
-// while it is off), granted, kept or not, as it refuses one past the bound; with `persistent`,
-// that one and every later request of the run. 0 clears the fault; a start consumes a fault
-// set while the meter was off, and a stop clears any.
+// The requests the meter could refuse since it started (each allocation, each growth and each
+// charge outside a grant, refused or not), and fault injection for the tests of what code does
+// without memory: the meter refuses its nth such request from now (1: the next; counted from the
+// meter's next start while it is off), as it refuses one past the bound; with `persistent`, that
+// one and every later one of the run. With `grantedToo` granted requests are numbered and
+// refused as well, as an exhausted heap would refuse them (for the tests of the runtime's own
+// tables without memory). 0 clears the fault; a start consumes a fault set while the meter was
+// off, and a stop clears any.
 uint64_t MemoryManager_MeterRequests();
-void MemoryManager_SetMeterFault(uint64_t nth, bool persistent = false);
+void MemoryManager_SetMeterFault(uint64_t nth, bool persistent = false, bool grantedToo = false);
 typedef void (*MemoryReportCallback)(void* user, const char* key, uint64_t value);
 void MemoryManager_ReportUsage(MemoryReportCallback cb, void* user, bool quiet);
 void MemoryManager_Init();
 // True once MemoryManager_Init has run (small requests then come from the pools).
 bool MemoryManager_PoolsEnabled();
+// Gives the calling thread's cached pool elements back to their pools, so that the pools' counts
+// of elements handed out are those in use (a measurement's; the cache fills again as it goes).
+void MemoryManager_ReturnThreadCache();
 
 // Guard words of a header block, at user pointer - 20 and - 16; cleared when the block is freed.
 constexpr uint32_t MEMORY_GUARD_1 = 0xDEADC0DE;

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/timing.h"
@@ -56,6 +58,7 @@ int64_t g_GCStepBudget = 100;
 int32_t g_GCAllocGeneration = 0;
 int32_t g_GCCollectionTime = 0;
 bool g_Headless = false;
+bool g_GCRememberedIncomplete = false;
 
 namespace {
 struct MarkEntry {
@@ -75,13 +78,23 @@ int32_t g_markBlockCount = 0;
 int32_t g_markCount = 0;
 int32_t g_nextMarkEntry = 0;
 MarkEntry& MarkAt(int32_t i) { return g_markBlocks[i >> kMarkBlockBits][i & (kMarkBlockEntries - 1)]; }
-void AppendMark(const MarkEntry& e) {
+// Set when an entry could not be queued for want of memory for a block: the pass's marking is
+// then incomplete, and the pass is given up once marking ends (before anything is swept), so that
+// no object it did not reach is freed. The next pass starts again with the blocks there are.
+bool g_markLost = false;
+// False, with the queue as it was, without memory for a new block.
+bool AppendMark(const MarkEntry& e) {
   if ((g_markCount >> kMarkBlockBits) >= g_markBlockCount) {
-    g_markBlocks = static_cast<MarkEntry**>(MM_REALLOC(g_markBlocks, sizeof(MarkEntry*) * size_t(g_markBlockCount + 1)));
-    g_markBlocks[g_markBlockCount++] =
-        static_cast<MarkEntry*>(MM_ALLOC(sizeof(MarkEntry) * size_t(kMarkBlockEntries), false));
+    auto* block = static_cast<MarkEntry*>(MM_ALLOC(sizeof(MarkEntry) * size_t(kMarkBlockEntries), false));
+    if (!block || !MM_ResizeArray(g_markBlocks, uint64_t(g_markBlockCount) + 1)) {
+      MM_FREE(block);
+      g_markLost = true;
+      return false;
+    }
+    g_markBlocks[g_markBlockCount++] = block;
   }
   MarkAt(g_markCount++) = e;
+  return true;
 }
 
 uint32_t* g_bitmap = nullptr;
@@ -147,30 +160,47 @@ void SleepUntilWork(int64_t us) {
                   [] { return g_threadStop.load(std::memory_order_acquire) || ThreadBusy(); });
 }
 
+// A sweep frees every object its pass found dead or none of them: one left in the table could
+// hold another that was freed. So the lists of the dead never refuse an object. When an array
+// has no memory to grow, the object goes on a chain linked through its own nextFree instead (a
+// dead object is on no free list until it is freed; the link is cleared before it is), which is
+// walked after the array: slower (no fetching ahead), and it needs no memory.
+void ChainDead(TdObjectBase*& head, TdObjectBase* obj) {
+  obj->nextFree = head;
+  head = obj;
+}
+TdObjectBase* UnchainDead(TdObjectBase*& head) {
+  TdObjectBase* obj = head;
+  head = obj->nextFree;
+  obj->nextFree = nullptr;
+  return obj;
+}
+
 // Dead objects of a main-thread sweep, freed after the walk.
 TdObjectBase** g_sweepDead = nullptr;
 int32_t g_sweepDeadCount = 0;
 int32_t g_sweepDeadCapacity = 0;
+TdObjectBase* g_sweepDeadChain = nullptr;
 void SweepDeadAdd(TdObjectBase* obj) {
-  if (g_sweepDeadCount >= g_sweepDeadCapacity) {
-    int32_t cap = g_sweepDeadCapacity ? g_sweepDeadCapacity * 2 : 64;
-    g_sweepDead = static_cast<TdObjectBase**>(MM_REALLOC(g_sweepDead, sizeof(TdObjectBase*) * size_t(cap)));
-    g_sweepDeadCapacity = cap;
-  }
+  if (g_sweepDeadCount >= g_sweepDeadCapacity &&
+      !MM_GrowArray(g_sweepDead, g_sweepDeadCapacity, g_sweepDeadCapacity ? g_sweepDeadCapacity * 2 : 64))
+    return ChainDead(g_sweepDeadChain, obj);
   g_sweepDead[g_sweepDeadCount++] = obj;
 }
 
+// The dead the queue had no memory for; handed over with the queue (g_handedOverChain).
+TdObjectBase* g_threadQueueChain = nullptr;
+TdObjectBase* g_handedOverChain = nullptr;
 void QueueForThread(TdObjectBase* obj) {
-  if (g_threadQueueCount >= g_threadQueueCapacity) {
-    int32_t cap = g_threadQueueCapacity ? g_threadQueueCapacity * 2 : 1;
-    g_threadQueue = static_cast<TdObjectBase**>(MM_REALLOC(g_threadQueue, sizeof(TdObjectBase*) * size_t(cap)));
-    g_threadQueueCapacity = cap;
-  }
+  if (g_threadQueueCount >= g_threadQueueCapacity &&
+      !MM_GrowArray(g_threadQueue, g_threadQueueCapacity, g_threadQueueCapacity ? g_threadQueueCapacity * 2 : 1))
+    return ChainDead(g_threadQueueChain, obj);
   g_threadQueue[g_threadQueueCount++] = obj;
 }
 }  // namespace
 
 static void FinishPendingPassEnd();
+static void EndPass();
 
 uint32_t* GC_CurrentBitmap(int32_t* bits) {
   *bits = g_bitmapWords * 32;
@@ -184,24 +214,43 @@ void GC_BarrierArray(ArrayRecord* target) {
 }
 
 // ---- root stack ----------------------------------------------------------------------------------
+// Pushes the stack had no memory for, on top of what it holds: counted, so that every pop still
+// pairs with its push, but not stored. While there are any the holder of a write is not known, so
+// the write barrier cannot file what is written by the generations: no pass marks meanwhile (one
+// that is marking is given up), and the remembered sets count as incomplete from then on (every
+// later pass collects every generation, which needs none).
+namespace {
+uint32_t g_rootsLost = 0;
+}  // namespace
+
 void GC_PushRoot(TdObjectBase* obj) {
   if (!g_GCEnabled) return;
-  if (g_rootDepth >= g_rootCapacity) {
+  if (g_rootsLost == 0 && g_rootDepth >= g_rootCapacity) {
     MemoryMeterGrant grant;  // the collector's own table
-    uint32_t cap = g_rootCapacity ? g_rootCapacity * 2 : 1;
-    g_rootStack = static_cast<TdObjectBase**>(MM_REALLOC(g_rootStack, sizeof(TdObjectBase*) * cap));
-    g_rootCapacity = cap;
+    if (!MM_GrowArray(g_rootStack, g_rootCapacity, g_rootCapacity ? g_rootCapacity * 2 : 1)) {
+      g_GCRememberedIncomplete = true;
+      if (g_GCPassInProgress && g_GCMarking) EndPass();
+    }
+  }
+  if (g_rootsLost > 0 || g_rootDepth >= g_rootCapacity) {
+    ++g_rootsLost;
+    return;
   }
   g_rootStack[g_rootDepth++] = obj;
 }
 
 uint32_t GC_PopRoots(uint32_t count) {
+  const uint32_t lost = count < g_rootsLost ? count : g_rootsLost;
+  g_rootsLost -= lost;
+  count -= lost;
   g_rootDepth = count >= g_rootDepth ? 0 : g_rootDepth - count;
-  return g_rootDepth;
+  return GC_RootDepth();
 }
 
-TdObjectBase* GC_TopRoot() { return g_rootDepth ? g_rootStack[g_rootDepth - 1] : nullptr; }
-uint32_t GC_RootDepth() { return g_rootDepth; }
+// No holder is known above pushes that were not stored: writes then take no barrier of their own
+// (the fallback above covers them).
+TdObjectBase* GC_TopRoot() { return g_rootDepth && !g_rootsLost ? g_rootStack[g_rootDepth - 1] : nullptr; }
+uint32_t GC_RootDepth() { return g_rootDepth + g_rootsLost; }
 
 // ---- marking -------------------------------------------------------------------------------------
 void GC_PushMark(TdObjectBase* obj, bool forced) {
@@ -209,8 +258,7 @@ void GC_PushMark(TdObjectBase* obj, bool forced) {
   if (obj->flags & OBJECT_FLAG_MARK_QUEUED) return;
   if (obj->markEpoch == g_GCEpoch) return;
   if (!forced && obj->generation > g_GCMarkingLimit) return;
-  obj->flags |= OBJECT_FLAG_MARK_QUEUED;
-  AppendMark(MarkEntry{obj, 0, uint8_t(forced ? 1 : 0)});
+  if (AppendMark(MarkEntry{obj, 0, uint8_t(forced ? 1 : 0)})) obj->flags |= OBJECT_FLAG_MARK_QUEUED;
 }
 
 void GC_MarkValue(const RValue* v, TdObjectBase* holder) {
@@ -266,6 +314,7 @@ static void ThreadRunBatch() {
   }
   g_deferral.objectCount = 0;
   for (int32_t i = 0; i < g_handedOver; ++i) GC_FreeObjectOnGCThread(g_threadQueue[i], false, &g_deferral);
+  while (g_handedOverChain) GC_FreeObjectOnGCThread(UnchainDead(g_handedOverChain), false, &g_deferral);
 }
 
 static int GC_ThreadProc(ThreadRecord* rec) {
@@ -457,6 +506,7 @@ struct Budget {
 static void EndPass() {
   g_GCPassInProgress = false;
   g_GCMarking = false;
+  g_markLost = false;
   g_GCPromoteStart = g_GCPromoteEnd = g_GCPromoteBelow = 0;
   g_GCSweepWindowStart = g_GCSweepWindowEnd = 0;
   g_GCMarkingLimit = 5;
@@ -470,14 +520,26 @@ static void EndPass() {
 // when the step ends here (no pass for that generation, the budget ran out, or the thread is still
 // freeing and the step is not complete).
 static bool MarkPhase(int32_t g, bool complete, PassStep* step) {
+  // While pushes of the root stack were not stored, writes take no barrier: no marking.
+  if (g_rootsLost > 0) {
+    if (g_GCPassInProgress) EndPass();
+    return false;
+  }
   ObjectTable& table = g_ObjectTable;
   if (!table.capacity) ObjectTable_Init();
   int32_t words = (table.capacity + 31) / 32;
-  if (words != g_bitmapWords) {
-    g_bitmap = static_cast<uint32_t*>(MM_REALLOC(g_bitmap, sizeof(uint32_t) * size_t(words)));
-    if (g_GCPassInProgress && words > g_bitmapWords)
-      memset(g_bitmap + g_bitmapWords, 0, sizeof(uint32_t) * size_t(words - g_bitmapWords));
+  if (words > g_bitmapWords) {
+    // A bitmap that cannot cover the table cannot be swept by: the pass waits (one in progress is
+    // given up, nothing having been freed by it).
+    if (!MM_ResizeArray(g_bitmap, uint64_t(words))) {
+      if (g_GCPassInProgress) EndPass();
+      return false;
+    }
+    if (g_GCPassInProgress) memset(g_bitmap + g_bitmapWords, 0, sizeof(uint32_t) * size_t(words - g_bitmapWords));
     g_bitmapWords = words;
+  } else if (words < g_bitmapWords) {
+    // A smaller table (a new world) keeps the larger block when it cannot have a smaller one.
+    if (MM_ResizeArray(g_bitmap, uint64_t(words))) g_bitmapWords = words;
   }
   if (!g_GCPassInProgress) memset(g_bitmap, 0, sizeof(uint32_t) * size_t(words));
   const int32_t bitCount = words * 32;
@@ -524,9 +586,9 @@ static bool MarkPhase(int32_t g, bool complete, PassStep* step) {
   r->rootList.Clear();
   GCRoomRoots rr{};
   if (Core_Hooks().roomRoots && Core_Hooks().roomRoots(&rr)) {
-    if (rr.layerScriptInstance) r->rootList.Add(rr.layerScriptInstance, true);
-    if (rr.cameraScriptObject) r->rootList.Add(rr.cameraScriptObject, true);
-    if (rr.debuggerWatched) r->rootList.Add(rr.debuggerWatched, true);
+    // A root the list has no memory for is queued all the same.
+    for (TdObjectBase* root : {rr.layerScriptInstance, rr.cameraScriptObject, rr.debuggerWatched})
+      if (root && !r->rootList.Add(root, true)) PushRootForced(root);
     for (int32_t i = 0; i < r->rootList.count; ++i) PushRootForced(r->rootList.items[i]);
   }
 
@@ -561,6 +623,12 @@ static bool MarkPhase(int32_t g, bool complete, PassStep* step) {
     }
   }
   g_nextMarkEntry = g_markCount;
+  if (g_markLost) {
+    // Something was not queued: what it would have reached may be unmarked. Nothing is swept.
+    r->traversal_time += Timing_Time() - t0;
+    EndPass();
+    return false;
+  }
   if (Multithreaded()) {
     if (!complete && ThreadBusy()) return false;
     WaitAndSettle();
@@ -725,8 +793,10 @@ static bool SweepStage(Budget& budget) {
   budget = b;
   if (g_end.mt) {
     g_threadQueueFilling = false;
-    if (g_threadQueueCount > 0) {
+    if (g_threadQueueCount > 0 || g_threadQueueChain) {
       g_handedOver = g_threadQueueCount;
+      g_handedOverChain = g_threadQueueChain;
+      g_threadQueueChain = nullptr;
       g_freesRequested.fetch_add(1, std::memory_order_release);
       WakeThread();
     } else {
@@ -761,6 +831,11 @@ static bool FreeDeadStage(Budget& budget) {
       }
     GC_FreeObjectEx(dead[i], true, false);
   }
+  g_end.cursor = n;
+  while (g_sweepDeadChain) {
+    if (b.Spent(4)) return false;
+    GC_FreeObjectEx(UnchainDead(g_sweepDeadChain), true, false);
+  }
   budget = b;
   g_sweepDeadCount = 0;
   g_end.stage = kPromoting;
@@ -784,6 +859,20 @@ static bool PromoteStage(Budget& budget) {
     // Making the new set (sized for both old ones) goes in one go: it starts a step of its own
     // when this one's time is over.
     if (budget.Over()) return false;
+    // The two new sets first: without memory for them this pass neither promotes nor compacts
+    // (its survivors age at a later pass), and every set and range stays as it is.
+    GCPointerSet* below = g_GCGenerations[g - 2].rememberedSet;
+    GCPointerSet* top = g_GCGenerations[g - 1].rememberedSet;
+    int32_t capacity = 16;
+    while (float(capacity) * 0.6f < float(below->count + top->count) + 16.0f) capacity *= 2;
+    auto* fresh = new GCPointerSet(16);
+    auto* merged = new GCPointerSet(capacity);
+    if (!fresh || !merged) {
+      delete fresh;
+      delete merged;
+      g_end.stage = kCompacting;  // which does nothing for a pass that is not promoting
+      return true;
+    }
     g_end.promoting = true;
     int32_t lo = INT_MAX, hi = -1;
     for (int32_t k = 0; k <= g; ++k) {
@@ -804,13 +893,9 @@ static bool PromoteStage(Budget& budget) {
     // Generation k's set becomes k + 1's for k < g - 2 as it stands and generation 0 starts
     // empty. The sets of g - 2 and g - 1 are poured, entry by entry, into a new set for g - 1
     // made large enough for both, so that no insertion has to grow it.
-    GCPointerSet* below = g_GCGenerations[g - 2].rememberedSet;
-    GCPointerSet* top = g_GCGenerations[g - 1].rememberedSet;
     for (int32_t k = g - 2; k > 0; --k) g_GCGenerations[k].rememberedSet = g_GCGenerations[k - 1].rememberedSet;
-    g_GCGenerations[0].rememberedSet = new GCPointerSet(16);
-    int32_t capacity = 16;
-    while (float(capacity) * 0.6f < float(below->count + top->count) + 16.0f) capacity *= 2;
-    g_GCGenerations[g - 1].rememberedSet = new GCPointerSet(capacity);
+    g_GCGenerations[0].rememberedSet = fresh;
+    g_GCGenerations[g - 1].rememberedSet = merged;
     g_GCMergingRememberedSets[0] = top;
     g_GCMergingRememberedSets[1] = below;
     g_end.seen = 0;
@@ -820,7 +905,8 @@ static bool PromoteStage(Budget& budget) {
     if (!from) continue;
     for (; g_end.seen < from->capacity; ++g_end.seen) {
       if (budget.Spent(1)) return false;
-      if (from->entries[g_end.seen].hash > 0) into->Insert(from->entries[g_end.seen].key);  // flagged already
+      if (from->entries[g_end.seen].hash > 0 && !into->Insert(from->entries[g_end.seen].key))  // flagged already
+        g_GCRememberedIncomplete = true;
     }
     delete from;
     from = nullptr;
@@ -832,7 +918,7 @@ static bool PromoteStage(Budget& budget) {
 
 static bool CompactStage(Budget& budget) {
   const int32_t g = g_end.step.generation;
-  if (g < 2) return true;
+  if (g < 2 || !g_end.promoting) return true;
   ObjectTable& t = g_ObjectTable;
   for (; g_end.cursor < g_end.compactEnd; ++g_end.cursor) {
     if (budget.Spent(1)) {
@@ -953,6 +1039,9 @@ void GC_Step(int32_t generation) {
   g_GCCollectRequested = false;
   if (!g_GCPassInProgress) {
     g_GCNextGeneration = generation >= 0 ? generation : g_GCNextGeneration;
+    // Without complete remembered sets a pass over younger generations could miss what only an
+    // older object holds: every pass collects every generation.
+    if (g_GCRememberedIncomplete) g_GCNextGeneration = kGCGenerations - 1;
     for (int32_t k = 0; k < g_GCNextGeneration && k < kGCGenerations; ++k) {
       GCPointerSet* s = g_GCGenerations[k].rememberedSet;
       if (s->capacity > 16 && s->count * 16 < s->capacity) {
@@ -1046,6 +1135,7 @@ void GC_Shutdown() {
   ++g_worldEpoch;
   // Whatever was left on the root stack belonged to the world that ends.
   g_rootDepth = 0;
+  g_rootsLost = 0;
   if (g_globalObject) GC_ForgetObject(g_globalObject);
   if (GCObjectContainer* c = GC_GlobalContainer()) GC_ForgetObject(c);
   g_globalObject = nullptr;
@@ -1130,7 +1220,7 @@ bool GC_CheckHeapInvariants(char* why, int whyLen) {
         badTarget = c->slot;
         return;
       }
-      if (!g_GCGenerational || o->generation <= c->generation) return;
+      if (!g_GCGenerational || g_GCRememberedIncomplete || o->generation <= c->generation) return;
       if (!(c->flags & OBJECT_FLAG_REMEMBERED) || !g_GCGenerations[c->generation].rememberedSet->Find(c)) {
         ok = false;
         msg = "slot %ld holds younger slot %ld that is not remembered";

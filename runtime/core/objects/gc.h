@@ -25,7 +25,8 @@ class GCPointerSet : public CHashMap<TdObjectBase*, TdObjectBase*, GCPointerSetT
  public:
   typedef CHashMap<TdObjectBase*, TdObjectBase*, GCPointerSetTraits> Base;
   explicit GCPointerSet(int32_t initialCapacity) : Base(initialCapacity) {}
-  void Insert(TdObjectBase* key) { Base::Insert(key, key); }
+  // False, with the set as it was, when it is full and has no memory to grow.
+  bool Insert(TdObjectBase* key) { return Base::Insert(key, key); }
   bool Find(const TdObjectBase* key) const { return Base::Contains(const_cast<TdObjectBase*>(key)); }
   void Remove(TdObjectBase* key) { Base::Remove(key); }
   // Empties the set and re-creates it at the given capacity (emptied in place without a block).
@@ -82,7 +83,8 @@ struct GCObjectList {
   int32_t count = 0;
   int32_t capacity = 0;
   int32_t generation = 0;
-  void Add(TdObjectBase* obj, bool forced);
+  // False, with the list as it was, without memory for its growth.
+  bool Add(TdObjectBase* obj, bool forced);
   void Clear();
   void Free();
 };
@@ -138,6 +140,10 @@ struct GCDeferralList {
 // ---- collector state ------------------------------------------------------------------------------
 extern bool g_GCEnabled;            // off: nothing is marked, remembered or freed
 extern bool g_GCGenerational;       // the generational switch of the write barrier
+// Set once a reference between generations may have gone unremembered (a remembered set or the
+// root stack had no memory to grow): from then on every pass collects every generation, which
+// needs no remembered set, and the heap check does not ask for the sets' entries. Never cleared.
+extern bool g_GCRememberedIncomplete;
 extern bool g_GCAutomatic;          // gc_enable / gc_is_enabled
 extern bool g_GCCollectRequested;   // gc_collect
 extern bool g_GCMultithreadActive;

@@ -7,6 +7,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/timing.h"
@@ -57,17 +58,20 @@ int32_t ObjectTable_AllocSlot(ObjectTable* t, TdObjectBase* obj) {
   if (!t->capacity) ObjectTable_Init();
   const int32_t ws = g_GCSweepWindowStart, we = g_GCSweepWindowEnd;
   const int32_t w = we > ws ? we - ws : 0;
+  // Both arrays grow, or the table stays as it is (an array that grew alone holds more than
+  // the capacity says, which is harmless). A table that cannot grow still hands out the free
+  // slots it has outside the window; with none, the object has no slot: it is never collected
+  // (it lives as long as the program), which is safe where a slot it did not get is not.
   if (t->liveCount >= t->capacity - w) {
     MemoryMeterGrant grant;  // the collector's own table, a slot an object
-    int32_t oldCap = t->capacity;
-    int32_t newCap = (oldCap + w) * 3 / 2;
-    t->objects = static_cast<TdObjectBase**>(
-        MM_REALLOC(t->objects, sizeof(TdObjectBase*) * size_t(newCap)));
-    memset(t->objects + oldCap, 0, sizeof(TdObjectBase*) * size_t(newCap - oldCap));
-    t->freeStack = static_cast<int32_t*>(MM_REALLOC(t->freeStack, sizeof(int32_t) * size_t(newCap)));
-    t->capacity = newCap;
-    for (int32_t i = newCap - 1; i >= oldCap && t->freeCount < newCap; --i)
-      t->freeStack[t->freeCount++] = i;
+    const int32_t oldCap = t->capacity;
+    const int32_t newCap = (oldCap + w) * 3 / 2;
+    if (MM_ResizeArray(t->objects, uint64_t(newCap)) && MM_ResizeArray(t->freeStack, uint64_t(newCap))) {
+      memset(t->objects + oldCap, 0, sizeof(TdObjectBase*) * size_t(newCap - oldCap));
+      t->capacity = newCap;
+      for (int32_t i = newCap - 1; i >= oldCap && t->freeCount < newCap; --i)
+        t->freeStack[t->freeCount++] = i;
+    }
   }
   const int32_t cap = t->capacity;
   int32_t found = -1;
@@ -91,8 +95,8 @@ int32_t ObjectTable_AllocSlot(ObjectTable* t, TdObjectBase* obj) {
     }
   }
   if (found < 0) {
-    // Unreachable by the growth rule above (more free entries than the window holds).
-    Error_Report("Object table has no free slot");
+    // Reached only when the table could not grow (the growth rule above keeps more free entries
+    // than the window holds).
     return -1;
   }
   t->objects[found] = obj;
@@ -128,15 +132,14 @@ void GC_RegisterNewObject(TdObjectBase* obj) {
 // ---- generations -----------------------------------------------------------------------------------
 GCGeneration g_GCGenerations[kGCGenerations];
 
-void GCObjectList::Add(TdObjectBase* obj, bool forced) {
-  if (!forced && obj->generation != generation) return;
+bool GCObjectList::Add(TdObjectBase* obj, bool forced) {
+  if (!forced && obj->generation != generation) return true;
   if (count >= capacity) {
     MemoryMeterGrant grant;  // the collector's own list, an entry an object
-    int32_t cap = capacity ? capacity * 2 : 1;
-    items = static_cast<TdObjectBase**>(MM_REALLOC(items, sizeof(TdObjectBase*) * size_t(cap)));
-    capacity = cap;
+    if (!MM_GrowArray(items, capacity, capacity ? capacity * 2 : 1)) return false;
   }
   items[count++] = obj;
+  return true;
 }
 void GCObjectList::Clear() { count = 0; }
 void GCObjectList::Free() {
@@ -178,7 +181,8 @@ void GCGeneration::AddRemembered(TdObjectBase* obj) {
   MemoryMeterGrant grant;  // the collector's own set, an entry an object
   if (!rememberedSet) Construct();
   obj->flags |= OBJECT_FLAG_REMEMBERED;
-  rememberedSet->Insert(obj);
+  // Full and without memory to grow (or to be made): the reference goes unremembered.
+  if (!rememberedSet || !rememberedSet->Insert(obj)) g_GCRememberedIncomplete = true;
 }
 
 void GCGeneration::Remove(TdObjectBase* obj) {
@@ -212,11 +216,13 @@ void GC_ForgetObject(TdObjectBase* obj) {
 }
 
 // ---- deferral list ---------------------------------------------------------------------------------
+// Both lists on the collector's thread. Without memory for their growth what would have been
+// deferred is kept for good instead: a value never released (its string or array stays), an
+// array holder never deleted. That leaks, but frees nothing that is still in use.
 int32_t GCDeferralList::PushValue(RValue* v, uint8_t flag) {
   if (valueCount >= valueCapacity) {
-    int32_t cap = valueCapacity ? valueCapacity * 2 : 1;
-    values = static_cast<RValue**>(MM_REALLOC(values, sizeof(RValue*) * size_t(cap)));
-    valueFlags = static_cast<uint8_t*>(MM_REALLOC(valueFlags, size_t(cap)));
+    const int32_t cap = valueCapacity ? valueCapacity * 2 : 1;
+    if (!MM_ResizeArray(values, uint64_t(cap)) || !MM_ResizeArray(valueFlags, uint64_t(cap))) return valueCount;
     valueCapacity = cap;
   }
   values[valueCount] = v;
@@ -225,11 +231,8 @@ int32_t GCDeferralList::PushValue(RValue* v, uint8_t flag) {
 }
 
 void GCDeferralList::PushObject(TdObjectBase* obj) {
-  if (objectCount >= objectCapacity) {
-    int32_t cap = objectCapacity ? objectCapacity * 2 : 1;
-    objects = static_cast<TdObjectBase**>(MM_REALLOC(objects, sizeof(TdObjectBase*) * size_t(cap)));
-    objectCapacity = cap;
-  }
+  if (objectCount >= objectCapacity && !MM_GrowArray(objects, objectCapacity, objectCapacity ? objectCapacity * 2 : 1))
+    return;
   objects[objectCount++] = obj;
 }
 

@@ -428,6 +428,8 @@ void TdObjectBase::ReleaseMemberSlot(RValue* s, GCDeferralList* list) {
 }
 
 RValue* TdObjectBase::NewOwnSlot(int32_t id) {
+  // An id that cannot key a member (-1: a name that could not be entered) gets no slot.
+  if (MemberMap::HashOf(id) == 0) [[unlikely]] return nullptr;
   RValue* s = nullptr;
   if (layout) {
     // The layout is the object's, shared by its instances: a variable it has not placed yet is
@@ -487,6 +489,16 @@ RValue* TdObjectBase::FindOrAddOwnMember(int32_t id) {
   }
   RValue* s = enteredMembers ? enteredMembers->Find(id) : nullptr;
   return s ? s : NewOwnSlot(id);
+}
+
+bool TdObjectBase::RemoveOwnMember(int32_t id) {
+  MemberMap* map = Members();
+  RValue* slot = map ? map->Find(id) : nullptr;
+  if (!slot) return false;
+  RValue::FreeIfOwning(*slot);
+  slot->ConstructUndefined();
+  ReleaseMemberSlot(map->Remove(id), nullptr);
+  return true;
 }
 
 RValue* TdObjectBase::GetOrAddSlot(int32_t id) {

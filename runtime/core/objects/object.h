@@ -320,6 +320,9 @@ class TdObjectBase : public CInstanceBase {
   // Hands back a member's slot taken out of the map (its value already released): a pool slot
   // to the pool (the list's chain on the collector's thread), a stored one back to unset.
   void ReleaseMemberSlot(RValue* s, GCDeferralList* list);
+  // Takes the own member of id out of the member map, its value released and its slot handed
+  // back; false when the map has no entry for it.
+  bool RemoveOwnMember(int32_t id);
   RValue* GetMemberByName(const char* name);
   RValue* FindMemberByName(const char* name);
   // The own member of that name, or null; nothing is added.

@@ -9,6 +9,7 @@
 
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/variable_ids.h"
 
@@ -323,6 +324,7 @@ CWeakRef::CWeakRef() : TdObjectBase(0, VALUE_UNSET) {
   s->flags = 0;
   s->kind = VALUE_OBJECT;
   GC_WriteBarrier(this, prop);
+  m_whole = true;
 }
 
 CWeakRef::~CWeakRef() {
@@ -367,7 +369,8 @@ void F_WeakRefCreate(RValue& result, CInstance* self, CInstance* other, int argc
   }
   TdObjectBase* target = args[0].pObj;
   auto* ref = new CWeakRef();
-  if (!ref) return Error_Report("weak_ref_create: no memory for a weak reference");
+  // (A part-made reference is garbage the collector frees.)
+  if (!ref || !ref->Whole()) return Error_Report("weak_ref_create: no memory for a weak reference");
   ref->SetTarget(target);
   if (!target->AddWeakRef(ref)) {
     ref->SetTarget(nullptr);  // (the reference is garbage the collector frees)
@@ -458,11 +461,7 @@ void GCObjectContainer_Remove(TdObjectBase* obj) {
 int32_t PtrList::IndexOfOrAdd(void* p) {
   for (int32_t i = 0; i < count; ++i)
     if (items[i] == p) return i;
-  if (count >= capacity) {
-    int32_t cap = capacity ? capacity * 2 : 1;
-    items = static_cast<void**>(MM_REALLOC(items, sizeof(void*) * size_t(cap)));
-    capacity = cap;
-  }
+  if (count >= capacity && !MM_GrowArray(items, capacity, capacity ? capacity * 2 : 1)) return -1;
   items[count] = p;
   return count++;
 }

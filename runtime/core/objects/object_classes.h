@@ -31,12 +31,18 @@ class CWeakRef : public TdObjectBase {
 
   CWeakRef();
   ~CWeakRef() override;
+  // False when its "ref" property could not be made (no memory): a reference without it is not
+  // to be handed out.
+  bool Whole() const { return m_whole; }
   void SetTarget(TdObjectBase* obj);
   // The target, or null once it is gone (freed, or found unreachable by the running collection).
   TdObjectBase* LiveTarget() const;
   void Free(bool recycle) override;
   void FreeOnGCThread(bool recycle, GCDeferralList* list) override;
   void PreFree() override;
+
+ private:
+  bool m_whole = false;
 };
 
 class GCObjectContainer : public TdObjectBase {
@@ -145,6 +151,8 @@ struct PtrList {
   void** items;
   int32_t count;
   int32_t capacity;
+  // The pointer's index, added at the end when not listed; -1, with the list as it was, without
+  // memory for its growth.
   int32_t IndexOfOrAdd(void* p);
   void Free();
 };

@@ -145,12 +145,8 @@ bool DbgRef_Write(int32_t slot, const RValue& value) {
 // ---- control values ----
 
 std::string DbgValue_Text(const RValue& v) {
-  int pos = 0, cap = 0;
-  char* buf = nullptr;
-  RValue_AppendText(pos, buf, cap, &v);
-  std::string s = buf ? buf : "";
-  Code_Free(buf);
-  return s;
+  const ValueText text(&v, 0);
+  return std::string(text.Text());
 }
 
 bool DbgCheckBox_Get(const DbgControl& c, bool* ticked) {

@@ -9,6 +9,7 @@
 #include "runtime/core/hash_map.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_services.h"
+#include "runtime/core/process_object.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/data/data_image.h"
 #include "runtime/data/general_info.h"
@@ -19,9 +20,13 @@ namespace {
 
 using InfoMap = CHashMap<const char*, EffectInfo*, CHashMapStringTraits>;
 
+// Set when a part of the definition being read found no memory (main thread only); an info so
+// read is not whole.
+bool g_lacked = false;
+
 // Made on first use and kept to the end of the program, like the definitions in it.
 InfoMap& Infos() {
-  static InfoMap* map = new InfoMap(8);
+  static ProcessObject<InfoMap> map(8);
   return *map;
 }
 
@@ -40,7 +45,9 @@ const char* StringOf(const RValue* v) { return v && v->Kind() == VALUE_STRING ? 
 
 char* TextOf(const RValue* v) {
   const char* text = StringOf(v);
-  return text ? String_Duplicate(text) : nullptr;
+  char* copy = text ? String_Duplicate(text) : nullptr;
+  if (text && !copy) g_lacked = true;
+  return copy;
 }
 
 int32_t IntOf(const RValue* v) { return v ? v->AsInt32() : 0; }
@@ -80,6 +87,10 @@ void* ReadValues(const RValue* source, int32_t kind, int32_t count) {
   const size_t bytes = ValueBytes(kind);
   if (!source || count <= 0 || bytes == 0) return nullptr;
   void* block = MM_ALLOC(bytes * size_t(count), true);
+  if (!block) {
+    g_lacked = true;
+    return nullptr;
+  }
   if (source->Kind() == VALUE_ARRAY && source->pArray) {
     const int32_t n = std::min(count, source->pArray->length);
     for (int32_t i = 0; i < n; ++i) StoreValue(block, kind, i, source->pArray->items[i]);
@@ -144,6 +155,10 @@ bool StartsWith(const char* text, const char* prefix) { return !strncmp(text, pr
 char* Concat(const char* a, const char* b) {
   const size_t na = strlen(a), nb = strlen(b);
   auto* out = static_cast<char*>(MM_ALLOC(na + nb + 1, false));
+  if (!out) {
+    g_lacked = true;
+    return nullptr;
+  }
   memcpy(out, a, na);
   memcpy(out + na, b, nb + 1);
   return out;
@@ -154,6 +169,7 @@ const char* GlobalInfoText(const char* name) {
   TdObjectBase* global = GC_GlobalObject();
   if (!global) return nullptr;
   char* key = Concat(name, "_info");
+  if (!key) return nullptr;
   const int32_t id = Variable_FindIdForObject(global, key);
   MM_FREE(key);
   if (id < 0) return nullptr;
@@ -189,7 +205,8 @@ void EffectInfo_Parse(EffectInfo* info, const char* text) {
   if (params && params->Kind() == VALUE_ARRAY && params->pArray && params->pArray->length > 0) {
     const int32_t n = params->pArray->length;
     info->params = static_cast<EffectParameter*>(MM_ALLOC(sizeof(EffectParameter) * size_t(n), true));
-    for (int32_t i = 0; i < n; ++i) {
+    if (!info->params) g_lacked = true;
+    for (int32_t i = 0; info->params && i < n; ++i) {
       TdObjectBase* p = AsStruct(&params->pArray->items[i]);
       if (!p) {
         OutputConsole().Output("Malformed parameter in filter/effect %s\n", info->name);
@@ -215,19 +232,27 @@ void EffectInfo_Free(EffectInfo* info) {
 
 namespace EffectsManager {
 
-void AddInfo(const char* name, EffectInfo* info) {
+bool AddInfo(const char* name, EffectInfo* info) {
   InfoMap& map = Infos();
   if (InfoMap::Entry* e = map.Find(name)) {
     EffectInfo_Free(e->value);
     e->value = info;
-    return;
+    return true;
   }
-  map.Insert(String_Duplicate(name), info);
+  char* key = String_Duplicate(name);
+  if (key && map.Insert(key, info)) return true;
+  MM_FREE(key);
+  return false;
 }
 
 EffectInfo* FindInfo(const char* name) {
   if (InfoMap::Entry* e = Infos().Find(name)) return e->value;
+  // A definition made for a name stays for the rest of the process: what metered code adds so
+  // goes on the account of what it keeps. Without memory for any of it nothing is kept.
+  MemoryMeterKeep keep;
   auto* info = new EffectInfo;
+  if (!info) return nullptr;
+  g_lacked = false;
   if (const char* text = GlobalInfoText(name)) {
     OutputConsole().Output("Info string found for filter/effect \"%s\":\n%s\n", name, text);
     try {
@@ -246,8 +271,12 @@ EffectInfo* FindInfo(const char* name) {
       info->kind = EFFECT_KIND_FILTER;
       info->target = Concat(name, "_shader");
     }
+    if (!info->name || !info->displayName || !info->target) g_lacked = true;
   }
-  AddInfo(name, info);
+  if (g_lacked || !AddInfo(name, info)) {
+    EffectInfo_Free(info);
+    return nullptr;
+  }
   return info;
 }
 
@@ -264,6 +293,11 @@ bool LoadChunk(const DataChunk& chunk) {
     const char* text = nameOk ? chunk.String(textAt, &textOk) : nullptr;
     if (!nameOk || !textOk || !name || !text) return false;
     auto* info = new EffectInfo;
+    if (!info) {
+      LoadGame_ChunkError(chunk, "effect %u (%s): no memory for it", i, name);
+      return false;
+    }
+    g_lacked = false;
     try {
       EffectInfo_Parse(info, text);
     } catch (TdBDLException& e) {
@@ -273,7 +307,11 @@ bool LoadChunk(const DataChunk& chunk) {
       LoadGame_ChunkError(chunk, "effect %u (%s): the definition is not JSON", i, name);
       return false;
     }
-    AddInfo(name, info);
+    if (g_lacked || !AddInfo(name, info)) {
+      EffectInfo_Free(info);
+      LoadGame_ChunkError(chunk, "effect %u (%s): no memory for it", i, name);
+      return false;
+    }
   }
   return true;
 }

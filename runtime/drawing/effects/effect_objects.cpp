@@ -1,16 +1,19 @@
 // EffectInstance and FilterHost: the collected objects behind an fx value, their parameter
 // members, and making an effect from its name.
 #include <cstring>
+#include <initializer_list>
 
 #include "runtime/code/methods.h"
 #include "runtime/core/array.h"
 #include "runtime/core/core_hooks.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/core/timing.h"
 #include "runtime/data/script_registry.h"
 #include "runtime/drawing/effects/layer_effects.h"
+#include "runtime/drawing/array_routines.h"
 #include "runtime/drawing/effects/effects_internal.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/world/instances/instance.h"
@@ -45,24 +48,36 @@ void ValueOfKind(RValue& out, int32_t kind, const void* values, int32_t i) {
   }
 }
 
-// The host member `name` becomes undefined, then a single value or an array of `count`.
-void StoreMember(TdObjectBase* host, const char* name, int32_t kind, int32_t count, const void* values) {
+// The host member `name` becomes undefined, then a single value or an array of `count`; false,
+// with the member as it was, without memory for it.
+bool StoreMember(TdObjectBase* host, const char* name, int32_t kind, int32_t count, const void* values) {
+  RValue array;
+  array.ConstructUndefined();
+  if (count >= 2) {
+    Objects().createArray(&array, count);
+    if (array.Kind() != VALUE_ARRAY || array.pArray->length < count) {
+      RValue::FreeIfOwning(array);
+      return false;
+    }
+  }
+  GCRootScope holdArray(array.Kind() == VALUE_ARRAY ? reinterpret_cast<TdObjectBase*>(array.pArray->owner) : nullptr);
   RValue* slot = host->GetMemberByName(name);
+  if (!slot) {
+    RValue::FreeIfOwning(array);
+    return false;
+  }
   RValue::FreeIfOwning(*slot);
   slot->ConstructUndefined();
   slot->flags = MEMBER_ATTR_ALL;
   if (count < 2) {
     ValueOfKind(*slot, kind, values, 0);
     slot->flags = MEMBER_ATTR_ALL;
-    return;
+    return true;
   }
-  RValue array;
-  array.ConstructUndefined();
-  Objects().createArray(&array, count);
-  GCRootScope holdArray(reinterpret_cast<TdObjectBase*>(array.pArray->owner));
   for (int32_t i = 0; i < count; ++i) ValueOfKind(array.pArray->items[i], kind, values, i);
   host->SetMemberValue(name, array, MEMBER_ATTR_ALL);
   RValue::FreeIfOwning(array);
+  return true;
 }
 
 const EffectParameter* FindParameter(const EffectInfo* info, const char* name) {
@@ -104,8 +119,10 @@ void ScriptEffectDispose(RValue&, CInstance* self, CInstance*, int, RValue*) {
   FilterHost_CallHook(reinterpret_cast<TdObjectBase*>(self), "cleanup", 0, nullptr);
 }
 
-void AddMethod(TdObjectBase* obj, const char* name, TRoutine routine, int argc) {
+// False without memory for the method or the member.
+bool AddMethod(TdObjectBase* obj, const char* name, TRoutine routine, int argc) {
   auto* m = new CScriptRef();
+  if (!m) return false;
   GCRootScope hold(m);
   m->builtinRoutine = routine;
   m->methodName = name;
@@ -114,6 +131,7 @@ void AddMethod(TdObjectBase* obj, const char* name, TRoutine routine, int argc) 
   v.ConstructFromObject(m);
   v.flags = 0;
   obj->SetMemberValue(name, v, MEMBER_ATTR_HIDDEN);
+  return obj->HasMember(name);
 }
 
 void ParameterObjectToString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
@@ -186,13 +204,13 @@ void EffectInstance::FreeOnGCThread(bool recycle, GCDeferralList* list) {
   delete this;
 }
 
-void EffectInstance::ApplyDefaults() {
-  if (!host || !info) return;
+bool EffectInstance::ApplyDefaults() {
+  if (!host || !info) return true;
   for (int32_t i = 0; i < info->paramCount; ++i) {
     const EffectParameter& p = info->params[i];
-    if (!p.name || !p.defaults) continue;
-    StoreMember(host, p.name, p.kind, p.Count(), p.defaults);
+    if (p.name && p.defaults && !StoreMember(host, p.name, p.kind, p.Count(), p.defaults)) return false;
   }
+  return true;
 }
 
 void EffectInstance::SetParameterFromData(const char* name, int32_t kind, int32_t count, const void* values) {
@@ -207,9 +225,7 @@ RValue* EffectInstance::GetParameter(const char* name) {
 
 void EffectInstance::GetParameterNames(RValue& result) {
   if (!host || !info || info->paramCount == 0) return;
-  RValue::FreeIfOwning(result);
-  result.ConstructUndefined();
-  Objects().createArray(&result, info->paramCount);
+  if (!Array_CreateOfLength(result, info->paramCount)) return;
   for (int32_t i = 0; i < info->paramCount; ++i)
     RValue::SetString(result.pArray->items[i], info->params[i].name ? info->params[i].name : "");
 }
@@ -267,13 +283,10 @@ FilterHost::FilterHost(CShader* s, EffectInfo* i) : TdObjectBase(0, VALUE_UNSET)
   objectKind = OBJECT_KIND_FILTER_HOST;
   InitWithAccessorPrototype(&g_filterHostPrototype, "FilterHost", "FilterHostPrototype", nullptr, 0);
   GCRootScope hold(this);
-  AddMethod(this, "cleanup", HostCleanup, 0);
-  AddMethod(this, "step", HostStep, 0);
-  AddMethod(this, "layer_begin", HostLayerBegin, 1);
-  AddMethod(this, "layer_end", HostLayerEnd, 1);
-  AddMethod(this, "room_start", HostRoomStart, 0);
-  AddMethod(this, "room_end", HostRoomEnd, 0);
-  AddMethod(this, "@@Dispose@@", HostCleanup, 0);
+  methodsMade = AddMethod(this, "cleanup", HostCleanup, 0) && AddMethod(this, "step", HostStep, 0) &&
+                AddMethod(this, "layer_begin", HostLayerBegin, 1) && AddMethod(this, "layer_end", HostLayerEnd, 1) &&
+                AddMethod(this, "room_start", HostRoomStart, 0) && AddMethod(this, "room_end", HostRoomEnd, 0) &&
+                AddMethod(this, "@@Dispose@@", HostCleanup, 0);
   savedWorld = savedView = savedProjection = Matrix44::Identity();
   if (!shader) return;
   hTime = Shader_GetUniformHandle(shader, "bd_vTime");
@@ -305,10 +318,16 @@ void FilterHost::FreeOnGCThread(bool recycle, GCDeferralList* list) {
 void FilterHost::LookupParameterUniforms() {
   const int32_t n = info ? info->paramCount : 0;
   if (!shader || n == 0) return;
-  const size_t bytes = sizeof(int32_t) * size_t(n);
-  paramHandles = static_cast<int32_t*>(MM_REALLOC(paramHandles, bytes));
-  dimensionHandles = static_cast<int32_t*>(MM_REALLOC(dimensionHandles, bytes));
-  texelSizeHandles = static_cast<int32_t*>(MM_REALLOC(texelSizeHandles, bytes));
+  // The three tables have one entry a parameter, or none at all: without memory for them the
+  // parameters are not uploaded (the upload skips a host without handles).
+  if (!MM_ResizeArray(paramHandles, uint64_t(n)) || !MM_ResizeArray(dimensionHandles, uint64_t(n)) ||
+      !MM_ResizeArray(texelSizeHandles, uint64_t(n))) {
+    for (int32_t** table : {&paramHandles, &dimensionHandles, &texelSizeHandles}) {
+      MM_FREE(*table);
+      *table = nullptr;
+    }
+    return;
+  }
   for (int32_t i = 0; i < n; ++i) {
     const EffectParameter& p = info->params[i];
     dimensionHandles[i] = texelSizeHandles[i] = -1;
@@ -334,6 +353,7 @@ void Effects_ForgetPrototypes() { g_filterHostPrototype = nullptr; }
 EffectInstance* EffectsManager::CreateEffect(const char* name) {
   if (!name) return nullptr;
   EffectInfo* info = FindInfo(name);
+  if (!info) return nullptr;
   TdObjectBase* host = nullptr;
   RValue hostValue;
   hostValue.ConstructUndefined();
@@ -350,22 +370,26 @@ EffectInstance* EffectsManager::CreateEffect(const char* name) {
       return nullptr;
     }
     host = hostValue.pObj;
-    AddMethod(host, "@@Dispose@@", ScriptEffectDispose, 0);
   } else if (info->kind == EFFECT_KIND_FILTER) {
     const int32_t shader = Shader_FindByName(info->target);
     if (shader < 0) return nullptr;
-    host = new FilterHost(Shader_Get(shader), info);
+    auto* filter = new FilterHost(Shader_Get(shader), info);
+    if (!filter || !filter->methodsMade) return nullptr;  // the collector takes what was made
+    host = filter;
   } else {
     return nullptr;
   }
+  // Without memory for any part the effect is not made (the collector takes what was).
   GCRootScope holdHost(host);
-  auto* fx = new EffectInstance(host, info);
+  const bool disposes = info->kind != EFFECT_KIND_SCRIPT || AddMethod(host, "@@Dispose@@", ScriptEffectDispose, 0);
   RValue::FreeIfOwning(hostValue);
+  auto* fx = disposes ? new EffectInstance(host, info) : nullptr;
+  if (!fx) return nullptr;
   GCRootScope holdFx(fx);
-  fx->ApplyDefaults();
+  if (!fx->ApplyDefaults()) return nullptr;
   RValue zero;
   zero.ConstructUndefined();
   SetInt32(zero, 0);
   host->SetMemberValue("bdAffectsSingleLayerOnly", zero, MEMBER_ATTR_ALL);
-  return fx;
+  return host->HasMember("bdAffectsSingleLayerOnly") ? fx : nullptr;
 }

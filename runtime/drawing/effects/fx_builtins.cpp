@@ -6,6 +6,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/data/general_info.h"
+#include "runtime/drawing/array_routines.h"
 #include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/rooms/room.h"
@@ -105,7 +106,7 @@ FX_FN(F_FxSetParameter) {
   }
   RValue values;
   values.ConstructUndefined();
-  Objects().createArray(&values, argc - 2);
+  if (!Array_CreateOfLength(values, argc - 2)) return;
   GCRootScope hold(reinterpret_cast<TdObjectBase*>(values.pArray->owner));
   for (int i = 2; i < argc; ++i) RValue::Assign(values.pArray->items[i - 2], args[i]);
   fx->SetParameter(name, values);
@@ -139,8 +140,9 @@ FX_FN(F_LayerSetFx) {
   if (!EffectArg(args, 1, "layer_set_fx() - second parameter should be an FX object")) return;
   CLayer* layer = LayerArg(args, 0);
   if (!layer) return;
+  // Listed first: a layer the list has no memory for keeps the effect it had.
+  if (!Room_AddEffectLayer(Layer_GetTargetRoom(), layer->id)) return;
   layer->SetEffect(args[1]);
-  Room_AddEffectLayer(Layer_GetTargetRoom(), layer->id);
 }
 
 FX_FN(F_LayerGetFx) {

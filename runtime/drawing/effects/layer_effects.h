@@ -92,8 +92,8 @@ class EffectInstance : public TdObjectBase {
   void PreFree() override;
 
   // Every parameter with defaults becomes a host member of its kind (a single value, or an
-  // array when the parameter holds two or more).
-  void ApplyDefaults();
+  // array when the parameter holds two or more); false without memory for one of them.
+  bool ApplyDefaults();
   // The same for one named member from raw values of a kind (floats, int32s, bytes, or texts).
   void SetParameterFromData(const char* name, int32_t kind, int32_t count, const void* values);
   // The host's member of the declared parameter (made when missing); null without host, info
@@ -127,6 +127,7 @@ class FilterHost : public TdObjectBase {
   int32_t* dimensionHandles = nullptr;
   int32_t* texelSizeHandles = nullptr;
   Matrix44 savedWorld, savedView, savedProjection;
+  bool methodsMade = true;  // false when there was no memory for one of its method members
 
   FilterHost(CShader* shader, EffectInfo* info);
   ~FilterHost() override;
@@ -154,11 +155,13 @@ void FilterHost_CallRoomHooks(const char* name, CRoom* room, bool visibleOnly);
 namespace EffectsManager {
 // The FEDS chunk: each entry's definition is parsed and added under its name.
 bool LoadChunk(const DataChunk& chunk);
-// Never null: the map's info, else one parsed from the global "<name>_info" text, else a
-// default (kind 2 for names starting "effect_" or "_effect_", else a filter of "<name>_shader").
+// The map's info, else one parsed from the global "<name>_info" text, else a default (kind 2
+// for names starting "effect_" or "_effect_", else a filter of "<name>_shader"); null, with
+// nothing kept, only without memory for a new one.
 EffectInfo* FindInfo(const char* name);
-// Inserts, or replaces and frees the old info.
-void AddInfo(const char* name, EffectInfo* info);
+// Inserts, or replaces and frees the old info; false, with the map as it was and the info still
+// the caller's, without memory for a new entry.
+bool AddInfo(const char* name, EffectInfo* info);
 // A new instance of the named effect, or null (unknown kind, missing script or shader).
 EffectInstance* CreateEffect(const char* name);
 

@@ -153,13 +153,15 @@ void SetSingleLayer(EffectInstance* fx, bool single) {
   fx->SetParameterFromData("bdAffectsSingleLayerOnly", EFFECT_PARAM_INT, 1, &value);
 }
 
-// Stores the new effect on the layer and lists the layer as an effect layer.
-void AttachEffect(CRoom* room, CLayer* layer, EffectInstance* fx) {
+// Lists the layer as an effect layer and stores the new effect on it; false, with the layer's
+// effect as it was, without memory for the list.
+bool AttachEffect(CRoom* room, CLayer* layer, EffectInstance* fx) {
+  if (!Room_AddEffectLayer(room, layer->id)) return false;
   RValue v;
   v.ConstructFromObject(fx);
   v.flags = 0;
   layer->SetEffect(v);
-  Room_AddEffectLayer(room, layer->id);
+  return true;
 }
 
 }  // namespace
@@ -331,7 +333,7 @@ void SetupLayer(CRoom* room, CLayer* layer) {
     EffectInstance* fx = CreateEffect(def->typeName);
     if (!fx) return;
     GCRootScope hold(fx);
-    AttachEffect(room, layer, fx);
+    if (!AttachEffect(room, layer, fx)) return;
     for (int32_t i = 0; i < def->paramCount; ++i) {
       const LayerEffectParam& p = def->params[i];
       fx->SetParameterFromData(p.name, p.kind, p.count, p.values);
@@ -344,8 +346,7 @@ void SetupLayer(CRoom* room, CLayer* layer) {
   EffectInstance* fx = CreateEffect(name.c_str());
   if (!fx) return;
   GCRootScope hold(fx);
-  AttachEffect(room, layer, fx);
-  SetSingleLayer(fx, false);
+  if (AttachEffect(room, layer, fx)) SetSingleLayer(fx, false);
 }
 
 void Init() {

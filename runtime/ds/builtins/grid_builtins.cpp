@@ -204,8 +204,8 @@ void F_GridRead(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
 // ds_grid_to_mp_grid(grid, motion-planning grid [, callable]): the motion-planning code does the
 // work; until it exists the call is refused.
 void F_GridToMpGrid(RValue&, CInstance* self, CInstance* other, int argc, RValue* args) {
-  const auto grid = int32_t(TdGR(args, 0));
-  const auto mpGrid = int32_t(TdGR(args, 1));
+  const int32_t grid = Real_TruncInt32(TdGR(args, 0));
+  const int32_t mpGrid = Real_TruncInt32(TdGR(args, 1));
   RValue* callable = argc > 2 ? Arg_GetCallable(args, 2, self, other) : nullptr;
   if (auto work = DS_Hooks().mpGridFromDSGrid) {
     work(mpGrid, grid, callable, self, other);

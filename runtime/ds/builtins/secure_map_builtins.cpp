@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/code/arguments.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/ds/builtins/ds_builtins_internal.h"
 #include "runtime/ds/secure_map.h"
 #include "runtime/files/buffers/buffer.h"
@@ -33,7 +34,7 @@ void F_MapSecureSave(RValue& result, CInstance*, CInstance*, int, RValue* args) 
   if (map < 0) return;
   const char* name = TdGS(args, 1);
   const std::string record = SecureMap_Record(map);
-  LoadSave_WriteSaveFile(name, record.data(), int32_t(record.size()));
+  if (!record.empty()) LoadSave_WriteSaveFile(name, record.data(), int32_t(record.size()));
 }
 
 void F_MapSecureSaveBuffer(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -42,7 +43,7 @@ void F_MapSecureSaveBuffer(RValue& result, CInstance*, CInstance*, int, RValue* 
   if (map < 0) return;
   const int32_t buffer = TdGI32(args, 1);
   const std::string record = SecureMap_Record(map);
-  result.SetReal(Buffer_WriteByIndex(buffer, eBuffer_Text, BufferValue::FromText(record.c_str())));
+  if (!record.empty()) result.SetReal(Buffer_WriteByIndex(buffer, eBuffer_Text, BufferValue::FromText(record.c_str())));
 }
 
 void F_MapSecureLoad(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -65,6 +66,7 @@ void F_MapSecureLoadBuffer(RValue& result, CInstance*, CInstance*, int, RValue* 
   if (!b) return;
   // From the buffer's position (which moves on) to its end.
   const int32_t left = b->Size() > b->Position() ? b->Size() - b->Position() : 0;
+  if (!MemoryManager_ChargeMeter(uint64_t(left) + 1)) return;  // a standard container's copy
   std::vector<uint8_t> record(size_t(left) + 1, 0);
   const int32_t read = b->ReadBytes(record.data(), left, 1);
   SetLoadResult(result, record.data(), read > 0 ? read : 0);

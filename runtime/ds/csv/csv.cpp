@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/ds.h"
@@ -129,9 +130,9 @@ int32_t CSV_Load(const char* name) {
     index = DS_GridCreateDirect(CountColumns(lines[0]), rows);
     auto* grid = static_cast<CDS_Grid*>(DS_Find(DS_KIND_GRID, index));
     char* field = nullptr;
+    // A row the field buffer has no memory for ends the reading there (the rows before it stay).
     for (int32_t y = 0; grid && y < rows; ++y) {
-      field = static_cast<char*>(MM_REALLOC(field, strlen(lines[y]) + 1));
-      if (!field) break;
+      if (!MM_ResizeArray(field, strlen(lines[y]) + 1)) break;
       ReadRow(grid, y, lines[y], field);
     }
     MM_FREE(field);

@@ -3,6 +3,7 @@
 
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,76 +17,27 @@
 #include "runtime/core/array.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/ds/ds_map.h"
+#include "runtime/ds/json/json_path.h"
 
 namespace {
 
-constexpr char kNaNText[] = "@@nan$$";
-constexpr char kInfinityText[] = "@@infinity$$";
-constexpr char kMinusInfinityText[] = "@@-infinity$$";
-constexpr char kInt64Prefix[] = "@i64@";
-constexpr char kInt64Suffix[] = "$i64$";
+using json_path::Enter;
+using json_path::kInfinityText;
+using json_path::kInt64Prefix;
+using json_path::kInt64Suffix;
+using json_path::kMinusInfinityText;
+using json_path::kNaNText;
+using json_path::KeyText;
+using json_path::Outermost;
 
 // ---- writing -------------------------------------------------------------------------------------------
 
-// The conversion under way on this thread: how deep it is and the arrays, objects, maps and lists
-// on the path from the root (a structure met again on its own path writes null). While depth > 0
-// this thread holds DsMutex.
-struct WriteState {
-  int depth = 0;
-  std::vector<const void*> path;
-};
-thread_local WriteState t_write;
-
 json_object* Convert(const RValue& v);
-
-// Enters a container: false (write null) when it is already on the path or the depth limit is
-// reached. The scope leaves it however the conversion ends (a struct getter may throw).
-class Enter {
- public:
-  explicit Enter(const void* p) {
-    if (t_write.depth >= kJsonMaxDepth) return;
-    for (const void* q : t_write.path)
-      if (q == p) return;
-    t_write.path.push_back(p);
-    ++t_write.depth;
-    entered_ = true;
-  }
-  ~Enter() {
-    if (!entered_) return;
-    t_write.path.pop_back();
-    --t_write.depth;
-  }
-  Enter(const Enter&) = delete;
-  Enter& operator=(const Enter&) = delete;
-  explicit operator bool() const { return entered_; }
-
- private:
-  bool entered_ = false;
-};
-
-// Takes DsMutex and starts a fresh path for the outermost conversion on this thread; nested
-// calls (Struct_ToJsonObject writing a member) run inside the outer one.
-class Outermost {
- public:
-  Outermost() : outer_(t_write.depth == 0) {
-    if (!outer_) return;
-    DS_Lock();
-    t_write.path.clear();
-  }
-  ~Outermost() {
-    if (outer_) DS_Unlock();
-  }
-  Outermost(const Outermost&) = delete;
-  Outermost& operator=(const Outermost&) = delete;
-
- private:
-  bool outer_;
-};
-
 json_object* ConvertMap(CDS_Map* m, int32_t index);
 
 // An array or object being filled: released if a member's conversion throws (a struct getter's
@@ -126,11 +78,13 @@ json_object* ConvertArray(ArrayRecord* a) {
 }
 
 json_object* ConvertInt64(int64_t n) {
-  if (n >= -2147483647 && n <= 2147483646) return json_object_new_int64(n);
-  const double d = double(n);
-  if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && int64_t(d) == n) return json_object_new_double(d);
+  switch (json_path::FormOf(n)) {
+    case json_path::Int64Form::Integer: return json_object_new_int64(n);
+    case json_path::Int64Form::Double: return json_object_new_double(double(n));
+    case json_path::Int64Form::Text: break;
+  }
   char text[40];
-  snprintf(text, sizeof text, "%s%llx%s", kInt64Prefix, (unsigned long long)n, kInt64Suffix);
+  json_path::Int64Text(n, text);
   return json_object_new_string(text);
 }
 
@@ -172,34 +126,6 @@ json_object* Convert(const RValue& v) {
   }
 }
 
-// A member name for a key: a string's text, else the key's text form (a real 1.5 gives 1.50).
-class KeyText {
- public:
-  explicit KeyText(const RValue& key) {
-    if (key.kind == VALUE_STRING && key.pString && key.pString->text) {
-      text_ = key.pString->text;
-      return;
-    }
-    int position = 0;
-    try {
-      RValue_AppendText(position, buffer_, capacity_, &key);
-    } catch (...) {
-      MM_FREE(buffer_);  // an unfinished constructor runs no destructor
-      throw;
-    }
-    text_ = buffer_ ? buffer_ : "";
-  }
-  ~KeyText() { MM_FREE(buffer_); }
-  KeyText(const KeyText&) = delete;
-  KeyText& operator=(const KeyText&) = delete;
-  const char* text() const { return text_; }
-
- private:
-  const char* text_ = "";
-  char* buffer_ = nullptr;
-  int capacity_ = 0;
-};
-
 // index: the map's slot when known (-1: not known), so that the walk stops when a struct
 // member's getter destroys the map.
 json_object* ConvertMap(CDS_Map* m, int32_t index) {
@@ -220,6 +146,26 @@ json_object* ConvertMap(CDS_Map* m, int32_t index) {
 }
 
 // ---- reading -----------------------------------------------------------------------------------------
+
+// json-c builds its tree with its own allocator, outside the memory manager, so the text is fed
+// to it in pieces (Json_ParseInPieces), and before each piece the allocation meter is charged the
+// most that piece can add to the tree by json-c's sizes: a value can begin only after "[", "," or
+// ":" (or at the start), and each byte can be held three times over (in the tokener's buffer,
+// which grows by doubling, and in the string it becomes). The charges are json-c 0.16's on x86-64, rounded up: a scalar with its slot in an
+// array about 100 bytes, an array's list 150, an object's table 800, a member's entry and name
+// copy 130. Between pieces the meter is asked whether metered code is stopped.
+constexpr size_t kParsePiece = 16384;
+struct TreeCharges {
+  uint16_t bytes[256] = {};
+  constexpr TreeCharges() {
+    for (uint16_t& b : bytes) b = 3;
+    bytes[uint8_t('[')] = 3 + 150 + 104;
+    bytes[uint8_t('{')] = 3 + 800;
+    bytes[uint8_t(',')] = 3 + 104;
+    bytes[uint8_t(':')] = 3 + 104 + 130;
+  }
+};
+constexpr TreeCharges kTreeCharges;
 
 // The number a string of one of the special forms stands for; false for any other string.
 bool SpecialNumber(const char* text, int32_t length, RValue& out) {
@@ -297,8 +243,9 @@ void SettleFreedChunks() {
 
 // With `released` (a count of the elements released so far), each array element's json-c
 // subtree is released as soon as it is converted, while its memory is warm, instead of the
-// whole tree at the end.
-void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys, int32_t* released) {
+// whole tree at the end. Metered code stopped on the way (`poll`) leaves the value unfinished:
+// the call that asked for it is then refused.
+void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys, int32_t* released, MeteredWorkPoll& poll) {
   out.SetUndefined();
   switch (json_object_get_type(json)) {
     case json_type_null:
@@ -322,8 +269,8 @@ void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys, int32_t* r
       if (depth >= kJsonMaxDepth) return;
       RValue element;
       element.ConstructUndefined();
-      for (int32_t i = n - 1; i >= 0; --i) {
-        ToValue(element, json_object_array_get_idx(json, size_t(i)), depth + 1, keys, released);
+      for (int32_t i = n - 1; i >= 0 && !poll.Stopped(); --i) {
+        ToValue(element, json_object_array_get_idx(json, size_t(i)), depth + 1, keys, released, poll);
         objects.setElement(&out, i, &element);
         if (released) {
           json_object_array_del_idx(json, size_t(i), 1);  // the last: nothing moves
@@ -346,7 +293,8 @@ void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys, int32_t* r
       member.ConstructUndefined();
       int place = 0;
       json_object_object_foreach(json, key, value) {
-        ToValue(member, value, depth + 1, keys, released);
+        if (poll.Stopped()) break;
+        ToValue(member, value, depth + 1, keys, released, poll);
         objects.setMemberWithId(st, keys.IdOf(key, depth, place++), &member, 0);
       }
       RValue::FreeIfOwning(member);
@@ -393,7 +341,10 @@ void ToDSValue(json_object* json, RValue& out, uint32_t nullKind) {
 // strings, \u0000, lone surrogates, numbers a double cannot hold, integers of more than 18
 // digits, duplicate keys, nesting near the depth limit, text after the value, empty text and
 // every error. The caller then reads the text through json-c, so what is accepted, rejected and
-// made of it stays json-c's in every case the reader does not settle itself.
+// made of it stays json-c's in every case the reader does not settle itself. Its own containers
+// (the values of the containers open on the path, a string's decoded text) are charged to the
+// allocation meter as they grow, and it asks the meter every few thousand values whether metered
+// code is stopped: a refusal or a stop declines too, and leaves the meter stopped.
 class DirectReader {
  public:
   explicit DirectReader(KeyIds& keys) : keys_(keys) {}
@@ -428,6 +379,7 @@ class DirectReader {
   // out: uninitialised storage; on false it holds nothing owned.
   bool Value(RValue& out, int depth) {
     out.ConstructUndefined();
+    if (poll_.Stopped()) return false;
     switch (*p_) {
       case '{': return Object(out, depth);
       case '[': return Array(out, depth);
@@ -528,6 +480,10 @@ class DirectReader {
       if (c == '\\') break;
       if (c < 0x20) return false;  // control characters and the end of the text
     }
+    // The decoded text is no longer than the string's text: room for all of it, charged.
+    const char* end = q;
+    while (*end && *end != '"') end += *end == '\\' && end[1] ? 2 : 1;
+    if (!Room(scratch_, size_t(end - begin))) return false;
     scratch_.assign(begin, q);
     p_ = q;
     for (;;) {
@@ -596,6 +552,7 @@ class DirectReader {
   bool String(RValue& out) {
     if (!StringText()) return false;
     if (length_ >= 7 && text_[0] == '@') {  // maybe one of the special number forms
+      if (!MemoryManager_ChargeMeter(length_ + 1)) return false;
       const std::string copy(text_, length_);
       if (SpecialNumber(copy.c_str(), int32_t(length_), out)) return true;
     }
@@ -615,10 +572,30 @@ class DirectReader {
     ++p_;
     return true;
   }
+  // Room for one more element of a container of the reader's, its growth charged first.
+  template <class Container>
+  static bool Room(Container& c) {
+    if (c.size() < c.capacity()) [[likely]] return true;
+    const size_t next = c.capacity() < 64 ? 64 : c.capacity() * 2;
+    if (!MeteredWork_ChargeElements<typename Container::value_type>(next)) return false;
+    c.reserve(next);
+    return true;
+  }
+  // Room for n bytes in a text of the reader's, its growth charged first.
+  static bool Room(std::string& text, size_t n) {
+    if (n <= text.capacity()) return true;
+    if (!MemoryManager_ChargeMeter(n)) return false;
+    text.reserve(n);
+    return true;
+  }
   // Reads a member's or element's value (and the space after it) onto values_.
   bool Element(int depth) {
     RValue v;  // the nested reads grow values_: no reference into it is held across them
     if (!Value(v, depth + 1)) return false;
+    if (!Room(values_)) {
+      RValue::FreeIfOwning(v);
+      return false;
+    }
     values_.push_back(v);
     SkipSpace();
     return true;
@@ -661,7 +638,7 @@ class DirectReader {
     int place = 0;
     for (bool done = Closes('}'); !done;) {
       // The key's text holds no NUL: StringText declines \u0000.
-      if (*p_ != '"' || !StringText()) return false;
+      if (*p_ != '"' || !StringText() || !Room(key_, length_)) return false;
       key_.assign(text_, length_);
       const int32_t id = keys_.IdOf(key_.c_str(), depth, place++);
       if (id < 0) return false;
@@ -669,7 +646,7 @@ class DirectReader {
       if (*p_ != ':') return false;
       ++p_;
       SkipSpace();
-      if (!Element(depth)) return false;
+      if (!Element(depth) || !Room(ids_)) return false;
       ids_.push_back(id);
       if (!Separator('}', done)) return false;
     }
@@ -708,6 +685,7 @@ class DirectReader {
   const char* text_ = nullptr;
   size_t length_ = 0;
   std::string scratch_, key_;
+  MeteredWorkPoll poll_;  // once a value
 };
 
 }  // namespace
@@ -721,21 +699,44 @@ json_object* Json_FromValue(const RValue& value) {
 
 void Json_ToValue(RValue& out, json_object* json) {
   KeyIds keys;
-  ToValue(out, json, 0, keys, nullptr);
+  MeteredWorkPoll poll;
+  ToValue(out, json, 0, keys, nullptr, poll);
 }
 
 void Json_ToValueConsuming(RValue& out, json_object* json) {
   KeyIds keys;
   int32_t released = 0;
-  ToValue(out, json, 0, keys, &released);
+  MeteredWorkPoll poll;
+  ToValue(out, json, 0, keys, &released, poll);
 }
 
-json_object* Json_Parse(const char* text) {
+uint64_t Json_TreeBytesAtMost(const char* text, size_t length) {
+  uint64_t bytes = 104;  // a value may begin the text
+  for (size_t i = 0; i < length; ++i) bytes += kTreeCharges.bytes[uint8_t(text[i])];
+  return bytes;
+}
+
+json_object* Json_Parse(const char* text) { return Json_ParseInPieces(text, kParsePiece); }
+
+json_object* Json_ParseInPieces(const char* text, size_t piece) {
   if (!text) return nullptr;
   // json-c counts a scalar inside the deepest container as a level of its own.
   json_tokener* tok = json_tokener_new_ex(kJsonMaxDepth + 1);
   if (!tok) return nullptr;
-  json_object* json = json_tokener_parse_ex(tok, text, -1);
+  // The text is read through its terminator, as json-c reads a text whose length it is not
+  // given: the terminator ends a number or word at the end.
+  const size_t length = strlen(text) + 1;
+  if (piece == 0) piece = 1;
+  json_object* json = nullptr;
+  for (size_t at = 0; at < length;) {
+    const size_t n = std::min(piece, length - at);
+    if (length > size_t(INT32_MAX) || !MemoryManager_ChargeMeter(Json_TreeBytesAtMost(text + at, n)) ||
+        MeteredWork_Stopped())
+      break;
+    json = json_tokener_parse_ex(tok, text + at, int(n));
+    at += n;
+    if (json_tokener_get_error(tok) != json_tokener_continue) break;
+  }
   if (json_tokener_get_error(tok) != json_tokener_success && json) {
     json_object_put(json);
     json = nullptr;
@@ -764,6 +765,7 @@ bool Json_ParseTextThroughTree(RValue& out, const char* text) {
 
 bool Json_ParseText(RValue& out, const char* text) {
   if (Json_ReadDirect(out, text)) return true;
+  if (MeteredWork_Stopped()) return false;  // a reader stopped by the meter leaves nothing to read again
   return Json_ParseTextThroughTree(out, text);
 }
 
@@ -783,16 +785,10 @@ void DSMap_ToJsonText(int32_t index, char** text) {
   DsLockScope lock;
   auto* m = static_cast<CDS_Map*>(DS_Find(DS_KIND_MAP, index));
   if (!m || !text) return;
-  json_object* json = DSMap_ToJsonObject(m);
-  const char* s = Json_Text(json, JSON_STYLE_SPACED);
-  const size_t n = strlen(s);
-  auto* copy = static_cast<char*>(MM_ALLOC(n + 1, false));
-  if (copy) {
-    memcpy(copy, s, n + 1);
+  if (char* written = DSMap_JsonTextBlock(m, JSON_STYLE_SPACED)) {
     MM_FREE(*text);
-    *text = copy;
+    *text = written;
   }
-  json_object_put(json);
 }
 
 int32_t DSMap_FromJsonText(const char* text, int32_t index) {
@@ -821,12 +817,17 @@ int32_t DSMap_FromJsonObject(json_object* object) {
   return index;
 }
 
+// The fills of nested maps and lists share one poll of the meter: a tree of many small ones is
+// long work too.
+thread_local MeteredWorkPoll t_fillPoll;
+
 void DSMap_FillFromJsonObject(json_object* object, CDS_Map* map) {
   if (json_object_get_type(object) != json_type_object) return;
   RValue key, value;
   key.ConstructUndefined();
   value.ConstructUndefined();
   json_object_object_foreach(object, name, member) {
+    if (t_fillPoll.Stopped()) break;
     RValue::FreeIfOwning(key);
     RValue::FreeIfOwning(value);
     key.pString = SharedString::Create(name);
@@ -854,7 +855,7 @@ void DSList_FillFromJsonArray(json_object* array, CDS_List* list) {
   if (json_object_get_type(array) != json_type_array) return;
   RValue element;
   element.ConstructUndefined();
-  for (size_t i = 0, n = json_object_array_length(array); i < n; ++i) {
+  for (size_t i = 0, n = json_object_array_length(array); i < n && !t_fillPoll.Stopped(); ++i) {
     RValue::FreeIfOwning(element);
     ToDSValue(json_object_array_get_idx(array, i), element, VALUE_UNDEFINED);
     const int32_t before = list->count;

@@ -1,8 +1,9 @@
 // Values and JSON text, in two families: any value (structs, arrays, numbers, strings) to and from
 // JSON (json_stringify, json_parse), and maps with the maps and lists nested in them through
-// nesting marks to and from JSON (json_encode, json_decode). Writing and the maps' reading go
-// through json-c; json_parse reads plain JSON text directly and the rest through json-c, with
-// json-c's results either way.
+// nesting marks to and from JSON (json_encode, json_decode). The builtins write text directly
+// through the memory manager (json_text.cpp), the same text json-c writes of the trees made here
+// (which the game's other writers still use); the maps' reading goes through json-c; json_parse
+// reads plain JSON text directly and the rest through json-c, with json-c's results either way.
 //
 // JSON has no NaN, infinities or 64-bit integers beyond a double, so those travel as strings of
 // fixed forms: "@@nan$$", "@@infinity$$", "@@-infinity$$" and "@i64@<hex>$i64$" (the 64 bits in
@@ -14,6 +15,7 @@
 // is met. Every json-c object made here is released before the call returns unless the function
 // hands it to the caller.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/core/value.h"
@@ -40,11 +42,20 @@ void Json_ToValue(RValue& out, json_object* json);
 // converted (their elements released), so only the emptied containers are left to put.
 void Json_ToValueConsuming(RValue& out, json_object* json);
 // Parses text into a json-c object (null when it does not parse, is nested too deep, or is the
-// text null); the caller releases it.
+// text null); the caller releases it. The tree json-c builds is charged to the allocation meter
+// as it grows (by json-c's sizes, at most), and the parse asks the meter whether metered code is
+// stopped as it goes: a refusal or a stop gives null too, and leaves the meter stopped.
 json_object* Json_Parse(const char* text);
+// Json_Parse with the text fed to json-c in pieces of that many bytes (Json_Parse's own are
+// 16 KiB); json-c's result is the same for any size.
+json_object* Json_ParseInPieces(const char* text, size_t piece);
+// The most that json-c's tree of `length` bytes of JSON text can take from its allocator (what
+// Json_Parse charges the allocation meter), for the other readers of JSON through json-c.
+uint64_t Json_TreeBytesAtMost(const char* text, size_t length);
 // out = undefined; null text: true; text that does not parse: false; else out = the value. The
 // text is read directly into values where Json_ReadDirect settles it, else through json-c; the
-// result is the same either way.
+// result is the same either way. Metered code stopped on the way (MeteredWork_Stopped) gives
+// false, or a value left unfinished: the call that asked for it is refused.
 bool Json_ParseText(RValue& out, const char* text);
 // The direct reader alone: true with out = the value, or false with out undefined when it leaves
 // the text to json-c (anything beyond the plain grammar, every error, null text).
@@ -54,12 +65,28 @@ bool Json_ParseTextThroughTree(RValue& out, const char* text);
 // The text of a json-c object in a style (json-c's own buffer, valid until the object is released).
 const char* Json_Text(json_object* json, int style);
 
+// ---- text -------------------------------------------------------------------------------------------
+// JSON text written straight through the memory manager, with no json-c tree: byte for byte the
+// text Json_Text gives of Json_FromValue's tree (of DSMap_ToJsonObject's for a map) in the same
+// style. The writing asks the allocation meter every few thousand values whether metered code is
+// stopped (MemoryManager_MeterStopped), and fails when it is, as when the manager has no block for
+// the text (NoMemory) or the text would pass 2^31 - 2 bytes (TooLong); what it made is then
+// released and `out` is untouched. Holds DsMutex while it runs.
+enum class JsonTextStatus { Written, NoMemory, TooLong };
+// out = the text of the value, as a string.
+JsonTextStatus Json_ValueText(const RValue& value, int style, RValue& out);
+// out = the text of the map, as a string.
+JsonTextStatus DSMap_JsonText(CDS_Map* map, int style, RValue& out);
+// The text of the map in a terminated memory-manager block, or null when the writing failed.
+char* DSMap_JsonTextBlock(CDS_Map* map, int style);
+
 // ---- maps and lists ------------------------------------------------------------------------------------
 // A JSON object with a member per entry in iteration order (a later key whose text equals an
 // earlier one replaces its value).
 json_object* DSMap_ToJsonObject(CDS_Map* map);
 // Holding DsMutex: when index names a map, *text (a memory-manager text or null) is freed and
-// replaced by the map's JSON in the spaced style; otherwise nothing changes.
+// replaced by the map's JSON in the spaced style (DSMap_JsonTextBlock); otherwise, and when that
+// fails, nothing changes.
 void DSMap_ToJsonText(int32_t index, char** text);
 // Parses text; index < 0: a new map of the members, its index returned; index >= 0: the members
 // are added to that map and the result is -1. Text that is not a JSON object: -1, no change.

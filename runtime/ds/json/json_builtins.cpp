@@ -3,11 +3,14 @@
 
 #include <json-c/json.h>
 
+#include <cstring>
+
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/ds/json/json.h"
@@ -16,10 +19,10 @@ namespace {
 
 inline bool HasText(const RValue& v) { return v.Kind() == VALUE_STRING && v.pString && v.pString->text; }
 
-// Sets the result to the text of a json-c object and releases the object.
-void TextResult(RValue& result, json_object* json, bool pretty) {
-  RValue::SetString(result, Json_Text(json, pretty ? JSON_STYLE_PRETTY : JSON_STYLE_PLAIN));
-  json_object_put(json);
+// The text written, or the report of why there is none (the result then stays as it was).
+void ReportUnwritten(JsonTextStatus status, const char* builtin) {
+  if (status == JsonTextStatus::NoMemory) Error_Report("%s :: no memory for the text", builtin);
+  else if (status == JsonTextStatus::TooLong) Error_Report("%s :: the text is too long", builtin);
 }
 
 // json_encode(map [, pretty]): the map's JSON text; any index that names no map gives "".
@@ -28,7 +31,8 @@ void F_JsonEncode(RValue& result, CInstance*, CInstance*, int argc, RValue* args
   const int32_t index = TdGI32(args, 0);
   const bool pretty = argc > 1 && TdGB(args, 1);
   DsLockScope lock;
-  if (auto* m = static_cast<CDS_Map*>(DS_Find(DS_KIND_MAP, index))) TextResult(result, DSMap_ToJsonObject(m), pretty);
+  if (auto* m = static_cast<CDS_Map*>(DS_Find(DS_KIND_MAP, index)))
+    ReportUnwritten(DSMap_JsonText(m, pretty ? JSON_STYLE_PRETTY : JSON_STYLE_PLAIN, result), "json_encode");
 }
 
 // json_decode(text): a new map. A JSON object gives its members; any other JSON value, and text
@@ -40,6 +44,8 @@ void F_JsonDecode(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const char* text = args[0].pString->text;
     json_object* parsed = Json_Parse(text);
     json_object* wrap = parsed;
+    // Text that did not parse is kept whole in a json-c string: its copy is charged first.
+    if (!parsed && !MemoryManager_ChargeMeter(strlen(text) + 1)) return Error_Report("json_decode :: no memory for the map");
     if (json_object_get_type(parsed) != json_type_object) {
       wrap = json_object_new_object();
       json_object_object_add(wrap, "default", parsed ? parsed : json_object_new_string(text));
@@ -67,7 +73,7 @@ void F_JsonStringify(RValue& result, CInstance*, CInstance*, int argc, RValue* a
     return;
   }
   const bool pretty = argc > 1 && TdGB(args, 1);
-  TextResult(result, Json_FromValue(args[0]), pretty);
+  ReportUnwritten(Json_ValueText(args[0], pretty ? JSON_STYLE_PRETTY : JSON_STYLE_PLAIN, result), "json_stringify");
 }
 
 void F_JsonParse(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -85,6 +91,8 @@ void F_JsonParse(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     result.kind = direct.kind;
     return;
   }
+  // A reader stopped by the allocation meter leaves nothing to read again.
+  if (MeteredWork_Stopped()) return;
   json_object* json = Json_Parse(args[0].pString->text);
   if (!json) {
     Error_Report("JSON parse error");

@@ -7,6 +7,8 @@
 // elements that are neither, are ignored; a section without a name is skipped with its children.
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <utility>
 
 #include "runtime/code/builtin_result.h"
 #include "runtime/code/builtins.h"
@@ -98,10 +100,15 @@ void F_WallpaperSetConfig(RValue& result, CInstance*, CInstance*, int, Args args
   WallpaperState& s = Wallpaper_State();
   TdObjectBase* definition = Wallpaper_NewTypedStruct("config_definition", args[0]);
   GCRootScope rootDefinition(definition);
-  s.definitionText = Wallpaper_Stringify(ObjectRef(definition).v);
   const ObjectRef configValue(config);
+  // Both texts before anything changes: without memory for them the state stays as it was.
+  std::string definitionText, initialConfigText;
+  if (!Wallpaper_Stringify(ObjectRef(definition).v, &definitionText) ||
+      !Wallpaper_Stringify(configValue.v, &initialConfigText))
+    return;
+  s.definitionText = std::move(definitionText);
   Wallpaper_SetHolder(&WallpaperState::configHolder, Wallpaper_NewTypedStruct("config", configValue.v));
-  s.initialConfigText = Wallpaper_Stringify(configValue.v);
+  s.initialConfigText = std::move(initialConfigText);
   Perform_Event_All(EVENT_OTHER, kWallpaperConfigEvent);
   Wallpaper_SendDefinition();
   Wallpaper_SendConfig();
@@ -119,6 +126,7 @@ void F_WallpaperSetSubscriptions(RValue& result, CInstance*, CInstance*, int, Ar
   RValue copy;
   copy.ConstructUndefined();
   Objects().createArray(&copy, n);
+  if (copy.Kind() != VALUE_ARRAY || !copy.pArray) return;  // no memory for the copy
   struct Release {
     RValue* v;
     ~Release() { RValue::FreeIfOwningNoThrow(*v); }
@@ -136,14 +144,19 @@ void F_WallpaperSetSubscriptions(RValue& result, CInstance*, CInstance*, int, Ar
     RValue::SetString(copy.pArray->items[i], RValue::GetString(name));
   }
   TdObjectBase* inner = Wallpaper_NewStruct();
+  if (!inner) return;  // no memory for the message: the subscriptions stay as they were
   GCRootScope rootInner(inner);
   inner->SetMemberString("subscriber", "win_runner", 0);
   inner->SetMemberValue("subscriptions", copy, 0);
   TdObjectBase* outer = Wallpaper_NewTypedStruct("subscriptions", ObjectRef(inner).v);
+  if (!outer) return;
   GCRootScope rootOuter(outer);
   WallpaperState& s = Wallpaper_State();
-  s.subscriptionsText = Wallpaper_Stringify(ObjectRef(outer).v);
+  std::string subscriptionsText;
+  if (!Wallpaper_Stringify(ObjectRef(outer).v, &subscriptionsText)) return;  // no memory: nothing changes
+  s.subscriptionsText = std::move(subscriptionsText);
   TdObjectBase* data = Wallpaper_NewStruct();
+  if (!data) return;
   GCRootScope rootData(data);
   Wallpaper_SetHolder(&WallpaperState::subscriptionHolder, Wallpaper_NewTypedStruct("subscription_data", ObjectRef(data).v));
   Wallpaper_SendSubscriptions();

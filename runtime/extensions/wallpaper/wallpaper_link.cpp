@@ -1,10 +1,9 @@
 // The live wallpaper's link to its companion (NetworkManager) and the state the messages change.
-#include <json-c/json.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object.h"
 #include "runtime/core/objects/object_classes.h"
@@ -94,18 +93,23 @@ TdObjectBase* Wallpaper_NewStruct() {
 
 TdObjectBase* Wallpaper_NewTypedStruct(const char* type, const RValue& value) {
   TdObjectBase* o = Wallpaper_NewStruct();
+  if (!o) return nullptr;
   GCRootScope root(o);
   o->SetMemberString("type", type, 0);
   o->SetMemberValue("value", value, 0);
   return o;
 }
 
-std::string Wallpaper_Stringify(const RValue& value) {
-  json_object* json = Json_FromValue(value);
-  const char* text = Json_Text(json, JSON_STYLE_PLAIN);
-  std::string out = text ? text : "";
-  json_object_put(json);
-  return out;
+bool Wallpaper_Stringify(const RValue& value, std::string* out) {
+  RValue text;
+  text.ConstructUndefined();
+  if (Json_ValueText(value, JSON_STYLE_PLAIN, text) != JsonTextStatus::Written) return false;
+  const size_t n = size_t(text.pString->Length());
+  // The text the state keeps is a standard container's: charged first.
+  const bool kept = MemoryManager_ChargeMeter(uint64_t(n) + 1);
+  if (kept) out->assign(text.pString->text, n);
+  RValue::FreeIfOwning(text);
+  return kept;
 }
 
 bool Wallpaper_ApplyConfig(const RValue* value, std::string* why) {
@@ -132,7 +136,8 @@ void Wallpaper_SendConfig() {
   if (TdObjectBase* h = g_state.configHolder; h && HoldersLive()) {
     RValue v;
     Wallpaper_ObjectValue(h, &v);
-    Send(Wallpaper_Stringify(v));
+    std::string text;
+    if (Wallpaper_Stringify(v, &text)) Send(text);
   }
 }
 void Wallpaper_SendDefinition() {

@@ -31,8 +31,9 @@ TdObjectBase* Wallpaper_NewTypedStruct(const char* type, const RValue& value);
 const RValue* Wallpaper_Member(const RValue& s, const char* name);
 // A value holding the object.
 void Wallpaper_ObjectValue(TdObjectBase* object, RValue* out);
-// The JSON text of a value as json_stringify writes it ("" when it has none).
-std::string Wallpaper_Stringify(const RValue& value);
+// *out = the JSON text of a value as json_stringify writes it. False (out untouched) when there
+// is no memory for it, or the allocation meter refuses the copy the state keeps.
+bool Wallpaper_Stringify(const RValue& value, std::string* out);
 
 // The configuration (or subscription data) replaced by a value, and the Other event 79 (81)
 // performed for every instance. Nothing without the holder or when its value is not a struct;

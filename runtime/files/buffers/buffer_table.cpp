@@ -5,6 +5,7 @@
 
 #include "runtime/code/error.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/mutex.h"
 
 namespace {
@@ -61,9 +62,13 @@ int32_t ReserveSlot() {
 }
 
 void Publish(int32_t index, IBuffer* buffer) {
-  MutexLock lock(AllocLock());
-  Slot(index).store(buffer, std::memory_order_release);
-  if (!buffer && index < g_lowestFree) g_lowestFree = index;
+  {
+    MutexLock lock(AllocLock());
+    Slot(index).store(buffer, std::memory_order_release);
+    if (!buffer && index < g_lowestFree) g_lowestFree = index;
+  }
+  // A failed bounded run (a debugger's watch) takes back what it made.
+  if (buffer) Metered_NoteCreated([](int64_t what) { Buffer_Delete(int32_t(what)); }, index);
 }
 
 int32_t Reserve() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/files/save_area.h"
 
@@ -26,20 +27,18 @@ void FileFindList::Clear() {
   m_capacity = 0;
 }
 
-void FileFindList::AddName(const char* name) {
-  if (!name || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return;
+bool FileFindList::AddName(const char* name) {
+  if (!name || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return true;
   size_t n = strnlen(name, kMaxName);
   for (int32_t i = 0; i < count; ++i)
-    if (strncmp(names[i], name, n) == 0 && names[i][n] == 0) return;
-  if (count == m_capacity) {
-    int32_t grown = m_capacity ? m_capacity * 2 : 16;
-    names = static_cast<char**>(MM_REALLOC(names, sizeof(char*) * uint64_t(grown)));
-    m_capacity = grown;
-  }
+    if (strncmp(names[i], name, n) == 0 && names[i][n] == 0) return true;
+  if (count == m_capacity && !MM_GrowArray(names, m_capacity, m_capacity ? m_capacity * 2 : 16)) return false;
   char* copy = static_cast<char*>(MM_ALLOC(n + 1, false));
+  if (!copy) return false;
   memcpy(copy, name, n);
   copy[n] = 0;
   names[count++] = copy;
+  return true;
 }
 
 void FileFindList::Collect(const char* fullMask, int32_t attributes) {
@@ -57,7 +56,7 @@ void FileFindList::Collect(const char* fullMask, int32_t attributes) {
     bool folderEntry = (e.attributes & plat::kFsAttrDirectory) != 0;
     bool take = folderEntry ? (wanted & kFolderBit) != 0
                             : ((wanted & ~uint32_t(kFolderBit)) == 0 || (e.attributes & 0x37 & wanted) != 0);
-    if (take) AddName(e.name.c_str());
+    if (take && !AddName(e.name.c_str())) return;
   }
 }
 

@@ -11,8 +11,9 @@ class FileFindList {
   // asks for: folders when `attributes` has bit 16; files when it has no other bit, or when
   // their attributes share a bit with it.
   void Collect(const char* fullMask, int32_t attributes);
-  // Appends a name unless it is "." or "..", or already listed (bytes compared exactly).
-  void AddName(const char* name);
+  // Appends a name unless it is "." or "..", or already listed (bytes compared exactly). False,
+  // with the names as they were, without memory for it: the search then finds fewer names.
+  bool AddName(const char* name);
   void Clear();
 
   int32_t index = 0;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/core/memory/memory.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/files/save_area.h"
 
@@ -78,7 +79,9 @@ int32_t LoadSaveFile::ReadReal(double* out) {
   int32_t end = p;
   while (end < size && MayBeNumber(data[end])) ++end;
   if (end == p) return 0;
-  // strtod needs a terminated text; the buffer is not.
+  // strtod needs a terminated text; the buffer is not. The copy is a standard container's:
+  // charged first (a refused one reads no number).
+  if (!MemoryManager_ChargeMeter(uint64_t(end - p) + 1)) return 0;
   std::string candidate(reinterpret_cast<const char*>(data + p), size_t(end - p));
   char* stop = nullptr;
   double v = strtod(candidate.c_str(), &stop);
@@ -96,6 +99,8 @@ std::string LoadSaveFile::ReadToLineEnd() {
   int32_t p = buffer->Position();
   int32_t start = p;
   while (p < size && data[p] != '\r' && data[p] != '\n') ++p;
+  // The line is a standard container's: charged first (a refused one reads nothing).
+  if (!MemoryManager_ChargeMeter(uint64_t(p - start) + 1)) return s;
   s.reserve(size_t(p - start));
   for (int32_t i = start; i < p; ++i)
     if (data[i] != 0xFF) s += char(data[i]);
@@ -110,6 +115,7 @@ std::string LoadSaveFile::ReadLine() {
   if (p >= size) return std::string();
   const void* lf = memchr(data + p, '\n', size_t(size - p));
   int32_t end = lf ? int32_t(static_cast<const uint8_t*>(lf) - data) + 1 : size;
+  if (!MemoryManager_ChargeMeter(uint64_t(end - p) + 1)) return std::string();  // a standard container's copy
   buffer->Seek(0, end);
   return std::string(reinterpret_cast<const char*>(data + p), size_t(end - p));
 }
@@ -139,6 +145,9 @@ LoadSaveFile* LoadSaveFile_Open(const char* path, const char* mode) {
     int32_t length = 0;
     uint8_t* data = LoadSave_ReadBundleFile(path, &length);
     if (!data) data = LoadSave_ReadSaveFile(path, &length, 0);
+    // A file that is there but could not be read (no memory for its bytes, or too large) is not
+    // opened for writing: written back at close, it would lose what it held.
+    if (!data && write && LoadSave_PathExists(path)) return nullptr;
     if (data && !(file = NewFile())) {
       MM_FREE(data);
       return nullptr;
@@ -157,7 +166,11 @@ LoadSaveFile* LoadSaveFile_Open(const char* path, const char* mode) {
       file->buffer->Seek(2, 0);
     }
     file->buffer->RaiseUsedSize(file->buffer->Position());
-    file->name = MemoryManager_StrDup(path);
+    // Without its name the file could not be written at close.
+    if (!(file->name = MemoryManager_StrDup(path))) {
+      delete file;
+      return nullptr;
+    }
     file->writeFlag = 1;
   }
   if (file) file->textMode = text;

@@ -5,6 +5,7 @@
 #include "runtime/code/error.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/console.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/files/file_system/file_ops.h"
 #include "runtime/files/file_system/load_save_file.h"
 #include "runtime/files/path_utils.h"
@@ -15,16 +16,41 @@ struct TextSlot {
   char* path;
   LoadSaveFile* file;
   int32_t state;
+  int64_t serial;  // the number of its opening
 };
 struct BinarySlot {
   char* path;
   int32_t mode;
   LoadSaveFile* file;
   bool open;
+  int64_t serial;
 };
 
 TextSlot g_text[kOpenFileSlots];
 BinarySlot g_binary[kOpenFileSlots];
+
+// Opens are numbered. A failed bounded run (a debugger's watch) drops, unwritten, each file it
+// opened that is still open in its slot under that number: nothing of it reaches the disk, and
+// watches that fail again and again do not use the slots up.
+int64_t g_fileOpenSerial = 0;
+
+template <typename Slot>
+void DropOpenedFile(Slot (&table)[kOpenFileSlots], int64_t what) {
+  Slot& s = table[what % kOpenFileSlots];
+  if (s.serial != what / kOpenFileSlots) return;  // closed since (a closed slot's number is 0)
+  delete s.file;
+  MM_FREE(s.path);
+  s = Slot{};
+}
+
+// The number of a new opening of the slot, noted for the bounded run that makes it.
+int64_t NoteOpenedFile(bool text, int32_t slot) {
+  const int64_t serial = ++g_fileOpenSerial;
+  const MeteredUndo drop = text ? MeteredUndo([](int64_t what) { DropOpenedFile(g_text, what); })
+                                : MeteredUndo([](int64_t what) { DropOpenedFile(g_binary, what); });
+  Metered_NoteCreated(drop, serial * kOpenFileSlots + slot);
+  return serial;
+}
 
 bool InRange(int32_t handle) { return handle >= 1 && handle < kOpenFileSlots; }
 
@@ -44,13 +70,21 @@ int32_t FreeBinarySlot() {
   return FreeSlot(g_binary, [](const BinarySlot& s) { return !s.open; });
 }
 
+// A slot's copy of its path, or null (the file deleted unwritten) without memory for it.
+char* KeptFilePath(const char* path, LoadSaveFile* file) {
+  char* kept = MemoryManager_StrDup(path);
+  if (!kept) delete file;
+  return kept;
+}
+
 int32_t OpenTextSlot(int32_t slot, const std::string& path, const char* mode, int32_t state) {
   LoadSaveFile* file = path.empty() ? nullptr : LoadSaveFile_Open(path.c_str(), mode);
-  if (!file) {
+  char* kept = file ? KeptFilePath(path.c_str(), file) : nullptr;
+  if (!kept) {
     OutputConsole().Output("ERROR!!! :: Failed to open file: %s\n", path.c_str());
     return -1;
   }
-  g_text[slot] = TextSlot{MemoryManager_StrDup(path.c_str()), file, state};
+  g_text[slot] = TextSlot{kept, file, state, NoteOpenedFile(true, slot)};
   return slot;
 }
 }  // namespace
@@ -97,8 +131,9 @@ int32_t TextFile_OpenFromString(const char* text, int32_t length) {
   int32_t slot = FreeTextSlot();
   if (slot < 0) return -1;
   LoadSaveFile* file = LoadSaveFile_OverBytes(text, length);
-  if (!file) return -1;
-  g_text[slot] = TextSlot{MemoryManager_StrDup("FileFromString"), file, eTextFile_Reading};
+  char* kept = file ? KeptFilePath("FileFromString", file) : nullptr;
+  if (!kept) return -1;
+  g_text[slot] = TextSlot{kept, file, eTextFile_Reading, NoteOpenedFile(true, slot)};
   return slot;
 }
 
@@ -155,11 +190,12 @@ int32_t BinaryFile_Open(const char* name, int32_t mode) {
     if (mode != eBinaryFile_Read) LoadSave_MakeParentFolders(path.c_str());
     file = LoadSaveFile_Open(path.c_str(), BinaryModeLetters(mode));
   }
-  if (!file) {
+  char* kept = file ? KeptFilePath(path.c_str(), file) : nullptr;
+  if (!kept) {
     OutputConsole().Output("Error opening binary file %s\n", name ? name : "");
     return -1;
   }
-  g_binary[slot] = BinarySlot{MemoryManager_StrDup(path.c_str()), mode, file, true};
+  g_binary[slot] = BinarySlot{kept, mode, file, true, NoteOpenedFile(false, slot)};
   return slot;
 }
 

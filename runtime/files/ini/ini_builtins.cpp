@@ -7,11 +7,13 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/files/ini/ini_file.h"
 
 namespace {
-// The one open INI file of the builtins (main thread only).
+// The one open INI file of the builtins (main thread only), and the number of its opening.
 IniFile* g_openIni = nullptr;
+int64_t g_openIniSerial = 0;
 
 const char kReadError[] = "Trying to read from undefined INI file";
 const char kWriteError[] = "Trying to write to undefined INI file";
@@ -26,6 +28,26 @@ void CloseOpen() {
   delete ini;
 }
 
+// Makes ini the open file. Without the memory to read it whole (ini null, or not whole) it is
+// dropped and that is reported, and no file is open: written back from part of its text, it
+// would lose the rest. A failed bounded run (a debugger's watch) drops, unwritten, the file it
+// opened when it is still the open one.
+void OpenIni(IniFile* ini, const char* who, const char* what) {
+  if (!ini || !ini->Whole()) {
+    delete ini;
+    Error_Report("%s :: no memory to read %s", who, what);
+    return;
+  }
+  g_openIni = ini;
+  Metered_NoteCreated(
+      [](int64_t serial) {
+        if (!g_openIni || g_openIniSerial != serial) return;
+        delete g_openIni;
+        g_openIni = nullptr;
+      },
+      ++g_openIniSerial);
+}
+
 IniFile* Require(const char* message) {
   if (!g_openIni) Error_Report("%s", message);
   return g_openIni;
@@ -37,16 +59,8 @@ void SetDefaultText(RValue& result, RValue* args, int i) {
     RValue::SetString(result, RValue::GetString(args[i]));
     return;
   }
-  int position = 0, capacity = 0;
-  char* buffer = nullptr;
-  try {
-    RValue_AppendText(position, buffer, capacity, &args[i]);
-  } catch (...) {
-    MM_FREE(buffer);
-    throw;
-  }
-  RValue::SetString(result, buffer ? buffer : "");
-  MM_FREE(buffer);
+  const ValueText text(&args[i], 0);
+  RValue::SetString(result, text.Text());
 }
 
 void FormatReal(char (&buf)[256], double value) { snprintf(buf, sizeof buf, "%f", value); }
@@ -139,15 +153,14 @@ IniFile* Ini_GetOpenFile() { return g_openIni; }
 void Ini_OpenDirect(const char* name) {
   if (!name || !*name) return;
   CloseOpen();
-  g_openIni = new IniFile(name, true);
+  OpenIni(new IniFile(name, true), "ini_open", name);
 }
 
 void Ini_OpenFromString(const char* text) {
   CloseOpen();
   IniFile* ini = new IniFile();
-  if (!ini) return;
-  ini->SetText(text ? text : "");
-  g_openIni = ini;
+  if (ini) ini->SetText(text ? text : "");
+  OpenIni(ini, "ini_open_from_string", "its text");
 }
 
 double Ini_ReadRealDirect(const char* section, const char* key, double def) {

@@ -62,7 +62,8 @@ char* AppendClean(char* out, const char* text, TextPart part = TextPart::Value) 
 
 IniFile::IniFile(const char* fileName, bool readNow) {
   InitEmpty();
-  name = fileName ? CopyText(fileName) : nullptr;  // null (no memory) leaves it unnamed
+  name = fileName ? CopyText(fileName) : nullptr;
+  if (fileName && !name) cut = 1;  // unnamed, it could not be written back
   Parse();  // reading first or inside the parse gives the same result
   (void)readNow;
 }
@@ -75,6 +76,7 @@ void IniFile::InitEmpty() {
   text = nullptr;
   line = 0;
   dirty = 0;
+  cut = 0;
 }
 
 IniFile::~IniFile() {
@@ -94,9 +96,12 @@ bool IniFile::Parse() {
   if (!text) {
     if (!name) return false;
     int32_t size = 0;
-    uint8_t* data = LoadSave_SaveFileExists(name) ? LoadSave_ReadSaveFile(name, &size, 0)
-                                                  : LoadSave_ReadBundleFile(name, &size);
-    if (!data) return false;
+    const bool saved = LoadSave_SaveFileExists(name);
+    uint8_t* data = saved ? LoadSave_ReadSaveFile(name, &size, 0) : LoadSave_ReadBundleFile(name, &size);
+    if (!data) {
+      if (saved || LoadSave_FileExists(name)) cut = 1;  // there, but not read
+      return false;
+    }
     text = reinterpret_cast<char*>(data);
     length = size;
   }
@@ -110,6 +115,7 @@ void IniFile::SetText(const char* newText) {
   if (n > 0x7FFFFFFEu) n = 0;  // the parse position is a 32-bit integer
   text = CopyBytes(newText ? newText : "", n);
   length = text ? int32_t(n) : 0;  // no memory for the copy: read as empty
+  if (!text) cut = 1;
   ParseText();
 }
 
@@ -149,6 +155,7 @@ IniSection* IniFile::ParseSectionHeader() {
   if (!s || !s->name) {
     MM_FREE(s);
     position = length;
+    cut = 1;
     return nullptr;
   }
   position = end + 1;
@@ -199,6 +206,7 @@ IniEntry* IniFile::ParseEntry() {
   if (!e || !e->key || !e->value) {
     FreeEntries(e);
     position = length;
+    cut = 1;
     return nullptr;
   }
   return e;

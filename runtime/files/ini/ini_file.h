@@ -50,8 +50,12 @@ class IniFile {
   // a new NUL-terminated memory-manager block the caller frees, or null when there is no memory
   // for it. ok (optional) is false when the save was needed and failed (or no text was built);
   // the file then stays dirty. A text, key or section with no memory for it is not taken: the
-  // parse stops there, and SetValue returns false with the file as it was.
+  // parse stops there (the file is then not whole), and SetValue returns false with the file as
+  // it was.
   char* Write(bool* ok = nullptr);
+  // False when the name, the file's bytes or the parse of its text did not get the memory they
+  // needed: what was read is kept, but written back it would lose the rest.
+  bool Whole() const { return cut == 0; }
 
   // The first section of the list (the last one in the text); null when there is none.
   IniSection* Sections() const { return sections; }
@@ -71,4 +75,5 @@ class IniFile {
   char* text;
   int32_t line;
   uint8_t dirty;
+  uint8_t cut;
 };

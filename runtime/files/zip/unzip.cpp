@@ -6,10 +6,16 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/files/save_area.h"
 #include "runtime/files/zip/zip_archive.h"
 
 namespace {
+
+// What libzip keeps of an entry of the directory it reads (its entry, its directory record and
+// the name and fields it copies), rounded up.
+constexpr uint64_t kDirectoryEntryBytes = 512;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -53,6 +59,7 @@ void Unzip_Entries(const ZipReader& archive, const std::string& target,
   uint64_t left = kUnzipTotalLimit;
   const int32_t count = archive.Count();
   for (int32_t i = 0; i < count; ++i) {
+    if (MeteredWork_Stopped()) return;  // code under bounds: the rest of the entries are left
     ZipEntryInfo entry;
     if (!archive.Entry(i, &entry)) continue;
     const std::string path = target + "/" + entry.name;
@@ -86,6 +93,10 @@ int32_t Unzip_File(const char* archivePath, const char* targetFolder) {
     OutputConsole().Output("Unable to open %s for decompression\n", archivePath ? archivePath : "");
     return 0;
   }
+  // libzip holds the archive's directory in its own heap: what it takes (kDirectoryEntryBytes an
+  // entry at most, with the entry's name) is charged to the allocation meter, and a refused
+  // archive is not extracted.
+  if (!MemoryManager_ChargeMeter(uint64_t(archive->Count()) * kDirectoryEntryBytes)) return 0;
   Unzip_Entries(*archive, targetFolder ? targetFolder : "", [](const std::string& path, std::vector<uint8_t>& bytes) {
     return LoadSave_WriteSaveFile(path.c_str(), bytes.data(), int32_t(bytes.size()));
   });

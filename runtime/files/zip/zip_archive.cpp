@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_work.h"
+
 namespace {
 
 // A malloc copy that a libzip buffer source frees. No bytes make no copy: libzip skips an empty
@@ -122,11 +125,19 @@ bool ZipReader::ReadEntry(int32_t index, uint64_t limit, std::vector<uint8_t>* o
   }
   // The bytes are inflated as they are read: a declared size is only an upper bound, and the
   // vector grows with the data, so a directory that claims a gigabyte over a few bytes of
-  // stream costs those few bytes.
+  // stream costs those few bytes. Each growth is charged to the allocation meter first, and
+  // each step asks it whether metered code is stopped (a refusal or a stop is "Malloc failure").
   uint64_t got = 0;
   bool ok = true;
+  int refused = 0;
   while (ok && got < info.size) {
     const size_t want = size_t(std::min<uint64_t>(info.size - got, kReadStep));
+    const size_t grown = std::max(out->capacity() * 2, size_t(got) + want);
+    if (MeteredWork_Stopped() || (size_t(got) + want > out->capacity() && !MemoryManager_ChargeMeter(grown))) {
+      refused = ZIP_ER_MEMORY;
+      break;
+    }
+    if (size_t(got) + want > out->capacity()) out->reserve(grown);
     out->resize(size_t(got) + want);
     const zip_int64_t n = zip_fread(file, out->data() + got, want);
     if (n <= 0) ok = false;
@@ -136,8 +147,12 @@ bool ZipReader::ReadEntry(int32_t index, uint64_t limit, std::vector<uint8_t>* o
   // The stream must end where the directory says: one more read finds the end (and checks the
   // CRC) or finds more data than declared.
   uint8_t extra = 0;
-  if (ok) ok = zip_fread(file, &extra, 1) == 0;
-  if (!ok) {
+  if (ok && !refused) ok = zip_fread(file, &extra, 1) == 0;
+  if (refused) {
+    ok = false;
+    *error = refused;
+    out->clear();
+  } else if (!ok) {
     const int code = zip_error_code_zip(zip_file_get_error(file));
     *error = code ? code : ZIP_ER_INCONS;
     out->clear();

@@ -13,6 +13,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/save_area.h"
@@ -341,6 +342,10 @@ int32_t Gif_Open(int32_t width, int32_t height, bool hasBackground, uint32_t bac
   }
   auto* r = new Recording;
   r->buffer = Buffer_Create(16384, eBuffer_Grow, 1);
+  if (r->buffer < 0) {  // no memory for the file's buffer
+    delete r;
+    return -1;
+  }
   int error = 0;
   r->gif = EGifOpen(r, WriteToBuffer, &error);
   if (!r->gif) {
@@ -359,6 +364,11 @@ int32_t Gif_Open(int32_t width, int32_t height, bool hasBackground, uint32_t bac
   r->gif->SBackGroundColor = r->background;
   r->gif->SColorMap = FixedPalette();
   g_recordings[size_t(slot)] = r;
+  // A failed bounded run (a debugger's watch) takes back what it made (its buffer goes with the
+  // buffer table's own undo).
+  Metered_NoteCreated([](int64_t made) {
+    if (Find(int32_t(made))) Close(int32_t(made), false);
+  }, slot);
   return slot;
 }
 

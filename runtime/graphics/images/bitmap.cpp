@@ -71,6 +71,11 @@ uint8_t* TBitmap::Lock(int32_t row, uint8_t** rowPointer, int32_t* pitch) {
   if (!m_block) {
     uint64_t size = uint64_t(m_pitch > 0 ? m_pitch : 0) * uint64_t(m_height > 0 ? m_height : 0) + kBitmapRowOffset;
     m_block = static_cast<uint8_t*>(MM_ALLOC(size, true));
+    if (!m_block) {
+      if (pitch) *pitch = m_pitch;
+      if (rowPointer) *rowPointer = nullptr;
+      return nullptr;
+    }
     m_blockSize = uint32_t(size);
     // The header is filled too, so a copy of the block describes itself.
     static const uint16_t kBits[8] = {32, 1, 4, 8, 15, 16, 24, 32};
@@ -115,6 +120,11 @@ void TBitmap::CopyFrom(IBitmap* otherBase) {
     return;
   }
   m_block = static_cast<uint8_t*>(MM_ALLOC(other->m_blockSize, false));
+  if (!m_block) {
+    // Without memory for the copy the bitmap holds no pixels (Lock makes a cleared block).
+    ++m_changes;
+    return;
+  }
   memcpy(m_block, other->m_block, other->m_blockSize);
   m_blockSize = other->m_blockSize;
   m_bits = m_block + GetU32(m_block + 8);
@@ -132,6 +142,7 @@ void TBitmap::CopyFrom(IBitmap* otherBase) {
 BitmapLoader::BitmapLoader(const uint8_t* pixels, int32_t width, int32_t height) {
   size_t bytes = size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0) * 4;
   m_block = static_cast<uint8_t*>(MM_ALLOC(bytes + kBitmapRowOffset, true));
+  if (!m_block) return;  // no frames
   PutU32(m_block + 8, kBitmapRowOffset);
   PutU32(m_block + 12, 40);
   PutU32(m_block + 16, uint32_t(width));
@@ -146,27 +157,45 @@ BitmapLoader::BitmapLoader(const uint8_t* pixels, int32_t width, int32_t height)
 BitmapLoader::~BitmapLoader() { MM_FREE(m_block); }
 
 BitmapLoader* BitmapLoader_Create(const uint8_t* pixels, int32_t width, int32_t height) {
-  return new BitmapLoader(pixels, width, height);
+  auto* loader = new BitmapLoader(pixels, width, height);
+  if (loader && loader->GetFrameCount() == 0) {
+    delete loader;
+    return nullptr;
+  }
+  return loader;
 }
 
 TBitmap* BitmapLoader::GetFrame(int32_t index) {
   if (index < 0 || index >= m_frames) return nullptr;
   uint32_t size = uint32_t(GetI32(m_block + 20)) * uint32_t(GetI32(m_block + 16)) * 4 + kBitmapRowOffset;
   auto* copy = static_cast<uint8_t*>(MM_ALLOC(size, false));
+  TBitmap* b = copy ? TBitmap_Create() : nullptr;
+  if (!b) {
+    MM_FREE(copy);
+    return nullptr;
+  }
   memcpy(copy, m_block, size);
-  TBitmap* b = TBitmap_Create();
   b->Attach(copy, size);
   return b;
 }
 
 // ---- CBitmap32 ------------------------------------------------------------------------------
 
+// Without memory for the pixels the bitmap is not valid and holds none (0 x 0).
 void CBitmap32::Allocate(int32_t w, int32_t h) {
-  m_valid = true;
-  m_width = w;
-  m_height = h;
-  m_byteSize = w * h * 4;
-  m_pixels = static_cast<uint32_t*>(MM_ALLOC(size_t(m_byteSize), true));
+  m_pixels = static_cast<uint32_t*>(MM_ALLOC(size_t(w) * size_t(h) * 4, true));
+  m_valid = m_pixels != nullptr;
+  m_width = m_valid ? w : 0;
+  m_height = m_valid ? h : 0;
+  m_byteSize = m_width * m_height * 4;
+}
+
+CBitmap32* CBitmap32::Invalidate() {
+  MM_FREE(m_pixels);
+  m_pixels = nullptr;
+  m_valid = false;
+  m_width = m_height = m_byteSize = 0;
+  return this;
 }
 
 CBitmap32::CBitmap32(int32_t w, int32_t h, uint32_t colour) {
@@ -180,12 +209,16 @@ CBitmap32::CBitmap32(const CBitmap32& o) {
   m_width = o.m_width;
   m_height = o.m_height;
   if (o.m_valid && o.m_pixels) {
-    m_byteSize = o.m_byteSize;
-    m_pixels = static_cast<uint32_t*>(MM_ALLOC(size_t(m_byteSize), false));
-    memcpy(m_pixels, o.m_pixels, size_t(m_byteSize));
-  } else {
-    m_valid = false;
+    m_pixels = static_cast<uint32_t*>(MM_ALLOC(size_t(o.m_byteSize), false));
+    if (m_pixels) {
+      m_byteSize = o.m_byteSize;
+      memcpy(m_pixels, o.m_pixels, size_t(m_byteSize));
+      return;
+    }
   }
+  // Without the other's pixels, or memory for them, the copy is not valid and holds none.
+  m_valid = false;
+  m_width = m_height = 0;
 }
 
 CBitmap32::CBitmap32(const CBitmap32& o, int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -205,18 +238,19 @@ CBitmap32::~CBitmap32() {
   m_valid = false;
 }
 
-void CBitmap32::Assign(const CBitmap32& o) {
-  if (&o == this) return;
+bool CBitmap32::Assign(const CBitmap32& o) {
+  if (&o == this) return true;
+  const int32_t bytes = o.m_pixels ? o.m_byteSize : 0;
+  auto* copy = bytes ? static_cast<uint32_t*>(MM_ALLOC(size_t(bytes), false)) : nullptr;
+  if (bytes && !copy) return false;
+  if (bytes) memcpy(copy, o.m_pixels, size_t(bytes));
+  MM_FREE(m_pixels);
+  m_pixels = copy;
+  m_byteSize = bytes;
   m_valid = o.m_valid;
   m_width = o.m_width;
   m_height = o.m_height;
-  MM_FREE(m_pixels);
-  m_pixels = nullptr;
-  m_byteSize = o.m_pixels ? o.m_byteSize : 0;
-  if (m_byteSize) {
-    m_pixels = static_cast<uint32_t*>(MM_ALLOC(size_t(m_byteSize), false));
-    memcpy(m_pixels, o.m_pixels, size_t(m_byteSize));
-  }
+  return true;
 }
 
 void CBitmap32::BackgroundSteps(bool removeBackground, bool smooth) {
@@ -259,14 +293,15 @@ void CBitmap32::BackgroundSteps(bool removeBackground, bool smooth) {
 
 CBitmap32* CBitmap32::FromBitmapOpaque(IBitmap* bitmap, bool removeBackground, bool smooth) {
   auto* b = new CBitmap32;
-  if (!bitmap || (bitmap->GetFormat() != 6 && bitmap->GetFormat() != 7)) return b;
+  if (!b || !bitmap || (bitmap->GetFormat() != 6 && bitmap->GetFormat() != 7)) return b;
   const int32_t w = bitmap->GetWidth(), h = bitmap->GetHeight();
   if (w < 0 || h < 0) return b;
   b->Allocate(w, h);
   const int step = bitmap->GetFormat() == 6 ? 3 : 4;
   uint8_t* row = nullptr;
   int32_t pitch = 0;
-  uint8_t* bits = bitmap->Lock(0, &row, &pitch);
+  uint8_t* bits = b->m_valid ? bitmap->Lock(0, &row, &pitch) : nullptr;
+  if (!bits) return b->Invalidate();
   for (int32_t y = 0; y < h; ++y, row += pitch)
     for (int32_t x = 0; x < w; ++x) {
       const uint8_t* s = row + x * step;
@@ -280,13 +315,14 @@ CBitmap32* CBitmap32::FromBitmapOpaque(IBitmap* bitmap, bool removeBackground, b
 
 CBitmap32* CBitmap32::FromBitmapWithAlpha(IBitmap* bitmap, bool removeBackground, bool smooth) {
   auto* b = new CBitmap32;
-  if (!bitmap || bitmap->GetFormat() != 7) return b;
+  if (!b || !bitmap || bitmap->GetFormat() != 7) return b;
   const int32_t w = bitmap->GetWidth(), h = bitmap->GetHeight();
   if (w < 0 || h < 0) return b;
   b->Allocate(w, h);
   uint8_t* row = nullptr;
   int32_t pitch = 0;
-  uint8_t* bits = bitmap->Lock(0, &row, &pitch);
+  uint8_t* bits = b->m_valid ? bitmap->Lock(0, &row, &pitch) : nullptr;
+  if (!bits) return b->Invalidate();
   for (int32_t y = 0; y < h; ++y, row += pitch)
     memcpy(b->m_pixels + size_t(y) * size_t(w), row, size_t(w) * 4);
   bitmap->Unlock(bits);
@@ -299,6 +335,7 @@ CBitmap32* CBitmap32::FromBitmap(IBitmap* bitmap, bool removeBackground, bool sm
   int32_t f = bitmap->GetFormat();
   if (f == 6 || f == 7) return FromBitmapOpaque(bitmap, removeBackground, smooth);
   TBitmap* copy = TBitmap_Create();
+  if (!copy) return nullptr;
   copy->CopyFrom(bitmap);
   CBitmap32* b = FromBitmapOpaque(copy, removeBackground, smooth);
   delete copy;
@@ -313,7 +350,7 @@ CBitmap32* CBitmap32::FromBitmapChoose(IBitmap* bitmap, bool removeBackground, b
 
 BitmapRect* CBitmap32::GetOpaqueBounds() const {
   auto* r = new BitmapRect;
-  GetOpaqueBounds(r);
+  if (r) GetOpaqueBounds(r);
   return r;
 }
 
@@ -334,12 +371,17 @@ void CBitmap32::GetOpaqueBounds(BitmapRect* r) const {
 TBitmap* CBitmap32::ToTBitmap() const {
   if (!m_valid) return nullptr;
   TBitmap* b = TBitmap_Create();
+  if (!b) return nullptr;
   b->SetFormat(7);
   b->SetWidth(m_width);
   b->SetHeight(m_height);
   uint8_t* row = nullptr;
   int32_t pitch = 0;
   uint8_t* bits = b->Lock(0, &row, &pitch);
+  if (!bits) {
+    delete b;
+    return nullptr;
+  }
   for (int32_t y = 0; y < m_height; ++y, row += pitch)
     memcpy(row, m_pixels + size_t(y) * size_t(m_width), size_t(m_width) * 4);  // little-endian words
   b->Unlock(bits);
@@ -360,9 +402,10 @@ void CBitmap32::CopyAlphaFromBrightness(const CBitmap32* o) {
     }
 }
 
-void CBitmap32::Resize(int32_t w, int32_t h) {
-  if (!m_valid || (w == m_width && h == m_height) || w <= 0 || h <= 0) return;
+bool CBitmap32::Resize(int32_t w, int32_t h) {
+  if (!m_valid || (w == m_width && h == m_height) || w <= 0 || h <= 0) return true;
   auto* out = static_cast<uint32_t*>(MM_ALLOC(size_t(w) * size_t(h) * 4, true));
+  if (!out) return false;
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       int64_t sx = int64_t(x) * m_width / w, sy = int64_t(y) * m_height / h;
@@ -374,4 +417,5 @@ void CBitmap32::Resize(int32_t w, int32_t h) {
   m_width = w;
   m_height = h;
   m_byteSize = w * h * 4;
+  return true;
 }

@@ -26,6 +26,7 @@ class IBitmap {
   virtual int32_t GetHeight() = 0;
   virtual int32_t SetFormat(int32_t format) = 0;
   virtual int32_t GetFormat() = 0;
+  // The pixels (made, cleared, on first use); null, with a null row, without memory for them.
   virtual uint8_t* Lock(int32_t row, uint8_t** rowPointer, int32_t* pitch) = 0;
   virtual void Unlock(uint8_t* bits) = 0;
   virtual void CopyFrom(IBitmap* other) = 0;
@@ -98,6 +99,8 @@ class CBitmap32 {
  public:
   SW_ENGINE_ALLOC
   // A bitmap of one engine colour (0x00BBGGRR) with alpha 0xFF; sides below 1 become 1.
+  // Each constructor and From... gives a bitmap that is not valid (0 x 0, no pixels) without
+  // memory for its pixels; From... give null without memory for the bitmap itself.
   CBitmap32(int32_t width, int32_t height, uint32_t colour);
   CBitmap32(const CBitmap32& other);
   // The rectangle (x, y, width, height) of another bitmap; invalid when it does not fit.
@@ -111,7 +114,8 @@ class CBitmap32 {
   static CBitmap32* FromBitmapChoose(IBitmap* bitmap, bool removeBackground, bool smooth,
                                      bool keepAlpha);
 
-  void Assign(const CBitmap32& other);
+  // False, the bitmap as it was, without memory for the copy.
+  bool Assign(const CBitmap32& other);
   bool IsValid() const { return m_valid; }
   int32_t GetWidth() const { return m_width; }
   int32_t GetHeight() const { return m_height; }
@@ -127,11 +131,14 @@ class CBitmap32 {
   BitmapRect* GetOpaqueBounds() const;
   TBitmap* ToTBitmap() const;
   void CopyAlphaFromBrightness(const CBitmap32* other);
-  void Resize(int32_t width, int32_t height);
+  // Nearest-pixel scaling; false, the bitmap as it was, without memory for the new pixels.
+  bool Resize(int32_t width, int32_t height);
 
  private:
   CBitmap32() = default;
   void Allocate(int32_t width, int32_t height);
+  // Frees the pixels: the bitmap is not valid and 0 x 0. Returns this bitmap.
+  CBitmap32* Invalidate();
   void BackgroundSteps(bool removeBackground, bool smooth);
 
   bool m_valid = false;

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/core/console.h"
 #include "runtime/graphics/images/image_decode.h"
 
@@ -113,13 +115,16 @@ bool ReadFirstImage(GifFileType* gif, FirstImage* out) {
       if (done + step > capacity) {
         capacity = capacity * 2 > done + step ? capacity * 2 : done + step;
         if (capacity > total) capacity = total;
-        out->indices = static_cast<uint8_t*>(MM_REALLOC(out->indices, capacity));
-        if (!out->indices) return false;
+        if (!MM_ResizeArray(out->indices, capacity)) return false;  // the block stays the caller's to free
       }
       if (DGifGetLine(gif, out->indices + done, int(step)) != GIF_OK) return false;
       done += step;
     }
-    if (out->desc.Interlace) out->storedRow = InterlacedRows(h);
+    // The row table is a standard container's: charged first.
+    if (out->desc.Interlace) {
+      if (!MeteredWork_ChargeElements<int32_t>(size_t(h))) return false;
+      out->storedRow = InterlacedRows(h);
+    }
     return true;
   }
 }

@@ -47,6 +47,7 @@ bool Queue(Format format, const uint8_t* bytes, uint32_t length, ImageDecodedCal
            ImageDecodedFlagCallback flagCb, uint64_t user, int32_t token, bool flag) {
   if (!bytes || length == 0 || (!cb && !flagCb) || !g_pJobManager) return false;
   auto* job = new ImageDecodeJob{bytes, length, flag, format, cb, flagCb, user};
+  if (!job) return false;
   if (g_pJobManager->PushJob(RunDecodeJob, 0, job, token, nullptr, 0, false) < 0) {
     delete job;
     return false;

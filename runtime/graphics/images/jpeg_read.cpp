@@ -80,6 +80,16 @@ bool SizeOk(const jpeg_decompress_struct& c) {
 bool Decode(Decoder* d, const uint8_t* bytes, uint32_t length, int* width, int* height) {
   if (setjmp(d->err.jump)) return false;
   if (!Start(d, bytes, length)) return false;
+  // libjpeg takes its working memory from its own heap when the decoding starts: a strip of
+  // rows, or for a progressive file coefficients for the whole image (two bytes a sample of each
+  // component, the image rounded up to whole blocks of 16). That is charged to the allocation
+  // meter first, and an image past the size limit is refused before it is asked for.
+  const jpeg_decompress_struct& c = d->cinfo;
+  if (c.image_width == 0 || c.image_height == 0 || int64_t(c.image_width) * int64_t(c.image_height) > kImageMaxPixels)
+    return false;
+  const uint64_t samples = (uint64_t(c.image_width) + 16) * (uint64_t(c.image_height) + 16) * uint64_t(c.num_components);
+  if (!MemoryManager_ChargeMeter(c.progressive_mode ? 2 * samples : 16 * (uint64_t(c.image_width) + 16) * uint64_t(c.num_components)))
+    return false;
   jpeg_start_decompress(&d->cinfo);
   // A file whose data ended before its first scanline (a cut progressive file) has nothing to
   // show; one that ends later keeps the rows it has and the rest stays transparent black.

@@ -3,18 +3,31 @@
 // when libpng fails in it.
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <vector>
 
 #include "runtime/core/console.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/images/bitmap.h"
 
 namespace {
 
+// The encoded bytes grow in a standard container, outside the memory manager: each growth is
+// charged to the allocation meter first, and each piece asks it whether metered code is stopped
+// (compressing a large image is long work). A refusal or a stop ends the encoding.
 void WriteBytes(png_structp png, png_bytep data, png_size_t n) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  if (out) out->insert(out->end(), data, data + n);
+  if (!out) return;
+  if (out->size() + n > out->capacity()) {
+    const size_t grown = std::max(out->capacity() * 2, out->size() + n);
+    if (!MemoryManager_ChargeMeter(grown)) png_error(png, "no memory for the encoded image");
+    out->reserve(grown);
+  }
+  if (MeteredWork_Stopped()) png_error(png, "stopped");
+  out->insert(out->end(), data, data + n);
 }
 void FlushBytes(png_structp) {}
 void Quiet(png_structp, png_const_charp) {}
@@ -52,6 +65,10 @@ bool Image_EncodePNG(const uint8_t* rgba, int32_t width, int32_t height, std::ve
   if (!info) {
     DebugConsole().Output("[write_png_file] png_create_info_struct failed\n");
     png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (!MeteredWork_ChargeElements<png_bytep>(size_t(height))) {
+    png_destroy_write_struct(&png, &info);
     return false;
   }
   std::vector<png_bytep> rows(static_cast<size_t>(height));

@@ -21,29 +21,41 @@ int32_t g_surfaceNextId = 0;
 int32_t g_surfaceAppId = SURFACE_NONE;
 int32_t g_surfaceAppWidth = -1, g_surfaceAppHeight = -1;
 
-}  // namespace
-
-int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format) {
-  CSurface* s = nullptr;
-  if (id < 0) {
-    id = g_surfaceNextId;
-    while (SurfaceMap().count(id)) id = id == INT32_MAX ? 0 : id + 1;
-    s = new CSurface;
-    s->id = id;
-    s->textureId = 0;
-    g_surfaceNextId = id == INT32_MAX ? 0 : id + 1;
-    SurfaceMap()[id] = s;
-  } else {
-    s = Surface_Find(id);
-    if (!s) return -1;
-  }
-  s->textureId = Texture_CreateBlank(width, height, true, 0, format);
+// Gives the surface a new blank texture of the size, releasing the one it had; false, with the
+// surface as it was, without memory for the new one.
+bool Retexture(CSurface* s, int32_t width, int32_t height, int32_t format) {
+  const int32_t texture = Texture_CreateBlank(width, height, true, 0, format);
+  if (texture < 0) return false;
+  if (s->textureId >= 0) Surface_ReleaseTexture(s->id);
+  s->textureId = texture;
   s->width = width;
   s->height = height;
-  if (id == g_surfaceAppId) {
+  if (s->id == g_surfaceAppId) {
     g_surfaceAppWidth = width;
     g_surfaceAppHeight = height;
   }
+  return true;
+}
+
+}  // namespace
+
+int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format) {
+  if (id >= 0) {
+    CSurface* s = Surface_Find(id);
+    return s && Retexture(s, width, height, format) ? id : -1;
+  }
+  id = g_surfaceNextId;
+  while (SurfaceMap().count(id)) id = id == INT32_MAX ? 0 : id + 1;
+  auto* s = new CSurface;
+  if (!s) return -1;
+  s->id = id;
+  s->textureId = -1;
+  if (!Retexture(s, width, height, format)) {
+    delete s;
+    return -1;
+  }
+  g_surfaceNextId = id == INT32_MAX ? 0 : id + 1;
+  SurfaceMap()[id] = s;
   return id;
 }
 
@@ -110,11 +122,6 @@ bool Surface_Resize(int32_t id, int32_t width, int32_t height) {
     return false;
   }
   VertexBuilder_Flush();
-  CSurface* s = Surface_ReleaseTexture(id);
-  if (!s) return false;
-  s->textureId = -1;
-  s->width = s->height = 0;
-  if (id == g_surfaceAppId) g_surfaceAppWidth = g_surfaceAppHeight = 1;
   return Surface_Create(width, height, id, SURFACE_RGBA8UNORM) >= 0;
 }
 

@@ -32,13 +32,14 @@ enum : int32_t {
 struct CSurface {
   SW_ENGINE_ALLOC
   int32_t id = -1;
-  int32_t textureId = -1;  // -1 while the surface is being made again
+  int32_t textureId = -1;  // -1 until its first texture is made
   int32_t width = 0, height = 0;
 };
 
 // ---- the registry ----
-// id -1: a new surface; id >= 0: that (existing) surface made again after its texture was
-// released. Returns the id, -1 when the id names no surface or the texture cannot be made.
+// id -1: a new surface; id >= 0: that (existing) surface made again with a new texture. Returns
+// the id; -1 when the id names no surface, or (with nothing changed) without memory for the
+// surface or its texture.
 int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format);
 // Without `force` the application surface stays. Unknown ids are ignored.
 void Surface_Free(int32_t id, bool force);
@@ -50,7 +51,8 @@ void Surface_FreeAll();
 // Surface_FreeAll, and ids start again at 0 (game end).
 void Surface_Reset();
 // Re-made at the new size, always in format 6. False (with the runtime error) while the
-// surface is a target or saved in the stack, false for an unknown id.
+// surface is a target or saved in the stack, false for an unknown id, false (the surface as it
+// was) without memory for the new texture.
 bool Surface_Resize(int32_t id, int32_t width, int32_t height);
 bool Surface_Exists(int32_t id);
 CSurface* Surface_Find(int32_t id);

@@ -59,6 +59,11 @@ uint8_t* GPUTexture_ReadPixelsEx(GPUTexture* t, int32_t x, int32_t y, int32_t wi
   }
   const size_t rowBytes = size_t(width) * b;
   auto* block = static_cast<uint8_t*>(MM_ALLOC(rowBytes * size_t(height), true));
+  if (!block) {
+    g_Display.context->Unmap(staging);
+    staging->Release();
+    return nullptr;
+  }
   const int32_t dy = y < 0 ? -y : 0, dx = x < 0 ? -x : 0;
   for (int32_t i = 0; i < c.h; ++i)
     memcpy(block + size_t(i + dy) * rowBytes + size_t(dx) * b,
@@ -143,7 +148,11 @@ TBitmap* GR_Surface_Screenshot_Part(int32_t surface, int32_t x, int32_t y, int32
   // The read already places the visible part at its offset in a cleared block of the size asked.
   uint8_t* block = GPUTexture_ReadPixelsEx(t, x, y, width, height);
   if (!block) block = static_cast<uint8_t*>(MM_ALLOC(size_t(width) * size_t(height) * 4, true));
-  TBitmap* bitmap = TBitmap_Create();
+  TBitmap* bitmap = block ? TBitmap_Create() : nullptr;
+  if (!bitmap) {
+    MM_FREE(block);
+    return nullptr;
+  }
   bitmap->SetFormat(7);
   bitmap->SetWidth(width);
   bitmap->SetHeight(height);
@@ -154,6 +163,11 @@ TBitmap* GR_Surface_Screenshot_Part(int32_t surface, int32_t x, int32_t y, int32
     uint8_t* rowPointer = nullptr;
     int32_t pitch = 0;
     uint8_t* bits = bitmap->Lock(row, &rowPointer, &pitch);
+    if (!bits) {
+      MM_FREE(block);
+      delete bitmap;
+      return nullptr;
+    }
     if (rowPointer) {
       const uint8_t* from = block + size_t(row) * size_t(width) * 4;
       for (int32_t x = 0; x < width; ++x, from += 4, rowPointer += 4) {

@@ -6,6 +6,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/shader.h"
@@ -106,6 +107,8 @@ int32_t VertexBuffer_Create(uint32_t size) {
     return -1;
   }
   g_vertexBuffers[slot] = vb;
+  // A failed bounded run (a debugger's watch) takes back what it made.
+  Metered_NoteCreated([](int64_t index) { VertexBuffer_Delete(int32_t(index)); }, slot);
   return slot;
 }
 

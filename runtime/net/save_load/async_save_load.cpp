@@ -86,7 +86,16 @@ void Process(HttpRequest* base) {
 
 int32_t Deliver(HttpRequest* base, void*, int32_t* asyncLoad) {
   auto* r = static_cast<AsyncSaveLoadRequest*>(base);
+  r->completed = true;
   return r->completion(r, asyncLoad);
+}
+
+// The cleanup of a request: one that goes uncompleted gives back what it holds.
+void Abandon(HttpRequest* base) {
+  auto* r = static_cast<AsyncSaveLoadRequest*>(base);
+  if (r->completed) return;
+  r->ReleaseReferences();
+  if (r->onDrop) r->onDrop(r);
 }
 
 void ReleaseLoadReference(int32_t index) {
@@ -106,7 +115,7 @@ void ReleaseLoadReference(int32_t index) {
 }
 
 int32_t Start(bool isSave, std::vector<AsyncSaveLoadFile> files, const char* group,
-              AsyncSaveLoadCompletion completion) {
+              AsyncSaveLoadCompletion completion, AsyncSaveLoadDropped onDrop) {
   if (!isSave) {
     const size_t n = files.size();
     bool bundle = false;
@@ -122,11 +131,17 @@ int32_t Start(bool isSave, std::vector<AsyncSaveLoadFile> files, const char* gro
       return -1;
     }
   }
-  auto* r = new AsyncSaveLoadRequest(std::move(files), group, isSave, completion ? completion : AsyncSaveLoad_Complete);
+  auto* r = new AsyncSaveLoadRequest(std::move(files), group, isSave, completion ? completion : AsyncSaveLoad_Complete,
+                                     onDrop);
   if (!r) {
     // (A new-expression that got no block evaluated none of its arguments: the files are here.)
     if (!isSave)
       for (const AsyncSaveLoadFile& f : files) ReleaseLoadReference(f.buffer);
+    return -1;
+  }
+  if (!Http_Link(r, true)) {
+    r->ReleaseReferences();
+    delete r;
     return -1;
   }
   return r->id;
@@ -139,11 +154,11 @@ bool CheckBuffer(int32_t index) {
 }
 
 int32_t Queue(bool isSave, AsyncSaveLoadFile file, AsyncSaveLoadCompletion completion, bool grouped,
-              const char* group) {
+              const char* group, AsyncSaveLoadDropped onDrop) {
   if (!grouped) {
     std::vector<AsyncSaveLoadFile> one;
     one.push_back(std::move(file));
-    return Start(isSave, std::move(one), group ? group : "", completion);
+    return Start(isSave, std::move(one), group ? group : "", completion, onDrop);
   }
   std::vector<AsyncSaveLoadFile>& waiting = isSave ? g_group.saves : g_group.loads;
   waiting.insert(waiting.begin(), std::move(file));
@@ -151,24 +166,32 @@ int32_t Queue(bool isSave, AsyncSaveLoadFile file, AsyncSaveLoadCompletion compl
   std::vector<AsyncSaveLoadFile> files = std::move(waiting);
   g_group.loads.clear();
   g_group.saves.clear();
-  return Start(isSave, std::move(files), group ? group : "default", completion);
+  return Start(isSave, std::move(files), group ? group : "default", completion, nullptr);
 }
 
 }  // namespace
 
 AsyncSaveLoadRequest::AsyncSaveLoadRequest(std::vector<AsyncSaveLoadFile> requestFiles, const char* groupName,
-                                           bool save, AsyncSaveLoadCompletion done)
-    : HttpRequest(nullptr, 0, Deliver, nullptr, nullptr, true),
+                                           bool save, AsyncSaveLoadCompletion done, AsyncSaveLoadDropped dropped)
+    : HttpRequest(nullptr, 0, Deliver, Abandon, nullptr),
       files(std::move(requestFiles)),
       group(groupName ? groupName : ""),
       isSave(save),
       noFolder(group.empty()),
-      completion(done) {
+      completion(done),
+      onDrop(dropped) {
   step = Process;
 }
 
+void AsyncSaveLoadRequest::ReleaseReferences() {
+  if (isSave) return;
+  for (const AsyncSaveLoadFile& f : files)
+    if (IBuffer* b = Buffer_Get(f.buffer); b && b->refCount > 0) --b->refCount;
+}
+
 int32_t AsyncSaveLoad_Save(int32_t buffer, const char* file, int32_t offset, int32_t size,
-                           AsyncSaveLoadCompletion completion, void* owner, bool grouped, const char* group) {
+                           AsyncSaveLoadCompletion completion, void* owner, bool grouped, const char* group,
+                           AsyncSaveLoadDropped onDrop) {
   if (grouped && !g_group.loads.empty()) {
     Error_Report("mixing async save and loads in the same group");
     return -1;
@@ -185,11 +208,12 @@ int32_t AsyncSaveLoad_Save(int32_t buffer, const char* file, int32_t offset, int
   f.size = count;
   f.offset = at;
   f.owner = owner;
-  return Queue(true, std::move(f), completion, grouped, group);
+  return Queue(true, std::move(f), completion, grouped, group, onDrop);
 }
 
 int32_t AsyncSaveLoad_Load(int32_t buffer, const char* file, int32_t offset, int32_t size,
-                           AsyncSaveLoadCompletion completion, void* owner, bool grouped, const char* group) {
+                           AsyncSaveLoadCompletion completion, void* owner, bool grouped, const char* group,
+                           AsyncSaveLoadDropped onDrop) {
   if (grouped && !g_group.saves.empty()) {
     Error_Report("mixing async save and loads in the same group");
     return -1;
@@ -202,7 +226,7 @@ int32_t AsyncSaveLoad_Load(int32_t buffer, const char* file, int32_t offset, int
   f.size = size;
   f.offset = offset;
   f.owner = owner;
-  return Queue(false, std::move(f), completion, grouped, group);
+  return Queue(false, std::move(f), completion, grouped, group, onDrop);
 }
 
 int32_t AsyncSaveLoad_Complete(AsyncSaveLoadRequest* r, int32_t* asyncLoad) {
@@ -237,8 +261,8 @@ int32_t AsyncSaveLoad_GroupEnd() {
   Group group = std::move(g_group);
   g_group = Group{};
   BufferAsync_Options().accountIndex = -1;
-  if (!group.loads.empty()) return Start(false, std::move(group.loads), group.name.c_str(), nullptr);
-  if (!group.saves.empty()) return Start(true, std::move(group.saves), group.name.c_str(), nullptr);
+  if (!group.loads.empty()) return Start(false, std::move(group.loads), group.name.c_str(), nullptr, nullptr);
+  if (!group.saves.empty()) return Start(true, std::move(group.saves), group.name.c_str(), nullptr, nullptr);
   Error_Report("no content in group to save");
   return -1;
 }

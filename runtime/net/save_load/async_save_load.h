@@ -37,10 +37,17 @@ struct AsyncSaveLoadRequest;
 // Called once the request's files were processed: writes the event map's index to *asyncLoad
 // and returns the Other event subtype to fire (below 60: none).
 typedef int32_t (*AsyncSaveLoadCompletion)(AsyncSaveLoadRequest* request, int32_t* asyncLoad);
+// Called instead for a request that goes before it was completed (a failed bounded run made it,
+// or the game ends first): it frees what the completion would have (the owners); no event comes.
+typedef void (*AsyncSaveLoadDropped)(AsyncSaveLoadRequest* request);
 
 struct AsyncSaveLoadRequest : HttpRequest {
+  // The record's cleanup, for a request that goes before its completion ran, gives back the
+  // load references on the buffers still there and runs onDrop.
   AsyncSaveLoadRequest(std::vector<AsyncSaveLoadFile> files, const char* group, bool isSave,
-                       AsyncSaveLoadCompletion completion);
+                       AsyncSaveLoadCompletion completion, AsyncSaveLoadDropped onDrop);
+  // Gives back the references a load holds on its buffers (those still there).
+  void ReleaseReferences();
   std::vector<AsyncSaveLoadFile> files;
   std::string group;  // "default" for scripts outside a group; "" for archive requests
   bool isSave;
@@ -48,17 +55,22 @@ struct AsyncSaveLoadRequest : HttpRequest {
   int32_t error = 0;
   bool noFolder;       // the group name is empty: file names are used as they are
   AsyncSaveLoadCompletion completion;
+  AsyncSaveLoadDropped onDrop;
+  bool completed = false;  // the completion ran (it owns what the owners hold from then on)
 };
 
 // A save of the buffer's [offset, offset + size) (clamped to its used bytes; size < 0 to the
 // end). Grouped requests wait in the open group (-1), or start at once in the folder "default"
-// when no group is open; ungrouped ones start a request of their own. The request id, or -1.
+// when no group is open; ungrouped ones start a request of their own (with onDrop). The request
+// id, or -1 (also when no memory could be had for the request).
 // Runtime errors: "mixing async save and loads in the same group", "Illegal Buffer Index %d".
 int32_t AsyncSaveLoad_Save(int32_t buffer, const char* file, int32_t offset, int32_t size,
-                           AsyncSaveLoadCompletion completion, void* owner, bool grouped, const char* group);
+                           AsyncSaveLoadCompletion completion, void* owner, bool grouped, const char* group,
+                           AsyncSaveLoadDropped onDrop = nullptr);
 // A load of the file into the buffer at offset (size < 0: the whole file); the same rules.
 int32_t AsyncSaveLoad_Load(int32_t buffer, const char* file, int32_t offset, int32_t size,
-                           AsyncSaveLoadCompletion completion, void* owner, bool grouped, const char* group);
+                           AsyncSaveLoadCompletion completion, void* owner, bool grouped, const char* group,
+                           AsyncSaveLoadDropped onDrop = nullptr);
 // The default completion: load references released, the map {"id", "status", "error"}, 72.
 int32_t AsyncSaveLoad_Complete(AsyncSaveLoadRequest* request, int32_t* asyncLoad);
 

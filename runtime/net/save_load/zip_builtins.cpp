@@ -3,6 +3,7 @@
 #include "runtime/net/save_load/zip_builtins.h"
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/job_manager.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object.h"
 #include "runtime/core/objects/object_classes.h"
@@ -82,8 +84,15 @@ int32_t EventMap(int32_t id, int32_t status) {
 // back (the request list is the one queue both sides share).
 struct MainThreadStep : HttpRequest {
   MainThreadStep(void (*routine)(void*), void* argument)
-      : HttpRequest(nullptr, 0, Run, nullptr, nullptr, true), run(routine), arg(argument) {
+      : HttpRequest(nullptr, 0, Run, nullptr, nullptr), run(routine), arg(argument) {
     state = HTTP_STATE_FINISHED;
+  }
+  // Queues routine(argument) for the next pass; false (nothing queued) without memory for it.
+  static bool Queue(void (*routine)(void*), void* argument) {
+    auto* s = new MainThreadStep(routine, argument);
+    if (s && Http_Link(s, true)) return true;
+    delete s;
+    return false;
   }
   static int32_t Run(HttpRequest* r, void*, int32_t* asyncLoad) {
     auto* s = static_cast<MainThreadStep*>(r);
@@ -164,7 +173,15 @@ void ZipSave_Build(void* argument) {
   build->built = writer.Finish(&build->archive, &error);
   if (!build->built)
     OutputConsole().Output("Couldn't finish creation of zip: %s\n", build->zip->outputPath.c_str());
-  new MainThreadStep(ZipSave_Write, build);
+  // (Without memory for the step nothing will answer: the heap is exhausted, as no bound refuses a
+  // worker's requests.)
+  MainThreadStep::Queue(ZipSave_Write, build);
+}
+
+// One source's load taken back (with the save that started it): the save ends with the last.
+void ZipSave_LoadDropped(AsyncSaveLoadRequest* r) {
+  auto* zip = static_cast<TdZipFile*>(r->files[0].owner);
+  if (--zip->pendingLoads <= 0) EndSave(zip);
 }
 
 int32_t ZipSave_FileLoaded(AsyncSaveLoadRequest* r, int32_t* asyncLoad) {
@@ -255,7 +272,13 @@ void Unzip_Extract(void* argument) {
       u->items.emplace_back(path, std::move(bytes));
       return true;
     });
-  new MainThreadStep(Unzip_WriteFiles, u);
+  MainThreadStep::Queue(Unzip_WriteFiles, u);  // (as the zip save's step)
+}
+
+// The unzip taken back before its archive was loaded: the archive's buffer and the unzip go.
+void Unzip_Dropped(AsyncSaveLoadRequest* r) {
+  Buffer_Delete(r->files[0].buffer);
+  delete static_cast<UnzipRequest*>(r->files[0].owner);
 }
 
 int32_t Unzip_ZipLoaded(AsyncSaveLoadRequest* r, int32_t* asyncLoad) {
@@ -312,18 +335,20 @@ void F_ZipUnzipAsync(RValue& result, CInstance*, CInstance*, int, Args args) {
         "zip_unzip_async() not supported within buffer_async_group_begin()/buffer_async_group_end() block");
     return;
   }
-  auto* u = new UnzipRequest;
+  // Held until the request owns it: the arguments' texts and the buffer report when memory runs
+  // out, and the report unwinds through here.
+  auto u = std::make_unique<UnzipRequest>();
   u->archivePath = ArchivePath(TdGS(args, 0));
   u->target = TargetPath(TdGS(args, 1));
+  if (u->target.empty()) return;
   const int32_t buffer = Buffer_Create(0, eBuffer_Grow, 1);
-  const int32_t id =
-      u->target.empty() ? -1
-                        : AsyncSaveLoad_Load(buffer, u->archivePath.c_str(), 0, -1, Unzip_ZipLoaded, u, false, "");
+  const int32_t id = AsyncSaveLoad_Load(buffer, u->archivePath.c_str(), 0, -1, Unzip_ZipLoaded, u.get(), false, "",
+                                        Unzip_Dropped);
   if (id < 0) {
     Buffer_Delete(buffer);
-    delete u;
     return;
   }
+  u.release();  // the request's now
   result.SetReal(id);
 }
 
@@ -356,9 +381,14 @@ void F_ZipAddFile(RValue& result, CInstance*, CInstance*, int argc, Args args) {
     return Error_Report("zip_add_file() - third argument should be path to source file");
   if (zip->saving)
     return Error_Report("zip_add_file() - can't add new file as specified zip file is currently being saved");
+  // The entry and its names live in standard containers: charged first (with the list's growth).
+  const char* name = TdGS(args, 1);
+  const char* source = TdGS(args, 2);
+  const uint64_t grown = zip->entries.size() == zip->entries.capacity() ? 2 * zip->entries.capacity() + 1 : 0;
+  if (!MemoryManager_ChargeMeter(grown * sizeof(ZipEntrySource) + strlen(name) + strlen(source) + 2)) return;
   ZipEntrySource e;
-  e.name = TdGS(args, 1);
-  e.source = TdGS(args, 2);
+  e.name = name;
+  e.source = source;
   e.option = argc > 3 ? TdGI32(args, 3) : 0;
   zip->entries.push_back(std::move(e));
   result.SetReal(0);
@@ -384,7 +414,8 @@ void F_ZipSave(RValue& result, CInstance*, CInstance*, int argc, Args args) {
   bool started = false;
   for (ZipEntrySource& e : zip->entries) {
     e.buffer = Buffer_Create(0, eBuffer_Grow, 1);
-    const int32_t id = AsyncSaveLoad_Load(e.buffer, e.source.c_str(), 0, -1, ZipSave_FileLoaded, zip, false, "");
+    const int32_t id =
+        AsyncSaveLoad_Load(e.buffer, e.source.c_str(), 0, -1, ZipSave_FileLoaded, zip, false, "", ZipSave_LoadDropped);
     if (id < 0) {
       --zip->pendingLoads;
       Buffer_Delete(e.buffer);

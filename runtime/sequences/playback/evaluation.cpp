@@ -1,9 +1,11 @@
 // The evaluation stack, the keyframe lookups and the walk over a sequence's tracks.
 #include "runtime/sequences/playback/evaluation.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/sequences/playback/track_steps.h"
@@ -11,10 +13,14 @@
 
 namespace {
 
-// One process-wide stack; it grows by doubling and is empty between updates.
+// One process-wide stack; it grows by doubling and is empty between updates. Pushes it had no
+// memory for are counted above what it holds, so that pops still pair with them; while there
+// are any the path is incomplete, and no nested sequence is entered (the nesting depth reads as
+// past its bound).
 TdObjectBase** g_stack = nullptr;
 int32_t g_depth = 0;
 int32_t g_capacity = 0;
+int32_t g_lost = 0;
 
 constexpr float kUnbounded = 3.4028235e38f;
 
@@ -152,19 +158,19 @@ void CombineWithParent(TrackEvalNode* n, const TrackEvalNode* p) {
 // ---- the stack ---------------------------------------------------------------------------------
 
 void SequenceEval_PushTrack(TdObjectBase* object) {
-  if (g_depth == g_capacity) {
-    g_capacity = g_capacity ? g_capacity * 2 : 1;
-    g_stack = static_cast<TdObjectBase**>(
-        MemoryManager_ReAlloc(g_stack, uint64_t(g_capacity) * sizeof(TdObjectBase*), __FILE__, __LINE__));
+  if (g_lost > 0 || (g_depth == g_capacity && !MM_GrowArray(g_stack, g_capacity, g_capacity ? g_capacity * 2 : 1))) {
+    ++g_lost;
+    return;
   }
   g_stack[g_depth++] = object;
 }
 
 void SequenceEval_PopTrack() {
-  if (g_depth > 0) --g_depth;
+  if (g_lost > 0) --g_lost;
+  else if (g_depth > 0) --g_depth;
 }
 
-int32_t SequenceEval_Depth() { return g_depth; }
+int32_t SequenceEval_Depth() { return g_depth + g_lost; }
 TdObjectBase* SequenceEval_At(int32_t i) { return i >= 0 && i < g_depth ? g_stack[i] : nullptr; }
 
 bool SequenceEval_Holds(const TdObjectBase* object) {
@@ -174,6 +180,7 @@ bool SequenceEval_Holds(const TdObjectBase* object) {
 }
 
 int32_t SequenceEval_SequenceDepth() {
+  if (g_lost > 0) return INT32_MAX;
   int32_t n = 0;
   for (int32_t i = 0; i < g_depth; ++i)
     if (g_stack[i]->objectKind == OBJECT_KIND_SEQUENCE) ++n;
@@ -263,6 +270,12 @@ void Sequence_EvaluateTracks(SequencePlacement* placement, CSequence* sequence, 
     TrackEvalNode* node = *nodeSlot;
     if (!node) {
       node = new TrackEvalNode();
+      if (!node || !node->textEffects) {
+        // Without memory for its node the track (and what it holds) waits for a later evaluation.
+        SequenceObject_Discard(node);
+        SequenceEval_PopTrack();
+        return;
+      }
       node->parent = ownerNode;
       GC_WriteBarrier(owner, node);
       *nodeSlot = node;

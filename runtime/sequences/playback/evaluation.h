@@ -40,6 +40,8 @@ struct SequencePlacement {
 };
 
 // ---- the evaluation stack ----
+// A push without memory for the stack's growth is counted but not held: the depth counts it,
+// the path and At do not, and the sequence depth reads as INT32_MAX until it is popped.
 void SequenceEval_PushTrack(TdObjectBase* object);
 void SequenceEval_PopTrack();
 int32_t SequenceEval_Depth();

@@ -456,29 +456,40 @@ void SequenceInstance_SpawnAudioEmitters(CSequenceInstance* inst, CSequenceBaseT
     SequencePath path = SequenceEval_CurrentPath();
     const bool known = inst->audioVoices.Find(&path) != nullptr;
     if (known) return;
+    // Without memory for the entry the key's emitter is made at a later evaluation.
+    SequencePath* entryKey = SequencePath::Copy(path);
+    if (!entryKey) return;
     const int32_t emitter = AudioIF_CreateEmitter();
-    if (emitter < 0 || !AudioIF_EmitterExists(emitter)) return;
-    inst->audioVoices.Insert(SequencePath::Copy(path), AudioVoiceEntry{-1, 1, emitter});
+    if (emitter >= 0 && AudioIF_EmitterExists(emitter) &&
+        inst->audioVoices.Insert(entryKey, AudioVoiceEntry{-1, 1, emitter}))
+      return;
+    if (emitter >= 0) AudioIF_FreeEmitter(emitter);
+    delete entryKey;
   });
 }
 
 void SequenceInstance_SpawnTrackInstances(CSequenceInstance* inst, CSequenceBaseTrack* tracks, int32_t objectFilter,
                                           int32_t replacement, int32_t layerId) {
-  // The new instance's id reaches the entry at the path when the world has made it.
-  const auto create = [&](int32_t object, const SequencePath& path) {
-    if (!H().applyInstanceChanges) return;
+  // The new instance's id reaches the entry at the path when the world has made it; the change
+  // holds a copy of the path of its own (`changeKey`).
+  const bool creates = H().applyInstanceChanges != nullptr;
+  const auto create = [&](int32_t object, SequencePath* changeKey) {
     SequenceInstanceChange& c = Change(SEQ_CHANGE_CREATE, -1);
     c.object = object;
     c.layerId = layerId;
     c.owner = inst;
-    c.path = SequencePath::Copy(path);
+    c.path = changeKey;
   };
+  // Without memory for a copy of the path a key's entry and its instance are left as they were,
+  // to be made at a later evaluation.
   WalkKeys(tracks, TRACK_INSTANCE, [&](CTrackKeyBase* base) {
     auto* key = KeyAs<CInstanceTrackKey>(base);
     if (!key || key->objectIndex == -1) return;
     SequencePath path = SequenceEval_CurrentPath();
     TrackInstanceMap::Entry* e = inst->trackInstances.Find(&path);
     if (objectFilter == -3 || objectFilter == key->objectIndex) {
+      SequencePath* entryKey = SequencePath::Copy(path);
+      if (!entryKey) return;
       if (e) {
         const int32_t id = e->value.instanceId;
         if (e->value.createdBySequence && id >= 0) Change(SEQ_CHANGE_DESTROY, id);
@@ -488,12 +499,22 @@ void SequenceInstance_SpawnTrackInstances(CSequenceInstance* inst, CSequenceBase
       }
       const TrackInstanceEntry entry = replacement > 9999 ? TrackInstanceEntry{-1, replacement, false}
                                                           : TrackInstanceEntry{replacement, -1, true};
-      inst->trackInstances.Insert(SequencePath::Copy(path), entry);
+      if (!inst->trackInstances.Insert(entryKey, entry)) delete entryKey;
     } else if (e) {
-      if (e->value.objectIndex != -1 && e->value.instanceId == -1) create(e->value.objectIndex, path);
+      if (creates && e->value.objectIndex != -1 && e->value.instanceId == -1)
+        if (SequencePath* changeKey = SequencePath::Copy(path)) create(e->value.objectIndex, changeKey);
     } else {
-      inst->trackInstances.Insert(SequencePath::Copy(path), TrackInstanceEntry{-1, -1, true});
-      create(key->objectIndex, path);
+      // The entry and its instance's creation go together: an entry whose instance was never
+      // asked for would never be made.
+      SequencePath* entryKey = SequencePath::Copy(path);
+      SequencePath* changeKey = creates && entryKey ? SequencePath::Copy(path) : nullptr;
+      if (!entryKey || (creates && !changeKey) ||
+          !inst->trackInstances.Insert(entryKey, TrackInstanceEntry{-1, -1, true})) {
+        delete entryKey;
+        delete changeKey;
+        return;
+      }
+      if (changeKey) create(key->objectIndex, changeKey);
     }
   });
   SequenceInstance_ApplyInstanceChanges();

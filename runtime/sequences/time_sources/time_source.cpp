@@ -1,3 +1,4 @@
+#include "runtime/core/process_object.h"
 #include "runtime/sequences/time_sources/time_source.h"
 
 #include <climits>
@@ -44,7 +45,7 @@ struct SourceRoots {
 // Made once in the order 0, 1, 2 and never destroyed (a process-exit destructor would run the
 // callbacks' releases after the object world is gone).
 SourceRoots& TheSourceRoots() {
-  static SourceRoots* roots = new SourceRoots;
+  static ProcessObject<SourceRoots> roots;
   return *roots;
 }
 
@@ -381,6 +382,44 @@ bool CConfigurableTimeSource::Configure(double periodValue, int32_t unitsValue, 
     return false;
   }
 
+  // What the callback needs is made before the source changes: without memory for it the
+  // source is left as it was.
+  const bool isObject = callbackValue->Kind() == VALUE_OBJECT;
+  const bool hasArgs = args && args->pArray && args->pArray->length > 0;
+  TSCallback_GCProxy* holder = nullptr;
+  RValue** pointers = nullptr;
+  int32_t count = 0;
+  if (isObject || hasArgs) {
+    holder = new TSCallback_GCProxy();
+    if (!holder) {
+      Error_Report("no memory for the time source's callback");
+      return false;
+    }
+    GC_PushRoot(holder);
+    if (isObject) {
+      RValue::Assign(holder->callback, *callbackValue);
+      GC_WriteBarrier(holder, callbackValue->pObj);
+    }
+    if (hasArgs) {
+      ArrayRecord* copy = Array_CopyRange(args->pArray, nullptr, 0, INT_MAX);
+      if (copy) {
+        ++copy->refCount;
+        RValue_InitArray(holder->args, copy);
+        GC_WriteBarrier(holder, copy->owner);
+        count = copy->length;
+        pointers = static_cast<RValue**>(MM_ALLOC(uint64_t(count) * sizeof(RValue*), false));
+        for (int32_t i = 0; pointers && i < count; ++i) pointers[i] = &copy->items[i];
+      }
+      if (!pointers) {
+        GC_PopRoots(1);
+        holder->Release();
+        Error_Report("no memory for the time source's callback arguments");
+        return false;
+      }
+    }
+    GC_PopRoots(1);
+  }
+
   const double scaled = unitsValue == TIMESOURCE_SECONDS ? p * 1000000.0 : p;
   period = scaled >= kMaxSourcePeriod ? int64_t(kMaxSourcePeriod) : int64_t(scaled);
   if (period < 1) period = 1;
@@ -389,27 +428,9 @@ bool CConfigurableTimeSource::Configure(double periodValue, int32_t unitsValue, 
   expiryType = expiryValue;
 
   DropCallbackAndArgs();
-  const bool isObject = callbackValue->Kind() == VALUE_OBJECT;
-  const bool hasArgs = args && args->pArray && args->pArray->length > 0;
-  if (isObject || hasArgs) {
-    auto* holder = new TSCallback_GCProxy();
-    GC_PushRoot(holder);
-    if (isObject) {
-      RValue::Assign(holder->callback, *callbackValue);
-      GC_WriteBarrier(holder, callbackValue->pObj);
-    }
-    if (hasArgs) {
-      ArrayRecord* copy = Array_CopyRange(args->pArray, nullptr, 0, INT_MAX);
-      ++copy->refCount;
-      RValue_InitArray(holder->args, copy);
-      GC_WriteBarrier(holder, copy->owner);
-      argCount = copy->length;
-      argPointers = static_cast<RValue**>(MM_ALLOC(uint64_t(argCount) * sizeof(RValue*), false));
-      for (int32_t i = 0; i < argCount; ++i) argPointers[i] = &copy->items[i];
-    }
-    GC_PopRoots(1);
-    callbackHolder = holder;
-  }
+  callbackHolder = holder;
+  argPointers = pointers;
+  argCount = count;
   // The callback itself: an object is held by the holder, anything else is a plain number.
   callback.v64 = callbackValue->v64;
   callback.flags = 0;

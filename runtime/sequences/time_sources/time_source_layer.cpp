@@ -4,6 +4,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/hash_map.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/sequences/time_sources/time_source.h"
 
 namespace {
@@ -69,6 +70,29 @@ void RemoveOrMarkSource(CConfigurableTimeSource* s, bool running) {
   else s->parent->DestroyChild(s);
 }
 
+// The source and everything under it leave the registry and go (once a running callback returns).
+void DestroyTree(CConfigurableTimeSource* s) {
+  UnregisterSubtree(s);
+  if (s->FindRunning()) s->MarkDestroyed(true);
+  else s->parent->DestroyChild(s);
+}
+
+// Takes back a source a failed bounded run (a debugger's watch) made, with what it made under it,
+// when it is still there (quietly: the code may have destroyed it itself).
+void TakeBack(int64_t made) {
+  const int32_t id = int32_t(made);
+  if (const auto* e = SourceRegistry().Find(id)) {
+    DestroyTree(static_cast<CConfigurableTimeSource*>(e->value));
+    return;
+  }
+  CTimeSource* root = TimeSource_Root(TIMESOURCE_CALL_LATER);
+  for (int32_t i = 0; i < root->ChildCount(); ++i)
+    if (CConfigurableTimeSource* s = root->Child(i)->FindById(id)) {
+      RemoveOrMarkSource(s, s->inCallback);
+      return;
+    }
+}
+
 constexpr const char* kCannotDestroySource = "Error: Cannot destroy a built-in time source\n";
 constexpr const char* kCannotResetSource = "Error: Cannot reset a built-in time source\n";
 
@@ -88,6 +112,7 @@ int32_t TimeSource_Create(int32_t parentId, double period, int32_t units, const 
     OutputConsole().Output("Error: Failed to create the time source\n");
     return -1;
   }
+  Metered_NoteCreated(TakeBack, s->id);
   return s->id;
 }
 
@@ -104,11 +129,7 @@ void TimeSource_Destroy(int32_t id) {
 }
 
 void TimeSource_DestroyTree(int32_t id) {
-  CConfigurableTimeSource* s = FindConfigurableSource(id, kCannotDestroySource);
-  if (!s) return;
-  UnregisterSubtree(s);
-  if (s->FindRunning()) s->MarkDestroyed(true);
-  else s->parent->DestroyChild(s);
+  if (CConfigurableTimeSource* s = FindConfigurableSource(id, kCannotDestroySource)) DestroyTree(s);
 }
 
 void TimeSource_Start(int32_t id) {
@@ -179,6 +200,7 @@ int32_t TimeSource_CallLater(double period, int32_t units, const RValue* callbac
     OutputConsole().Output("Error: Failed to create the time source\n");
     return -1;
   }
+  Metered_NoteCreated(TakeBack, s->id);
   return s->id;
 }
 

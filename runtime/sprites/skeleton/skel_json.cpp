@@ -11,6 +11,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "runtime/core/memory/memory.h"
+#include "runtime/ds/json/json.h"
 #include "runtime/sprites/skeleton/skel_atlas.h"
 
 namespace skel {
@@ -665,6 +667,13 @@ SkeletonData* SkeletonJson::ReadSkeletonData(const char* text, int32_t length) {
   error_.clear();
   if (!text || length <= 0 || length > kMaxText) {
     error_ = "the skeleton text is empty or too long";
+    return nullptr;
+  }
+  // json-c's tree of the text and the skeleton made of it live outside the memory manager: the
+  // tree at most (by json-c's sizes) and as much again for the skeleton are charged to the
+  // allocation meter before either is made.
+  if (!MemoryManager_ChargeMeter(2 * Json_TreeBytesAtMost(text, size_t(length)))) {
+    error_ = "out of memory";
     return nullptr;
   }
   json_tokener* tok = json_tokener_new_ex(kMaxDepth);

@@ -141,6 +141,7 @@ TrackEntry* AnimationState::SetAnimation(int32_t track, const Animation* animati
   if (size_t(track) >= tracks_.size()) tracks_.resize(size_t(track) + 1, nullptr);
   TrackEntry* current = tracks_[size_t(track)];
   auto* entry = new TrackEntry();
+  if (!entry) return nullptr;  // no memory for it: the track plays on as it was
   entry->animation = animation;
   entry->trackIndex = track;
   entry->loop = loop;
@@ -158,6 +159,7 @@ TrackEntry* AnimationState::SetEmptyAnimation(int32_t track, float mixDuration) 
   if (size_t(track) >= tracks_.size()) tracks_.resize(size_t(track) + 1, nullptr);
   TrackEntry* current = tracks_[size_t(track)];
   auto* entry = new TrackEntry();
+  if (!entry) return nullptr;  // no memory for it: the track plays on as it was
   entry->animation = Empty();
   entry->trackIndex = track;
   entry->mixDuration = mixDuration;

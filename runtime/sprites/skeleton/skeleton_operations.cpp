@@ -187,11 +187,14 @@ std::vector<double> CSkeletonInstance::GetEventFrames(const char* animation, con
 // ---- skins ----
 CSkeletonSkin* CSkeletonInstance::CreateSkin(const char* name, const std::vector<std::string>& skins) const {
   auto* skin = new skel::Skin(Text(name));
+  if (!skin) return nullptr;
   for (const std::string& s : skins) {
     if (const skel::Skin* from = data ? data->FindSkin(s) : nullptr) skin->AddSkin(*from);
     else DebugConsole().Output("Skin %s not found in skeleton\n", s.c_str());
   }
-  return new CSkeletonSkin(skin);
+  auto* made = new CSkeletonSkin(skin);
+  if (!made) delete skin;
+  return made;
 }
 
 void CSkeletonInstance::ReleaseSkinObject() {

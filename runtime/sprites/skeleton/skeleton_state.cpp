@@ -96,6 +96,7 @@ void CSkeletonInstance::Init(const skel::SkeletonData* d) {
 
 CSkeletonInstance* CSkeletonInstance::Clone() const {
   auto* copy = new CSkeletonInstance();
+  if (!copy) return nullptr;
   copy->sprite_ = sprite_;
   copy->CopyFrom(*this);
   return copy;

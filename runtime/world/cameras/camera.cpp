@@ -1,5 +1,6 @@
 // Cameras and the camera table: matrices built around the view, the follow step, scripts with
 // their collector proxy, room-start copies, and the saved camera records.
+#include "runtime/core/process_object.h"
 #include "runtime/world/cameras/camera.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ struct CameraTable {
 };
 // Made once and never destroyed: cameras still in it at exit stay reachable.
 CameraTable& T() {
-  static CameraTable* t = new CameraTable;
+  static ProcessObject<CameraTable> t;
   return *t;
 }
 
@@ -53,17 +54,19 @@ void InitScript(RValue& v) {
   v.ConstructFromDouble(-1);
 }
 
-void SetScript(CCamera* c, RValue& slot, const RValue& v, const char* builtin) {
-  if (!RValue_CheckScriptReference(v, builtin)) return;
+bool SetScript(CCamera* c, RValue& slot, const RValue& v, const char* builtin) {
+  if (!RValue_CheckScriptReference(v, builtin)) return false;
   const bool method = Object_IsMethodValue(v);
   if (method && !c->gcProxy) {
     c->gcProxy = new Camera_GCProxy(c);
+    if (!c->gcProxy) return false;  // a method nothing would keep alive is not stored
     GC_KeepAlive(c->gcProxy);
   }
   if (c->gcProxy) GC_PushRoot(c->gcProxy);
   RValue::Assign(slot, v);
   if (method && c->gcProxy) GC_WriteBarrier(c->gcProxy, v.pObj);
   if (c->gcProxy) GC_PopRoots(1);
+  return true;
 }
 
 void Place(CCamera* c, int32_t id) {
@@ -229,9 +232,9 @@ void CCamera::Update() {
   if (viewDirty) Rebuild();
 }
 
-void CCamera::SetBeginScript(const RValue& v) { SetScript(this, beginScript, v, "camera_set_begin_script"); }
-void CCamera::SetEndScript(const RValue& v) { SetScript(this, endScript, v, "camera_set_end_script"); }
-void CCamera::SetUpdateScript(const RValue& v) { SetScript(this, updateScript, v, "camera_set_update_script"); }
+bool CCamera::SetBeginScript(const RValue& v) { return SetScript(this, beginScript, v, "camera_set_begin_script"); }
+bool CCamera::SetEndScript(const RValue& v) { return SetScript(this, endScript, v, "camera_set_end_script"); }
+bool CCamera::SetUpdateScript(const RValue& v) { return SetScript(this, updateScript, v, "camera_set_update_script"); }
 
 bool CCamera::RunScript(const RValue& v) {
   CInstance* self = T().scriptSelf;
@@ -311,13 +314,18 @@ CCamera* CCameraManager::GetActive() { return T().active; }
 void CCameraManager::SetActive(int32_t id) { T().active = FindById(id); }
 CCamera* CCameraManager::GetDefault() {
   CameraTable& t = T();
-  if (!t.fallback) t.fallback = new CCamera;
+  if (!t.fallback) {
+    // One for the run, made whatever bound the allocation meter holds: drawing falls back on it.
+    MemoryMeterGrant grant;
+    t.fallback = new CCamera;
+  }
   return t.fallback;
 }
 
 CCamera* CCameraManager::CreateFromViewRecord(const RoomView* v) {
   if (!v) return nullptr;
   CCamera* c = Create();
+  if (!c) return nullptr;
   c->viewX = v->xview;
   c->viewY = v->yview;
   c->viewWidth = v->wview;
@@ -335,6 +343,7 @@ CCamera* CCameraManager::CopyCamera(int32_t id) {
   CCamera* src = FindById(id);
   if (!src) return nullptr;
   CCamera* c = Create();
+  if (!c) return nullptr;
   c->viewX = src->viewX;
   c->viewY = src->viewY;
   c->viewWidth = src->viewWidth;
@@ -345,9 +354,11 @@ CCamera* CCameraManager::CopyCamera(int32_t id) {
   c->borderY = src->borderY;
   c->angle = src->angle;
   c->target = src->target;
-  c->SetBeginScript(src->beginScript);
-  c->SetEndScript(src->endScript);
-  c->SetUpdateScript(src->updateScript);
+  if (!c->SetBeginScript(src->beginScript) || !c->SetEndScript(src->endScript) ||
+      !c->SetUpdateScript(src->updateScript)) {
+    Release(c->id);  // without memory to keep a method alive there is no copy
+    return nullptr;
+  }
   c->SetViewMat(src->view);
   c->SetProjMat(src->proj);
   c->madeAtRoomStart = true;
@@ -370,8 +381,10 @@ CCamera* CCameraManager::FixedSlot(int32_t slot) { return slot >= 0 && slot < 9 
 void CCameraManager::PrepareRoom() {
   CameraTable& t = T();
   if (!t.scriptSelf) {
+    // One a room, made whatever bound the allocation meter holds: camera scripts run as it.
+    MemoryMeterGrant grant;
     t.scriptSelf = new CInstance(0, 0, 0, Object_GetInternalIndex());
-    GC_KeepAlive(t.scriptSelf);  // no instance list holds it: the container does, until it goes
+    if (t.scriptSelf) GC_KeepAlive(t.scriptSelf);  // no instance list holds it: the container does, until it goes
   }
   BindViewCameras();
 }
@@ -434,6 +447,7 @@ CInstance* CCameraManager::ScriptSelf() { return T().scriptSelf; }
 void Camera_CreateDefault() {
   CCameraManager::FreeAll();
   CCamera* c = CCameraManager::Create();
+  if (!c) return;  // no memory for it: views fall back on the fallback camera
   c->viewWidth = 640;
   c->viewHeight = 480;
   c->Rebuild();
@@ -491,6 +505,7 @@ bool CCameraManager::Load(IBuffer* b) {
     const int32_t id = r.S32();
     if (id < -1 || id >= kMaxSavedCameraId) return fail();
     auto* c = new CCamera;
+    if (!c) return fail();
     read.push_back(c);
     c->id = id;
     c->proj = GetMatrix(r);

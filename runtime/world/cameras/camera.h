@@ -52,10 +52,11 @@ class CCamera {
   // rebuilds a dirty view.
   void Update();
   // A script value: a number is a script index, a method is kept as it is; anything else raises
-  // "<builtin> :: invalid script reference" and changes nothing.
-  void SetBeginScript(const RValue& v);
-  void SetEndScript(const RValue& v);
-  void SetUpdateScript(const RValue& v);
+  // "<builtin> :: invalid script reference" and changes nothing. False, the slot as it was, for
+  // a refused value or without memory for the proxy that keeps a method alive.
+  bool SetBeginScript(const RValue& v);
+  bool SetEndScript(const RValue& v);
+  bool SetUpdateScript(const RValue& v);
   // Runs a script value with the manager's script instance as self and other; false for -1.
   bool RunScript(const RValue& v);
   bool RunBeginScript() { return RunScript(beginScript); }
@@ -82,7 +83,8 @@ class Camera_GCProxy : public TdObjectBase {
 bool RValue_CheckScriptReference(const RValue& v, const char* name);
 
 namespace CCameraManager {
-// A new camera in the first free id; null without memory for it.
+// A new camera in the first free id; null without memory for it. A copy, a camera from a view
+// record and the default camera are null, or not made, without memory too.
 CCamera* Create();
 CCamera* FindById(int32_t id);
 int32_t IndexOf(int32_t id);
@@ -91,7 +93,7 @@ void SetActive(int32_t id);
 CCamera* GetDefault();  // the fallback camera, made on first call
 // A camera from a room view record's rectangle, speeds, borders and object (matrices built).
 CCamera* CreateFromViewRecord(const RoomView* view);
-// A copy of the camera with that id (made at room start), or null.
+// A copy of the camera with that id (made at room start), or null (none, or no memory for it).
 CCamera* CopyCamera(int32_t id);
 // Fixed slots: 0 the default camera, 1-8 the current room's views.
 void BindViewCameras();

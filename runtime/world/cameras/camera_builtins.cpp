@@ -33,11 +33,18 @@ CCamera* CameraArg(RValue& r, int argc, RValue* args, int n, const char* name) {
   return CCameraManager::FindById(TdGI32(args, 0));
 }
 
+// Undefined without memory for the array.
 void MatrixArray(RValue& r, const Matrix44& m) {
   RValue::FreeIfOwning(r);
   r.ConstructUndefined();
-  Objects().createArray(&r, 16);
-  for (int i = 0; i < 16; ++i) r.pArray->items[i].SetReal(m.m[i]);
+  ArrayRecord* a = Array_CreateValue(r);
+  if (!a) return;
+  if (!Array_Grow(a, 16)) {
+    RValue::FreeIfOwning(r);
+    r.ConstructUndefined();
+    return;
+  }
+  for (int i = 0; i < 16; ++i) a->items[i].SetReal(m.m[i]);
 }
 
 // Reads argument 1 as 16 numbers; false after a runtime error when it is no array of 16.

@@ -1,3 +1,4 @@
+#include "runtime/core/process_object.h"
 #include "runtime/world/collision/collision_events.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ struct PairSet {
   }
 };
 PairSet& Pairs() {
-  static PairSet* set = new PairSet();  // lives for the process (the hash map frees at exit otherwise)
+  static ProcessObject<PairSet> set;  // lives for the process (the hash map frees at exit otherwise)
   return *set;
 }
 

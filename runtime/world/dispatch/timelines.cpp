@@ -63,6 +63,10 @@ bool CTimeLine::Load(const DataChunk& c, int32_t index, uint32_t pairs, uint32_t
       return false;
     m_times[i] = int32_t(time);
     CEvent* e = new CEvent;
+    if (!e) {
+      LoadGame_ChunkError(c, "timeline %d: no memory for moment %u", index, i);
+      return false;
+    }
     e->Load(code);
     m_actions[i] = e;
   }
@@ -148,6 +152,10 @@ bool TimeLine_Load(const DataChunk& c) {
     TimeLineSlot& s = (*g_timelines)[i];
     s.timeline = new CTimeLine;
     s.name = name;
+    if (!s.timeline) {
+      LoadGame_ChunkError(c, "timeline %u: no memory for it", i);
+      return false;
+    }
     if (!s.timeline->Load(c, int32_t(i), entry + 8, moments)) return false;
   }
   return true;
@@ -187,6 +195,10 @@ int32_t TimeLine_Add() {
   char name[64];
   snprintf(name, sizeof name, "__newtimeline%d", index);
   TimeLineSlot s{new CTimeLine, nullptr, String_Duplicate(name)};
+  if (!s.timeline || !s.owned) {
+    FreeSlot(s);  // without memory for both, no slot
+    return -1;
+  }
   s.name = s.owned;
   g_timelines->push_back(s);
   return index;

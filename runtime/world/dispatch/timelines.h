@@ -51,6 +51,7 @@ int32_t TimeLine_GetCount();
 const char* TimeLine_GetName(int32_t index);
 int32_t TimeLine_FindByName(const char* name);
 void TimeLine_ListIds(std::vector<int32_t>& out);
+// A new empty time line named "__newtimeline<index>"; -1 without memory for it.
 int32_t TimeLine_Add();
 bool TimeLine_Delete(int32_t index);
 bool TimeLine_Prepare();

@@ -8,6 +8,7 @@
 #include "runtime/code/code_call.h"
 #include "runtime/core/console.h"
 #include "runtime/core/containers.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/timing.h"
 #include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
@@ -124,6 +125,11 @@ bool ReadEvents(RecordReader& r, CObject* o, uint32_t at) {
         return false;
       }
       CEvent* e = new CEvent;
+      if (!e) {
+        LoadGame_ChunkError(r.c, "object %d: no memory for event (%u, %d)", r.index, t, subtype);
+        r.ok = false;
+        return false;
+      }
       e->owner = o->index;
       e->Load(code);
       int64_t key = Event_Key(int32_t(t), subtype);
@@ -211,6 +217,10 @@ bool ReadObject(const DataChunk& c, const CountedList& list, CObject* o, uint32_
       const uint8_t* bytes = c.Record(at, uint64_t(points) * 8);
       if (!bytes) return false;
       o->physicsPoints = static_cast<PhysicsPoint*>(MM_ALLOC(uint64_t(points) * sizeof(PhysicsPoint), false));
+      if (!o->physicsPoints) {
+        LoadGame_ChunkError(c, "object %d: no memory for its %d physics shape points", o->index, points);
+        return false;
+      }
       memcpy(o->physicsPoints, bytes, size_t(points) * 8);
       for (int32_t k = 0; k < points; ++k)
         if (!(std::fabs(o->physicsPoints[k].x) <= kMaxShapeCoordinate) ||
@@ -418,6 +428,9 @@ bool Counted(const CInstance* in) { return !(in->instanceFlags & kNotCounted); }
 }  // namespace
 
 void CObject::AddInstance(CObject* object, CInstance* instance) {
+  // The lists are the world's index of the instances it has: their nodes are made whatever bound
+  // the allocation meter holds, so that every walk of an object finds each of its instances.
+  MemoryMeterGrant grant;
   PlacesChanged(object);
   object->instances.Append(instance);
   for (CObject* o = object; o; o = o->parent) {
@@ -484,6 +497,11 @@ bool Object_Load(const DataChunk& c) {
     uint32_t rec = list.Item(i);
     if (rec == 0) continue;
     CObject* o = new CObject(int32_t(i));
+    if (!o) {
+      LoadGame_ChunkError(c, "object %u: no memory for it", i);
+      g_count = int32_t(count);
+      return false;
+    }
     RegistryInsert(o);  // owned by the registry from here, freed with it on failure too
     if (!ReadObject(c, list, o, rec)) {
       g_count = int32_t(count);
@@ -497,6 +515,10 @@ bool Object_Load(const DataChunk& c) {
   char name[64];
   snprintf(name, sizeof name, TD_INTERNAL_OBJECT_PREFIX "%d", g_count);
   CObject* internal = new CObject(g_count);
+  if (!internal) {
+    LoadGame_ChunkError(c, "no memory for the internal object");
+    return false;
+  }
   internal->name = String_Duplicate(name);
   RegistryInsert(internal);
   g_internalIndex = g_count;
@@ -588,18 +610,16 @@ int32_t ListedSubtypes(int32_t type) {
     default: return -1;
   }
 }
-void ListAppend(int32_t type, int32_t subtype, int32_t object) {
+bool ListAppend(int32_t type, int32_t subtype, int32_t object) {
   ObjectEventList& l = g_lists[type][subtype];
   int32_t& n = g_listCounts[type][subtype];
-  if (n >= l.capacity) {
-    l.capacity += 5;
-    l.objects = static_cast<int32_t*>(MM_REALLOC(l.objects, uint64_t(l.capacity) * sizeof(int32_t)));
-  }
+  if (n >= l.capacity && !MM_GrowArray(l.objects, l.capacity, l.capacity + 5)) return false;
   l.objects[n++] = object;
+  return true;
 }
 }  // namespace
 
-void Object_BuildEventLists() {
+bool Object_BuildEventLists() {
   memset(g_listCounts, 0, sizeof g_listCounts);
   std::vector<int64_t> keys;
   for (int32_t i = 0; i < g_count; ++i) {
@@ -612,9 +632,11 @@ void Object_BuildEventLists() {
       // An alarm without code still counts its alarm down.
       if (e.value->code || t == EVENT_ALARM) keys.push_back(e.key);
     });
-    for (int64_t k : keys) ListAppend(Event_KeyType(k), Event_KeySubtype(k), i);
+    for (int64_t k : keys)
+      if (!ListAppend(Event_KeyType(k), Event_KeySubtype(k), i)) return false;
   }
   CreateColPairs();
+  return true;
 }
 
 void Object_FreeEventLists() {

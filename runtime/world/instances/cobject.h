@@ -131,8 +131,9 @@ struct ObjectEventList {
   int32_t* objects;  // object indices, ascending
 };
 // Building the lists builds the collision events' object pairs with them; freeing them empties
-// the pairs (collision/collision_events.h).
-void Object_BuildEventLists();
+// the pairs (collision/collision_events.h). False without memory for the lists (the objects
+// listed so far stay listed; the pairs are not built).
+bool Object_BuildEventLists();
 void Object_FreeEventLists();
 // The objects whose event (type, subtype) has code (Alarm entries without code too); null with
 // a count of 0 for an empty list or a pair outside 0-14 x 0-255.

@@ -399,7 +399,9 @@ void F_MoveAndCollide(RValue& result, CInstance* self, CInstance* other, int arg
     else ref.ConstructRefTyped(hit.tilemap, REFTYPE_BACKGROUND);
     for (int32_t k = 0; k < metCount; ++k)
       if (result.pArray->items[k].v64 == ref.v64) return;
-    RValue_ArrayStore(&result, metCount++, ref);
+    // Counted once stored: without memory for the array's growth the hit is left out.
+    RValue_ArrayStore(&result, metCount, ref);
+    if (result.pArray->length > metCount) ++metCount;
   };
   // Moves to (x, y), limited by the max moves, when nothing is met there.
   auto tryMove = [&](float x, float y) {

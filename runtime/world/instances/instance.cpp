@@ -162,6 +162,7 @@ int32_t CInstance::GetImageNumber() const {
   // (or of a passing one).
   if (skeleton) return skeleton->GetFrameCount(s, 0);
   CSkeletonInstance* temporary = s->skeleton->CreateInstance();
+  if (!temporary) return 0;  // no memory for a pose to ask
   int32_t n = temporary->GetFrameCount(s, 0);
   delete temporary;
   return n;

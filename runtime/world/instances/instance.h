@@ -180,12 +180,14 @@ class CInstance : public CInstanceHeader {
   // Runs Destroy and CleanUp once and marks the instance deleted (Instance_Destroy checks that
   // the object is an instance first).
   void Destroy();
-  // The object switch behind instance_change: lists are moved at the next flush.
-  void ChangeObject(int32_t index);
+  // The object switch behind instance_change: lists are moved at the next flush. False, with the
+  // instance as it was, without memory for the list of changes to flush.
+  bool ChangeObject(int32_t index);
   // Moves the instance from the previous object's lists to its object's (the deferred flush).
   void FlushObjectChange();
-  // Copies another instance's state (its id too; instance_copy restores its own).
-  void CopyFrom(CInstance* source, bool addToObjectLists);
+  // Copies another instance's state (its id too; instance_copy restores its own). False when a
+  // variable found no memory for its place: the rest is copied, that variable is left out.
+  bool CopyFrom(CInstance* source, bool addToObjectLists);
   void Activate();
   void SetDeactivated(bool on);
   // The event of an object on this instance, with other: nothing without a room, for a missing

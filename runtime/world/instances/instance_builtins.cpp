@@ -37,10 +37,11 @@ bool Exists(const CInstance* in) { return in && (in->instanceFlags & INSTANCE_GO
 bool IsDeactivated(const CInstance* in) { return Exists(in) && (in->instanceFlags & INSTANCE_FLAG_DEACTIVATED); }
 
 // Activation by the activation builtins: queued for the room's flush (so the instance counts as
-// active from now on) with its deactivated flag cleared.
+// active from now on) with its deactivated flag cleared. Without memory for the queue the
+// instance stays deactivated.
 void QueueActivation(CInstance* in) {
   InstanceList& queue = Instance_ActivationQueue();
-  if (!queue.Contains(in)) queue.Add(in);
+  if (!queue.Contains(in) && !queue.Add(in)) return;
   in->SetDeactivated(false);
 }
 
@@ -177,10 +178,17 @@ void F_InstanceCopy(RValue& result, CInstance* self, CInstance*, int, RValue* ar
                                   0x80000000u;
   const int32_t id = copy->id, layer = copy->layerId;
   const uint32_t listFlags = copy->instanceFlags & kListFlags;
-  copy->CopyFrom(source, true);
+  const bool whole = copy->CopyFrom(source, true);
   copy->id = id;
   copy->layerId = layer;
   copy->instanceFlags = (copy->instanceFlags & ~(kListFlags | INSTANCE_FLAG_CREATED)) | listFlags;
+  if (!whole) {
+    // Without memory for every variable there is no copy: it goes as a destroyed instance does,
+    // with no event of its own run.
+    copy->instanceFlags |= INSTANCE_FLAG_DESTROYED;
+    Room_NoteInstanceDeleted();
+    return;
+  }
   copy->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
   copy->MarkCollisionDirty();
   if (perform) {

@@ -6,6 +6,7 @@
 #include "runtime/code/error.h"
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/data/general_info.h"
@@ -87,6 +88,10 @@ void CInstance::SetObjectIndex(int32_t index, bool add) {
 
 CInstance* Instance_Construct(float x, float y, int32_t id, int32_t objectIndex) {
   auto* in = new CInstance(x, y, id, -1);
+  if (!in) return nullptr;
+  // Once the instance exists, the world's indexes of it (its object's lists) are the runtime's
+  // own: made whatever bound the allocation meter holds, so that no list lacks it.
+  MemoryMeterGrant grant;
   in->instanceFlags = INSTANCE_FLAG_DRAWN_BY_SEQUENCE;
   in->eventStamp = g_EventPhaseCounter;
   in->UpdateSimpleDrawFlag();
@@ -145,8 +150,10 @@ void Instance_ApplyStruct(CInstance* in, TdObjectBase* st) {
     if (!mine || !Object_IsMethodValue(*mine)) continue;
     auto* method = static_cast<CScriptRef*>(mine->pObj);
     if (method->boundSelf.Kind() != VALUE_OBJECT || method->boundSelf.pObj != st) continue;
-    // A method bound to the struct is bound to the new instance, in both places.
+    // A method bound to the struct is bound to the new instance, in both places (neither, without
+    // memory for the instance's copy).
     auto* copy = new CScriptRef();
+    if (!copy) continue;
     copy->codeRecord = method->codeRecord;
     copy->builtinRoutine = method->builtinRoutine;
     copy->scriptRoutine = method->scriptRoutine;
@@ -217,15 +224,22 @@ void Instance_Change(TdObjectBase* obj, int32_t objectIndex, bool perform) {
   }
   auto* in = static_cast<CInstance*>(obj);
   if (objectIndex == in->objectIndex) return;
+  // The change waits in a list for the end of the step: without memory for it the instance stays
+  // what it is (asked first, so that no event runs for a change that cannot be made).
+  InstanceList& changes = Instance_ObjectChanges();
+  auto unchanged = [&] {
+    Error_Report("Out of memory: unable to change instance %d into object %d", in->id, objectIndex);
+  };
+  if (!changes.Contains(in) && !changes.ReserveOne()) return unchanged();
   if (!perform) {
-    in->ChangeObject(objectIndex);
+    if (!in->ChangeObject(objectIndex)) unchanged();
     return;
   }
   if (!(in->instanceFlags & INSTANCE_FLAG_BEING_DESTROYED)) {
     Perform_Event(in, in, EVENT_DESTROY, 0);
     Perform_Event(in, in, EVENT_CLEANUP, 0);
   }
-  in->ChangeObject(objectIndex);
+  if (!in->ChangeObject(objectIndex)) return unchanged();
   Perform_Event(in, in, EVENT_PRECREATE, 0);
   Perform_Event(in, in, EVENT_CREATE, 0);
 }
@@ -238,14 +252,14 @@ void Instance_ChangeAtPoint(float x, float y, int32_t objectIndex, bool perform)
   ForEachAtPoint(x, y, [&](CInstance* in) { Instance_Change(in, objectIndex, perform); });
 }
 
-void CInstance::ChangeObject(int32_t index) {
-  if (!Instance_ObjectChanges().Contains(this)) Instance_ObjectChanges().Add(this);
+bool CInstance::ChangeObject(int32_t index) {
+  if (!Instance_ObjectChanges().Contains(this) && !Instance_ObjectChanges().Add(this)) return false;
   instanceFlags |= INSTANCE_FLAG_OBJECT_CHANGE_PENDING;
   objectIndex = index;
   if (!previousObject) previousObject = object;
   object = Object_FindByIndex(index);
   CollisionTree_RefreshList().Follow(this);
-  if (!object) return;
+  if (!object) return true;
   maskIndex = object->mask;
   const bool newer = GeneralInfo_Get().newerBehaviour;
   if (!newer) depth = float(object->depth);
@@ -257,6 +271,7 @@ void CInstance::ChangeObject(int32_t index) {
   Physics_ResetBody(this);
   instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
   MarkCollisionDirty();
+  return true;
 }
 
 void CInstance::FlushObjectChange() {
@@ -266,7 +281,8 @@ void CInstance::FlushObjectChange() {
 }
 
 // ---- copy ----
-void CInstance::CopyFrom(CInstance* src, bool addToObjectLists) {
+bool CInstance::CopyFrom(CInstance* src, bool addToObjectLists) {
+  bool whole = true;
   if (object) CObject::RemoveInstance(object, this);
   lastFrameCount = -1;
   id = src->id;
@@ -302,7 +318,9 @@ void CInstance::CopyFrom(CInstance* src, bool addToObjectLists) {
     GC_PushRoot(this);
     for (int32_t i = 0; i < from->capacity; ++i) {
       const MemberMapEntry& e = from->entries[i];
-      if (e.hash != 0) RValue::Assign(*FindOrAddOwnMember(e.key), *e.slot);
+      if (e.hash == 0) continue;
+      if (RValue* mine = FindOrAddOwnMember(e.key)) RValue::Assign(*mine, *e.slot);
+      else whole = false;
     }
     GC_PopRoots(1);
   }
@@ -323,10 +341,16 @@ void CInstance::CopyFrom(CInstance* src, bool addToObjectLists) {
   }
   creationCode = src->creationCode;
   preCreationCode = src->preCreationCode;
-  if (src->skeleton) SetSpriteSkeleton(src->skeleton->Clone());
+  if (src->skeleton) {
+    CSkeletonInstance* pose = src->skeleton->Clone();
+    whole = whole && pose;
+    SetSpriteSkeleton(pose);
+  }
   delete maskSkeleton;
   maskSkeleton = src->maskSkeleton ? src->maskSkeleton->Clone() : nullptr;
+  whole = whole && (maskSkeleton || !src->maskSkeleton);
   layerId = src->layerId;
+  return whole;
 }
 
 // ---- activation ----

@@ -20,6 +20,9 @@ void CInstance::Deactivate() {
   // An instance on the room's inactive list needs no activation change, and one already
   // deactivated was queued when it was.
   const bool was = (instanceFlags & INSTANCE_FLAG_DEACTIVATED) != 0;
+  // The flush finds the flag without the queue; queued, an instance activated again before the
+  // flush also moves to the end of the active list, which one the queue had no memory for does
+  // not.
   if (!was && !(instanceFlags & INSTANCE_FLAG_ACTIVATION_PENDING)) Instance_ActivationQueue().Add(this);
   instanceFlags |= INSTANCE_FLAG_DEACTIVATED;
   if (!was) Room_NoteListsChanged();

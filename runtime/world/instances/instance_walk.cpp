@@ -1,8 +1,11 @@
 // Instance lists, the id table and the walk over what a target designates.
 #include "runtime/world/instances/instance_walk.h"
 
+#include <climits>
 #include <cstring>
+#include <utility>
 
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/world/instances/cobject.h"
@@ -10,13 +13,28 @@
 
 // ---- lists ---------------------------------------------------------------------------------------
 
-void InstanceList::Add(CInstance* inst) {
-  if (count == capacity) {
-    int32_t n = capacity ? capacity * 2 : 8;
-    items = static_cast<CInstance**>(MM_REALLOC(items, sizeof(CInstance*) * size_t(n)));
-    capacity = n;
-  }
+bool InstanceList::Add(CInstance* inst) {
+  if (!ReserveOne()) return false;
   items[count++] = inst;
+  return true;
+}
+
+bool InstanceList::Reserve(int32_t n) { return MM_GrowArray(items, capacity, n); }
+bool InstanceList::ReserveOne() { return count < capacity || Reserve(capacity ? capacity * 2 : 8); }
+
+bool InstanceList::TakeAll(InstanceList& from) {
+  if (&from == this || from.count == 0) return true;
+  if (count == 0) {
+    std::swap(items, from.items);
+    std::swap(capacity, from.capacity);
+    count = from.count;
+  } else {
+    if (from.count > INT32_MAX - count || !Reserve(count + from.count)) return false;
+    memcpy(items + count, from.items, sizeof(CInstance*) * size_t(from.count));
+    count += from.count;
+  }
+  from.count = 0;
+  return true;
 }
 
 void InstanceList::Remove(CInstance* inst) {
@@ -66,7 +84,11 @@ InstanceList& Instance_Deactivated() { return g_deactivated; }
 // ---- the id table --------------------------------------------------------------------------------
 
 void Instance_IdTableAdd(CInstance* inst) {
+  // The table is the world's index of the instances it has: its node is made whatever bound the
+  // allocation meter holds (only an exhausted heap leaves the instance out of it).
+  MemoryMeterGrant grant;
   auto* n = static_cast<IdNode*>(MM_ALLOC(sizeof(IdNode), true));
+  if (!n) return;
   n->id = inst->id;
   n->inst = inst;
   IdNode*& head = g_idBuckets[inst->id & (kIdBuckets - 1)];

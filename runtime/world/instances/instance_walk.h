@@ -28,7 +28,14 @@ struct InstanceList {
   CInstance** items = nullptr;
   int32_t count = 0;
   int32_t capacity = 0;
-  void Add(CInstance* inst);
+  // False, with the list as it was, without memory for its growth.
+  bool Add(CInstance* inst);
+  bool Reserve(int32_t n);  // room for n instances in all
+  bool ReserveOne();        // room for one more (the list grows as Add grows it)
+  // Moves every instance of `from` to the end of this list and empties `from`; into an empty
+  // list the storage itself moves, so nothing is allocated. False, with both as they were,
+  // without memory for this list's growth.
+  bool TakeAll(InstanceList& from);
   void Remove(CInstance* inst);  // keeps the order of the others
   bool Contains(const CInstance* inst) const;
   void Clear();

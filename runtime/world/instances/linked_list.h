@@ -24,8 +24,10 @@ struct SLinkedList {
   SLinkedList(const SLinkedList&) = delete;
   SLinkedList& operator=(const SLinkedList&) = delete;
 
+  // Without a node (the heap is exhausted) the item is not listed.
   void Append(T* item) {
     Node* n = static_cast<Node*>(MM_ALLOC(sizeof(Node), true));
+    if (!n) return;
     n->item = item;
     n->previous = tail;
     n->next = nullptr;

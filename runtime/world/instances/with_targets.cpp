@@ -44,6 +44,7 @@ CollectionList& Collection() {
   return *list;
 }
 
+// Without memory for the snapshot a statement visits nothing (kWithNoMemory).
 CInstance** NewSnapshot(size_t n) {
   return static_cast<CInstance**>(MM_ALLOC(sizeof(CInstance*) * n, true));
 }
@@ -51,6 +52,7 @@ CInstance** NewSnapshot(size_t n) {
 // A one-entry snapshot ([null]) with self = inst.
 int VisitOne(WithIterator* it, CInstance** selfSlot, CInstance** otherSlot, CInstance* inst) {
   it->instances = NewSnapshot(1);
+  if (!it->instances) return kWithNoMemory;
   it->instances[0] = nullptr;
   it->cursor = it->instances + 1;
   *otherSlot = it->savedSelf;
@@ -71,6 +73,7 @@ void CollectWalk(std::vector<CInstance*>* into, int32_t target, uint32_t flags) 
 int TakeSnapshot(WithIterator* it, CInstance** selfSlot, CInstance** otherSlot,
                  const std::vector<CInstance*>& members, size_t n) {
   it->instances = NewSnapshot(n);
+  if (!it->instances) return kWithNoMemory;
   it->instances[0] = nullptr;
   size_t k = 1;
   CInstance* last = nullptr;

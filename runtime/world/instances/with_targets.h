@@ -7,7 +7,8 @@
 #include "runtime/code/with.h"
 
 // > 0 when the body must run at least once (then *selfSlot is the first instance and
-// *otherSlot the old self); -1 or 0 when nothing is visited (self and other unchanged).
+// *otherSlot the old self); -1 or 0 when nothing is visited (self and other unchanged), and
+// kWithNoMemory when there was no memory for the snapshot.
 int With_Begin(WithIterator* it, CInstance** selfSlot, CInstance** otherSlot, const RValue* target);
 int With_CollectObjectInstances(WithIterator* it, CInstance** selfSlot, CInstance** otherSlot,
                                 int objectIndex);

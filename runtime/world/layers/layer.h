@@ -60,9 +60,10 @@ struct CLayer {
   // The script setters check the value as a script reference (a number or a method object;
   // anything else raises "<name> :: invalid script reference") and store a counted copy, making
   // the collector proxy first when the value is an object. SetEffect does the same unchecked.
-  void SetBeginScript(const RValue& value);
-  void SetEndScript(const RValue& value);
-  void SetEffect(const RValue& value);
+  // False, with the slot as it was, for a refused value or without memory for the proxy.
+  bool SetBeginScript(const RValue& value);
+  bool SetEndScript(const RValue& value);
+  bool SetEffect(const RValue& value);
   // Releases what the layer owns (name, effect description, script and effect values) and
   // detaches its proxy; the fields are then back at the pool defaults.
   void Free();
@@ -82,6 +83,8 @@ class Layer_GCProxy : public TdObjectBase {
 };
 
 // ---- layers ----
+// A new layer in the room (none when no layer id is left or there is no memory for the layer
+// or its name).
 CLayer* Layer_Create(CRoom* room, int32_t depth, const char* name);
 CLayer* Layer_CreateDynamic(CRoom* room, int32_t depth);
 CLayer* Layer_FindById(CRoom* room, int32_t id);
@@ -106,7 +109,8 @@ bool Layer_IsDrawDepthForced();
 float Layer_GetForcedDepth();
 
 // ---- elements ----
-// A fresh element of the kind from its pool (no id, on no layer); null for an unknown kind.
+// A fresh element of the kind from its pool (no id, on no layer); null for an unknown kind or
+// without memory for the pool to grow.
 CLayerElement* Layer_NewElement(int32_t kind);
 CParticleSystemElement* Layer_NewParticleSystemElement();
 CSequenceElement* Layer_NewSequenceElement();

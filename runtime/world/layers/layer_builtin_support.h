@@ -33,7 +33,7 @@ T* FindElementOf(RValue* args, int i, int32_t kind) {
 CLayerElement* FirstWithId(const CLayer* layer, int32_t id);
 // Adds a new element to a layer of the target room, made real when that room is running.
 int32_t AddToTargetRoom(CLayer* layer, CLayerElement* element);
-// result = a new array of the n reals.
+// result = a new array of the n reals (undefined without memory for it).
 void Reals(RValue& result, int32_t n, const double* values);
 // A sprite's frame count for wrapping: 0 for a missing sprite, 1 for a skeleton sprite.
 int32_t SpriteFrames(int32_t sprite);

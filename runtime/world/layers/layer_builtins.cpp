@@ -426,6 +426,7 @@ void F_TilesetGetInfo(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
   RValue::FreeIfOwning(r);
   r.ConstructUndefined();
   TdObjectBase* info = Objects().createStruct(&r);
+  if (!info) return;  // no memory for it (reported)
   SetNumber(info, "width", b->GetWidth());
   SetNumber(info, "height", b->GetHeight());
   SetNumber(info, "texture", b->pageEntry ? b->pageEntry->page : b->textureId);
@@ -440,6 +441,11 @@ void F_TilesetGetInfo(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
   RValue frames;
   frames.ConstructUndefined();
   TdObjectBase* list = Objects().createStruct(&frames);
+  if (!list) {
+    RValue::FreeIfOwning(r);  // no memory for the frames: no answer
+    r.ConstructUndefined();
+    return;
+  }
   const int32_t run = b->framesPerTile;
   for (int32_t i = 0; b->frameTable && run > 0 && i < b->tileCount; ++i) {
     const uint8_t* at = b->frameTable + size_t(i) * size_t(run) * 4;

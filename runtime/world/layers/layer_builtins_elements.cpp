@@ -15,6 +15,7 @@
 #include "runtime/sequences/keyframe_store.h"
 #include "runtime/sequences/playback/evaluation.h"
 #include "runtime/world/layers/layer_builtin_support.h"
+#include "runtime/world/layers/layer_internal.h"
 #include "runtime/world/layers/sequence_elements.h"
 #include "runtime/world/rooms/running_room.h"
 #include "runtime/world/tilemaps/tilemap.h"
@@ -135,7 +136,11 @@ void F_BackgroundCreate(RValue& r, CInstance*, CInstance*, int argc, RValue* arg
     return;
   }
   auto* e = static_cast<CBackgroundElement*>(Layer_NewElement(LAYER_ELEMENT_BACKGROUND));
-  e->props = new BackgroundElementProps;
+  if (e) e->props = new BackgroundElementProps;
+  if (!e || !e->props) {
+    if (e) Layer_ReturnElement(e);
+    return;
+  }
   e->props->spriteIndex = TdGI32(args, 1);
   e->props->blend = 0xFFFFFFFF;  // every bit, alpha included (room data sets only the colour)
   Real(r, AddToTargetRoom(l, e));
@@ -244,6 +249,7 @@ void F_SpriteCreate(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
     return;
   }
   auto* e = static_cast<CSpriteElement*>(Layer_NewElement(LAYER_ELEMENT_SPRITE));
+  if (!e) return;
   e->spriteIndex = TdGI32(args, 3);
   e->x = TdGF(args, 1);
   e->y = TdGF(args, 2);
@@ -365,10 +371,14 @@ void F_TilemapCreate(RValue& r, CInstance*, CInstance*, int argc, RValue* args) 
     return;
   }
   auto* t = static_cast<CTilemapElement*>(Layer_NewElement(LAYER_ELEMENT_TILEMAP));
+  if (!t) return;
   t->tileset = TdGI32(args, 3);
   t->x = TdGF(args, 1);
   t->y = TdGF(args, 2);
-  Tilemap_CreateCells(t, width, height);
+  if (!Tilemap_CreateCells(t, width, height)) {
+    Layer_ReturnElement(t);  // no memory for its cells
+    return;
+  }
   TilemapRef(r, AddToTargetRoom(l, t));
 }
 void F_TilemapDestroy(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
@@ -395,6 +405,7 @@ void F_TileCreate(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
     return;
   }
   auto* e = static_cast<CTileElement*>(Layer_NewElement(LAYER_ELEMENT_TILE));
+  if (!e) return;
   e->visible = true;
   e->spriteIndex = TdGI32(args, 3);
   e->x = TdGF(args, 1);

@@ -52,14 +52,28 @@ CLayerElement* FirstWithId(const CLayer* layer, int32_t id) {
 
 int32_t AddToTargetRoom(CLayer* layer, CLayerElement* element) {
   CRoom* room = Layer_GetTargetRoom();
-  return Layer_AddElement(room, layer, element, room == g_RunRoom);
+  const bool running = room == g_RunRoom;
+  const int32_t id = Layer_AddElement(room, layer, element, running);
+  // A sequence element of the running room plays from an instance of its sequence: without
+  // memory for one the element is not made.
+  if (id >= 0 && running && element->kind == LAYER_ELEMENT_SEQUENCE && !element->instantiated) {
+    room->DeleteElement(layer, element, false);
+    return -1;
+  }
+  return id;
 }
 
 void Reals(RValue& result, int32_t n, const double* values) {
   RValue::FreeIfOwning(result);
   result.ConstructUndefined();
-  Objects().createArray(&result, n);
-  for (int32_t i = 0; i < n; ++i) result.pArray->items[i].SetReal(values[i]);
+  ArrayRecord* a = Array_CreateValue(result);
+  if (!a) return;
+  if (!Array_Grow(a, n)) {
+    RValue::FreeIfOwning(result);
+    result.ConstructUndefined();
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) a->items[i].SetReal(values[i]);
 }
 
 int32_t SpriteFrames(int32_t sprite) {
@@ -183,7 +197,7 @@ void F_LayerCreate(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
   CRoom* room = Layer_GetTargetRoom();
   CLayer* l = Layer_Create(room, depth, name);
   if (!l) {
-    Error_Report("layer_create() - no layer id is left for a new layer");
+    Error_Report("layer_create() - no layer id or no memory is left for a new layer");
     return;
   }
   if (!name) {
@@ -191,6 +205,11 @@ void F_LayerCreate(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
     snprintf(generated, sizeof generated, "_layer_%x", unsigned(l->id));
     l->name = MemoryManager_StrDup(generated);
     l->ownsName = true;
+    if (!l->name) {
+      Layer_GiveBack(room, l);
+      Error_Report("layer_create() - no layer id or no memory is left for a new layer");
+      return;
+    }
   }
   Real(r, l->id);
   // With no room to hold it the layer can never be found again: its id is used up and the
@@ -405,6 +424,9 @@ void F_LayerAddInstance(RValue& r, CInstance*, CInstance*, int argc, RValue* arg
     return;
   }
   // A room that is not running: the element waits for the instance id until the room starts.
+  // It is made first: without memory for it the instance stays where it was.
+  auto* e = static_cast<CInstanceElement*>(Layer_NewElement(LAYER_ELEMENT_INSTANCE));
+  if (!e) return;
   const int32_t id = TdGI32(args, 1);
   RoomLayers& rl = room->layers;
   auto* entry = id != -1 ? rl.instanceMap.Find(id) : nullptr;
@@ -419,7 +441,6 @@ void F_LayerAddInstance(RValue& r, CInstance*, CInstance*, int argc, RValue* arg
       OutputConsole().Output("Layer system integrity compromised, instance %d not on layer %d\n", id, home->id);
     }
   }
-  auto* e = static_cast<CInstanceElement*>(Layer_NewElement(LAYER_ELEMENT_INSTANCE));
   e->id = Layer_System().elementIdCounter++;
   e->instanceId = id;
   room->AddElementToLayer(l, e, false);
@@ -489,8 +510,9 @@ void F_InstanceActivateLayer(RValue& r, CInstance*, CInstance*, int argc, RValue
     CInstance* inst = InstanceOf(e);
     if (!inst) continue;
     if (!(inst->instanceFlags & INSTANCE_FLAG_DEACTIVATED)) break;
+    // Without memory for the queue the rest stay deactivated.
+    if (!queue.Contains(inst) && !queue.Add(inst)) break;
     inst->SetDeactivated(false);
-    if (!queue.Contains(inst)) queue.Add(inst);
   }
 }
 

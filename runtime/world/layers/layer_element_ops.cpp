@@ -59,6 +59,10 @@ void BuildTileBlocks(CTileListElement* t) {
   for (int32_t i = 0; i < n; ++i) {
     if (i % kTileBlockSlots == 0) {
       TileBlock* b = Layer_System().tileBlocks.Take();
+      if (!b) {
+        t->tileCount = i;  // without memory for another block the list holds the tiles so far
+        return;
+      }
       b->previous = t->blockTail;
       (t->blockTail ? t->blockTail->next : t->blockHead) = b;
       t->blockTail = b;
@@ -115,6 +119,9 @@ void CRoom::AddElementToLayer(CLayer* layer, CLayerElement* e, bool atTail) {
     }
   }
   ElementList_LinkBefore(layer, e, before);
+  // The maps are the room's indexes of an element it has: they grow whatever bound the
+  // allocation meter holds, so that every element on a layer is found by its id.
+  MemoryMeterGrant grant;
   layers.elementMap.Insert(e->id, e);
   if (e->kind == LAYER_ELEMENT_INSTANCE) {
     auto* ie = static_cast<CInstanceElement*>(e);
@@ -136,6 +143,10 @@ int32_t Layer_AddElementAtDepth(CRoom* room, int32_t depth, CLayerElement* e, bo
   if (!l) {
     if (!dynamicOnly) return -1;
     l = Layer_CreateDynamic(room, depth);
+    if (!l) {
+      Layer_ReturnElement(e);  // no layer for it: the element is not made
+      return -1;
+    }
   }
   return Layer_AddElement(room, l, e, instantiate);
 }
@@ -290,24 +301,41 @@ size_t ValueSize(int32_t kind) {
 LayerEffectInfo* LayerEffectInfo::Copy(const LayerEffectInfo* src) {
   if (!src) return nullptr;
   auto* info = new LayerEffectInfo;
+  if (!info) return nullptr;
+  // Without memory for any part the copy goes (Free takes a part-made one: every block is
+  // zeroed or null until it is filled).
+  auto fail = [info] {
+    Free(info);
+    return nullptr;
+  };
   info->typeName = DupText(src->typeName);
+  if (src->typeName && !info->typeName) return fail();
   info->singleLayer = src->singleLayer;
-  info->paramCount = src->paramCount;
   if (src->paramCount > 0) {
     info->params = static_cast<LayerEffectParam*>(MM_ALLOC(sizeof(LayerEffectParam) * size_t(src->paramCount), true));
+    if (!info->params) return fail();
+    info->paramCount = src->paramCount;
     for (int32_t i = 0; i < src->paramCount; ++i) {
       const LayerEffectParam& from = src->params[i];
       LayerEffectParam& to = info->params[i];
       to.name = DupText(from.name);
+      if (from.name && !to.name) return fail();
       to.kind = from.kind;
-      to.count = from.count;
-      if (from.count <= 0 || !from.values) continue;
+      if (from.count <= 0 || !from.values) {
+        to.count = from.count;
+        continue;
+      }
       const size_t bytes = ValueSize(from.kind) * size_t(from.count);
       to.values = MM_ALLOC(bytes, true);
+      if (!to.values) return fail();
+      to.count = from.count;
       if (from.kind == LAYER_EFFECT_PARAM_SPRITE) {
         auto* texts = static_cast<char* const*>(from.values);
         auto* copies = static_cast<char**>(to.values);
-        for (int32_t k = 0; k < from.count; ++k) copies[k] = DupText(texts[k]);
+        for (int32_t k = 0; k < from.count; ++k) {
+          copies[k] = DupText(texts[k]);
+          if (texts[k] && !copies[k]) return fail();
+        }
       } else {
         memcpy(to.values, from.values, bytes);
       }

@@ -126,7 +126,7 @@ struct CTilemapElement : CLayerElement {
 
   // Changes the size (tilemap.cpp): the overlapping part of the grid is kept, new cells are
   // empty; a width or height below 2 becomes 1. False, with nothing changed, when the new grid
-  // would pass the largest tilemap.
+  // would pass the largest tilemap or there is no memory for it.
   bool Resize(int32_t newWidth, int32_t newHeight);
 };
 
@@ -195,7 +195,8 @@ struct LayerEffectInfo {
   LayerEffectParam* params = nullptr;
   bool singleLayer = true;  // 1 for a layer of any type with an effect, 0 for an effect layer
 
-  // A deep copy (every text and value array duplicated); null for null.
+  // A deep copy (every text and value array duplicated); null for null, and without memory for
+  // any part of it.
   static LayerEffectInfo* Copy(const LayerEffectInfo* src);
   static void Free(LayerEffectInfo* info);
 };

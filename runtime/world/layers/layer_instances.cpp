@@ -37,6 +37,9 @@ void DropElement(RoomLayers& rl, CLayerElement* e) {
 void Layer_PlaceInstance(CRoom* room, CInstance* inst) {
   if (!room || !inst || !GeneralInfo_Get().newerBehaviour) return;
   if (inst->instanceFlags & INSTANCE_FLAG_ON_LAYER) return;
+  // An instance's layer and its element are the room's index of an instance it has: made
+  // whatever bound the allocation meter holds.
+  MemoryMeterGrant grant;
   CLayer* l = inst->layerId != -1 ? Layer_FindById(room, inst->layerId) : nullptr;
   if (!l) {
     const int32_t depth = LayerDepthOf(inst->depth);
@@ -55,7 +58,9 @@ void Layer_AddInstance(CRoom* room, CLayer* layer, CInstance* inst) {
     return;
   }
   if (!e) {
+    MemoryMeterGrant grant;  // as for Layer_PlaceInstance
     e = static_cast<CInstanceElement*>(Layer_NewElement(LAYER_ELEMENT_INSTANCE));
+    if (!e) return;  // the heap is exhausted: the instance stays off every layer
     e->id = Layer_System().elementIdCounter++;
     e->instanceId = inst->id;
   }

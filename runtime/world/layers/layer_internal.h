@@ -115,6 +115,8 @@ struct LayerSystem {
   LayerPool<TileBlock> tileBlocks;
 };
 LayerSystem& Layer_System();
+// Takes a layer out of the room (when given) and returns it to its pool with what it owns.
+void Layer_GiveBack(CRoom* room, CLayer* layer);
 // Returns an element to its kind's pool (its owned parts already released).
 void Layer_ReturnElement(CLayerElement* element);
 // CRoom::DeleteElement on a room's layer state (the element's own layer is used).

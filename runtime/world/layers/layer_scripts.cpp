@@ -27,25 +27,28 @@ bool IsNumber(const RValue& v) {
 }
 
 // Stores a counted copy of value into the layer's slot, the proxy made first for an object value
-// and the store seen by the write barrier with the proxy as holder.
-void StoreValue(CLayer* l, RValue& slot, const RValue& value) {
+// and the store seen by the write barrier with the proxy as holder. An object value is not
+// stored without its proxy (nothing would keep it alive): false then, the slot as it was.
+bool StoreValue(CLayer* l, RValue& slot, const RValue& value) {
   const bool object = value.Kind() == VALUE_OBJECT && value.pObj;
   if (object && !l->gcProxy) {
     l->gcProxy = new Layer_GCProxy(l);
+    if (!l->gcProxy) return false;
     GC_KeepAlive(l->gcProxy);
   }
   if (l->gcProxy) GC_PushRoot(l->gcProxy);
   RValue::Assign(slot, value);
   if (object && l->gcProxy) GC_WriteBarrier(GC_TopRoot(), value.pObj);
   if (l->gcProxy) GC_PopRoots(1);
+  return true;
 }
 
-void SetScript(CLayer* l, RValue& slot, const RValue& value, const char* builtin) {
+bool SetScript(CLayer* l, RValue& slot, const RValue& value, const char* builtin) {
   if (!IsNumber(value) && !Object_IsMethodValue(value)) {
     Error_Report("%s :: invalid script reference", builtin);
-    return;
+    return false;
   }
-  StoreValue(l, slot, value);
+  return StoreValue(l, slot, value);
 }
 }  // namespace
 
@@ -58,9 +61,9 @@ CLayer::CLayer() {
   effect.ConstructUndefined();
 }
 
-void CLayer::SetBeginScript(const RValue& value) { SetScript(this, beginScript, value, "layer_script_begin"); }
-void CLayer::SetEndScript(const RValue& value) { SetScript(this, endScript, value, "layer_script_end"); }
-void CLayer::SetEffect(const RValue& value) { StoreValue(this, effect, value); }
+bool CLayer::SetBeginScript(const RValue& value) { return SetScript(this, beginScript, value, "layer_script_begin"); }
+bool CLayer::SetEndScript(const RValue& value) { return SetScript(this, endScript, value, "layer_script_end"); }
+bool CLayer::SetEffect(const RValue& value) { return StoreValue(this, effect, value); }
 
 void CLayer::Free() {
   if (ownsName) MM_FREE(const_cast<char*>(name));
@@ -102,7 +105,12 @@ CInstance* Layer_GetScriptInstance() { return Layer_System().scriptInstance; }
 
 CInstance* Layer_EnsureScriptInstance() {
   LayerSystem& s = Layer_System();
-  if (!s.scriptInstance) s.scriptInstance = new CInstance(0, 0, 0, Object_GetInternalIndex());
+  if (!s.scriptInstance) {
+    // One for the run, made whatever bound the allocation meter holds: every layer script runs
+    // with it as self.
+    MemoryMeterGrant grant;
+    s.scriptInstance = new CInstance(0, 0, 0, Object_GetInternalIndex());
+  }
   return s.scriptInstance;
 }
 

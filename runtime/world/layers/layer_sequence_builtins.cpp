@@ -77,6 +77,7 @@ void F_SeqCreate(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
     return;
   }
   CSequenceElement* e = Layer_NewSequenceElement();
+  if (!e) return;
   e->x = float(TdGR(args, 1));
   e->y = float(TdGR(args, 2));
   e->sequenceIndex = s->index;

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "runtime/core/console.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/graphics/vertex_builder.h"
@@ -194,8 +195,21 @@ CLayer* Layer_Create(CRoom* room, int32_t depth, const char* name) {
   if (l && name) {
     l->name = MemoryManager_StrDup(name);
     l->ownsName = true;
+    if (!l->name) {
+      Layer_GiveBack(room, l);
+      return nullptr;
+    }
   }
   return l;
+}
+
+void Layer_GiveBack(CRoom* room, CLayer* layer) {
+  if (room) {
+    DropLayer(room->layers, layer);
+    return;
+  }
+  layer->Free();
+  Layer_System().layers.Return(layer);
 }
 
 CLayer* Layer_CreateDynamic(CRoom* room, int32_t depth) { return NewRuntimeLayer(room, depth, true); }
@@ -206,6 +220,9 @@ void Layer_InsertByDepth(CRoom* room, CLayer* layer) {
   CLayer* before = rl.head;
   while (before && before->depth <= layer->depth) before = before->next;
   LayerList_LinkBefore(rl, layer, before);
+  // The map is the room's index of a layer it has: it grows whatever bound the allocation meter
+  // holds, so that every layer in the list is found by its id.
+  MemoryMeterGrant grant;
   rl.layerMap.Insert(layer->id, layer);
 }
 
@@ -297,12 +314,12 @@ RoomLayers::~RoomLayers() {
   MM_FREE(sequenceElements);
 }
 
-void RoomLayers::AddSequenceElement(int32_t id) {
-  if (sequenceCount == sequenceCapacity) {
-    sequenceCapacity = sequenceCapacity ? sequenceCapacity * 2 : 1;
-    sequenceElements = static_cast<int32_t*>(MM_REALLOC(sequenceElements, sizeof(int32_t) * size_t(sequenceCapacity)));
-  }
+bool RoomLayers::AddSequenceElement(int32_t id) {
+  if (sequenceCount == sequenceCapacity &&
+      !MM_GrowArray(sequenceElements, sequenceCapacity, sequenceCapacity ? sequenceCapacity * 2 : 1))
+    return false;
   sequenceElements[sequenceCount++] = id;
+  return true;
 }
 
 void RoomLayers::RemoveSequenceElement(int32_t id) {

@@ -5,9 +5,10 @@
 #include "runtime/world/rooms/running_room.h"
 
 namespace {
+// Null without memory for it (the adders then add nothing and answer -1).
 CParticleSystemElement* NewElement(int32_t system) {
   CParticleSystemElement* e = Layer_NewParticleSystemElement();
-  e->systemIndex = system;
+  if (e) e->systemIndex = system;
   return e;
 }
 }  // namespace

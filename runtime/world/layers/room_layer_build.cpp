@@ -11,6 +11,7 @@
 #include "runtime/data/data_image.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/objects/object.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
@@ -25,6 +26,8 @@ namespace {
 struct In {
   const DataChunk& c;
   bool ok = true;
+  bool noMemory = false;  // what failed was the memory for what was read, not the record
+  void OutOfMemory() { ok = false, noMemory = true; }
   uint32_t U32(uint32_t at) {
     uint32_t v = 0;
     if (!c.Word(at, &v)) ok = false;
@@ -84,8 +87,10 @@ LayerEffectInfo* BuildEffect(In& in, uint32_t typeAt, uint32_t params, int32_t c
     if (!in.ok) break;
     if (IsImageName(value)) continue;
     if (!previous || !name || strcmp(previous, name) != 0) {
-      info->params = static_cast<LayerEffectParam*>(
-          MM_REALLOC(info->params, sizeof(LayerEffectParam) * size_t(info->paramCount + 1)));
+      if (!MM_ResizeArray(info->params, uint64_t(info->paramCount) + 1)) {
+        in.OutOfMemory();
+        break;
+      }
       LayerEffectParam& p = info->params[info->paramCount++];
       p = LayerEffectParam{};
       p.name = MemoryManager_StrDup(name ? name : "");
@@ -94,8 +99,13 @@ LayerEffectInfo* BuildEffect(In& in, uint32_t typeAt, uint32_t params, int32_t c
     previous = name;
     LayerEffectParam& p = info->params[info->paramCount - 1];
     if (p.kind == LAYER_EFFECT_PARAM_SPRITE) {
-      p.values = MM_REALLOC(p.values, sizeof(char*) * size_t(p.count + 1));
-      static_cast<char**>(p.values)[p.count++] = MemoryManager_StrDup(value ? value : "");
+      auto* texts = static_cast<char**>(p.values);
+      if (!MM_ResizeArray(texts, uint64_t(p.count) + 1)) {
+        in.OutOfMemory();
+        break;
+      }
+      p.values = texts;
+      texts[p.count++] = MemoryManager_StrDup(value ? value : "");
       continue;
     }
     float add[4] = {0, 0, 0, 0};
@@ -106,8 +116,13 @@ LayerEffectInfo* BuildEffect(In& in, uint32_t typeAt, uint32_t params, int32_t c
     } else {
       add[0] = value ? float(strtod(value, nullptr)) : 0;
     }
-    p.values = MM_REALLOC(p.values, sizeof(float) * size_t(p.count + n));
-    memcpy(static_cast<float*>(p.values) + p.count, add, sizeof(float) * size_t(n));
+    auto* numbers = static_cast<float*>(p.values);
+    if (!MM_ResizeArray(numbers, uint64_t(p.count) + uint64_t(n))) {
+      in.OutOfMemory();
+      break;
+    }
+    p.values = numbers;
+    memcpy(numbers + p.count, add, sizeof(float) * size_t(n));
     p.count += n;
   }
   return info;
@@ -127,6 +142,7 @@ void BuildAssets(CRoom* room, CLayer* l, In& in, uint32_t at) {
   for (int32_t i = 0; i < n && in.Record(in.U32(first + 4 * uint32_t(i)), 48); ++i) {
     const uint32_t r = in.U32(first + 4 * uint32_t(i));
     auto* t = static_cast<CTileElement*>(Layer_NewElement(LAYER_ELEMENT_TILE));
+    if (!t) return in.OutOfMemory();
     t->visible = true;
     t->x = float(in.I32(r));
     t->y = float(in.I32(r + 4));
@@ -145,6 +161,7 @@ void BuildAssets(CRoom* room, CLayer* l, In& in, uint32_t at) {
   for (int32_t i = 0; i < n && in.Record(in.U32(first + 4 * uint32_t(i)), 44); ++i) {
     const uint32_t r = in.U32(first + 4 * uint32_t(i));
     auto* s = static_cast<CSpriteElement*>(Layer_NewElement(LAYER_ELEMENT_SPRITE));
+    if (!s) return in.OutOfMemory();
     s->name = in.Text(in.U32(r));
     s->spriteIndex = in.I32(r + 4);
     s->x = float(in.I32(r + 8));
@@ -162,6 +179,7 @@ void BuildAssets(CRoom* room, CLayer* l, In& in, uint32_t at) {
   for (int32_t i = 0; i < n && in.Record(in.U32(first + 4 * uint32_t(i)), 44); ++i) {
     const uint32_t r = in.U32(first + 4 * uint32_t(i));
     CSequenceElement* s = Layer_NewSequenceElement();
+    if (!s) return in.OutOfMemory();
     s->name = in.Text(in.U32(r));
     s->sequenceIndex = in.I32(r + 4);
     s->x = float(in.I32(r + 8));
@@ -180,6 +198,7 @@ void BuildAssets(CRoom* room, CLayer* l, In& in, uint32_t at) {
   for (int32_t i = 0; i < n && in.Record(in.U32(first + 4 * uint32_t(i)), 32); ++i) {
     const uint32_t r = in.U32(first + 4 * uint32_t(i));
     CParticleSystemElement* p = Layer_NewParticleSystemElement();
+    if (!p) return in.OutOfMemory();
     p->name = in.Text(in.U32(r));
     p->systemIndex = -1;
     p->assetIndex = in.I32(r + 4);
@@ -233,6 +252,10 @@ bool Layer_BuildFromRoomData(CRoom* room, const DataChunk& c, uint32_t listOffse
       return false;
     }
     CLayer* l = Layer_System().layers.Take();
+    if (!l) {
+      in.OutOfMemory();
+      break;
+    }
     new (l) CLayer();
     l->name = in.Text(in.U32(at));
     l->id = in.I32(at + 4);
@@ -253,7 +276,12 @@ bool Layer_BuildFromRoomData(CRoom* room, const DataChunk& c, uint32_t listOffse
       case 1: {
         if (!in.Record(data, 40)) break;
         auto* b = static_cast<CBackgroundElement*>(Layer_NewElement(LAYER_ELEMENT_BACKGROUND));
-        auto* p = new BackgroundElementProps;
+        auto* p = b ? new BackgroundElementProps : nullptr;
+        if (!p) {
+          if (b) Layer_ReturnElement(b);
+          in.OutOfMemory();
+          break;
+        }
         p->visible = in.U32(data) != 0;
         p->foreground = in.U32(data + 4) != 0;
         p->spriteIndex = in.I32(data + 8);
@@ -277,6 +305,10 @@ bool Layer_BuildFromRoomData(CRoom* room, const DataChunk& c, uint32_t listOffse
         }
         for (int32_t k = 0; k < n; ++k) {
           auto* e = static_cast<CInstanceElement*>(Layer_NewElement(LAYER_ELEMENT_INSTANCE));
+          if (!e) {
+            in.OutOfMemory();
+            break;
+          }
           e->instanceId = in.I32(data + 4 + 4 * uint32_t(k));
           AddAssetElement(room, l, e);
         }
@@ -296,8 +328,17 @@ bool Layer_BuildFromRoomData(CRoom* room, const DataChunk& c, uint32_t listOffse
           break;
         }
         auto* t = static_cast<CTilemapElement*>(Layer_NewElement(LAYER_ELEMENT_TILEMAP));
+        if (!t) {
+          in.OutOfMemory();
+          break;
+        }
         t->tileset = tileset;
-        if (cells > 0 && Tilemap_CreateCells(t, w, h)) memcpy(t->cells, cellBytes, size_t(cells) * 4);
+        if (cells > 0 && !Tilemap_CreateCells(t, w, h)) {
+          Layer_ReturnElement(t);  // the size was checked: what failed is the memory for the cells
+          in.OutOfMemory();
+          break;
+        }
+        if (cells > 0) memcpy(t->cells, cellBytes, size_t(cells) * 4);
         t->width = w;
         t->height = h;
         t->name = l->name;
@@ -310,12 +351,11 @@ bool Layer_BuildFromRoomData(CRoom* room, const DataChunk& c, uint32_t listOffse
       default: break;
     }
   }
-  if (!in.ok) *error = "a layer record lies outside the file";
+  if (!in.ok) *error = in.noMemory ? "no memory for the room's layers" : "a layer record lies outside the file";
   return in.ok;
 }
 
 namespace {
-void CopyValue(CLayer* l, const RValue& v, void (CLayer::*set)(const RValue&)) { (l->*set)(v); }
 
 bool WantsScriptInstance(const RValue& v) {
   if (Object_IsMethodValue(v)) return true;
@@ -328,65 +368,80 @@ bool WantsScriptInstance(const RValue& v) {
   }
 }
 
-CLayerElement* CopyElement(const CLayerElement* e) {
+// A copy of the element for another room; null for a kind that is not copied (a background
+// without its properties, a tile list), and with *short set without memory for it.
+CLayerElement* CopyElement(const CLayerElement* e, bool* shortOfMemory) {
   CLayerElement* n = nullptr;
   switch (e->kind) {
+    case LAYER_ELEMENT_BACKGROUND:
+      if (!static_cast<const CBackgroundElement*>(e)->props) return nullptr;
+      [[fallthrough]];
+    case LAYER_ELEMENT_INSTANCE:
+    case LAYER_ELEMENT_SPRITE:
+    case LAYER_ELEMENT_TILEMAP:
+    case LAYER_ELEMENT_PARTICLESYSTEM:
+    case LAYER_ELEMENT_TILE:
+    case LAYER_ELEMENT_SEQUENCE:
+      n = Layer_NewElement(e->kind);
+      break;
+    default: return nullptr;  // a tile list is made only by the run-time tile builtins
+  }
+  if (!n) {
+    *shortOfMemory = true;
+    return nullptr;
+  }
+  switch (e->kind) {
     case LAYER_ELEMENT_BACKGROUND: {
-      auto* s = static_cast<const CBackgroundElement*>(e);
-      if (!s->props) return nullptr;
-      auto* d = static_cast<CBackgroundElement*>(Layer_NewElement(e->kind));
-      d->props = new BackgroundElementProps(*s->props);
-      n = d;
+      auto* d = static_cast<CBackgroundElement*>(n);
+      d->props = new BackgroundElementProps(*static_cast<const CBackgroundElement*>(e)->props);
+      if (!d->props) {
+        Layer_ReturnElement(d);
+        *shortOfMemory = true;
+        return nullptr;
+      }
       break;
     }
-    case LAYER_ELEMENT_INSTANCE: {
-      auto* d = static_cast<CInstanceElement*>(Layer_NewElement(e->kind));
-      d->instanceId = static_cast<const CInstanceElement*>(e)->instanceId;
-      n = d;
+    case LAYER_ELEMENT_INSTANCE:
+      static_cast<CInstanceElement*>(n)->instanceId = static_cast<const CInstanceElement*>(e)->instanceId;
       break;
-    }
-    case LAYER_ELEMENT_TILELIST: return nullptr;  // made only by the run-time tile builtins
     case LAYER_ELEMENT_SPRITE: {
-      auto* d = static_cast<CSpriteElement*>(Layer_NewElement(e->kind));
+      auto* d = static_cast<CSpriteElement*>(n);
       *d = *static_cast<const CSpriteElement*>(e);
       d->framePosition = d->imageIndex;
-      n = d;
       break;
     }
     case LAYER_ELEMENT_TILEMAP: {
       auto* s = static_cast<const CTilemapElement*>(e);
-      auto* d = static_cast<CTilemapElement*>(Layer_NewElement(e->kind));
+      auto* d = static_cast<CTilemapElement*>(n);
       d->tileset = s->tileset;
       d->x = s->x;
       d->y = s->y;
       d->frame = s->frame;
-      if (s->cells && Tilemap_CreateCells(d, s->width, s->height))
+      if (s->cells) {
+        if (!Tilemap_CreateCells(d, s->width, s->height)) {
+          Layer_ReturnElement(d);
+          *shortOfMemory = true;
+          return nullptr;
+        }
         memcpy(d->cells, s->cells, sizeof(uint32_t) * size_t(s->width) * size_t(s->height));
+      }
       d->width = s->width;
       d->height = s->height;
-      n = d;
       break;
     }
-    case LAYER_ELEMENT_PARTICLESYSTEM: {
-      CParticleSystemElement* d = Layer_NewParticleSystemElement();
-      *d = *static_cast<const CParticleSystemElement*>(e);
-      n = d;
+    case LAYER_ELEMENT_PARTICLESYSTEM:
+      *static_cast<CParticleSystemElement*>(n) = *static_cast<const CParticleSystemElement*>(e);
       break;
-    }
-    case LAYER_ELEMENT_TILE: {
-      auto* d = static_cast<CTileElement*>(Layer_NewElement(e->kind));
-      *d = *static_cast<const CTileElement*>(e);
-      n = d;
+    case LAYER_ELEMENT_TILE:
+      *static_cast<CTileElement*>(n) = *static_cast<const CTileElement*>(e);
       break;
-    }
     case LAYER_ELEMENT_SEQUENCE: {
-      CSequenceElement* d = Layer_NewSequenceElement();
+      auto* d = static_cast<CSequenceElement*>(n);
       *d = *static_cast<const CSequenceElement*>(e);
       d->changeFlags = 0;
-      n = d;
       break;
     }
-    default: return nullptr;
+    default: break;
   }
   // Links and state of the copy are its own.
   n->id = e->id;
@@ -398,12 +453,13 @@ CLayerElement* CopyElement(const CLayerElement* e) {
 }
 }  // namespace
 
-void Layer_CopyRoomLayers(CRoom* live, const CRoom* asset) {
-  if (!live || !asset) return;
+bool Layer_CopyRoomLayers(CRoom* live, const CRoom* asset) {
+  if (!live || !asset) return false;
   Layer_FreeAll(live);
   Room_ClearEffectLayers(live);
   for (const CLayer* a = asset->layers.head; a; a = a->next) {
     CLayer* l = Layer_System().layers.Take();
+    if (!l) return false;
     new (l) CLayer();
     l->id = a->id;
     l->depth = a->depth;
@@ -413,26 +469,34 @@ void Layer_CopyRoomLayers(CRoom* live, const CRoom* asset) {
     l->vSpeed = a->vSpeed;
     l->visible = a->visible;
     l->dynamic = a->dynamic;
-    CopyValue(l, a->beginScript, &CLayer::SetBeginScript);
-    CopyValue(l, a->endScript, &CLayer::SetEndScript);
-    l->effectApplied = a->effectApplied;
-    l->effectEnabled = a->effectEnabled;
-    l->SetEffect(a->effect);
-    l->shader = a->shader;
-    if (a->effect.Kind() == VALUE_OBJECT && a->effect.pObj) Room_AddEffectLayer(live, l->id);
-    l->effectInfo = LayerEffectInfo::Copy(a->effectInfo);
-    if ((WantsScriptInstance(a->beginScript) || WantsScriptInstance(a->endScript)) && !Layer_GetScriptInstance())
-      Layer_EnsureScriptInstance();
+    // The layer joins the room first, so that the room frees it with what it holds so far when
+    // a part finds no memory.
+    Layer_InsertByDepth(live, l);
     if (a->ownsName && a->name) {
       l->name = MemoryManager_StrDup(a->name);
       l->ownsName = true;
+      if (!l->name) return false;
     } else {
       l->name = a->name;
     }
-    Layer_InsertByDepth(live, l);
-    for (const CLayerElement* e = a->elementHead; e; e = e->next)
-      if (CLayerElement* copy = CopyElement(e)) live->AddElementToLayer(l, copy, false);
+    l->effectApplied = a->effectApplied;
+    l->effectEnabled = a->effectEnabled;
+    l->shader = a->shader;
+    if (!l->SetBeginScript(a->beginScript) || !l->SetEndScript(a->endScript)) return false;
+    // A layer with an effect is on the room's list of effect layers.
+    const bool effect = a->effect.Kind() == VALUE_OBJECT && a->effect.pObj;
+    if ((effect && !Room_AddEffectLayer(live, l->id)) || !l->SetEffect(a->effect)) return false;
+    l->effectInfo = LayerEffectInfo::Copy(a->effectInfo);
+    if (a->effectInfo && !l->effectInfo) return false;
+    if ((WantsScriptInstance(a->beginScript) || WantsScriptInstance(a->endScript)) && !Layer_GetScriptInstance())
+      Layer_EnsureScriptInstance();
+    bool shortOfMemory = false;
+    for (const CLayerElement* e = a->elementHead; e; e = e->next) {
+      if (CLayerElement* copy = CopyElement(e, &shortOfMemory)) live->AddElementToLayer(l, copy, false);
+      if (shortOfMemory) return false;
+    }
   }
+  return true;
 }
 
 void Room_InstantiateLayers(CRoom* room) {

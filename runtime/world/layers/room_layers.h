@@ -29,6 +29,7 @@ struct RoomLayers {
   // Deletes every layer and element still held (as Layer_FreeAll) and frees the id list.
   ~RoomLayers();
 
-  void AddSequenceElement(int32_t id);
+  // False, with the list as it was, without memory for its growth.
+  [[nodiscard]] bool AddSequenceElement(int32_t id);
   void RemoveSequenceElement(int32_t id);
 };

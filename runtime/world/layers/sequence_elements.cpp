@@ -46,15 +46,20 @@ CSequenceInstance* SequenceElement_Instance(const CSequenceElement* e) {
 }
 
 bool Layer_InstantiateSequenceElement(CRoom* room, CSequenceElement* e) {
+  // Listed first: an element the list has no memory for gets no instance.
+  if (!room->layers.AddSequenceElement(e->id)) {
+    OutputConsole().Output("Couldn't create new sequence instance for layer element\n");
+    return false;
+  }
   CSequenceInstance* inst = CSequenceManager::CreateInstance();
   if (!inst) {
+    room->layers.RemoveSequenceElement(e->id);
     OutputConsole().Output("Couldn't create new sequence instance for layer element\n");
     return false;
   }
   inst->sequenceIndex = e->sequenceIndex;
   inst->headPosition = e->headPosition;
   if (CSequenceManager::GetSequence(e->sequenceIndex)) inst->speedScale = e->speedScale;
-  room->layers.AddSequenceElement(e->id);
   e->instanceIndex = inst->index;
   Sequence_PerformInstanceEvent(inst, 0, 0);
   return true;
@@ -70,6 +75,7 @@ void Layer_AddRoomSequences(CRoom* room, const int32_t* indices, uint32_t count)
     const int32_t index = indices[i];
     if (index < 0 || index >= table.count || !table.Get(index)) continue;
     CSequenceElement* e = Layer_NewSequenceElement();
+    if (!e) return;  // no memory for the rest
     e->sequenceIndex = index;
     e->instanceIndex = -1;
     e->x = e->y = 0;

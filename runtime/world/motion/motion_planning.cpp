@@ -18,7 +18,8 @@ struct PathWriter {
   CPath* path;
   std::vector<PathPoint> points;
   void Add(float x, float y) { points.push_back({x, y, 100}); }
-  void Write() { path->SetStraightOpenPoints(points.data(), int32_t(points.size())); }
+  // False, with the path as it was, without memory for its points.
+  bool Write() { return path->SetStraightOpenPoints(points.data(), int32_t(points.size())); }
 };
 
 // The instance's position, put back (with its direction) when the scope ends.
@@ -149,8 +150,7 @@ bool Motion_LinearPath(CInstance* in, CPath* path, float goalX, float goalY, flo
     out.Add(in->x, in->y);
   }
   if (reached) out.Add(goalX, goalY);
-  out.Write();
-  return reached;
+  return out.Write() && reached;
 }
 
 bool Motion_PotentialPath(CInstance* in, CPath* path, float goalX, float goalY, float s, float factor,
@@ -186,6 +186,5 @@ bool Motion_PotentialPath(CInstance* in, CPath* path, float goalX, float goalY, 
     previous = length;
   }
   if (reached) out.Add(goalX, goalY);
-  out.Write();
-  return reached;
+  return out.Write() && reached;
 }

@@ -8,6 +8,7 @@
 #include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/value.h"
 #include "runtime/data/general_info.h"
 #include "runtime/ds/ds_grid.h"
@@ -32,21 +33,25 @@ struct GridSearchQueue {
   int32_t capacity = 0, head = 0, tail = 0, count = 0;
 
   void Clear() { head = tail = count = 0; }
-  void Grow() {
+  // False, with the ring as it was, without memory for the bigger one.
+  bool Grow() {
     const int32_t bigger = capacity ? capacity * 2 : 4096;
     auto* fresh = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * size_t(bigger), false));
+    if (!fresh) return false;
     for (int32_t i = 0; i < count; ++i) fresh[i] = items[(head + i) & (capacity - 1)];
     MM_FREE(items);
     items = fresh;
     capacity = bigger;
     head = 0;
     tail = count;
+    return true;
   }
-  void Push(int32_t cell) {
-    if (!capacity || ((tail + 1) & (capacity - 1)) == head) Grow();
+  [[nodiscard]] bool Push(int32_t cell) {
+    if ((!capacity || ((tail + 1) & (capacity - 1)) == head) && !Grow()) return false;
     items[tail] = cell;
     tail = (tail + 1) & (capacity - 1);
     ++count;
+    return true;
   }
   int32_t Pop() {
     const int32_t cell = items[head];
@@ -123,9 +128,11 @@ bool CGrid::FindPath(CPath* path, int32_t xstart, int32_t ystart, int32_t xgoal,
   GridSearchQueue& q = SearchQueue();
   v[start] = 1;
   q.Clear();
-  q.Push(start);
+  // A search whose queue has no memory to grow ends there, finding no path (the path is left
+  // as it was).
+  bool queued = q.Push(start);
   bool found = false;
-  while (q.count > 0) {
+  while (queued && q.count > 0) {
     const int32_t c = q.Pop();
     if (c == goal) {
       found = true;
@@ -139,7 +146,7 @@ bool CGrid::FindPath(CPath* path, int32_t xstart, int32_t ystart, int32_t xgoal,
     const bool rightOpen = col < columns - 1 && v[c + rows] == 0;
     auto visit = [&](int32_t cell) {
       v[cell] = next;
-      q.Push(cell);
+      queued = queued && q.Push(cell);
     };
     if (leftOpen) visit(c - rows);
     if (rightOpen) visit(c + rows);
@@ -188,7 +195,7 @@ bool CGrid::FindPath(CPath* path, int32_t xstart, int32_t ystart, int32_t xgoal,
     if (found) {
       points.push_back({float(xstart), float(ystart), 100});
       for (size_t i = 0, j = points.size() - 1; i < j; ++i, --j) std::swap(points[i], points[j]);
-      path->SetStraightOpenPoints(points.data(), int32_t(points.size()));
+      found = path->SetStraightOpenPoints(points.data(), int32_t(points.size()));
     }
   }
   for (int32_t i = 0; i < n; ++i)
@@ -210,16 +217,21 @@ int32_t MPGrid_Create(int32_t left, int32_t top, int32_t columns, int32_t rows, 
     return -1;
   }
   auto* storage = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * size_t(columns) * size_t(rows), true));
+  if (!storage) {
+    Error_Report("mp_grid_create :: no memory for a grid of %d x %d cells", columns, rows);
+    return -1;
+  }
   auto* grid = new CGrid(left, top, columns, rows, cellWidth, cellHeight, storage);
   std::vector<CGrid*>& grids = GridTable();
-  for (size_t i = 0; i < grids.size(); ++i) {
-    if (!grids[i]) {
-      grids[i] = grid;
-      return int32_t(i);
-    }
-  }
-  grids.push_back(grid);
-  return int32_t(grids.size() - 1);
+  size_t index = 0;
+  while (index < grids.size() && grids[index]) ++index;
+  if (index == grids.size())
+    grids.push_back(grid);
+  else
+    grids[index] = grid;
+  // A failed bounded run (a debugger's watch) takes back the grids it made.
+  Metered_NoteCreated([](int64_t made) { MPGrid_Destroy(int32_t(made)); }, int64_t(index));
+  return int32_t(index);
 }
 
 CGrid* MPGrid_Get(int32_t id) {

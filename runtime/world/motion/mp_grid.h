@@ -49,7 +49,7 @@ constexpr int64_t kMPGridMaxCells = int64_t(1) << 24;
 
 // A new grid in the first empty slot; its id. Sizes that are not positive, or more cells than
 // kMPGridMaxCells, are refused with "mp_grid_create :: ..." through the error report (-1 when
-// the report returns).
+// the report returns), as is a grid there is no memory for.
 int32_t MPGrid_Create(int32_t left, int32_t top, int32_t columns, int32_t rows, int32_t cellWidth, int32_t cellHeight);
 CGrid* MPGrid_Get(int32_t id);
 void MPGrid_Destroy(int32_t id);

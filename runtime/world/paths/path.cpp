@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "runtime/core/convert.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/world/paths/path.h"
 
@@ -37,6 +38,7 @@ bool CPath::LoadFromChunk(const DataChunk& c, uint32_t record, uint32_t index) {
   m_precision = int32_t(words[2]);
   if (count > 0) {
     m_points = static_cast<PathPoint*>(MM_ALLOC(sizeof(PathPoint) * size_t(count), false));
+    if (!m_points) return false;
     memcpy(m_points, points, sizeof(PathPoint) * size_t(count));
   }
   m_pointCount = m_pointCapacity = count;
@@ -44,55 +46,69 @@ bool CPath::LoadFromChunk(const DataChunk& c, uint32_t record, uint32_t index) {
   // than the budget could pay for) and charged before they are made.
   const int64_t samples = CountSamples(int64_t(c.BudgetLeft() / sizeof(PathSample)));
   if (!c.Charge(uint64_t(samples) * sizeof(PathSample), "path", index)) return false;
-  m_samples = static_cast<PathSample*>(MM_REALLOC(m_samples, sizeof(PathSample) * size_t(samples ? samples : 1)));
-  m_sampleCapacity = int32_t(samples ? samples : 1);
+  if (!MM_GrowArray(m_samples, m_sampleCapacity, int32_t(samples ? samples : 1))) return false;
   Rebuild();
   return true;
 }
 
-void CPath::Assign(const CPath& other) {
-  if (&other == this) return;
+bool CPath::Assign(const CPath& other) {
+  if (&other == this) return true;
+  // The points and the samples (the other path's, rebuilt from the same points) are both made
+  // before anything changes.
+  PathPoint* points = nullptr;
+  const int32_t count = other.m_pointCount;
+  if (count > 0) {
+    points = static_cast<PathPoint*>(MM_ALLOC(sizeof(PathPoint) * size_t(count), false));
+    if (!points) return false;
+    memcpy(points, other.m_points, sizeof(PathPoint) * size_t(count));
+  }
+  PathSample* samples = nullptr;
+  const int32_t sampled = other.m_sampleCount;
+  if (sampled > 0) {
+    samples = static_cast<PathSample*>(MM_ALLOC(sizeof(PathSample) * size_t(sampled), false));
+    if (!samples) {
+      MM_FREE(points);
+      return false;
+    }
+    memcpy(samples, other.m_samples, sizeof(PathSample) * size_t(sampled));
+  }
   m_kind = other.m_kind;
   m_closed = other.m_closed;
   m_precision = other.m_precision;
   MM_FREE(m_points);
-  m_points = nullptr;
-  m_pointCount = m_pointCapacity = other.m_pointCount;
-  if (m_pointCount > 0) {
-    m_points = static_cast<PathPoint*>(MM_ALLOC(sizeof(PathPoint) * size_t(m_pointCount), false));
-    memcpy(m_points, other.m_points, sizeof(PathPoint) * size_t(m_pointCount));
-  }
-  Rebuild();
+  m_points = points;
+  m_pointCount = m_pointCapacity = count;
+  MM_FREE(m_samples);
+  m_samples = samples;
+  m_sampleCount = m_sampleCapacity = sampled;
+  m_length = other.m_length;
+  return true;
 }
 
-void CPath::Append(const CPath* other) {
-  if (!other || other->m_pointCount == 0) return;
+bool CPath::Append(const CPath* other) {
+  if (!other || other->m_pointCount == 0) return true;
   const int32_t added = other->m_pointCount;  // read first: `other` may be this path
+  if (added > INT32_MAX - m_pointCount) return false;
   const int32_t total = m_pointCount + added;
-  if (total > m_pointCapacity) {
-    m_points = static_cast<PathPoint*>(MM_REALLOC(m_points, sizeof(PathPoint) * size_t(total)));
-    m_pointCapacity = total;
-  }
+  if (!MM_GrowArray(m_points, m_pointCapacity, total)) return false;
   memmove(m_points + m_pointCount, other->m_points, sizeof(PathPoint) * size_t(added));
   m_pointCount = total;
   Rebuild();
+  return true;
 }
 
 int32_t CPath::AddPoint(float x, float y, float speed) {
-  InsertPoint(m_pointCount, x, y, speed);
-  return m_pointCount - 1;
+  return InsertPoint(m_pointCount, x, y, speed) ? m_pointCount - 1 : -1;
 }
 
-void CPath::InsertPoint(int32_t index, float x, float y, float speed) {
-  if (index < 0 || index > m_pointCount) return;
-  if (m_pointCount >= m_pointCapacity) {
-    m_pointCapacity = m_pointCount + 1 + 5;
-    m_points = static_cast<PathPoint*>(MM_REALLOC(m_points, sizeof(PathPoint) * size_t(m_pointCapacity)));
-  }
+bool CPath::InsertPoint(int32_t index, float x, float y, float speed) {
+  if (index < 0 || index > m_pointCount) return false;
+  if (m_pointCount >= m_pointCapacity && !MM_GrowArray(m_points, m_pointCapacity, m_pointCount + 1 + 5)) return false;
   memmove(m_points + index + 1, m_points + index, sizeof(PathPoint) * size_t(m_pointCount - index));
   m_points[index] = PathPoint{x, y, speed};
   ++m_pointCount;
   Rebuild();
+  return true;
 }
 
 void CPath::ChangePoint(int32_t index, float x, float y, float speed) {
@@ -118,17 +134,15 @@ void CPath::Clear() {
   m_length = 0;
 }
 
-void CPath::SetStraightOpenPoints(const PathPoint* points, int32_t count) {
+bool CPath::SetStraightOpenPoints(const PathPoint* points, int32_t count) {
   if (count < 0) count = 0;
-  if (count > m_pointCapacity) {
-    m_pointCapacity = count;
-    m_points = static_cast<PathPoint*>(MM_REALLOC(m_points, sizeof(PathPoint) * size_t(m_pointCapacity)));
-  }
+  if (!MM_GrowArray(m_points, m_pointCapacity, count)) return false;
   if (count > 0) memcpy(m_points, points, sizeof(PathPoint) * size_t(count));
   m_pointCount = count;
   m_kind = PATH_STRAIGHT;
   m_closed = false;
   Rebuild();
+  return true;
 }
 
 PathPoint CPath::GetPoint(int32_t index) const {
@@ -158,10 +172,10 @@ void CPath::AppendSample(float x, float y, float speed) {
     ++m_counted;
     return;
   }
-  if (m_sampleCount >= m_sampleCapacity) {
-    m_sampleCapacity = m_sampleCount + 1 + 10;
-    m_samples = static_cast<PathSample*>(MM_REALLOC(m_samples, sizeof(PathSample) * size_t(m_sampleCapacity)));
-  }
+  // Without memory for the list's growth the sample is left out: the path is then followed
+  // along the samples before it (the points stay as they were set).
+  if (m_sampleCount >= m_sampleCapacity && !MM_GrowArray(m_samples, m_sampleCapacity, m_sampleCount + 1 + 10))
+    return;
   m_samples[m_sampleCount++] = PathSample{x, y, speed, 0};
 }
 

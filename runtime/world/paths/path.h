@@ -4,7 +4,9 @@
 //
 // Invariant: after every change of the points, the kind, the closed flag or the precision the
 // sample list, its distances and the length are rebuilt before the change returns, so queries
-// never recompute curves.
+// never recompute curves (without memory for all of the samples, with those that fit). A change
+// that needs more room for the points is made whole or not at all: false, with the path as it
+// was, when the memory manager has no block for them.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -39,20 +41,22 @@ class CPath {
   // they are made. False when the record or its points do not lie in the image, or the load's
   // budget refuses them.
   bool LoadFromChunk(const DataChunk& chunk, uint32_t record, uint32_t index);
-  // Becomes a copy of the other path's kind, closed flag, precision and points.
-  void Assign(const CPath& other);
+  // Becomes a copy of the other path's kind, closed flag, precision, points and samples; false,
+  // with the path as it was, without memory for them.
+  bool Assign(const CPath& other);
   // Appends the other path's points (itself included: the points double).
-  void Append(const CPath* other);
+  bool Append(const CPath* other);
+  // The new point's index, or -1.
   int32_t AddPoint(float x, float y, float speed);
-  // 0 <= index <= number of points; anything else changes nothing.
-  void InsertPoint(int32_t index, float x, float y, float speed);
+  // 0 <= index <= number of points; anything else changes nothing (false).
+  bool InsertPoint(int32_t index, float x, float y, float speed);
   void ChangePoint(int32_t index, float x, float y, float speed);
   void DeletePoint(int32_t index);
   // Frees points and samples; kind, closed flag and precision stay.
   void Clear();
   // Replaces every point with `count` points, straight and open, rebuilt once (the planners
   // write whole paths this way instead of point by point).
-  void SetStraightOpenPoints(const PathPoint* points, int32_t count);
+  bool SetStraightOpenPoints(const PathPoint* points, int32_t count);
 
   // A point outside the range reads as x 0, y 0, speed 1.
   PathPoint GetPoint(int32_t index) const;
@@ -124,13 +128,15 @@ void Path_InitRegistry();
 // The PATH chunk: N record offsets (0 = empty slot). False with a load error for a count, record,
 // name or point list that does not lie in the file.
 bool Path_LoadChunk(const DataChunk& chunk);
-// A new empty path named "__newpath<index>"; its index.
+// A new empty path named "__newpath<index>"; its index (-1 without memory for it).
 int32_t Path_Add();
-// A copy of an existing path in a new slot; -1 when the source does not exist.
+// A copy of an existing path in a new slot; -1 when the source does not exist or there is no
+// memory for the copy (nothing is added then).
 int32_t Path_Duplicate(int32_t source);
 // Target becomes a copy of source (an empty target slot gets a new path, its name untouched).
-// False for a missing source or a target outside the slots; assigning a path to itself reports
-// "ERROR: Can not assign a path to itself!" and gives false.
+// False for a missing source, a target outside the slots, or no memory for the copy (the target
+// as it was); assigning a path to itself reports "ERROR: Can not assign a path to itself!" and
+// gives false.
 bool Path_Assign(int32_t target, int32_t source);
 bool Path_Delete(int32_t index);
 CPath* Path_Get(int32_t index);

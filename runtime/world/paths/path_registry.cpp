@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/code/error.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
 #include "runtime/world/paths/path.h"
@@ -18,14 +19,12 @@ struct PathRegistry {
 };
 PathRegistry g_paths;
 
-// Both arrays at `capacity` slots; new slots are empty. False, with the capacity as it was,
-// without memory for them.
+// Both arrays at `capacity` slots (more than they have); new slots are empty. False, with the
+// capacity as it was, without memory for them (the one array that grew holds more than the
+// capacity says, which is harmless).
 bool Reserve(int32_t capacity) {
-  auto* paths = static_cast<CPath**>(MM_REALLOC(g_paths.paths, sizeof(CPath*) * size_t(capacity)));
-  if (paths) g_paths.paths = paths;
-  auto* names = paths ? static_cast<char**>(MM_REALLOC(g_paths.names, sizeof(char*) * size_t(capacity))) : nullptr;
-  if (names) g_paths.names = names;
-  if (!paths || !names) return false;
+  if (!MM_ResizeArray(g_paths.paths, uint64_t(capacity)) || !MM_ResizeArray(g_paths.names, uint64_t(capacity)))
+    return false;
   for (int32_t i = g_paths.capacity; i < capacity; ++i) {
     g_paths.paths[i] = nullptr;
     g_paths.names[i] = nullptr;
@@ -41,11 +40,21 @@ void FreePathSlot(int32_t i) {
   g_paths.names[i] = nullptr;
 }
 
-void NameNewSlot(int32_t index) {
+// The path into the new slot past the last (room for it reserved) under the name of a new path;
+// false, with the slot empty and the path deleted, without memory for the name.
+bool FillNewSlot(int32_t index, CPath* path) {
   char name[256];
   snprintf(name, sizeof name, "__newpath%d", index);
+  char* copy = String_Duplicate(name);
+  if (!copy) {
+    delete path;
+    return false;
+  }
   MM_FREE(g_paths.names[index]);
-  g_paths.names[index] = String_Duplicate(name);
+  g_paths.names[index] = copy;
+  g_paths.paths[index] = path;
+  g_paths.count = index + 1;
+  return true;
 }
 
 }  // namespace
@@ -83,10 +92,7 @@ int32_t Path_Add() {
     if (!Reserve(grown >= count ? grown : count + 10)) return -1;
   }
   auto* path = new CPath;
-  if (!path) return -1;
-  g_paths.count = count;
-  NameNewSlot(index);
-  g_paths.paths[index] = path;
+  if (!path || !FillNewSlot(index, path)) return -1;
   return index;
 }
 
@@ -94,17 +100,17 @@ int32_t Path_Duplicate(int32_t source) {
   CPath* from = Path_Get(source);
   if (!from) return -1;
   const int32_t index = g_paths.count;
-  // Exactly the new count: the next addition reallocates again.
-  g_paths.paths = static_cast<CPath**>(MM_REALLOC(g_paths.paths, sizeof(CPath*) * size_t(index + 1)));
-  g_paths.names = static_cast<char**>(MM_REALLOC(g_paths.names, sizeof(char*) * size_t(index + 1)));
-  g_paths.paths[index] = nullptr;
-  g_paths.names[index] = nullptr;
-  g_paths.count = g_paths.capacity = index + 1;
-  NameNewSlot(index);
   auto* path = new CPath;
-  path->Assign(*from);
-  g_paths.paths[index] = path;
-  return index;
+  if (!path || !path->Assign(*from)) {
+    delete path;
+    return -1;
+  }
+  // Grown to exactly the new count: the next addition grows the arrays again.
+  if (index + 1 > g_paths.capacity && !Reserve(index + 1)) {
+    delete path;
+    return -1;
+  }
+  return FillNewSlot(index, path) ? index : -1;
 }
 
 bool Path_Assign(int32_t target, int32_t source) {
@@ -114,8 +120,14 @@ bool Path_Assign(int32_t target, int32_t source) {
     Error_Report("ERROR: Can not assign a path to itself!");
     return false;
   }
-  if (!g_paths.paths[target]) g_paths.paths[target] = new CPath;
-  g_paths.paths[target]->Assign(*from);
+  if (g_paths.paths[target]) return g_paths.paths[target]->Assign(*from);
+  // An empty slot gets its path only once the copy is whole.
+  auto* path = new CPath;
+  if (!path || !path->Assign(*from)) {
+    delete path;
+    return false;
+  }
+  g_paths.paths[target] = path;
   return true;
 }
 

@@ -23,10 +23,12 @@ struct PhysicsFixtureSpec {
   bool sensor = false, awake = true, kinematic = false;
 };
 
-// The room's world from its physics settings, when its physics flag is set and it has none.
+// The room's world from its physics settings, when its physics flag is set and it has none
+// (without memory for it the room has none).
 void Physics_CreateRoomWorld(CRoom* room);
 // A world like the source room's (scale, update speed, iterations, gravity), when it has one.
-void Physics_CopyRoomWorld(CRoom* room, const CRoom* source);
+// False, with the room left without a world, when there is no memory for it.
+bool Physics_CopyRoomWorld(CRoom* room, const CRoom* source);
 void Physics_FreeRoomWorld(CRoom* room);
 // Room end: every instance of the room's active list loses its body.
 void Physics_EndRoom(CRoom* room);

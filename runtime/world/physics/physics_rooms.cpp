@@ -15,13 +15,14 @@ void Physics_CreateRoomWorld(CRoom* room) {
   int32_t speed = room->speed;
   if (Clock_FrameTimerMode()) speed = int32_t(Timing_GameSpeed());
   room->physicsWorld = new CPhysicsWorld(room->pixelsToMetres, speed);
-  room->physicsWorld->SetGravity(float(room->gravityX), float(room->gravityY));
+  if (room->physicsWorld) room->physicsWorld->SetGravity(float(room->gravityX), float(room->gravityY));
 }
 
-void Physics_CopyRoomWorld(CRoom* room, const CRoom* source) {
-  if (!room || !source || !source->physicsWorld) return;
+bool Physics_CopyRoomWorld(CRoom* room, const CRoom* source) {
+  if (!room || !source || !source->physicsWorld) return true;
   Physics_FreeRoomWorld(room);
   room->physicsWorld = new CPhysicsWorld(*source->physicsWorld);
+  return room->physicsWorld != nullptr;
 }
 
 void Physics_FreeRoomWorld(CRoom* room) {
@@ -48,6 +49,7 @@ bool Physics_RoomScale(float* scale) {
 void Physics_BindObjectFixture(CInstance* inst, const PhysicsFixtureSpec& spec) {
   if (!g_RunRoom || !g_RunRoom->physicsWorld) return;
   CPhysicsFixture* f = PhysicsFixture_Create();
+  if (!f) return;  // no memory for the definition: the instance has no body
   // The definition goes whatever the binding raises.
   struct Drop {
     int32_t id;
@@ -56,7 +58,7 @@ void Physics_BindObjectFixture(CInstance* inst, const PhysicsFixtureSpec& spec) 
   if (spec.circle) {
     f->SetCircleShape(spec.radius);
   } else {
-    f->SetPolygonShape();
+    if (!f->SetPolygonShape()) return;  // no memory for its points: no body
     for (int32_t i = 0; i < spec.pointCount; ++i) f->AddPoint(spec.points[2 * i], spec.points[2 * i + 1]);
   }
   f->def.density = spec.density;

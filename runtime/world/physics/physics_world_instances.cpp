@@ -198,6 +198,12 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* f, CInstance* inst, float ox
     return id;
   }
 
+  // The instance's record of its body first: without memory for it no body is made.
+  auto* o = new CPhysicsObject(this, nullptr);
+  if (!o) {
+    Error_Report("Physics fixture for %s: no memory for its body", name);
+    return -1;
+  }
   b2BodyDef bd;
   bd.type = type;
   bd.angle = a;
@@ -215,7 +221,7 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* f, CInstance* inst, float ox
     f->TranslateShape(v.x, v.y);
   }
   b2Fixture* fixture = body->CreateFixture(&f->def);
-  auto* o = new CPhysicsObject(this, body);
+  o->body = body;
   if (offsetMovesBody) {
     o->offsetX = ox;
     o->offsetY = oy;

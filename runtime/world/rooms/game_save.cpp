@@ -9,6 +9,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/data/game_data_services.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/files/buffers/buffer_table.h"
@@ -211,26 +212,26 @@ bool RefuseSecondLoad() {
 
 }  // namespace
 
-void Game_WriteState(IBuffer* b) {
+bool Game_WriteState(IBuffer* b) {
   WriteHeader(b);
   if (auto save = World_Hooks().saveGlobals) save(b);
   CCameraManager::Save(b);
-  if (!Room_SaveState(b)) return;
+  if (!Room_SaveState(b)) return false;
   IO_WriteState(b);
+  // The writes do not say when a buffer finds no memory to grow; the meter does.
+  if (MemoryManager_MeterStopped()) return false;
   Notify(true);
+  return true;
 }
 
 void Game_Save(const char* fileName) {
   IBuffer buffer(kSaveBufferSize, eBuffer_Grow, 1);
-  Game_WriteState(&buffer);
-  LoadSave_WriteSaveFile(fileName, buffer.Data(), buffer.Position());
+  if (Game_WriteState(&buffer)) LoadSave_WriteSaveFile(fileName, buffer.Data(), buffer.Position());
 }
 
 bool Game_SaveToBuffer(int32_t index) {
   IBuffer* b = Buffer_Get(index);
-  if (!b) return false;
-  Game_WriteState(b);
-  return true;
+  return b && Game_WriteState(b);
 }
 
 void Game_QueueLoad(const char* fileName) {

@@ -28,13 +28,16 @@ class IBuffer;
 constexpr int32_t kGameSaveVersion = 852;
 
 // game_save: the record into a new grow buffer, written whole to the name in the save area
-// (through a scratch file renamed over the old save, so a failed write keeps the old one).
+// (through a scratch file renamed over the old save, so a failed write keeps the old one). A
+// record that is not whole is not written (the old save stays).
 void Game_Save(const char* fileName);
 // game_save_buffer: the record at the buffer's position (a grow buffer grows, a full fixed buffer
-// takes no more). False when no buffer has the index.
+// takes no more). False when no buffer has the index or the record is not whole.
 bool Game_SaveToBuffer(int32_t bufferIndex);
-// The record itself, at the buffer's position.
-void Game_WriteState(IBuffer* buffer);
+// The record itself, at the buffer's position. False when it is not whole: the rooms could not be
+// written, or code under the allocation meter's bound (a debugger's watch) was refused memory
+// for some of it; no save is then announced.
+bool Game_WriteState(IBuffer* buffer);
 
 // game_load: reads the file (save area first, then the bundle) into a new buffer that becomes
 // the pending load. Warnings: "WARNING: Game load failed, null filename passed\n",

@@ -80,7 +80,8 @@ bool Room_Load(const DataChunk& chunk);
 bool Room_Prepare();
 // Game end: every live room, every room asset, the order; no current room.
 void Room_FreeAll();
-// Run-time rooms: room_add, room_duplicate and room_assign's back ends.
+// Run-time rooms: room_add, room_duplicate and room_assign's back ends. Without memory for the
+// whole of the new room none is made (-1, or false with the room as it was).
 int32_t Room_Add();
 int32_t Room_Duplicate(int32_t index);
 bool Room_Assign(int32_t index, int32_t source);
@@ -105,8 +106,9 @@ void Room_Clear(CRoom* room);
 // Copies a room: settings, backgrounds, views (with copies of their cameras), layers and the
 // placed records. With createInstances the placed instances are made (no event runs: room start
 // does that) except those whose id a carried persistent instance has; the live instances of the
-// source are copied too.
-void Room_CopyFrom(CRoom* room, const CRoom* source, bool clearFirst, bool createInstances);
+// source are copied too. A part without memory for it (a text, a camera, a layer, the records,
+// an instance) is left out and the rest copied: false then, the room holding part of the copy.
+bool Room_CopyFrom(CRoom* room, const CRoom* source, bool clearFirst, bool createInstances);
 
 // ---- instances in a room ----
 // A new instance with the next id, at the depth (or on the layer; null for a null layer), linked
@@ -143,8 +145,9 @@ int32_t Room_DeletedSincePurge();
 // Whether an activation pass is due (cleared by Room_ApplyActivationChanges).
 bool Room_ListsChanged();
 
-// The room's effect-layer list (no duplicates; removal moves the last id into the hole).
-void Room_AddEffectLayer(CRoom* room, int32_t id);
+// The room's effect-layer list (no duplicates; removal moves the last id into the hole). Adding
+// is false, with the list as it was, without memory for its growth.
+bool Room_AddEffectLayer(CRoom* room, int32_t id);
 void Room_RemoveEffectLayer(CRoom* room, int32_t id);
 void Room_ClearEffectLayers(CRoom* room);
 
@@ -152,8 +155,9 @@ void Room_ClearEffectLayers(CRoom* room);
 // Builds a room asset's layers from the layer list at `listOffset` in the chunk's image. False
 // (with *error) when a record does not lie in the file.
 bool Layer_BuildFromRoomData(CRoom* room, const DataChunk& chunk, uint32_t listOffset, const char** error);
-// Replaces the live room's layers with a copy of the asset's (same ids, data order kept).
-void Layer_CopyRoomLayers(CRoom* live, const CRoom* asset);
+// Replaces the live room's layers with a copy of the asset's (same ids, data order kept). False
+// when memory ran out for a layer or an element: the room holds those copied before it.
+bool Layer_CopyRoomLayers(CRoom* live, const CRoom* asset);
 // Room start: every element's run-time part, every instance placed, unbound instance elements
 // dropped, deactivated instances at their layers' tails. Newer behaviour only.
 void Room_InstantiateLayers(CRoom* room);

@@ -70,6 +70,7 @@ void RunRoomCreationCode(CCode* code, int32_t roomIndex) {
   scope.v64 = 0;
   scope.ConstructUndefined();
   TdObjectBase* self = Core_Hooks().createStruct(&scope);
+  if (!self) return;  // no memory for its self (reported): the code does not run
   EventContext& ctx = Event_Context();
   const EventContext saved = ctx;
   ctx.eventObject = -1;
@@ -96,11 +97,11 @@ void PutAway(CRoom* room) {
   }
   InstanceList& inactive = Instance_Deactivated();
   if (!room->keptInactive) room->keptInactive = new InstanceList;
-  for (int32_t i = 0; i < inactive.count; ++i) {
-    Instance_IdTableRemove(inactive.items[i]);
-    room->keptInactive->Add(inactive.items[i]);
-  }
-  inactive.count = 0;
+  for (int32_t i = 0; i < inactive.count; ++i) Instance_IdTableRemove(inactive.items[i]);
+  // Into the room's own list, which is empty while the room is current (TakeBack empties it,
+  // and the current room's deactivated instances go to the world's list): the block itself
+  // moves, so nothing is allocated and nothing can fail.
+  room->keptInactive->TakeAll(inactive);
   Room_SetInactiveOwner(nullptr);
 }
 
@@ -115,10 +116,8 @@ void TakeBack(CRoom* room) {
   InstanceList& inactive = Instance_Deactivated();
   inactive.Clear();
   if (room->keptInactive) {
-    for (int32_t i = 0; i < room->keptInactive->count; ++i) {
-      inactive.Add(room->keptInactive->items[i]);
-      Instance_IdTableAdd(room->keptInactive->items[i]);
-    }
+    for (int32_t i = 0; i < room->keptInactive->count; ++i) Instance_IdTableAdd(room->keptInactive->items[i]);
+    inactive.TakeAll(*room->keptInactive);  // into the empty list: nothing is allocated
     room->keptInactive->Clear();
   }
   CollisionTree_Rebuild(false);

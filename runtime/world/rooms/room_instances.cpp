@@ -7,10 +7,14 @@
 // one thing throughout: the instance sits in its room's inactive list (the instance code names it
 // INSTANCE_FLAG_ACTIVATION_PENDING for the activation queue's walk, which yields exactly those
 // queued instances that are still in the inactive list).
+#include <climits>
 #include <cstring>
 
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/memory/grow.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/data/general_info.h"
@@ -75,15 +79,6 @@ void SetDefaults(CRoom* r) {
   for (RoomView& v : r->views) v = RoomView{0, 0, 0, 640, 480, 0, 0, 640, 480, 0, 32, 32, -1, -1, -1, -1, camera};
 }
 
-void AppendTile(CRoom* r, const RoomTile& t) {
-  if (r->tileCount == r->tileCapacity) {
-    r->tileCapacity += 10;
-    r->tiles = static_cast<RoomTile*>(MM_REALLOC(r->tiles, sizeof(RoomTile) * size_t(r->tileCapacity)));
-  }
-  r->tiles[r->tileCount] = t;
-  r->lastTileIndex = r->tileCount++;
-}
-
 RoomTile TileFromRecord(const RoomTileRecord& rec) {
   RoomTile t;
   t.x = float(rec.x);
@@ -109,6 +104,16 @@ void LinkNew(CRoom* room, CInstance* in) {
   GC_KeepAlive(in);
   Room_AddActiveInstance(room, in);
   Instance_IdTableAdd(in);
+  // A failed bounded run (a debugger's watch) takes back what it made: the instance goes as a
+  // destroyed one does, with no event of its own run.
+  Metered_NoteCreated(
+      [](int64_t id) {
+        CInstance* made = CInstance_FindById(int32_t(id));
+        if (!made || (made->instanceFlags & INSTANCE_FLAG_DESTROYED)) return;
+        made->instanceFlags |= INSTANCE_FLAG_DESTROYED;
+        Room_NoteInstanceDeleted();
+      },
+      in->id);
   if (CObject* o = in->object) {
     if (!(o->flags & (OBJECT_HAS_COLLISIONS | OBJECT_TREE_POPULATED)))
       for (CObject* a = o->parent; a; a = a->parent)
@@ -123,6 +128,7 @@ void LinkNew(CRoom* room, CInstance* in) {
 CInstance* MakeInstance(CRoom* room, float x, float y, int32_t object) {
   if (!room) return nullptr;
   CInstance* in = Instance_Construct(x, y, Room_NextInstanceId(), object);
+  if (!in) return nullptr;  // no memory for it
   if ((in->instanceFlags & INSTANCE_FLAG_MANAGED) && Rollback_State().destroyGuard > 0)
     Error_Report("Unable to create managed object during draw or destroy event and before the rollback start "
                  "event. %s", "");
@@ -130,6 +136,13 @@ CInstance* MakeInstance(CRoom* room, float x, float y, int32_t object) {
 }
 
 }  // namespace
+
+bool Room_AppendTile(CRoom* r, const RoomTile& t) {
+  if (r->tileCount == r->tileCapacity && !MM_GrowArray(r->tiles, r->tileCapacity, r->tileCapacity + 10)) return false;
+  r->tiles[r->tileCount] = t;
+  r->lastTileIndex = r->tileCount++;
+  return true;
+}
 
 std::vector<CarriedInstance>& Room_Carried() {
   static std::vector<CarriedInstance> carried;
@@ -199,6 +212,9 @@ void Room_Delete(CRoom* r) {
   r->caption = nullptr;
   MM_FREE(r->creationCodeText);
   r->creationCodeText = nullptr;
+  // The collision tree is the current room's: a room deleted while another is current (a room
+  // assigned over, a copy given up) leaves it as it is.
+  if (previous != r) Room_SetRunning(previous);
   Room_Clear(r);
   delete r->data;
   r->data = nullptr;
@@ -212,11 +228,15 @@ void Room_Delete(CRoom* r) {
   delete r;
 }
 
-void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInstances) {
-  if (!r || !src) return;
+bool Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInstances) {
+  if (!r || !src) return false;
+  // A part without memory is left out and the copy goes on (a room being entered is entered
+  // with what could be made); the answer says whether it is whole.
+  bool whole = true;
   if (clearFirst) Room_Clear(r);
   MM_FREE(r->caption);
   r->caption = src->caption ? MemoryManager_StrDup(src->caption) : nullptr;
+  whole = whole && (r->caption || !src->caption);
   r->width = src->width;
   r->height = src->height;
   r->speed = src->speed;
@@ -225,35 +245,42 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
   r->showColour = src->showColour;
   MM_FREE(r->creationCodeText);
   r->creationCodeText = src->creationCodeText ? MemoryManager_StrDup(src->creationCodeText) : nullptr;
+  whole = whole && (r->creationCodeText || !src->creationCodeText);
   r->creationCode = src->creationCode;
   r->physicsEnabled = src->physicsEnabled;
   r->gravityX = src->gravityX;
   r->gravityY = src->gravityY;
   r->pixelsToMetres = src->pixelsToMetres;
   // The world comes before the instances, whose bodies it holds.
-  if (src->physicsWorld) Physics_CopyRoomWorld(r, src);
+  if (src->physicsWorld) whole = Physics_CopyRoomWorld(r, src) && whole;
   else if (createInstances) Physics_CreateRoomWorld(r);
   memcpy(r->backgrounds, src->backgrounds, sizeof r->backgrounds);
   r->viewsEnabled = src->viewsEnabled;
   r->clearViewBackground = src->clearViewBackground;
   r->clearDisplayBuffer = src->clearDisplayBuffer;
   const bool newer = GeneralInfo_Get().newerBehaviour;
+  // In the newer behaviour each view has a camera of its own: none until its copy is made, so
+  // that a copy given up half way names only cameras it made.
   for (int32_t v = 0; v < kRoomViews; ++v) {
     const int32_t keepSurface = r->views[v].surfaceId;
     r->views[v] = src->views[v];
     r->views[v].surfaceId = keepSurface;
-    if (newer) {
-      CCamera* c = CCameraManager::CopyCamera(src->views[v].camera);
-      r->views[v].camera = c ? c->id : -1;
-    }
+    if (newer) r->views[v].camera = -1;
   }
-  Layer_CopyRoomLayers(r, src);
+  for (int32_t v = 0; newer && v < kRoomViews; ++v) {
+    if (!CCameraManager::FindById(src->views[v].camera)) continue;
+    CCamera* c = CCameraManager::CopyCamera(src->views[v].camera);
+    if (c) r->views[v].camera = c->id;
+    else whole = false;
+  }
+  whole = Layer_CopyRoomLayers(r, src) && whole;
   // Every room keeps its own copy of the records.
   if (src->data) {
     if (!r->data) r->data = new RoomData;
-    *r->data = *src->data;
+    if (r->data) *r->data = *src->data;
+    else whole = false;
   }
-  if (createInstances && src->data) {
+  if (createInstances && src->data && r->data) {
     CRoom* previous = g_RunRoom;
     const int32_t eventObject = Event_Context().eventObject;
     Room_SetRunning(r);
@@ -262,7 +289,14 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
       bool carried = false;
       for (const CarriedInstance& c : Room_Carried()) carried |= c.inst->id == rec.id;
       if (carried) continue;
+      // Its creation events run from this list once the room is entered: an instance the list
+      // has no room for is not made at all, rather than made without them.
+      if (!MM_ResizeArray(r->createdPlaced, uint64_t(r->createdPlacedCount) + 1)) {
+        whole = false;
+        continue;
+      }
       CInstance* in = Instance_Construct(float(rec.x), float(rec.y), rec.id, rec.object);
+      if (!in) continue;  // no memory for it (reported)
       in->creationCode = rec.creationCode;
       in->preCreationCode = rec.preCreateCode;
       in->SetImageXScale(rec.xscale);
@@ -281,36 +315,58 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
         if (CLayer* l = Layer_FindById(r, layerId)) Layer_AddInstance(r, l, in);
       }
       LinkNew(r, in);
-      r->createdPlaced = static_cast<int32_t*>(
-          MM_REALLOC(r->createdPlaced, sizeof(int32_t) * size_t(r->createdPlacedCount + 1)));
       r->createdPlaced[r->createdPlacedCount++] = rec.id;
     }
     Room_SetRunning(previous);
     Event_Context().eventObject = eventObject;
+    // Tiles the room has no memory for are left out (those before them stay).
     r->tileCount = 0;
-    for (const RoomTileRecord& t : src->data->tiles) AppendTile(r, TileFromRecord(t));
+    for (const RoomTileRecord& t : src->data->tiles)
+      if (!Room_AppendTile(r, TileFromRecord(t))) {
+        whole = false;
+        break;
+      }
   } else if (!r->runtimeCreated) {
     r->tileCount = 0;
-    for (int32_t i = 0; i < src->tileCount; ++i) AppendTile(r, src->tiles[i]);
+    for (int32_t i = 0; i < src->tileCount; ++i)
+      if (!Room_AppendTile(r, src->tiles[i])) {
+        whole = false;
+        break;
+      }
   }
-  // A live room's own instances (assets have none).
+  // A live room's own instances (assets have none). A copy is listed before its variables are
+  // copied, so that the room frees it with the rest when the copy is given up.
   for (CInstance* s = src->activeHead; s; s = s->nextActive) {
     auto* in = new CInstance(s->x, s->y, s->id, -1);
-    in->CopyFrom(s, true);
+    if (!in) {
+      whole = false;
+      continue;
+    }
     GC_KeepAlive(in);
     Room_AddActiveInstance(r, in);
     Instance_IdTableAdd(in);
+    whole = in->CopyFrom(s, true) && whole;
   }
   const InstanceList& srcInactive = InactiveOf(const_cast<CRoom*>(src));
-  for (int32_t i = 0; i < srcInactive.count; ++i) {
+  InstanceList& inactive = InactiveOf(r);
+  // Without memory for the room's list its deactivated instances are not copied.
+  const bool listed =
+      srcInactive.count <= INT32_MAX - inactive.count && inactive.Reserve(inactive.count + srcInactive.count);
+  whole = whole && (listed || srcInactive.count == 0);
+  for (int32_t i = 0; listed && i < srcInactive.count; ++i) {
     CInstance* s = srcInactive.items[i];
     auto* in = new CInstance(s->x, s->y, s->id, -1);
-    in->CopyFrom(s, false);
-    in->instanceFlags |= kInstanceFlagInactiveInRoom;
+    if (!in) {
+      whole = false;
+      continue;
+    }
     GC_KeepAlive(in);
-    InactiveOf(r).Add(in);
+    inactive.Add(in);
     Instance_IdTableAdd(in);
+    whole = in->CopyFrom(s, false) && whole;
+    in->instanceFlags |= kInstanceFlagInactiveInRoom;
   }
+  return whole;
 }
 
 // ---- instances ----
@@ -318,6 +374,10 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
 namespace {
 // Steps 2-7 of making an instance in a room: its physics body in this room, linked, on a layer.
 CInstance* SettleNew(CRoom* room, CInstance* in, CLayer* layer) {
+  // The room's indexes of the new instance (the keep-alive set, the active list, the id table,
+  // the collision tree, its layer) are the runtime's own: made whatever bound the allocation
+  // meter holds, so that no index lacks an instance another has.
+  MemoryMeterGrant grant;
   CRoom* previous = g_RunRoom;
   Room_SetRunning(room);
   in->CreatePhysicsBody();
@@ -396,6 +456,7 @@ void Room_CleanUpPersistentInstances(CRoom* room) {
 int32_t Room_AddInstanceRecord(CRoom* room, float x, float y, int32_t object) {
   if (!room) return -1;
   if (!room->data) room->data = new RoomData;
+  if (!room->data) return -1;
   RoomInstanceRecord rec;
   rec.x = Real_ClampInt32(x);  // a script's position, which may lie anywhere a real reaches
   rec.y = Real_ClampInt32(y);
@@ -485,10 +546,11 @@ void Room_ApplyActivationChanges(CRoom* room) {
   }
   for (CInstance* in = room->activeHead; in;) {
     CInstance* next = in->nextActive;
-    if (in->instanceFlags & INSTANCE_FLAG_DEACTIVATED) {
+    // One the inactive list has no memory for stays in the active list, flagged, for the next
+    // change of activations to move.
+    if ((in->instanceFlags & INSTANCE_FLAG_DEACTIVATED) && inactive.Add(in)) {
       Room_RemoveActiveInstance(room, in);
       Instance_ActivationQueue().Remove(in);
-      inactive.Add(in);
       if (in->object) CObject::RemoveInstance(in->object, in);
       in->instanceFlags |= kInstanceFlagInactiveInRoom;
       Layer_ReorderInstance(room, in);
@@ -513,15 +575,14 @@ void Room_FlushDeferredLists(CRoom* room) {
 
 // ---- effect layers ----
 
-void Room_AddEffectLayer(CRoom* r, int32_t id) {
+bool Room_AddEffectLayer(CRoom* r, int32_t id) {
   for (int32_t i = 0; i < r->effectLayerCount; ++i)
-    if (r->effectLayers[i] == id) return;
-  if (r->effectLayerCount == r->effectLayerCapacity) {
-    r->effectLayerCapacity = r->effectLayerCapacity ? r->effectLayerCapacity * 2 : 1;
-    r->effectLayers =
-        static_cast<int32_t*>(MM_REALLOC(r->effectLayers, sizeof(int32_t) * size_t(r->effectLayerCapacity)));
-  }
+    if (r->effectLayers[i] == id) return true;
+  if (r->effectLayerCount == r->effectLayerCapacity &&
+      !MM_GrowArray(r->effectLayers, r->effectLayerCapacity, r->effectLayerCapacity ? r->effectLayerCapacity * 2 : 1))
+    return false;
   r->effectLayers[r->effectLayerCount++] = id;
+  return true;
 }
 
 void Room_RemoveEffectLayer(CRoom* r, int32_t id) {

@@ -10,6 +10,8 @@
 #include "runtime/code/code_unit.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
+#include "runtime/core/process_object.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/world/cameras/camera.h"
@@ -31,7 +33,7 @@ struct Registry {
 };
 // Made once and never destroyed: rooms still in it at exit stay reachable.
 Registry& R() {
-  static Registry* r = new Registry;
+  static ProcessObject<Registry> r;
   return *r;
 }
 
@@ -179,11 +181,16 @@ const char* ReadEntry(CRoom* room, const DataChunk& c, uint32_t at, uint32_t ind
     v.vspeed = in.I32(rec + 48, &ok);
     v.object = in.I32(rec + 52, &ok);
     v.angle = 0;
-    if (newer) v.camera = CCameraManager::CreateFromViewRecord(&v)->id;
+    if (newer) {
+      const CCamera* camera = CCameraManager::CreateFromViewRecord(&v);
+      if (!camera) return "there is no memory for a view's camera";
+      v.camera = camera->id;
+    }
   }
 
   // Placed instances and legacy tiles.
   room->data = new RoomData;
+  if (!room->data) return "there is no memory for its records";
   room->data->speed = room->speed;
   if (!in.List(in.I32(at + 48, &ok), &count, &first)) return "its instance list lies outside the file";
   room->data->instances.reserve(count);
@@ -406,14 +413,44 @@ int32_t Room_LiveSlotCount() { return int32_t(R().live.size()); }
 // ---- rooms made at run time ----
 
 namespace {
+// Frees a room made here that is not to be kept, with the cameras copied for its views.
+void Discard(CRoom* room) {
+  if (GeneralInfo_Get().newerBehaviour)
+    for (const RoomView& v : room->views) CCameraManager::Release(v.camera);
+  Room_Delete(room);
+}
+
+// Takes back a room a failed bounded run (a debugger's watch) added: the slot is given up when
+// it is the last (the next room takes its number again), else left empty.
+void TakeBackAdded(int64_t what) {
+  const int32_t index = int32_t(what);
+  if (!Valid(index)) return;  // deleted already
+  Discard(R().assets[size_t(index)]);
+  MM_FREE(R().names[size_t(index)]);
+  R().assets[size_t(index)] = nullptr;
+  R().names[size_t(index)] = nullptr;
+  if (size_t(index) + 1 == R().assets.size()) {
+    R().assets.pop_back();
+    R().names.pop_back();
+  }
+}
+
+// The room in a new slot under its own name; -1, with the room freed, without memory for it.
 int32_t Append(CRoom* room) {
   const int32_t index = int32_t(R().assets.size());
   char name[32];
   snprintf(name, sizeof name, "__newroom%d", index);
   MM_FREE(room->name);
   room->name = MemoryManager_StrDup(name);
+  char* listed = MemoryManager_StrDup(name);
+  if (!room->name || !listed) {
+    MM_FREE(listed);
+    Discard(room);
+    return -1;
+  }
   R().assets.push_back(room);
-  R().names.push_back(MemoryManager_StrDup(name));
+  R().names.push_back(listed);
+  Metered_NoteCreated(TakeBackAdded, index);
   return index;
 }
 }  // namespace
@@ -436,7 +473,10 @@ int32_t Room_Duplicate(int32_t index) {
   CRoom* room = Room_New();
   if (!room) return -1;
   room->runtimeCreated = true;
-  Room_CopyFrom(room, R().assets[size_t(index)], false, false);
+  if (!Room_CopyFrom(room, R().assets[size_t(index)], false, false)) {
+    Discard(room);
+    return -1;
+  }
   return Append(room);
 }
 
@@ -444,11 +484,16 @@ bool Room_Assign(int32_t index, int32_t source) {
   if (!Valid(index) || !Valid(source) || index == source) return Valid(index) && Valid(source);
   // The room becomes a copy of the source's contents; no instance is made here (it would live
   // outside any running room): the placed records are copied, and entering the room makes them.
+  // Without memory for any of it the room stays as it was.
   CRoom* room = Room_New();
   if (!room) return false;
-  Room_CopyFrom(room, R().assets[size_t(source)], false, false);
+  const bool whole = Room_CopyFrom(room, R().assets[size_t(source)], false, false);
   MM_FREE(room->name);
   room->name = MemoryManager_StrDup(R().names[size_t(index)]);
+  if (!whole || (!room->name && R().names[size_t(index)])) {
+    Discard(room);
+    return false;
+  }
   Room_Delete(R().assets[size_t(index)]);
   R().assets[size_t(index)] = room;
   return true;

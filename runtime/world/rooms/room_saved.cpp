@@ -120,9 +120,11 @@ void AddRead(CRoom* room, CLayer* l, CLayerElement* e, bool current) {
   if (current) Layer_InstantiateElement(room, l, e);
 }
 
-// One saved layer into the room (or read past without one). False when the record does not hold.
+// One saved layer into the room (or read past without one). False when the record does not hold
+// or there is no memory for what it holds (the reader is then not ok).
 bool ReadLayer(CRoom* room, saved_io::Reader& r, bool current) {
   CLayer* l = Layer_System().layers.Take();
+  if (!l) return r.ok = false;
   new (l) CLayer();
   l->id = r.S32();
   l->name = r.Text();
@@ -155,7 +157,12 @@ bool ReadLayer(CRoom* room, saved_io::Reader& r, bool current) {
   int32_t n = r.Count(13 * 4);
   for (int32_t i = 0; i < n && r.ok; ++i) {
     auto* e = static_cast<CBackgroundElement*>(Layer_NewElement(LAYER_ELEMENT_BACKGROUND));
-    auto* p = e->props = new BackgroundElementProps;
+    auto* p = e ? (e->props = new BackgroundElementProps) : nullptr;
+    if (!p) {
+      if (e) Layer_ReturnElement(e);
+      r.ok = false;
+      break;
+    }
     p->visible = r.Bool();
     p->foreground = r.Bool();
     p->spriteIndex = r.S32();
@@ -175,6 +182,10 @@ bool ReadLayer(CRoom* room, saved_io::Reader& r, bool current) {
   n = r.Count(8 * 4);
   for (int32_t i = 0; i < n && r.ok; ++i) {
     auto* t = static_cast<CTilemapElement*>(Layer_NewElement(LAYER_ELEMENT_TILEMAP));
+    if (!t) {
+      r.ok = false;
+      break;
+    }
     t->tileset = r.S32();
     char* name = r.Text();
     MM_FREE(name);  // element names are borrowed; a restored tilemap keeps none
@@ -188,8 +199,12 @@ bool ReadLayer(CRoom* room, saved_io::Reader& r, bool current) {
       Layer_ReturnElement(t);
       break;
     }
-    if (cells > 0 && Tilemap_CreateCells(t, w, h))
-      for (int64_t k = 0; k < cells; ++k) t->cells[k] = r.U32();
+    if (cells > 0 && !Tilemap_CreateCells(t, w, h)) {
+      r.ok = false;  // no memory for the cells
+      Layer_ReturnElement(t);
+      break;
+    }
+    for (int64_t k = 0; k < cells; ++k) t->cells[k] = r.U32();
     t->width = w;
     t->height = h;
     t->mask = r.U32();
@@ -199,6 +214,10 @@ bool ReadLayer(CRoom* room, saved_io::Reader& r, bool current) {
   n = r.Count(10 * 4);
   for (int32_t i = 0; i < n && r.ok; ++i) {
     auto* s = static_cast<CSpriteElement*>(Layer_NewElement(LAYER_ELEMENT_SPRITE));
+    if (!s) {
+      r.ok = false;
+      break;
+    }
     s->spriteIndex = r.S32();
     s->imageSpeed = r.F32();
     s->imageSpeedType = r.S32();
@@ -214,6 +233,10 @@ bool ReadLayer(CRoom* room, saved_io::Reader& r, bool current) {
   n = r.Count(13 * 4);
   for (int32_t i = 0; i < n && r.ok; ++i) {
     auto* t = static_cast<CTileElement*>(Layer_NewElement(LAYER_ELEMENT_TILE));
+    if (!t) {
+      r.ok = false;
+      break;
+    }
     t->visible = r.Bool();
     t->spriteIndex = r.S32();
     t->x = r.F32();
@@ -307,6 +330,7 @@ bool ReadInstances(saved_io::Reader& r, std::vector<CInstance*>& out) {
   const int32_t n = r.Count(40 * 4);
   for (int32_t i = 0; i < n && r.ok; ++i) {
     auto* in = new CInstance(0, 0, 0, Object_GetInternalIndex());
+    if (!in) return r.ok = false;
     out.push_back(in);
     if (!in->ReadSaved(r.b, false)) r.ok = false;
   }
@@ -377,12 +401,7 @@ bool ReadRoom(saved_io::Reader& r, Staged& s, bool current) {
     t.blend = uint32_t(r.S32());
     t.alpha = r.F32();
     t.visible = r.Bool();
-    if (room->tileCount == room->tileCapacity) {
-      room->tileCapacity += 10;
-      room->tiles = static_cast<RoomTile*>(MM_REALLOC(room->tiles, sizeof(RoomTile) * size_t(room->tileCapacity)));
-    }
-    room->tiles[room->tileCount] = t;
-    room->lastTileIndex = room->tileCount++;
+    if (!Room_AppendTile(room, t)) r.ok = false;
   }
   const int32_t layers = r.Count(16 * 4);
   for (int32_t i = 0; i < layers && r.ok; ++i) ReadLayer(room, r, current);
@@ -397,11 +416,10 @@ void Commit(Staged& s, bool current) {
     GC_KeepAlive(in);
     Room_AddActiveInstance(room, in);
   }
-  if (!room->keptInactive) room->keptInactive = new InstanceList;
   for (CInstance* in : s.inactive) {
     GC_KeepAlive(in);
     in->instanceFlags |= kInstanceFlagInactiveInRoom;
-    room->keptInactive->Add(in);
+    room->keptInactive->Add(in);  // reserved by Room_LoadState
   }
   Room_SetLive(s.slot, room);
   if (!current) return;
@@ -409,7 +427,7 @@ void Commit(Staged& s, bool current) {
   Room_SetInactiveOwner(room);
   InstanceList& inactive = Instance_Deactivated();
   inactive.Clear();
-  for (int32_t i = 0; i < room->keptInactive->count; ++i) inactive.Add(room->keptInactive->items[i]);
+  inactive.TakeAll(*room->keptInactive);  // into the empty list: nothing is allocated
   room->keptInactive->Clear();
   for (CInstance* in : s.active) {
     Instance_IdTableAdd(in);
@@ -456,9 +474,18 @@ bool Room_LoadState(IBuffer* b, int32_t currentRoomIndex) {
   // The saved current room must be among the rooms read: a game is never left without a room.
   bool currentSaved = false;
   for (const Staged& s : staged) currentSaved |= s.slot == currentRoomIndex;
-  if (!r.ok || !currentSaved) {
+  // The rooms' lists take their deactivated instances as they are committed: room is made for
+  // them first, while the load can still be given up.
+  bool listed = true;
+  for (Staged& s : staged) {
+    if (!s.room->keptInactive) s.room->keptInactive = new InstanceList;
+    listed = listed && s.room->keptInactive->Reserve(int32_t(s.inactive.size()));
+  }
+  if (!r.ok || !currentSaved || !listed) {
     for (Staged& s : staged) Discard(s);
-    OutputConsole().Output("Warning: the saved room state is damaged; the game was not loaded\n");
+    OutputConsole().Output(r.ok && currentSaved
+                               ? "Warning: no memory for the saved room state; the game was not loaded\n"
+                               : "Warning: the saved room state is damaged; the game was not loaded\n");
     return false;
   }
   // The running game makes way for the saved one.

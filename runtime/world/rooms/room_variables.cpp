@@ -64,6 +64,7 @@ bool SV_RoomCaption(CInstance*, int32_t, RValue* value) {
     const char* text = RValue::GetString(*value);
     size_t n = strlen(text);
     caption = static_cast<char*>(MM_ALLOC(n + 1, false));
+    if (!caption) return false;  // no memory for the text: the caption stays
     memcpy(caption, text, n + 1);
   }
   MM_FREE(g_RunRoom->caption);

@@ -3,6 +3,7 @@
 #include "runtime/world/rooms/running_room.h"
 
 #include "runtime/clock/game_clock.h"
+#include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/data/general_info.h"
 #include "runtime/world/cameras/camera.h"
@@ -58,12 +59,13 @@ DepthChangedList& Room_DepthChangedList() { return g_depthChanged; }
 void Room_QueueDepthChange(CInstance* inst) {
   for (int32_t i = 0; i < g_depthChanged.count; ++i)
     if (g_depthChanged.items[i] == inst) return;
-  if (g_depthChanged.count == g_depthChanged.capacity) {
-    int32_t n = g_depthChanged.capacity ? g_depthChanged.capacity * 2 : 16;
-    g_depthChanged.items =
-        static_cast<CInstance**>(MM_REALLOC(g_depthChanged.items, sizeof(CInstance*) * size_t(n)));
-    g_depthChanged.capacity = n;
-  }
+  // Without memory for the list's growth the instance keeps its new depth but stays on the
+  // layer it is on until its depth changes again (moving it now, inside the event, is what the
+  // list avoids).
+  if (g_depthChanged.count == g_depthChanged.capacity &&
+      !MM_GrowArray(g_depthChanged.items, g_depthChanged.capacity,
+                    g_depthChanged.capacity ? g_depthChanged.capacity * 2 : 16))
+    return;
   g_depthChanged.items[g_depthChanged.count++] = inst;
 }
 

@@ -33,6 +33,7 @@ bool CTilemapElement::Resize(int32_t newWidth, int32_t newHeight) {
   int64_t count = 0;
   if (!Tilemap_CellCount(newWidth, newHeight, &count)) return false;
   uint32_t* grid = AllocCells(count);
+  if (!grid) return false;  // no memory for the new grid: the old one stays
   if (cells) {
     const int32_t rows = height < newHeight ? height : newHeight;
     const int32_t columns = width < newWidth ? width : newWidth;
@@ -55,6 +56,10 @@ bool Tilemap_CreateCells(CTilemapElement* t, int32_t width, int32_t height) {
   t->height = height;
   t->cells = count ? AllocCells(count) : nullptr;
   t->ownsCells = t->cells != nullptr;
+  if (count && !t->cells) {
+    t->width = t->height = 0;  // no memory for the grid: an empty tilemap
+    return false;
+  }
   return true;
 }
 

@@ -39,7 +39,8 @@ void Tilemap_SetGlobalMask(uint32_t mask);
 // kTilemapMaxCells (or a side is negative).
 bool Tilemap_CellCount(int64_t width, int64_t height, int64_t* cells);
 
-// Sets the size of a tilemap without cells and gives it an empty grid (false when too large).
+// Sets the size of a tilemap without cells and gives it an empty grid (false when too large, or
+// when there is no memory for the grid: the tilemap is then 0 x 0 without cells).
 bool Tilemap_CreateCells(CTilemapElement* tilemap, int32_t width, int32_t height);
 // Frees the cells when the tilemap owns them; the tilemap ends 0 by 0 without cells.
 void Tilemap_FreeCells(CTilemapElement* tilemap);

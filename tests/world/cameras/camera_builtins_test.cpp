@@ -1,27 +1,10 @@
 // The camera and view builtins: cameras made with their defaults, matrices rebuilt before they
 // are read, copies, the active camera, and the views of the current room by index.
-#include "runtime/world/cameras/camera.h"
-#include "runtime/world/cameras/camera_builtins.h"
-#include "tests/world/rooms_fixture.h"
+#include "tests/world/cameras_fixture.h"
 
 namespace {
 
-class CameraBuiltinsTest : public RoomsTest {
- protected:
-  void SetUp() override {
-    RoomsTest::SetUp();
-    static bool registered = false;
-    if (!registered) {
-      Camera_RegisterBuiltins();
-      registered = true;
-    }
-    CCameraManager::FreeAll();
-  }
-  void TearDown() override {
-    CCameraManager::FreeAll();
-    RoomsTest::TearDown();
-  }
-};
+using CameraBuiltinsTest = CamerasTest;
 
 TEST_F(CameraBuiltinsTest, TheFamilyRegistersInOrder) {
   const char* const names[] = {

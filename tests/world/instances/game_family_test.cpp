@@ -8,9 +8,13 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/core/console.h"
+#include "runtime/core/variable_ids.h"
 #include "runtime/world/instances/game_builtins.h"
 #include "runtime/world/instances/game_end.h"
 #include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/rooms/room.h"
+#include "tests/support/meter_refusal.h"
+#include "tests/world/each_refusal.h"
 #include "tests/world/game_builtins_fixture.h"
 
 namespace {
@@ -172,6 +176,77 @@ TEST_F(GameFamilyTest, CopiesDestructionAndActivation) {
   EXPECT_TRUE(b->instanceFlags & INSTANCE_FLAG_DESTROYED);
   Call("instance_destroy", a, {});
   EXPECT_TRUE(a->instanceFlags & INSTANCE_FLAG_DESTROYED);
+}
+
+// The activations and the object changes wait in lists for the room's flush. Without memory for
+// a list's growth the instance stays as it is: deactivated, or of its object with no event run
+// (instance_change says why); with memory the same calls go through.
+TEST_F(GameFamilyTest, WithoutMemoryForTheirListsInstancesStayAsTheyAre) {
+  SetUpWorld();
+  CInstance* a = New(0, 0, 0);
+  std::vector<CInstance*> others;
+  for (int i = 0; i < 20; ++i) others.push_back(New(2, 0, 0));
+  Call("instance_deactivate_all", a, {Num(1)});
+  Room_FlushDeferredLists(collisiontest::TheRoom());  // the queue is given back: the next one grows
+  {
+    MeterRefusal refusing;
+    Call("instance_activate_all", a, {});
+    EXPECT_GT(MeterRefusal::Refusals(), 0u);
+  }
+  for (CInstance* in : others) EXPECT_FALSE(Instance_IsActive(in));
+  Call("instance_activate_all", a, {});
+  for (CInstance* in : others) EXPECT_TRUE(Instance_IsActive(in));
+
+  InstanceList& changes = Instance_ObjectChanges();
+  for (size_t i = 0; changes.count < changes.capacity; ++i)  // full: the next change grows it
+    ASSERT_TRUE((i < others.size() ? others[i] : New(2, 0, 0))->ChangeObject(0));
+  TakeLog();
+  {
+    MeterRefusal refusing(1, false);  // the list's growth, the first request; the report has memory
+    EXPECT_EQ(Raised([&] { Call("instance_change", a, {Num(1), Num(1)}); }),
+              "Out of memory: unable to change instance " + std::to_string(a->id) + " into object 1");
+  }
+  EXPECT_EQ(a->objectIndex, 0);
+  EXPECT_TRUE(TakeLog().empty()) << "no Destroy, no Create";
+  Call("instance_change", a, {Num(1), Num(1)});
+  EXPECT_EQ(a->objectIndex, 1);
+}
+
+// instance_copy copies whole or not at all: without memory for the copy no copy is left and no
+// event runs; a refusal it can do without (the copy's member map, past the places its object's
+// instances share, made at its next need) leaves a whole copy, in its object's lists.
+TEST_F(GameFamilyTest, WithoutMemoryInstanceCopyLeavesNoCopy) {
+  SetUpWorld();
+  CInstance* a = New(0, 30, 40);
+  constexpr int kVariables = 160;
+  for (int i = 0; i < kVariables; ++i) a->SetMemberReal(("copied_" + std::to_string(i)).c_str(), i, 0);
+  auto expectWholeCopy = [](CInstance* copy) {
+    ASSERT_NE(copy, nullptr);
+    for (int i = 0; i < kVariables; ++i) {
+      const RValue* v = copy->FindOwnMember(Variable_GetOrAddId(("copied_" + std::to_string(i)).c_str()));
+      ASSERT_NE(v, nullptr) << i;
+      EXPECT_EQ(v->val, i);
+    }
+  };
+  TakeLog();
+  int32_t count = Found(Call("instance_number", a, {Num(0)}));
+  int failed = 0;
+  RValue copied;
+  copied.ConstructUndefined();
+  EachRefusal([&] { copied = Call("instance_copy", a, {Num(1)}); }, [&] {
+    if (Found(copied) >= 0) {
+      expectWholeCopy(CInstance_FindById(Found(copied)));
+      TakeLog();
+      ++count;
+      return;
+    }
+    ++failed;
+    EXPECT_EQ(Found(Call("instance_number", a, {Num(0)})), count);
+    EXPECT_TRUE(TakeLog().empty()) << "no Create ran";
+  });
+  EXPECT_GE(failed, 1);
+  expectWholeCopy(CInstance_FindById(Found(copied)));
+  EXPECT_EQ(Found(Call("instance_number", a, {Num(0)})), count + 1);
 }
 
 TEST_F(GameFamilyTest, MoveWrapAndMoveAndCollide) {

@@ -3,6 +3,7 @@
 
 #include "runtime/core/objects/gc.h"
 #include "runtime/world/instances/instance_walk.h"
+#include "tests/support/meter_refusal.h"
 #include "tests/world/instance_world.h"
 #include "tests/support/object_world.h"
 
@@ -159,6 +160,39 @@ TEST_F(InstanceWalkTest, TheActiveListUnlinksFromAnywhereAndIgnoresStrangers) {
   EXPECT_EQ(room.activeHead, nullptr);
   EXPECT_EQ(room.activeTail, nullptr);
   EXPECT_EQ(room.activeCount, before);
+}
+
+// A list grows whole or not at all: without memory an addition is refused and the list keeps
+// what it held. Moving a list into an empty one moves its block, so it needs no memory; onto one
+// that has instances it is refused like an addition, and leaves both lists as they were.
+TEST_F(InstanceWalkTest, AListWithoutMemoryToGrowKeepsWhatItHeld) {
+  std::vector<CInstance*> made;
+  for (int32_t i = 0; i < 40; ++i) made.push_back(world.NewInstance(100001 + i, 0));
+  auto held = [](const InstanceList& l) { return std::vector<CInstance*>(l.items, l.items + l.count); };
+  InstanceList list, other, empty;
+  size_t next = 0;
+  while (next < 3) ASSERT_TRUE(list.Add(made[next++]));
+  AddUntilRefused([&] { return next < made.size() && list.Add(made[next]) && ++next; });
+  ASSERT_GT(MeterRefusal::Refusals(), 0u);
+  ASSERT_LT(next, made.size());
+  EXPECT_EQ(held(list), std::vector<CInstance*>(made.begin(), made.begin() + int64_t(next)));
+  for (int32_t i = 0; i < list.capacity - list.count; ++i) ASSERT_TRUE(other.Add(made[0]));  // as many as fit
+  ASSERT_TRUE(other.Add(made[1]));
+  const std::vector<CInstance*> listHeld = held(list), otherHeld = held(other);
+  {
+    MeterRefusal refusing;
+    EXPECT_FALSE(list.TakeAll(other));
+    EXPECT_EQ(held(list), listHeld);
+    EXPECT_EQ(held(other), otherHeld);
+    EXPECT_TRUE(empty.TakeAll(list));
+  }
+  EXPECT_EQ(held(empty), listHeld);
+  EXPECT_EQ(list.count, 0);
+  EXPECT_TRUE(empty.TakeAll(other));  // with memory: onto the end
+  std::vector<CInstance*> both = listHeld;
+  both.insert(both.end(), otherHeld.begin(), otherHeld.end());
+  EXPECT_EQ(held(empty), both);
+  for (InstanceList* l : {&list, &other, &empty}) l->Clear();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <string>
@@ -17,6 +18,8 @@
 #include "runtime/world/motion/motion_planning.h"
 #include "runtime/world/motion/mp_grid.h"
 #include "runtime/world/paths/path.h"
+#include "tests/support/meter_refusal.h"
+#include "tests/support/test_waits.h"
 #include "tests/world/game_builtins_fixture.h"
 
 namespace {
@@ -172,6 +175,39 @@ TEST_F(MotionPlanningTest, GridsGoToAndComeFromDataStructureGrids) {
             "Invalid source or destination grid");
 }
 
+// A planner without memory for the path's points (or the grid search without memory for its
+// queue) finds no path and leaves the path as it was; with memory the same call finds it.
+TEST_F(MotionPlanningTest, PlannersWithoutMemoryFindNoPathAndLeaveThePathAsItWas) {
+  SetUpWorld();
+  CInstance* m = New(0, 0, 0);
+  const int32_t grid = Grid(20, 1);
+  const int32_t path = Path_Add();
+  struct Case {
+    const char* what;
+    std::function<bool()> plan;
+  } cases[] = {
+      {"mp_grid_path", [&] { return GridPath(grid, path, 16, 16, 624, 16, false); }},
+      {"mp_linear_path", [&] { return Flag(Call("mp_linear_path", m, {Num(path), Num(200), Num(0), Num(4), Num(0)})); }},
+      {"mp_potential_path",
+       [&] { return Flag(Call("mp_potential_path", m, {Num(path), Num(200), Num(0), Num(4), Num(4), Num(0)})); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Path_Get(path)->Clear();
+    Path_Get(path)->AddPoint(1, 2, 100);
+    {
+      MeterRefusal refusing;
+      EXPECT_FALSE(c.plan());
+      EXPECT_GT(MeterRefusal::Refusals(), 0u);
+    }
+    EXPECT_EQ(PointsOf(path), (Points{{1, 2}}));
+    EXPECT_TRUE(CellsClean(grid));
+    EXPECT_EQ(m->x, 0);
+    EXPECT_TRUE(c.plan());
+    EXPECT_GT(PointsOf(path).size(), 10u);
+  }
+}
+
 TEST_F(MotionPlanningTest, LinearStepsAndPaths) {
   SetUpWorld();
   CInstance* m = New(0, 0, 0);
@@ -272,12 +308,13 @@ TEST_F(MotionPlanningTest, GridCellsOfInstancesPastTheInt32RangeAreHeldToTheGrid
 
 // A direction that never went through the setter (restored from a save) can be huge or infinite:
 // the potential step's turn wraps it and ends, where adding or taking 360 would change nothing.
-// The steps run in a child process that an alarm ends, so a step that never ends fails here.
+// The steps run in a child process that an alarm ends (a bound far past the child's time
+// anywhere, Test_EndIfHung), so a step that never ends fails here.
 TEST_F(MotionPlanningTest, APotentialStepFromAHugeOrInfiniteDirectionEnds) {
   SetUpWorld();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto run = [this] {
-    alarm(60);
+    Test_EndIfHung();
     CInstance* m = New(0, 0, 0);
     bool placed = true;
     for (float d : {1e30f, -1e30f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),

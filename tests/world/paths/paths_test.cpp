@@ -2,12 +2,14 @@
 // point edits and geometric edits, the registry's slot rules, and the PATH chunk.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "runtime/code/error.h"
 #include "runtime/world/paths/path.h"
 #include "tests/data/game_fixture.h"
+#include "tests/support/meter_refusal.h"
 #include "tools/alloc_meter/alloc_meter.h"
 #include "tools/datafile/writer_objects.h"
 
@@ -136,6 +138,46 @@ TEST(PathTest, PointEditsKeepTheSamplesCurrent) {
   EXPECT_FALSE(p.GetClosed());
 }
 
+// An edit that needs more room for the points, without memory for it, gives false (-1 for a new
+// point's index) and leaves the points as they were; once there is memory the same edit is made,
+// and the samples follow the points again.
+TEST(PathTest, AnEditWithoutMemoryForItsPointsLeavesThemAsTheyWere) {
+  auto points = [](const CPath& p) {
+    std::vector<std::vector<float>> out;
+    for (int32_t i = 0; i < p.GetNumberOfPoints(); ++i)
+      out.push_back({p.GetPoint(i).x, p.GetPoint(i).y, p.GetPoint(i).speed});
+    return out;
+  };
+  CPath* longer = Make({{1, 1, 50}, {2, 2, 50}, {3, 3, 50}, {4, 4, 50}, {5, 5, 50}}, 0, false);
+  const std::vector<PathPoint> planned(4096, PathPoint{6, 6, 100});
+  struct Case {
+    const char* what;
+    std::function<bool(CPath&)> edit;
+  } cases[] = {
+      {"a point added", [](CPath& p) { return p.AddPoint(7, 8, 100) >= 0; }},
+      {"a point inserted first", [](CPath& p) { return p.InsertPoint(0, 7, 8, 100); }},
+      {"the path appended to itself", [](CPath& p) { return p.Append(&p); }},
+      {"another path assigned", [&](CPath& p) { return p.Assign(*longer); }},
+      {"a planner's path written, one point longer each time",
+       [&](CPath& p) { return p.SetStraightOpenPoints(planned.data(), p.GetNumberOfPoints() + 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CPath* p = Make({{0, 0, 100}, {10, 0, 100}, {10, 10, 100}}, 0, false);
+    std::vector<std::vector<float>> before;
+    AddUntilRefused([&] {
+      before = points(*p);
+      return c.edit(*p);
+    });
+    EXPECT_GT(MeterRefusal::Refusals(), 0u);
+    EXPECT_EQ(points(*p), before);
+    ASSERT_TRUE(c.edit(*p));
+    EXPECT_EQ(p->GetSampleCount(), p->GetNumberOfPoints());
+    delete p;
+  }
+  delete longer;
+}
+
 TEST(PathTest, GeometricEditsWorkAboutTheCentre) {
   auto points = [](const CPath& p) {
     std::vector<std::vector<float>> out;
@@ -207,6 +249,27 @@ TEST_F(PathRegistryTest, SlotsAreNotReusedAndAssignmentFillsEmptySlots) {
   EXPECT_EQ(ids, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
   EXPECT_EQ(Path_FindByName("__newpath5"), 5);
   EXPECT_EQ(Path_FindByName("__NEWPATH5"), -1);
+}
+
+// Without memory no path is added, duplicated or assigned, and the registry is as it was; with
+// memory the same calls go on from there.
+TEST_F(PathRegistryTest, WithoutMemoryNoPathIsAddedDuplicatedOrAssigned) {
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(Path_Add(), i);
+  Path_Get(0)->AddPoint(1, 2, 100);
+  {
+    MeterRefusal refusing;
+    EXPECT_EQ(Path_Add(), -1);
+    EXPECT_EQ(Path_Duplicate(0), -1);
+    EXPECT_FALSE(Path_Assign(2, 0));
+  }
+  EXPECT_EQ(Path_GetCount(), 3);
+  EXPECT_EQ(Path_Get(2)->GetNumberOfPoints(), 0);
+  EXPECT_EQ(std::string(Path_GetName(2)), "__newpath2");
+  EXPECT_EQ(Path_Duplicate(0), 3);
+  EXPECT_EQ(Path_Get(3)->GetPoint(0).y, 2);
+  EXPECT_EQ(Path_Add(), 4);
+  EXPECT_TRUE(Path_Assign(2, 0));
+  EXPECT_EQ(Path_Get(2)->GetNumberOfPoints(), 1);
 }
 
 TEST_F(PathRegistryTest, ThePathChunkFillsTheRegistry) {

@@ -1,4 +1,5 @@
 // Fixture definitions: ids, shapes and their points, materials, and binding them to instances.
+#include "tests/world/each_refusal.h"
 #include "tests/world/physics/physics_fixture.h"
 
 namespace phystest {
@@ -159,6 +160,46 @@ TEST_F(PhysicsFixturesTest, AnOffsetThatMovesTheBodyKeepsTheInstanceWhereItIs) {
   Step();
   EXPECT_NEAR(in->x, 100, 1e-4);
   EXPECT_NEAR(in->y, 100, 1e-4);
+}
+
+// Without memory for a point list a definition keeps the shape it had, and a binding without
+// memory for the instance's record of its body makes no body.
+TEST_F(PhysicsFixturesTest, WithoutMemoryAShapeStaysAsItWasAndABindingMakesNoBody) {
+  const int32_t f = Create();
+  const struct {
+    const char* name;
+    std::vector<Val> args;
+    b2Shape::Type made;
+  } shapes[] = {
+      {"physics_fixture_set_edge_shape", {f, 0, 0, 30, 40}, b2Shape::e_edge},
+      {"physics_fixture_set_polygon_shape", {f}, b2Shape::e_polygon},
+      {"physics_fixture_set_chain_shape", {f, 1}, b2Shape::e_chain},
+  };
+  for (const auto& s : shapes) {
+    SCOPED_TRACE(s.name);
+    As(nullptr, "physics_fixture_set_circle_shape", {f, 5});
+    EXPECT_EQ(EachRefusal([&] { As(nullptr, s.name, s.args); }, [&] {
+                const CPhysicsFixture* d = PhysicsFixture_Find(f);
+                EXPECT_EQ(d->def.shape->GetType(), b2Shape::e_circle);
+                EXPECT_EQ(d->points, nullptr);
+              }),
+              1);
+    EXPECT_EQ(PhysicsFixture_Find(f)->def.shape->GetType(), s.made);
+  }
+  As(nullptr, "physics_fixture_set_circle_shape", {f, 5});
+  CInstance* in = New(0, 100, 100);
+  const int32_t bodies = World()->world.GetBodyCount();
+  double bound = 0;
+  std::string raised;
+  EXPECT_GE(EachRefusal([&] { bound = As(in, "physics_fixture_bind", {f, -1}, &raised).Real(); }, [&] {
+              EXPECT_EQ(raised, "Physics fixture for obj_box: no memory for its body");
+              EXPECT_EQ(in->physicsObject, nullptr);
+              EXPECT_EQ(World()->world.GetBodyCount(), bodies);
+            }),
+            1);
+  EXPECT_EQ(bound, 0);
+  EXPECT_NE(in->physicsObject, nullptr);
+  As(nullptr, "physics_fixture_delete", {f});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Joints between instances' bodies: the nine kinds, motors and limits, the value table, the
 // registry's ids and what goes when a body goes.
+#include "tests/world/each_refusal.h"
 #include "tests/world/physics/physics_fixture.h"
 
 namespace phystest {
@@ -152,6 +153,18 @@ TEST_F(PhysicsJointsTest, JointsGoWithTheirBodiesAndDeletingTwiceIsQuiet) {
   EXPECT_EQ(Room()->physicsWorld->world.GetJointCount(), 0);
   EXPECT_EQ(RaisedAs(nullptr, "physics_joint_get_value", {j, 0}), "A joint does not exist");
   EXPECT_EQ(RaisedAs(nullptr, "physics_joint_enable_motor", {j, 1}), "A joint does not exist");
+}
+
+TEST_F(PhysicsJointsTest, WithoutMemoryForItsRecordNoJointIsMade) {
+  const int32_t joints = World()->world.GetJointCount();
+  int32_t made = 0;
+  EXPECT_GE(EachRefusal([&] { made = Create("physics_joint_distance_create", {100, 100, 200, 100, 0}); }, [&] {
+              EXPECT_EQ(made, -1);
+              EXPECT_EQ(World()->world.GetJointCount(), joints);
+            }),
+            1);
+  EXPECT_GE(made, 0);
+  EXPECT_EQ(World()->world.GetJointCount(), joints + 1);
 }
 
 TEST_F(PhysicsJointsTest, CreatesReportMissingInstancesBodiesAndWorlds) {

@@ -2,6 +2,7 @@
 // set-up and the end of bodies.
 #include <unistd.h>
 
+#include "tests/support/test_waits.h"
 #include "tests/world/physics/physics_fixture.h"
 
 namespace phystest {
@@ -46,12 +47,13 @@ TEST_F(PhysicsWorldTest, SubstepsCoverOneFrameWhateverTheUpdateSpeed) {
 
 // More than 2^24 solver steps in a frame (an update speed past 2^24 at one frame a second): the
 // steps are counted to their end, where a float less 1 would have stayed the same float for ever.
-// The frame runs in a child process that an alarm ends, so a count that never ends fails here.
+// The frame runs in a child process that an alarm ends (a bound far past the few seconds the
+// steps take anywhere, Test_EndIfHung), so a count that never ends fails here.
 TEST_F(PhysicsWorldTest, AFrameOfMoreThan2To24StepsEnds) {
   LoadObjects({{"obj_box", {}}});
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto run = [this] {
-    alarm(240);
+    Test_EndIfHung();
     World(0.1f, 16777220);
     Room()->speed = 1;
     Step(1);

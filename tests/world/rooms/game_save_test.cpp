@@ -24,6 +24,7 @@
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/running_room.h"
 #include "tests/support/game_driver.h"
+#include "tests/world/each_refusal.h"
 
 namespace {
 
@@ -261,6 +262,39 @@ TEST_F(GameSaveTest, AWriteThatFailsKeepsThePreviousSave) {
   game.Call("game_load", {GameValue::Text("slot.sav")});
   ASSERT_TRUE(Game_RunQueuedLoad());
   EXPECT_EQ(game.InstanceVar(stone, "hp").AsReal(), 42);
+}
+
+// A record that finds no memory part way is no save: the file keeps the previous one (a refusal
+// the save does without, its announcement's, leaves the whole new one), and a buffer save says
+// false.
+TEST_F(GameSaveTest, ASaveWithoutMemoryForItsRecordKeepsThePreviousSave) {
+  const int32_t stone = MakeStone(50, 60);
+  game.Call("game_save", {GameValue::Text("slot.sav")});
+  const std::string before = File("slot.sav");
+  game.SetInstanceVar(stone, "hp", 7);
+  const GameValue name = GameValue::Text("slot.sav");
+  std::vector<std::string> seen;
+  EXPECT_GE(EachRefusal([&] { game.Call("game_save", {name}); }, [&] { seen.push_back(File("slot.sav")); }), 1);
+  const std::string written = File("slot.sav");
+  EXPECT_NE(written, before);
+  EXPECT_GE(std::count(seen.begin(), seen.end(), before), 1);
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(seen[i] == before || seen[i] == written) << "refused run " << i;
+
+  const GameValue buffer = game.Call("buffer_create", {16, 1, 1});
+  std::vector<std::pair<double, double>> answers;  // what the call said, and how far it wrote
+  double saved = 0;
+  EXPECT_GE(EachRefusal(
+                [&] {
+                  game.Call("buffer_seek", {buffer, 0, 0});
+                  saved = game.Call("game_save_buffer", {buffer}).AsReal();
+                },
+                [&] { answers.emplace_back(saved, game.Call("buffer_tell", {buffer}).AsReal()); }),
+            1);
+  EXPECT_EQ(saved, 1);
+  const double whole = game.Call("buffer_tell", {buffer}).AsReal();
+  EXPECT_GE(std::count_if(answers.begin(), answers.end(), [](const auto& a) { return a.first == 0; }), 1);
+  for (const auto& [said, wrote] : answers) EXPECT_TRUE(said == 0 || wrote == whole) << said << " " << wrote;
+  game.Call("buffer_delete", {buffer});
 }
 
 }  // namespace

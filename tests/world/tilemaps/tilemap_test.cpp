@@ -244,7 +244,7 @@ TEST_F(TilemapTest, SequenceInstanceExistsWalksTheRoomsSequenceElements) {
   auto* s = Layer_NewSequenceElement();
   s->sequenceIndex = 4;
   Layer_AddElement(room, layer, s, false);
-  room->layers.AddSequenceElement(s->id);
+  ASSERT_TRUE(room->layers.AddSequenceElement(s->id));
   EXPECT_EQ(Real("sequence_instance_exists", {4}), 1);
   EXPECT_EQ(Real("sequence_instance_exists", {5}), 0);
   Layer_DeleteElementById(room, s->id, false, false);

@@ -44,7 +44,7 @@ COggChannelGroup* COggAudio::GetChannelGroup(int32_t sourceIndex, int32_t* chann
   COggChannelGroup*& g = channelGroups_[size_t(sourceIndex % groupCount_)];
   if (!g) {
     auto* made = new COggChannelGroup();
-    if (!made->Init(sourceIndex % groupCount_, groupCount_, channelCount_ / groupCount_)) {
+    if (!made || !made->Init(sourceIndex % groupCount_, groupCount_, channelCount_ / groupCount_)) {
       delete made;
       return nullptr;
     }

@@ -15,6 +15,12 @@ bool COggChannelGroup::Init(int32_t index, int32_t stride, int32_t channels) {
   for (int32_t k = 0; k < channels; ++k) {
     const int32_t slot = index + k * stride;
     auto* c = new SOggChannel();
+    if (!c) {
+      // Without memory for a channel the group is not made.
+      for (SOggChannel* made : channels_) delete made;
+      channels_.clear();
+      return false;
+    }
     c->Init(g_AudioSourceNames[slot], slot);
     channels_.push_back(c);
   }

@@ -1,0 +1,574 @@
+// Debugger code without memory, one allocation at a time. On the real packed game, each call a
+// watch can make (every registered builtin with a table of argument patterns, the interpreter's
+// operations that allocate, and the game's scripts and methods with 0, 1, as many as any of
+// them reads and 20,000 arguments) runs as a bounded run whose allocation meter refuses its k-th
+// request, for k = 1, 2, ... until the run completes with no refusal. Whatever the refused
+// request was (granted, kept or plain; the first of the call or its last), the game goes on: no
+// crash, the run fails as a watch does (a watch answers "Unable to evaluate"), nothing the call
+// made is left half-made (no value stored where the code would have stored its result, no data
+// structure or buffer left in the tables, no instance left in the room), and what it took comes
+// back once the collector has run.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "runtime/code/builtins.h"
+#include "runtime/code/code_unit.h"
+#include "runtime/code/methods.h"
+#include "runtime/core/convert.h"
+#include "runtime/core/debug_messages.h"
+#include "runtime/core/error_report.h"
+#include "runtime/core/memory/bucket.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_services.h"
+#include "runtime/core/variable_ids.h"
+#include "runtime/data/script_registry.h"
+#include "runtime/ds/ds.h"
+#include "runtime/files/buffers/buffer_table.h"
+#include "runtime/variables/variable_access.h"
+#include "runtime/vm/vm.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/instances/instance.h"
+#include "runtime/world/rooms/room.h"
+#include "runtime/world/rooms/running_room.h"
+#include "tests/support/game_driver.h"
+#include "tests/support/vm_assembler.h"
+
+namespace {
+
+// Every game script reads at most this many arguments: called with as many, each gets its own.
+constexpr int kMostScriptArguments = 11;
+constexpr int kManyArguments = 20000;
+// Blocks the runtime's own tables may add over one sweep (a table that grows into a new block, a
+// cache that takes an entry).
+constexpr int64_t kSettledBlocks = 8;
+
+// Where a table slot is taken: the data structures of each kind and the buffers.
+struct Occupancy {
+  std::vector<std::pair<int32_t, int32_t>> slots;  // (kind, index); kind -1: a buffer
+  bool operator==(const Occupancy&) const = default;
+  static Occupancy Now() {
+    Occupancy o;
+    for (int32_t kind = DS_KIND_MAP; kind <= DS_KIND_PRIORITY; ++kind)
+      if (DsTable* t = DS_GetTable(kind))
+        for (int32_t i = 0; i < t->count; ++i)
+          if (t->slots[i]) o.slots.emplace_back(kind, i);
+    for (int32_t i = 0; i < Buffer_TableLength(); ++i)
+      if (Buffer_Get(i)) o.slots.emplace_back(-1, i);
+    return o;
+  }
+};
+
+// A global's value as text (what the sweep compares).
+std::string GlobalText(const char* name) {
+  RValue v;
+  v.ConstructUndefined();
+  GlobalVariable_Get(Variable_GetOrAddId(name), INT32_MIN, &v, false, false);
+  TextBuilder t{};
+  t.AppendValue(&v);
+  std::string s = t.Text();
+  t.Free();
+  RValue::FreeIfOwning(v);
+  return s;
+}
+
+// Builtins whose job is to start another program are left out of the sweep (each call would start it) and do
+// nothing while it runs.
+const char* const kStartsAProgram[] = {
+    "game_change",                               // another runner of the game, which ends this one
+    "url_open", "url_open_ext", "url_open_full",  // the desktop's opener
+};
+
+class RefusalSweep : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_game.Boot()) << m_game.Error();
+    ASSERT_TRUE(m_game.Step(2));
+    // The room's instances are the game's; the runs' self is a hidden instance of their own, as a
+    // watch's is when no code is stopped.
+    // What starts another program does nothing here, for the game's scripts that call it.
+    for (const char* name : kStartsAProgram) BuiltinFunction_Replace(name, [](RValue&, CInstance*, CInstance*, int, RValue*) {});
+    m_self = new CInstance(0, 0, 0, Object_GetInternalIndex());
+    GC_KeepAlive(m_self);
+    m_instances = m_game.AllInstances().size();
+    SetScalars();
+  }
+  void TearDown() override {
+    for (CCode* c : m_codes) delete c;
+    m_codes.clear();
+  }
+
+  // The argument values of the patterns, each in a global of its own: numbers at the ends of
+  // their range and texts (set once: nothing changes them), and an array, a struct, a data
+  // structure of each kind and a buffer, made afresh before each run by a unit of code (a call
+  // may change or destroy what it was given).
+  void SetScalars() {
+    auto set = [&](const char* name, const GameValue& v) { m_game.SetGlobal(name, v); };
+    set("sw_0", 0.0);
+    set("sw_1", 1.0);
+    set("sw_m1", -1.0);
+    set("sw_half", 2.5);
+    set("sw_100", 100.0);
+    set("sw_big", 1e9);
+    set("sw_huge", 1e30);
+    set("sw_nan", std::nan(""));
+    set("sw_int_max", 2147483647.0);
+    set("sw_empty", GameValue::Text(""));
+    set("sw_abc", GameValue::Text("abc"));
+    set("sw_x", GameValue::Text("x"));
+    set("sw_file", GameValue::Text("sweep_file.txt"));
+    set("sw_csv", GameValue::Text("a,b;c\n1,2,3"));
+    set("sw_json", GameValue::Text("{\"a\":[1,2,{\"b\":\"x\"}],\"c\":null}"));
+    set("sw_undefined", GameValue());
+    m_maker = Unit(R"(
+        push.v global.sw_x
+        push.d 4
+        conv.d.v
+        call.i array_create 2
+        pop.v.v global.sw_array
+        push.v global.sw_array
+        push.v global.sw_x
+        push.v global.sw_1
+        push.v global.sw_abc
+        call.i @@NewObject@@ 4
+        pop.v.v global.sw_struct
+        call.i ds_list_create 0
+        pop.v.v global.sw_list
+        push.v global.sw_x
+        push.v global.sw_1
+        push.v global.sw_list
+        call.i ds_list_add 3
+        popz.v
+        call.i ds_map_create 0
+        pop.v.v global.sw_map
+        push.v global.sw_1
+        push.v global.sw_abc
+        push.v global.sw_map
+        call.i ds_map_add 3
+        popz.v
+        push.d 4
+        conv.d.v
+        push.d 4
+        conv.d.v
+        call.i ds_grid_create 2
+        pop.v.v global.sw_grid
+        call.i ds_stack_create 0
+        pop.v.v global.sw_stack
+        push.v global.sw_1
+        push.v global.sw_stack
+        call.i ds_stack_push 2
+        popz.v
+        call.i ds_queue_create 0
+        pop.v.v global.sw_queue
+        push.v global.sw_1
+        push.v global.sw_queue
+        call.i ds_queue_enqueue 2
+        popz.v
+        call.i ds_priority_create 0
+        pop.v.v global.sw_priority
+        push.v global.sw_1
+        push.v global.sw_x
+        push.v global.sw_priority
+        call.i ds_priority_add 3
+        popz.v
+        push.v global.sw_1
+        push.v global.sw_1
+        push.d 64
+        conv.d.v
+        call.i buffer_create 3
+        pop.v.v global.sw_buffer
+        push.v global.sw_undefined
+        pop.v.v global.made
+        push.d 1
+        conv.d.v
+        ret.v
+      )");
+  }
+  void MakeValues() {
+    DropValues();
+    RValue result;
+    result.ConstructUndefined();
+    VM_Execute(m_maker, m_self, m_self, &result, nullptr, 0, nullptr);
+    RValue::FreeIfOwningNoThrow(result);
+    m_values = Occupancy::Now();
+  }
+  // Destroys every structure and buffer not in the tables when the sweep began.
+  void DropValues() {
+    const Occupancy now = Occupancy::Now();
+    for (const auto& [kind, index] : now.slots) {
+      if (std::find(m_baseline.slots.begin(), m_baseline.slots.end(), std::make_pair(kind, index)) !=
+          m_baseline.slots.end())
+        continue;
+      if (kind < 0) Buffer_Delete(index);
+      else DS_Destroy(kind, index);
+    }
+  }
+
+  CCode* Unit(const std::string& text) {
+    const VMProgram p = VM_Assemble(text);
+    EXPECT_TRUE(p.ok()) << p.error << "\n" << text;
+    CCode* code = VM_NewUnit(p.bytes, "sweep", 0, 8, 0, int32_t(2000000 + m_codes.size()));
+    m_codes.push_back(code);
+    return code;
+  }
+
+  // What a sweep of one piece of code found.
+  struct Sweep {
+    int runs = 0;
+    std::vector<std::string> faults;
+  };
+  // Runs `code` (which stores what its call gave in global.made) with the k-th request of the
+  // meter refused, for k = 1, 2, ... until a run meets no refusal; notes every way a refused run
+  // left something behind.
+  Sweep RunRefusedHere(CCode* code, const std::string& what, int* progress, uint64_t firstK) {
+    Sweep sweep;
+    // A first run without a fault makes what the code makes once (its prepared form, the
+    // caches its calls fill), so that the runs that follow refuse what each call asks for.
+    {
+      MakeValues();
+      VMDebugBounds bounds;
+      bounds.transfers = 1000000;
+      bounds.bytes = uint64_t(64) << 20;
+      bounds.microseconds = 2000000;
+      VMDebugSpent spent;
+      RValue result;
+      result.ConstructUndefined();
+      try {
+        VM_RunDebugBounded(code, m_self, m_self, nullptr, &result, bounds, &spent);
+      } catch (...) {
+        sweep.faults.push_back(what + ": the run ended the game");
+        return sweep;
+      }
+      RValue::FreeIfOwningNoThrow(result);
+    }
+    DropValues();
+    m_game.SetGlobal("made", GameValue());
+    // What the refused runs took comes back: the blocks in use once they are over are as many
+    // as after the first run. A sweep that leaves more is run again, for what the runtime's own
+    // tables and caches took once (a table grown into a new block, a cache's first entry, the
+    // debugger's message queue filling): only what comes again is what the runs kept.
+    const InUse before = Settled();
+    if (!RefusedRuns(code, what, progress, firstK, sweep)) return sweep;
+    InUse after = Settled();
+    if (after.blocks - before.blocks > kSettledBlocks) {
+      Sweep again;
+      if (!RefusedRuns(code, what, progress, firstK, again)) return again;
+      const InUse twice = Settled();
+      if (twice.blocks - after.blocks > kSettledBlocks)
+        sweep.faults.push_back(what + ": " + std::to_string(twice.blocks - after.blocks) + " blocks (" +
+                               std::to_string(twice.bytes - after.bytes) + " bytes) stayed in use after " +
+                               std::to_string(again.runs) + " refused runs");
+      after = twice;
+    }
+    if (getenv("SW_SWEEP_VERBOSE"))
+      fprintf(stderr, "%s: %lld blocks, %lld bytes more in use after %d runs (header %lld, classes %s)\n", what.c_str(),
+              (long long)(after.blocks - before.blocks), (long long)(after.bytes - before.bytes), sweep.runs,
+              (long long)(after.header - before.header), Diff(before, after).c_str());
+    return sweep;
+  }
+  // The runs of one sweep: k = firstK, firstK + 1, ... until a run makes fewer than k requests.
+  // Notes each way a refused run left something behind; false when the sweep is to stop (the
+  // run ended the game, or enough is noted).
+  bool RefusedRuns(CCode* code, const std::string& what, int* progress, uint64_t firstK, Sweep& sweep) {
+    for (uint64_t k = firstK;; ++k) {
+      if (progress) *progress = int(k);
+      MakeValues();
+      const size_t instances = m_game.AllInstances().size();
+      MemoryManager_SetMeterFault(k);
+      VMDebugBounds bounds;
+      bounds.transfers = 1000000;
+      bounds.bytes = uint64_t(64) << 20;
+      bounds.microseconds = 2000000;  // a call that waits (sleep) ends there
+      bounds.takeBackCreations = true;  // the last run, which nothing refused, keeps nothing either
+      VMDebugSpent spent;
+      RValue result;
+      result.ConstructUndefined();
+      bool answered = false;
+      try {
+        answered = VM_RunDebugBounded(code, m_self, m_self, nullptr, &result, bounds, &spent);
+      } catch (...) {
+        sweep.faults.push_back(what + ": the run ended the game at request " + std::to_string(k));
+        return false;
+      }
+      ++sweep.runs;
+      // The sweep is done once a run made fewer than k requests: the fault was never reached.
+      // (A call past the bound is refused whatever k is: that refusal is no fault of the test.)
+      const uint64_t requests = MemoryManager_MeterRequests();
+      const uint32_t resultKind = result.Kind();
+      RValue::FreeIfOwningNoThrow(result);
+      if (getenv("SW_SWEEP_VERBOSE"))
+        fprintf(stderr, "%s k=%d requests=%d refusals=%d answered=%d time=%d mem=%d kind=%u: %s\n", what.c_str(), int(k), int(requests),
+                int(MemoryManager_MeterRefusals()), answered, spent.outOfTime, spent.outOfMemory, resultKind, Error_LastReport());
+      if (requests < k) break;
+      auto fault = [&](const std::string& f) { sweep.faults.push_back(what + " at request " + std::to_string(k) + ": " + f); };
+      if (answered) fault("the run was answered");
+      if (resultKind != VALUE_UNDEFINED) fault("the run gave a value");
+      if (GlobalText("made") != "undefined") fault("its result was stored: " + GlobalText("made"));
+      for (const auto& slot : Occupancy::Now().slots)
+        if (std::find(m_values.slots.begin(), m_values.slots.end(), slot) == m_values.slots.end()) {
+          fault("a data structure or buffer was left in the tables");
+          break;
+        }
+      if (m_game.AllInstances().size() != instances) fault("an instance was left in the room");
+      if (sweep.faults.size() > 4) return false;
+    }
+    DropValues();
+    m_game.SetGlobal("made", GameValue());
+    return true;
+  }
+  // The sweep of one piece of code. With SW_SWEEP_FORK set (to find every fault at once while
+  // mending them, rather than stop at the first crash) each runs in a child process, which
+  // prints what it found; a child that crashed or hung is named with the request it was at.
+  // From the firstK-th request on: the requests before it are known to have been swept already
+  // (the same operations, reached by the same code, in another piece).
+  Sweep RunRefused(CCode* code, const std::string& what, uint64_t firstK = 1) {
+    if (!getenv("SW_SWEEP_FORK")) return RunRefusedHere(code, what, nullptr, firstK);
+    static int* progress = static_cast<int*>(
+        mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    *progress = 0;
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+      const Sweep s = RunRefusedHere(code, what, progress, firstK);
+      for (const std::string& f : s.faults) fprintf(stderr, "FAULT %s\n", f.c_str());
+      _exit(0);
+    }
+    int status = 0;
+    int waited = 0;
+    while (waitpid(child, &status, WNOHANG) == 0 && ++waited < 6000) usleep(10000);
+    if (waited >= 6000) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    Sweep s;
+    if (waited >= 6000 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      s.faults.push_back(what + ": the run " + (waited >= 6000 ? "hung" : "crashed") + " at request " +
+                         std::to_string(*progress) + " (status " + std::to_string(status) + ")");
+    return s;
+  }
+  // The requests the meter could refuse that a run of the code makes, once it has run once.
+  uint64_t RequestsOf(CCode* code) {
+    for (int i = 0; i < 2; ++i) {
+      MakeValues();
+      VMDebugBounds bounds;
+      bounds.bytes = uint64_t(64) << 20;
+      RValue result;
+      result.ConstructUndefined();
+      VM_RunDebugBounded(code, m_self, m_self, nullptr, &result, bounds, nullptr);
+      RValue::FreeIfOwningNoThrow(result);
+    }
+    DropValues();
+    return MemoryManager_MeterRequests();
+  }
+  // The blocks and bytes in use (header blocks and pool elements) once the collector has run a
+  // complete collection.
+  struct InUse {
+    int64_t blocks = 0;
+    int64_t bytes = 0;
+    int64_t header = 0;
+    int64_t classes[8] = {};
+  };
+  static std::string Diff(const InUse& a, const InUse& b) {
+    std::string d;
+    for (int c = 0; c < 8; ++c) d += std::to_string(b.classes[c] - a.classes[c]) + " ";
+    return d;
+  }
+  InUse Settled() {
+    // (The messages for a debugger wait in their queue until one reads them, and the effects the
+    // game's scripts set off play until they end: read and cleared here. A collection is asked
+    // for, since a builtin may have switched the collector off; the instances a run destroyed or
+    // had taken back are freed at the step's end, as the frame loop does.)
+    Debug_ClearMessages();
+    m_game.Call("effect_clear");
+    if (g_RunRoom) Room_PurgeDestroyedInstances(g_RunRoom, false);
+    GC_RequestCollect();
+    GC_Step(kGCGenerations - 1);
+    // (The collector's thread frees the dead of a pass: wait for it.)
+    GC_WaitForThread();
+    GC_ProcessDecrefList();
+    // (Freed objects wait in the recycler for reuse, and freed elements in the thread's cache.)
+    ObjectRecycler_FreeAll();
+    MemoryManager_ReturnThreadCache();
+    MemoryManagerStats s{};
+    MemoryManager_GetStats(&s);
+    InUse u{s.liveBlocks, s.bytesInUse, s.liveBlocks};
+    for (int c = 0; CBucketBase* pool = Bucket_SizeClass(c); ++c) {
+      u.classes[c] = pool->UsedCount();
+      u.blocks += pool->UsedCount();
+      u.bytes += int64_t(pool->UsedCount()) * pool->GetElementSize();
+    }
+    return u;
+  }
+
+  GameDriver m_game;
+  CInstance* m_self = nullptr;
+  size_t m_instances = 0;
+  Occupancy m_baseline;
+  Occupancy m_values;
+  std::vector<CCode*> m_codes;
+  CCode* m_maker = nullptr;
+};
+
+// The argument patterns the builtins are called with, as the globals that hold them (first
+// argument first).
+const std::vector<std::vector<const char*>> kPatterns = {
+    {},
+    {"sw_0"},
+    {"sw_1", "sw_1"},
+    {"sw_abc"},
+    {"sw_abc", "sw_1", "sw_half"},
+    {"sw_array", "sw_1"},
+    {"sw_struct", "sw_abc"},
+    {"sw_list", "sw_1"},
+    {"sw_map", "sw_abc", "sw_1"},
+    {"sw_grid", "sw_1", "sw_1", "sw_1"},
+    {"sw_stack", "sw_queue", "sw_priority"},
+    {"sw_buffer", "sw_1", "sw_1"},
+    {"sw_100", "sw_100", "sw_1", "sw_1", "sw_0", "sw_0"},
+    {"sw_big", "sw_file"},
+    {"sw_json", "sw_csv"},
+    {"sw_nan", "sw_undefined", "sw_huge", "sw_int_max", "sw_m1"},
+};
+
+int Builtin(const char* name) {
+  int index = -1;
+  BuiltinFunction_Find(name, &index);
+  return index;
+}
+
+std::string CallText(const std::string& callee, const std::vector<const char*>& args) {
+  std::string text;
+  for (size_t i = args.size(); i-- > 0;) text += std::string("push.v global.") + args[i] + "\n";
+  return text + "call.i " + callee + " " + std::to_string(args.size()) +
+         "\npop.v.v global.made\npush.d 1\nconv.d.v\nret.v";
+}
+
+// The sweeps of builtins and scripts are shared out over a few tests (every kParts-th one), so
+// that they run side by side.
+constexpr int kParts = 6;
+class RefusalSweepPart : public RefusalSweep, public testing::WithParamInterface<int> {};
+
+TEST_P(RefusalSweepPart, EveryBuiltinFailsCleanlyAtEachRefusedAllocation) {
+  m_baseline = Occupancy::Now();
+  int runs = 0;
+  std::vector<std::string> faults;
+  const char* only = getenv("SW_SWEEP_ONLY");
+  for (int f = GetParam(); f < BuiltinFunction_Count(); f += kParts) {
+    const char* name = nullptr;
+    TRoutine routine = nullptr;
+    int argc = 0;
+    BuiltinFunction_Get(f, &name, &routine, &argc);
+    if (!name || !routine) continue;
+    if (only && strcmp(only, name) != 0) continue;
+    if (std::any_of(std::begin(kStartsAProgram), std::end(kStartsAProgram),
+                    [&](const char* n) { return strcmp(n, name) == 0; }))
+      continue;
+    int p = 0;
+    for (const auto& pattern : kPatterns) {
+      const Sweep s = RunRefused(Unit(CallText(std::to_string(f), pattern)), std::string(name) + " pattern " + std::to_string(p++));
+      runs += s.runs;
+      faults.insert(faults.end(), s.faults.begin(), s.faults.end());
+    }
+  }
+  RecordProperty("runs", runs);
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// The interpreter's own operations that allocate, each leaving what it made on the stack.
+struct Operation {
+  const char* what;
+  const char* code;
+};
+const Operation kOperations[] = {
+    {"text concatenation", "push.v global.sw_abc\npush.v global.sw_csv\nadd.v.v"},
+    {"text repetition", "push.d 1000\nconv.d.v\npush.v global.sw_abc\nmul.v.v"},
+    {"number to text", "push.v global.sw_half\npush.v global.sw_abc\nadd.v.v"},
+    {"array write past the end", "push.v global.sw_abc\npush.i 100\npop.v.v local.grown[i]\npush.v local.grown"},
+    {"array write into a copy", "push.v global.sw_array\npop.v.v local.copy\npush.d 5\nconv.d.v\npush.i 0\n"
+                                "pop.v.v local.copy[i]\npush.v local.copy"},
+    {"struct member write", "push.v global.sw_abc\npush.v global.sw_struct\npop.v.v stack.sweep_member\n"
+                            "push.v global.sw_struct"},
+    {"with over every instance", "push.i -3\npushenv done\nbody:\npush.v self.x\npopz.v\npopenv body\ndone:\n"
+                                 "push.d 1\nconv.d.v"},
+    {"a caught throw", "push.i.i fin\nconv.i.v\npush.i.i -1\nconv.i.v\ncall.i @@try_hook@@ 2\npopz.v\n"
+                       "push.v global.sw_struct\ncall.i @@throw@@ 1\npopz.v\nfin:\npopz.v\n"
+                       "call.i @@try_unhook@@ 0\npopz.v\npush.v global.sw_abc"},
+    {"a method called with its bound self", "push.v global.sw_1\npush.v global.sw_struct\n"
+                                            "push.v global.sw_method\ncall.v 1"},
+};
+
+TEST_F(RefusalSweep, EveryAllocatingOperationOfTheInterpreterFailsCleanly) {
+  m_baseline = Occupancy::Now();
+  // A method value over a builtin, for the call of a value.
+  m_game.SetGlobal("sw_method", m_game.Call("method", {GameValue(), GameValue(double(Builtin("string")))}));
+  std::vector<std::string> faults;
+  for (const Operation& op : kOperations) {
+    const Sweep s = RunRefused(Unit(std::string(op.code) + "\npop.v.v global.made\npush.d 1\nconv.d.v\nret.v"), op.what);
+    faults.insert(faults.end(), s.faults.begin(), s.faults.end());
+  }
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// Each of the game's scripts, called by its index and as a method value, with no arguments, one,
+// as many as any script reads, and twenty thousand (pushed by a loop, so that the stack grows
+// as it goes). Scripts are the game's own code and run to their end, whatever they do.
+TEST_P(RefusalSweepPart, EveryGameScriptFailsCleanlyAtEachRefusedAllocation) {
+  m_baseline = Occupancy::Now();
+  std::vector<std::string> faults;
+  const char* only = getenv("SW_SWEEP_ONLY");
+  // Twenty thousand arguments, pushed by a loop as the stack grows: the loop's own requests are
+  // swept with the first script's call, and from the call on for the others.
+  // (Sixteen pushes a turn of the loop.)
+  static_assert(kManyArguments % 16 == 0);
+  std::string sixteen;
+  for (int i = 0; i < 16; ++i) sixteen += "push.v global.sw_1\n";
+  const std::string manyPushes = "push.d 0\nconv.d.v\npop.v.v global.sw_n\nloop:\n" + sixteen +
+                                 "push.v global.sw_n\npush.d 16\nconv.d.v\nadd.v.v\npop.v.v global.sw_n\n"
+                                 "push.v global.sw_n\npush.d " + std::to_string(kManyArguments) +
+                                 "\nconv.d.v\nset.v.v lt\nbt loop\n";
+  const uint64_t loopRequests = RequestsOf(Unit(manyPushes + "push.d 1\nconv.d.v\nret.v"));
+  bool loopSwept = false;
+  for (int32_t i = GetParam(); i < Script_GetCount(); i += kParts) {
+    ScriptRecordView view{};
+    if (!Script_View(i, &view) || !view.routine) continue;
+    const std::string name = Script_GetName(kScriptIdBase + i);
+    if (only && name != only) continue;
+    const std::string id = std::to_string(kScriptIdBase + i);
+    m_game.SetGlobal("sw_method", m_game.Call("method", {GameValue(), GameValue(double(kScriptIdBase + i))}));
+    for (const int n : {0, 1, kMostScriptArguments, kManyArguments}) {
+      std::string pushes;
+      uint64_t firstK = 1;
+      if (n == kManyArguments) {
+        pushes = manyPushes;
+        if (loopSwept) firstK = loopRequests + 1;
+        loopSwept = true;
+      } else {
+        for (int a = 0; a < n; ++a) pushes += "push.v global.sw_1\n";
+      }
+      const std::string store = "\npop.v.v global.made\npush.d 1\nconv.d.v\nret.v";
+      const std::string what = name + " with " + std::to_string(n) + " arguments";
+      for (const auto& [how, call] : {std::pair<const char*, std::string>{"", "call.i " + id + " " + std::to_string(n)},
+                                      {" as a method", "push.v global.sw_undefined\npush.v global.sw_method\ncall.v " +
+                                                           std::to_string(n)}}) {
+        const Sweep s = RunRefused(Unit(pushes + call + store), what + how, firstK);
+        faults.insert(faults.end(), s.faults.begin(), s.faults.end());
+      }
+    }
+  }
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Part, RefusalSweepPart, testing::Range(0, kParts));
+
+}  // namespace

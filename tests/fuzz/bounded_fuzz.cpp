@@ -1,0 +1,108 @@
+// Fuzz entry of bounded evaluation (a debugger's watch): the input's code unit runs under the
+// bounds a watch has, with the meter made to refuse the request the input picks (once, or from
+// there on). The unit can call every builtin and a native script that reads its arguments
+// (script id 100000). Whatever was refused, nothing may crash or leak, a run in which a request
+// was refused fails (as a watch answers "Unable to evaluate") with no value, and the bounded
+// state is gone when the run ends: the meter off, nothing of the run's own left to take back.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/code/code_unit.h"
+#include "runtime/core/core_hooks.h"
+#include "runtime/core/error_report.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
+#include "runtime/core/objects/object_services.h"
+#include "runtime/vm/vm.h"
+#include "runtime/vm/vm_context.h"
+#include "runtime/vm/vm_hooks.h"
+#include "tests/fuzz/bounded_fuzz.h"
+#include "tests/support/vm_assembler.h"
+#include "tests/support/vm_world.h"
+
+namespace {
+
+constexpr size_t kMaxBlock = 256u << 20;  // larger engine allocations fail (as memory running out)
+
+void* CappedAlloc(size_t n) { return n > kMaxBlock ? nullptr : malloc(n); }
+
+void Fail(const char* what) {
+  fprintf(stderr, "bounded evaluation fuzz: %s\n", what);
+  abort();
+}
+
+// A native script as the game's are: it reads each argument, and answers their count.
+RValue& CountArguments(CInstance*, CInstance*, RValue& result, int argc, RValue** argv) {
+  double sum = 0;
+  for (int i = 0; i < argc; ++i) sum += argv[i]->Kind() == VALUE_REAL ? 1 : 0;
+  RValue::FreeIfOwningNoThrow(result);
+  result.ConstructFromDouble(double(argc) + sum * 0);
+  return result;
+}
+
+bool ScriptByIndex(int32_t index, ScriptRecordView* out) {
+  if (index != 0) return false;
+  *out = ScriptRecordView{"fuzz_native_script", 0, CountArguments, nullptr, nullptr};
+  return true;
+}
+
+int64_t g_fakeClock = 0;
+
+bool Init() {
+  static const MemoryManagerHeapFunctions heap = {CappedAlloc, free};
+  MemoryManager_SetHeapFunctions(&heap);
+  VMWorld_Start(ScriptByIndex);
+  Core_Hooks().outOfMemory = [](const char* message, int) { Error_Report("%s", message); };
+  // The run's time bound on a clock that moves a little at each read, so that an input stops
+  // at the same point on every machine.
+  VM_Hooks().timeMicroseconds = [] { return g_fakeClock += 5; };
+  atexit([] {
+    GC_Shutdown();
+    GC_Collect();
+  });
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool once = Init();
+  (void)once;
+  if (size < kBoundedFuzzHeader + 4 || size > 65536) return 0;
+  const uint8_t flags = data[0];
+  const uint16_t refuse = uint16_t(data[1] | data[2] << 8);
+  const uint8_t boundLog = data[3] & 31;
+  CCode* unit = VM_NewUnit(data + kBoundedFuzzHeader, size - kBoundedFuzzHeader, "fuzz_watch", 0, 4, 0, 1000000);
+  VM_Hooks().debuggerServerExists = (flags & 4) ? [] { return true; } : static_cast<bool (*)()>(nullptr);
+
+  RValue self;
+  self.ConstructUndefined();
+  TdObjectBase* selfObject = (flags & 2) ? Struct_CreateNew(&self) : nullptr;
+  VMDebugBounds bounds;
+  bounds.transfers = 20000;
+  bounds.microseconds = 100000;
+  bounds.bytes = boundLog ? uint64_t(1) << (boundLog + 10) : uint64_t(64) << 20;
+  VMDebugSpent spent;
+  RValue result;
+  result.ConstructUndefined();
+  const size_t mark = Metered_Mark();
+  MemoryManager_SetMeterFault(refuse, (flags & 1) != 0);
+  const bool answered = VM_RunDebugBounded(unit, reinterpret_cast<CInstance*>(selfObject),
+                                           reinterpret_cast<CInstance*>(selfObject), nullptr, &result, bounds, &spent);
+  const bool refused = MemoryManager_MeterRefusals() != 0;
+  if (MemoryManager_MeterOn()) Fail("the meter is still on after the run");
+  if (g_VMBoundedRun) Fail("the run's bounds outlived it");
+  if (Metered_Mark() != mark) Fail("what the run made is still noted");
+  if (refused && answered) Fail("a run whose request was refused was answered");
+  if (refused && result.Kind() != VALUE_UNDEFINED) Fail("a refused run gave a value");
+  RValue::FreeIfOwningNoThrow(result);
+  RValue::FreeIfOwningNoThrow(self);
+  delete unit;
+  Error_ResetState();
+  // What the runs made is collected now and then, between runs, as between frames.
+  static int runs = 0;
+  if (++runs % 64 == 0) GC_Collect();
+  return 0;
+}
