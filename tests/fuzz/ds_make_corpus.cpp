@@ -19,6 +19,7 @@
 #include "runtime/ds/ds_priority.h"
 #include "runtime/ds/ds_queue.h"
 #include "runtime/ds/ds_stack.h"
+#include "tests/fuzz/corpus_folders.h"
 
 namespace {
 std::filesystem::path g_out;
@@ -66,13 +67,7 @@ std::vector<RValue> Values() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s out-folder [work-folder]\n", argv[0]);
-    return 2;
-  }
-  g_out = argv[1];
-  std::filesystem::create_directories(g_out);
-  if (argc > 2) std::filesystem::create_directories(argv[2]);
+  if (!CorpusFolders(argc, argv, &g_out)) return 2;
   std::vector<RValue> values = Values();
   {
     CDS_List l;

@@ -8,15 +8,11 @@
 
 #include "tools/datafile/writer_audio.h"
 #include "tools/soundfile/sound_files.h"
+#include "tests/fuzz/corpus_folders.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s out-folder [work-folder]\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path out = argv[1];
-  std::filesystem::create_directories(out);
-  if (argc > 2) std::filesystem::create_directories(argv[2]);
+  std::filesystem::path out;
+  if (!CorpusFolders(argc, argv, &out)) return 2;
   int n = 0;
   auto save = [&](uint8_t selector, const std::vector<uint8_t>& bytes) {
     std::ofstream f(out / ("seed" + std::to_string(n++)), std::ios::binary);

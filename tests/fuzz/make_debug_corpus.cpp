@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/shell/startup.h"
+#include "tests/fuzz/corpus_folders.h"
 #include "tests/fuzz/debug_fuzz.h"
 #include "tests/support/vm_assembler.h"
 
@@ -105,13 +106,8 @@ DebugWriter Breakpoints(const std::vector<uint64_t>& addresses, const std::vecto
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s out-folder [work-folder]\n", argv[0]);
-    return 2;
-  }
-  std::filesystem::path out = argv[1];
-  std::filesystem::create_directories(out);
-  if (argc > 2) std::filesystem::create_directories(argv[2]);
+  std::filesystem::path out;
+  if (!CorpusFolders(argc, argv, &out)) return 2;
   Startup_InstallHooks();
   Startup_RegisterBuiltins();
   const VMProgram unit = VM_Assemble(kDebugFuzzUnit);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/fuzz/corpus_folders.h"
 #include "tests/sequences/sequence_specs.h"
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_curves.h"
@@ -58,13 +59,8 @@ SequenceSpec Sequence(int32_t loopmode, float speed, int32_t speedType) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s out-folder [work-folder]\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path out = argv[1];
-  std::filesystem::create_directories(out);
-  if (argc > 2) std::filesystem::create_directories(argv[2]);
+  std::filesystem::path out;
+  if (!CorpusFolders(argc, argv, &out)) return 2;
   int n = 0;
   auto save = [&](const std::vector<SequenceSpec>& sequences) {
     DataFileWriter w;

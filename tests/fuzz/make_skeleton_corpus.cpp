@@ -5,19 +5,15 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/fuzz/corpus_folders.h"
 #include "tests/sprites/skeleton_fixture.h"
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_sprites.h"
 #include "tools/datafile/writer_vector.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s out-folder [work-folder]\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path out = argv[1];
-  std::filesystem::create_directories(out);
-  if (argc > 2) std::filesystem::create_directories(argv[2]);
+  std::filesystem::path out;
+  if (!CorpusFolders(argc, argv, &out)) return 2;
   int n = 0;
   auto save = [&](const datafile::DataFileWriter& w) {
     const std::string path = (out / ("seed" + std::to_string(n++) + ".win")).string();

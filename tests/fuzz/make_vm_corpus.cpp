@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/shell/startup.h"
+#include "tests/fuzz/corpus_folders.h"
 #include "tests/support/vm_assembler.h"
 #include "tests/support/vm_programs.h"
 
@@ -174,13 +175,8 @@ const Seed kSeeds[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: %s out-folder [work-folder]\n", argv[0]);
-    return 2;
-  }
-  std::filesystem::path out = argv[1];
-  std::filesystem::create_directories(out);
-  if (argc > 2) std::filesystem::create_directories(argv[2]);
+  std::filesystem::path out;
+  if (!CorpusFolders(argc, argv, &out)) return 2;
   // The builtin and variable ids of the fuzz target's world (the product's registrations).
   Startup_InstallHooks();
   Startup_RegisterBuiltins();
