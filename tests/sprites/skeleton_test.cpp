@@ -434,26 +434,31 @@ TEST_F(SkeletonTest, CopiesKeepPoseSkinMixesAndCustomAttachments) {
 
 // json-c's tree of a skeleton's text and the skeleton made of it live outside the memory manager:
 // under a bound far below them the text is refused before either is made, and the process does
-// not grow by them.
+// not grow by them. (The growth is weighed against the unbounded load's, so that it holds under
+// the sanitizers too, whose shadow memory grows with every byte the process touches.)
 TEST_F(SkeletonTest, ALargeSkeletonUnderTheAllocationMetersBoundIsRefused) {
   std::string json = R"({"bones": [{"name": "b0"})";
   for (int i = 1; i < 50000; ++i) json += R"(, {"name": "b)" + std::to_string(i) + R"(", "parent": "b)" + std::to_string(i - 1) + "\"}";
   json += "]}";
   const char* atlas = "p.png\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 4, 4\n";
   ResidentPeak_Reset();
-  const long before = ResidentPeak_Kb();
+  long before = ResidentPeak_Kb();
   MemoryManager_StartMeter(UINT64_MAX, nullptr);
   MemoryManager_SetMeterBound(uint64_t(4) << 20);
   CSkeletonSprite* refused = LoadSkeleton(json.c_str(), atlas);
   const uint64_t refusals = MemoryManager_MeterRefusals();
   MemoryManager_StopMeter();
-  EXPECT_LT(double(ResidentPeak_Kb() - before) / 1024.0, 16.0);
+  const long boundedGrowth = ResidentPeak_Kb() - before;
   EXPECT_GT(refusals, 0u);
   EXPECT_FALSE(refused->IsValid());
   delete refused;
+  ResidentPeak_Reset();
+  before = ResidentPeak_Kb();
   CSkeletonSprite* whole = LoadSkeleton(json.c_str(), atlas);
+  const long wholeGrowth = ResidentPeak_Kb() - before;
   EXPECT_TRUE(whole->IsValid()) << whole->LastError();
   delete whole;
+  EXPECT_LT(boundedGrowth * 3, wholeGrowth) << "refused: " << boundedGrowth << " kB, whole: " << wholeGrowth << " kB";
 }
 
 // The kind-2 record of the data file: the payload the writer makes, read with its texts
