@@ -498,19 +498,24 @@ TEST_F(HttpTest, AFailedBoundedRunTakesBackItsRequestsWithoutEvents) {
   std::vector<double> held;
   for (int i = 0; i < kHttpMaxWorkers - 1; ++i) held.push_back(Call("http_get", {server.Url("/hold")}).Real());
   const int32_t buffer = Buffer_Create(16, eBuffer_Grow, 1);
+  std::vector<double> takenBack;
   {
     MeterScope meter;
     const size_t mark = Metered_Mark();
-    Call("http_request", {server.Url("/text"), "GET", -1.0, Val::Ref(buffer, kBufferRefType)});  // runs
-    Call("http_get", {server.Url("/text")});                                                   // waits
+    takenBack.push_back(
+        Call("http_request", {server.Url("/text"), "GET", -1.0, Val::Ref(buffer, kBufferRefType)}).Real());  // runs
+    takenBack.push_back(Call("http_get", {server.Url("/text")}).Real());                                // waits
     Metered_Undo(mark);
   }
   EXPECT_EQ(RequestsInList(), kHttpMaxWorkers) << "the waiting one went at once";
   server.Release();
   ASSERT_TRUE(PassUntil([&] { return RequestsInList() == 0; }));
   EXPECT_EQ(Buffer_Get(buffer)->refCount, 0);
-  EXPECT_EQ(FiredEvents().size(), held.size()) << "only the requests made outside the run are answered";
+  // (A held request may also give progress events, as its answer comes in: only the ids count.)
   for (double id : held) EXPECT_NE(Result(id), nullptr);
+  for (double id : takenBack)
+    for (const Fired& f : FiredEvents())
+      EXPECT_FALSE(f.map.count("id") && f.map.at("id") == ValueText(Val(id).v)) << "an event came for request " << id;
 }
 
 }  // namespace
