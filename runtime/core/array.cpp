@@ -93,6 +93,12 @@ GCArrayThing::~GCArrayThing() {
   }
 }
 
+void GCArrayThing::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  if (record)
+    for (int32_t i = 0; i < record->length; ++i) visitor.Value(record->items[i]);
+}
+
 bool GCArrayThing::Mark(uint32_t* bitmap, int32_t bitCount) {
   if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
   if (record)

@@ -32,6 +32,7 @@ class GCArrayThing : public TdObjectBase {
   GCArrayThing();
   ~GCArrayThing() override;
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
   void Free(bool recycle) override;
   void FreeOnGCThread(bool recycle, GCDeferralList* list) override;
 };

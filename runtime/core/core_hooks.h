@@ -8,6 +8,7 @@
 #include "runtime/core/routine_types.h"
 
 class TdObjectBase;
+class MeteredCensus;
 struct GCRoomRoots;
 
 namespace core_default {
@@ -54,5 +55,11 @@ struct CoreHooks {
   // ---- the collector's view of the running game (rooms, shell) ----
   // The running room's roots; null, or false returned, when no room runs.
   bool (*roomRoots)(GCRoomRoots* out) = nullptr;
+
+  // ---- what the game holds outside collected objects (the areas above, listed by the shell) ----
+  // Tells the census of a failed debugger run (runtime/core/metered_creations.h) every value the
+  // areas keep for the game outside collected objects (a data structure's) and every index they
+  // keep naming an asset or a table entry (a layer's sprite, the font drawn with). Null: none.
+  void (*reportHeld)(MeteredCensus& census) = nullptr;
 };
 CoreHooks& Core_Hooks();

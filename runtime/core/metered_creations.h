@@ -1,23 +1,96 @@
 // What metered code (a debugger's watch or breakpoint condition: code run under the allocation
 // meter) creates in the runtime's tables beyond its own values: data structures, buffers,
-// instances and rooms. Each area notes what it adds while the meter is on; the bounded run takes back what
-// was noted since it began, newest first, when it fails (memory refused, its time spent, an
-// error), so that a watch stopped half way leaves nothing of its own in the tables (not a list it
-// made before a later allocation of the same call was refused, nor an instance whose Create event
-// was cut short), and watches that fail again and again cannot fill them. What a run that
-// succeeds made stays, as the code asked. Main thread only (the meter is the thread's own).
+// instances, rooms and the assets scripts can make. Each area notes what it adds while the meter
+// is on; a bounded run that fails (memory refused, its time spent, an error) takes back what was
+// noted since it began, newest first, so that a watch stopped half way leaves nothing of its own
+// in the tables (not a list it made before a later allocation of the same call was refused, nor
+// an instance whose Create event was cut short), and watches that fail again and again cannot
+// fill them. What a run that succeeds made stays, as the code asked.
+//
+// What the game can still name stays too. A failed run may have stored what it made where the
+// game reads it (a global, a variable of an instance or struct that was there before it, an
+// element of an older array or data structure, an instance's sprite; a game script it called
+// may have done so); taking that back would leave the game naming a freed slot, which the next
+// creation of the kind takes. So the take-back first asks what names the run's creations
+// (Metered_TakeBack): a census of every value the game holds outside the run's own objects,
+// and of the indices the engine keeps for it, followed into whatever of the run's that reaches.
+// A creation it finds stays, as the run had succeeded, and is charged to the meter's kept
+// account (MemoryMeterKeep, memory.h), so that watches that fail after storing what they made
+// still cannot fill the tables: once the account is spent, a creation under the meter is
+// refused and the run fails before it can store what it made. Only what nothing outside the run
+// names is taken back. Main thread only (the meter is the thread's own).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/core/objects/held_visitor.h"
+
+class TdObjectBase;
+
 // Takes back one noted creation (given what was noted with it); it must find that the thing is
 // gone already (the code destroyed it itself) and do nothing then.
 using MeteredUndo = void (*)(int64_t what);
-// Notes a creation while the allocation meter is on; nothing otherwise.
-void Metered_NoteCreated(MeteredUndo undo, int64_t what);
+
+// How the game names a creation: by a reference value of its type and index (and an index the
+// engine keeps for the game, such as an instance's sprite), by a number equal to the index too
+// where some builtin gives it out as a number (which keeps it whenever the game holds that
+// number anywhere: more than is needed, never too little), or by an object value (an instance,
+// the struct of a sequence). A creation with no name is internal (a request's record, a debug
+// view's part): nothing the game holds names it, and it is always taken back.
+struct MeteredName {
+  int32_t refType = 0;  // 0: not by reference
+  int32_t index = -1;
+  bool number = false;
+  TdObjectBase* object = nullptr;
+
+  static MeteredName Ref(int32_t refType, int32_t index) { return MeteredName{refType, index, false, nullptr}; }
+  static MeteredName Number(int32_t refType, int32_t index) { return MeteredName{refType, index, true, nullptr}; }
+  bool Named() const { return refType != 0 || number || object != nullptr; }
+};
+
+// What the census is told: every value, object and index held (HeldVisitor), and whether a
+// table entry is one the run made (what a report finds in it is the run's own, unless the entry
+// is kept: its contents are then asked for).
+class MeteredCensus : public HeldVisitor {
+ public:
+  virtual bool MadeByRun(int32_t refType, int32_t index) const = 0;
+
+ protected:
+  ~MeteredCensus() = default;
+};
+
+// What a creation found named holds that may name others (a data structure's values), reported
+// to the census; `what` is what was noted with it. False, with nothing reported, when the
+// creation cannot stay however it is named (an instance whose Create event was cut short): it
+// is taken back then.
+using MeteredContents = bool (*)(int64_t what, MeteredCensus& census);
+
+// Notes a creation while the allocation meter is on; nothing otherwise. A named creation made
+// while the kept account is spent is refused (the run fails at its next step).
+void Metered_NoteCreated(MeteredUndo undo, int64_t what, MeteredName name = {}, MeteredContents contents = nullptr);
 // Where the log stands: what a run notes from here on is its own.
 size_t Metered_Mark();
 // Takes back what was noted since the mark, newest first, and forgets it.
 void Metered_Undo(size_t mark);
 // Forgets what was noted since the mark (it stays made).
 void Metered_Keep(size_t mark);
+// The take-back of a failed run: what was noted since the mark and is named from outside the
+// run stays (and is forgotten, as Metered_Keep forgets it); the rest is taken back as
+// Metered_Undo takes it. `runBytes` is what the run was metered in all: what it kept is charged
+// that to the kept account (at least kKeptCreationBytes a creation). `ownObjects`: the objects
+// born since Metered_BeginRun are the run's own (false for a run inside another, whose
+// enclosing run's objects are born too: every object is then taken for the game's). Returns how
+// many creations stayed.
+size_t Metered_TakeBack(size_t mark, uint64_t runBytes, bool ownObjects);
+constexpr uint64_t kKeptCreationBytes = 4096;
+// What the last take-back did (for tests and the debugger's own figures): the creations it took
+// back and those it left because the game names them.
+struct MeteredTakeBackCounts {
+  size_t takenBack = 0;
+  size_t kept = 0;
+};
+MeteredTakeBackCounts Metered_LastTakeBack();
+// The births of collected objects while the meter is on are noted (the object table calls
+// Metered_NoteBorn); a run's own are those since its start.
+void Metered_BeginRun();
+void Metered_NoteBorn(int32_t tableSlot);

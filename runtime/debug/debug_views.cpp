@@ -59,7 +59,7 @@ int32_t DbgRef_Register(const DbgRef& ref) {
   Views().refs.push_back(ref);
   const int32_t slot = int32_t(Views().refs.size()) - 1;
   if (ref.owner) GC_KeepAlive(ref.owner);  // for the run, once the reference is in
-  Metered_NoteCreated(DropViewRef, slot);
+  Metered_NoteCreated(DropViewRef, slot, MeteredName::Ref(REFTYPE_DBGREF, slot));
   return slot;
 }
 int32_t DbgRef_Count() { return int32_t(Views().refs.size()); }

@@ -1,7 +1,9 @@
 #include "runtime/drawing/draw_state.h"
 
+#include "runtime/core/metered_creations.h"
 #include "runtime/fonts/text.h"
 #include "runtime/graphics/primitives.h"
+#include "runtime/graphics/surfaces/surface.h"
 #include "runtime/graphics/textured_quads.h"
 #include "runtime/sprites/draw_switches.h"
 #include "runtime/world/dispatch/draw_switch.h"
@@ -29,4 +31,12 @@ void Drawing_KeepStartColour() { g_startColour = Graphics_GetColour() & 0xFFFFFF
 void Drawing_ResetTextAndColour() {
   Text_ResetState();
   Graphics_SetColour(g_startColour);
+}
+
+void Drawing_ReportHeld(MeteredCensus& census) {
+  census.Ref(REFTYPE_FONT, Text_GetFont());
+  census.Ref(REFTYPE_SURFACE, Surface_GetApplicationId());
+  // (Only the surfaces the run made can be the ones in question: the others stay whatever names them.)
+  for (const int32_t id : Surface_Ids())
+    if (census.MadeByRun(REFTYPE_SURFACE, id) && Surface_IsTarget(id)) census.Ref(REFTYPE_SURFACE, id);
 }

@@ -20,3 +20,8 @@ void Drawing_KeepStartColour();
 // alignment, the start colour with alpha 255, no user primitive. Nothing the last run drew with
 // carries into the next.
 void Drawing_ResetTextAndColour();
+// Tells the census of a failed debugger run what the draw state names: the font drawn with and
+// the surfaces made by the run that are drawn to (a current or saved target, the application
+// surface) (runtime/core/metered_creations.h).
+class MeteredCensus;
+void Drawing_ReportHeld(MeteredCensus& census);

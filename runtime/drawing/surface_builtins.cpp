@@ -91,8 +91,9 @@ SURF_FN(F_SurfaceCreate) {
   }
   if (!ChargeSurfaceStorage(w, h, format)) return;
   const int32_t id = Surface_Create(w, h, -1, format);
-  // A failed bounded run (a debugger's watch) takes back what it made.
-  if (id >= 0) Metered_NoteCreated([](int64_t made) { Surface_Free(int32_t(made), false); }, id);
+  // A failed bounded run (a debugger's watch) takes back what it made, unless the game names it.
+  if (id >= 0)
+    Metered_NoteCreated([](int64_t made) { Surface_Free(int32_t(made), false); }, id, MeteredName::Ref(REFTYPE_SURFACE, id));
   if (id >= 0 && Debug_NotificationsEnabled()) Debug_QueueMessage(4, "Create %ix%i surface (id %i)", w, h, id);
   SetRefSurface(r, id);
 }

@@ -48,6 +48,8 @@ struct DsTable {
 
 // The table of a kind (1..6); null for any other code.
 DsTable* DS_GetTable(int32_t dsKind);
+// The reference type of a kind (list 0x2000001, map 0x2000002, ...); 0 for any other code.
+int32_t DS_RefType(int32_t dsKind);
 // Takes a slot by the table rule (lowest null slot below count, else the slot at count, the slot
 // array growing by 16 when full) and stores the structure in it; returns the index (-1 when the
 // slot array cannot grow). Holds DsMutex while the table changes.
@@ -65,6 +67,10 @@ bool DS_Destroy(int32_t dsKind, int32_t index);
 // Destroys every structure of every kind (maps first, then lists, stacks, queues, grids,
 // priority queues); the tables keep their counts. Holds DsMutex; then runs the onFreeAll hook.
 void DS_FreeAll();
+// Tells the census of a failed debugger run every value the structures hold that the run did not
+// make (runtime/core/metered_creations.h).
+class MeteredCensus;
+void DS_ReportHeld(MeteredCensus& census);
 
 void DS_Lock();
 void DS_Unlock();

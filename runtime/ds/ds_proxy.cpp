@@ -20,6 +20,50 @@ DS_GCProxy::DS_GCProxy(int32_t kind, void* ownerStructure)
 }
 
 namespace {
+// Calls f on every value a structure of that kind holds.
+template <typename F>
+void ForEachHeld(int32_t dsKind, void* owner, F&& f) {
+  auto range = [&](const RValue* values, int64_t n) {
+    for (int64_t i = 0; i < n; ++i) f(values[i]);
+  };
+  switch (dsKind) {
+    case DS_KIND_MAP:
+      static_cast<CDS_Map*>(owner)->ForEach([&](const DSMapEntry* e) {
+        f(e->key);
+        f(e->value);
+      });
+      break;
+    case DS_KIND_LIST: {
+      auto* l = static_cast<CDS_List*>(owner);
+      range(l->items, l->count);
+      break;
+    }
+    case DS_KIND_STACK: {
+      auto* s = static_cast<CDS_Stack*>(owner);
+      range(s->items, s->count);
+      break;
+    }
+    case DS_KIND_QUEUE: {
+      auto* q = static_cast<CDS_Queue*>(owner);
+      if (q->items) range(q->items + q->head, q->tail - q->head);
+      break;
+    }
+    case DS_KIND_GRID: {
+      auto* g = static_cast<CDS_Grid*>(owner);
+      if (g->cells) range(g->cells, int64_t(g->width) * g->height);
+      break;
+    }
+    case DS_KIND_PRIORITY: {
+      auto* p = static_cast<CDS_Priority*>(owner);
+      range(p->values, p->count);
+      range(p->priorities, p->count);
+      break;
+    }
+    default:  // detached
+      break;
+  }
+}
+
 // The collector's value mark, for values whose kind word may carry nesting marks.
 inline void MarkHeld(const RValue& v, TdObjectBase* holder) {
   if (!DS_IsCollectable(v.kind)) return;
@@ -33,51 +77,23 @@ inline void MarkHeld(const RValue& v, TdObjectBase* holder) {
     GC_MarkValue(&v, holder);
   }
 }
-
-void MarkRange(const RValue* values, int64_t n, TdObjectBase* holder) {
-  for (int64_t i = 0; i < n; ++i) MarkHeld(values[i], holder);
-}
 }  // namespace
 
 bool DS_GCProxy::Mark(uint32_t* bitmap, int32_t bitCount) {
   if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
-  switch (dsKind) {
-    case DS_KIND_MAP:
-      static_cast<CDS_Map*>(owner)->ForEach([this](const DSMapEntry* e) {
-        MarkHeld(e->key, this);
-        MarkHeld(e->value, this);
-      });
-      break;
-    case DS_KIND_LIST: {
-      auto* l = static_cast<CDS_List*>(owner);
-      MarkRange(l->items, l->count, this);
-      break;
-    }
-    case DS_KIND_STACK: {
-      auto* s = static_cast<CDS_Stack*>(owner);
-      MarkRange(s->items, s->count, this);
-      break;
-    }
-    case DS_KIND_QUEUE: {
-      auto* q = static_cast<CDS_Queue*>(owner);
-      if (q->items) MarkRange(q->items + q->head, q->tail - q->head, this);
-      break;
-    }
-    case DS_KIND_GRID: {
-      auto* g = static_cast<CDS_Grid*>(owner);
-      if (g->cells) MarkRange(g->cells, int64_t(g->width) * g->height, this);
-      break;
-    }
-    case DS_KIND_PRIORITY: {
-      auto* p = static_cast<CDS_Priority*>(owner);
-      MarkRange(p->values, p->count, this);
-      MarkRange(p->priorities, p->count, this);
-      break;
-    }
-    default:  // detached
-      break;
-  }
+  ForEachHeld(dsKind, owner, [this](const RValue& v) { MarkHeld(v, this); });
   return true;
+}
+
+void DS_VisitHeld(int32_t dsKind, void* structure, HeldVisitor& visitor) {
+  ForEachHeld(dsKind, structure, [&](const RValue& v) {
+    visitor.Value(v);
+    // A nested structure's index with a nesting mark names it whatever the value's kind.
+    if (!(v.kind & DS_MARKS)) return;
+    RValue plain = v;
+    plain.kind &= KIND_MASK;
+    visitor.Ref((v.kind & DS_MARK_MAP) ? REFTYPE_DS_MAP : REFTYPE_DS_LIST, RValue_ToInt32(&plain));
+  });
 }
 
 void DS_GCProxy::Free(bool recycle) {

@@ -25,6 +25,10 @@ class DS_GCProxy : public TdObjectBase {
   void FreeOnGCThread(bool recycle, GCDeferralList* list) override;
 };
 
+// Tells the visitor every value a structure of that kind holds (and, for a value with a nesting
+// mark, the structure it names), as the proxy's mark reaches them.
+void DS_VisitHeld(int32_t dsKind, void* structure, HeldVisitor& visitor);
+
 void DS_EnsureProxy(DS_GCProxy*& proxy, int32_t dsKind, void* owner);
 void DS_DetachProxy(DS_GCProxy*& proxy);
 

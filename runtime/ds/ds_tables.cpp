@@ -14,6 +14,7 @@
 #include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/ds/ds_map.h"
+#include "runtime/ds/ds_proxy.h"
 #include "runtime/ds/ds_priority.h"
 #include "runtime/ds/ds_queue.h"
 #include "runtime/ds/ds_stack.h"
@@ -110,6 +111,18 @@ DsTable* DS_GetTable(int32_t dsKind) {
   return (dsKind >= DS_KIND_MAP && dsKind <= DS_KIND_PRIORITY) ? &g_tables[dsKind - 1] : nullptr;
 }
 
+int32_t DS_RefType(int32_t dsKind) {
+  switch (dsKind) {
+    case DS_KIND_MAP: return REFTYPE_DS_MAP;
+    case DS_KIND_LIST: return REFTYPE_DS_LIST;
+    case DS_KIND_STACK: return REFTYPE_DS_STACK;
+    case DS_KIND_QUEUE: return REFTYPE_DS_QUEUE;
+    case DS_KIND_GRID: return REFTYPE_DS_GRID;
+    case DS_KIND_PRIORITY: return REFTYPE_DS_PRIORITY;
+    default: return 0;
+  }
+}
+
 int32_t DS_AllocSlot(int32_t dsKind) {
   DsTable* t = DS_GetTable(dsKind);
   if (!t) return -1;
@@ -144,10 +157,24 @@ int32_t DS_AddToTable(int32_t dsKind, void* structure) {
   DsTable* t = DS_GetTable(dsKind);
   t->slots[i] = structure;
   t->firstFree = i + 1;
-  // A failed bounded run (a debugger's watch) takes back what it made.
+  // A failed bounded run (a debugger's watch) takes back what it made, unless the game names it.
   Metered_NoteCreated([](int64_t what) { DS_Destroy(int32_t(what >> 32), int32_t(what & 0xFFFFFFFF)); },
-                      (int64_t(dsKind) << 32) | int64_t(uint32_t(i)));
+                      (int64_t(dsKind) << 32) | int64_t(uint32_t(i)), MeteredName::Ref(DS_RefType(dsKind), i),
+                      [](int64_t what, MeteredCensus& census) {
+                        if (void* s = DS_Find(int32_t(what >> 32), int32_t(what & 0xFFFFFFFF)))
+                          DS_VisitHeld(int32_t(what >> 32), s, census);
+                        return true;
+                      });
   return i;
+}
+
+void DS_ReportHeld(MeteredCensus& census) {
+  for (int32_t kind = DS_KIND_MAP; kind <= DS_KIND_PRIORITY; ++kind) {
+    const DsTable* t = DS_GetTable(kind);
+    const int32_t refType = DS_RefType(kind);
+    for (int32_t i = 0; i < t->count; ++i)
+      if (t->slots[i] && !census.MadeByRun(refType, i)) DS_VisitHeld(kind, t->slots[i], census);
+  }
 }
 
 namespace {

@@ -293,8 +293,8 @@ int32_t AddToTable(CFontBd* f) {
   }
   g_fonts.push_back(f);
   g_names.push_back(copy);
-  // A failed bounded run (a debugger's watch) takes back what it made.
-  Metered_NoteCreated([](int64_t made) { Font_Delete(int32_t(made)); }, index);
+  // A failed bounded run (a debugger's watch) takes back what it made, unless the game names it.
+  Metered_NoteCreated([](int64_t made) { Font_Delete(int32_t(made)); }, index, MeteredName::Ref(REFTYPE_FONT, index));
   return index;
 }
 

@@ -100,7 +100,8 @@ int32_t VertexFormat_EndNew() {
   g_nextBit = 0;
   const int32_t id = Insert(f);
   // A failed bounded run (a debugger's watch) takes back what it made.
-  if (id >= 0) Metered_NoteCreated([](int64_t made) { VertexFormat_Delete(uint32_t(made)); }, id);
+  if (id >= 0)
+    Metered_NoteCreated([](int64_t made) { VertexFormat_Delete(uint32_t(made)); }, id, MeteredName::Ref(REFTYPE_VERTEX_FORMAT, id));
   return id;
 }
 

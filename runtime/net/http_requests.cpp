@@ -116,6 +116,7 @@ bool Http_Link(HttpRequest* r, bool append) {
     g_head = r;
   }
   r->id = g_nextId++;
+  // (Ids are never given again, so one the game kept of a request taken back names nothing.)
   Metered_NoteCreated(DropRequestById, r->id);
   return true;
 }

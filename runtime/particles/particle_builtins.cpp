@@ -80,17 +80,20 @@ int32_t TimeUnit(RValue* args, int i) {
 // What the code made, which a failed bounded run (a debugger's watch) takes back; the systems and
 // types the runtime makes for itself (the effects') are not noted.
 int32_t NotedType(int32_t id) {
-  if (id >= 0) Metered_NoteCreated([](int64_t made) { ParticleType_Destroy(int32_t(made)); }, id);
+  if (id >= 0)
+    Metered_NoteCreated([](int64_t made) { ParticleType_Destroy(int32_t(made)); }, id, MeteredName::Ref(REFTYPE_PARTICLE_TYPE, id));
   return id;
 }
 int32_t NotedSystem(int32_t id) {
-  if (id >= 0) Metered_NoteCreated([](int64_t made) { ParticleSystem_Destroy(int32_t(made)); }, id);
+  if (id >= 0)
+    Metered_NoteCreated([](int64_t made) { ParticleSystem_Destroy(int32_t(made)); }, id,
+                        MeteredName::Ref(REFTYPE_PARTICLE_SYSTEM_INSTANCE, id));
   return id;
 }
 int32_t NotedEmitter(int32_t system, int32_t slot) {
   if (slot >= 0)
     Metered_NoteCreated([](int64_t made) { ParticleEmitter_Destroy(int32_t(made >> 32), int32_t(made & 0xFFFFFFFF)); },
-                        int64_t(system) << 32 | int64_t(uint32_t(slot)));
+                        int64_t(system) << 32 | int64_t(uint32_t(slot)), MeteredName::Ref(REFTYPE_PARTICLE_EMITTER, slot));
   return slot;
 }
 

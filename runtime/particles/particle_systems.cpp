@@ -6,6 +6,7 @@
 #include "runtime/core/convert.h"
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/data/general_info.h"
 #include "runtime/language/random.h"
 #include "runtime/particles/particles.h"
@@ -516,4 +517,24 @@ void Particle_Shutdown() {
   g_depthQueue = nullptr;
   g_depthQueued = g_depthCapacity = 0;
   g_liveEmitters = 0;
+}
+
+void Particle_ReportHeld(MeteredCensus& census) {
+  for (int32_t id = 0; id < ParticleType_Count(); ++id) {
+    const CParticleType* t = ParticleType_Get(id);
+    if (!t || census.MadeByRun(REFTYPE_PARTICLE_TYPE, id)) continue;
+    census.Ref(REFTYPE_PARTICLE_TYPE, t->step_type);
+    census.Ref(REFTYPE_PARTICLE_TYPE, t->death_type);
+  }
+  for (int32_t id = 0; id < g_systemCount; ++id) {
+    const CParticleSystem* s = g_systems[id];
+    if (!s || census.MadeByRun(REFTYPE_PARTICLE_SYSTEM_INSTANCE, id)) continue;
+    for (int32_t k = 0; k < s->emitterCount; ++k) {
+      const CParticleEmitter* e = s->emitters[k];
+      if (!e) continue;
+      census.Ref(REFTYPE_PARTICLE_TYPE, e->type);
+      for (int32_t i = 0; i < e->particleCount; ++i)
+        if (e->particles[i] && e->particles[i]->alive) census.Ref(REFTYPE_PARTICLE_TYPE, e->particles[i]->type);
+    }
+  }
 }

@@ -139,6 +139,12 @@ struct CParticleSystem {
   bool destroyAtRoomEnd;
 };
 
+// Tells the census of a failed debugger run the types the particle world names: what each
+// emitter streams or bursts, what each living particle is, and the step and death types of the
+// types the run did not make (runtime/core/metered_creations.h).
+class MeteredCensus;
+void Particle_ReportHeld(MeteredCensus& census);
+
 // True with a data file of version 2 or above (rooms with layers); systems exist only then.
 bool Particle_Layered();
 

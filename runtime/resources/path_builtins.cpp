@@ -29,7 +29,9 @@ void PathSetter(int argc, RValue* args, int n, Set set) {
 
 // A path the code made, which a failed bounded run (a debugger's watch) takes back.
 int32_t Noted(int32_t index) {
-  if (index >= 0) Metered_NoteCreated([](int64_t made) { Path_Delete(int32_t(made)); }, index);
+  // (A path is given out as a number.)
+  if (index >= 0)
+    Metered_NoteCreated([](int64_t made) { Path_Delete(int32_t(made)); }, index, MeteredName::Number(REFTYPE_PATH, index));
   return index;
 }
 

@@ -35,7 +35,8 @@ RES_FN(F_TimelineAdd) {
   if (!Count(argc, 0)) return;
   const int32_t index = TimeLine_Add();
   // A failed bounded run (a debugger's watch) takes back what it made.
-  if (index >= 0) Metered_NoteCreated([](int64_t made) { TimeLine_Delete(int32_t(made)); }, index);
+  if (index >= 0)
+    Metered_NoteCreated([](int64_t made) { TimeLine_Delete(int32_t(made)); }, index, MeteredName::Ref(REFTYPE_TIMELINE, index));
   Ref(result, index, REFTYPE_TIMELINE);
 }
 RES_FN(F_TimelineDelete) {

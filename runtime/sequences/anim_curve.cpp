@@ -41,6 +41,12 @@ CAnimCurveChannel::~CAnimCurveChannel() {
   MM_FREE(points);
 }
 
+void CAnimCurveChannel::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  for (int32_t i = 0; i < pointCount; ++i)
+    if (points[i]) visitor.Object(points[i]);
+}
+
 bool CAnimCurveChannel::Mark(uint32_t* bitmap, int32_t bitCount) {
   if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
   for (int32_t i = 0; i < pointCount; ++i)
@@ -236,6 +242,12 @@ CAnimCurve::~CAnimCurve() {
   MM_FREE(channels);
 }
 
+void CAnimCurve::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  for (int32_t i = 0; i < channelCount; ++i)
+    if (channels[i]) visitor.Object(channels[i]);
+}
+
 bool CAnimCurve::Mark(uint32_t* bitmap, int32_t bitCount) {
   if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
   for (int32_t i = 0; i < channelCount; ++i)
@@ -283,7 +295,9 @@ SequenceSlotTable<CAnimCurve>& CAnimCurveManager::Table() { return g_curves; }
 CAnimCurve* CAnimCurveManager::AddCurve() {
   CAnimCurve* curve = g_curves.Adopt(new CAnimCurve());
   // A failed bounded run (a debugger's watch) takes back what it made.
-  if (curve) Metered_NoteCreated([](int64_t index) { DestroyCurve(g_curves.Get(int32_t(index))); }, curve->index);
+  if (curve)
+    Metered_NoteCreated([](int64_t index) { DestroyCurve(g_curves.Get(int32_t(index))); }, curve->index,
+                        MeteredName{REFTYPE_ANIMCURVE, curve->index, false, curve});
   return curve;
 }
 

@@ -55,6 +55,7 @@ class CAnimCurveChannel final : public CSequenceBaseClass {
   CAnimCurveChannel();
   ~CAnimCurveChannel() override;
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
   void Refresh() override;
 
   // The value at a position (samples rebuilt first when stale).
@@ -91,6 +92,7 @@ class CAnimCurve final : public CSequenceBaseClass {
   CAnimCurve();
   ~CAnimCurve() override;
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
   void PreFree() override;
   void Refresh() override;
 

@@ -18,6 +18,13 @@ KeyframeBase::KeyframeBase(int32_t type) : keyType(type) {
 
 KeyframeBase::~KeyframeBase() { delete channels; }
 
+void KeyframeBase::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  channels->ForEach([&](KeyChannelMap::Entry& e) {
+    if (e.value) visitor.Object(e.value);
+  });
+}
+
 bool KeyframeBase::Mark(uint32_t* bitmap, int32_t bitCount) {
   if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
   channels->ForEach([](KeyChannelMap::Entry& e) {
@@ -110,6 +117,12 @@ IKeyframeStore::~IKeyframeStore() {
     for (int32_t i = 0; i < keyframeCount; ++i) delete keyframes[i];
   MM_FREE(keyframes);
   keyframeCount = 0;
+}
+
+void IKeyframeStore::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  for (int32_t i = 0; i < keyframeCount; ++i)
+    if (keyframes[i]) visitor.Object(keyframes[i]);
 }
 
 bool IKeyframeStore::Mark(uint32_t* bitmap, int32_t bitCount) {

@@ -30,6 +30,7 @@ class KeyframeBase : public CSequenceBaseClass {
   explicit KeyframeBase(int32_t keyType);
   ~KeyframeBase() override;
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
   // Follows the keys' stamps; a real keyframe follows the table curves its keys name instead.
   void Refresh() override;
 
@@ -68,6 +69,7 @@ class IKeyframeStore : public CSequenceBaseClass {
   explicit IKeyframeStore(int32_t keyType);
   ~IKeyframeStore() override;
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
   void Refresh() override;
 
   virtual int32_t GetKeyframeCount() const { return keyframeCount; }

@@ -87,6 +87,13 @@ CSequence::~CSequence() {
   MM_FREE(name);
 }
 
+void CSequence::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  if (messageEventKeyframes) visitor.Object(messageEventKeyframes);
+  if (momentKeyframes) visitor.Object(momentKeyframes);
+  for (CSequenceBaseTrack* t = tracks; t; t = t->next) visitor.Object(t);
+}
+
 bool CSequence::Mark(uint32_t* bitmap, int32_t bitCount) {
   if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
   if (messageEventKeyframes) GC_PushMark(messageEventKeyframes, false);
@@ -125,6 +132,12 @@ CSequenceInstance::CSequenceInstance() {
 CSequenceInstance::~CSequenceInstance() {
   audioVoices.ForEach([](AudioVoiceMap::Entry& e) { delete e.key; });
   trackInstances.ForEach([](TrackInstanceMap::Entry& e) { delete e.key; });
+}
+
+void CSequenceInstance::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  if (CSequence* s = g_sequences.Get(sequenceIndex)) visitor.Object(s);
+  if (rootNode) visitor.Object(rootNode);
 }
 
 bool CSequenceInstance::Mark(uint32_t* bitmap, int32_t bitCount) {
@@ -185,7 +198,9 @@ SequenceSlotTable<CSequence>& CSequenceManager::Sequences() { return g_sequences
 CSequence* CSequenceManager::CreateSequence() {
   CSequence* s = g_sequences.Adopt(CSequence_New());
   // A failed bounded run (a debugger's watch) takes back what it made.
-  if (s) Metered_NoteCreated([](int64_t index) { DestroySequence(g_sequences.Get(int32_t(index))); }, s->index);
+  if (s)
+    Metered_NoteCreated([](int64_t index) { DestroySequence(g_sequences.Get(int32_t(index))); }, s->index,
+                        MeteredName{REFTYPE_SEQUENCE, s->index, false, s});
   return s;
 }
 

@@ -35,6 +35,7 @@ class CSequence final : public CSequenceBaseClass {
   CSequence();
   ~CSequence() override;
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
   // A sequence the collector frees leaves the table (only when the table no longer keeps it, or
   // the collector's world is torn down).
   void PreFree() override;
@@ -105,6 +106,7 @@ class CSequenceInstance final : public CSequenceBaseClass {
   CSequenceInstance();
   ~CSequenceInstance() override;
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
   void PreFree() override;
 
   TrackEvalNode* rootNode = nullptr;

@@ -12,6 +12,12 @@ CTrackKeyBase::CTrackKeyBase(int32_t type) : keyType(type) {
 
 void CTrackKeyBase::RegisterProperties() { SequenceView_InstallKey(this); }
 
+void CCurveTrackKey::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  if (CAnimCurve* table = CAnimCurveManager::GetCurve(curveIndex)) visitor.Object(table);
+  if (curve) visitor.Object(curve);
+}
+
 bool CCurveTrackKey::Mark(uint32_t* bitmap, int32_t bitCount) {
   if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
   if (CAnimCurve* table = CAnimCurveManager::GetCurve(curveIndex)) GC_PushMark(table, false);
@@ -22,6 +28,11 @@ bool CCurveTrackKey::Mark(uint32_t* bitmap, int32_t bitCount) {
 CAnimCurve* CCurveTrackKey::Curve() const {
   if (curveEmbedded && curve) return curve;
   return CAnimCurveManager::GetCurve(curveIndex);
+}
+
+void CSequenceTrackKey::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  if (CSequence* s = CSequenceManager::GetSequence(sequence)) visitor.Object(s);
 }
 
 bool CSequenceTrackKey::Mark(uint32_t* bitmap, int32_t bitCount) {

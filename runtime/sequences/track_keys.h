@@ -62,6 +62,7 @@ class CCurveTrackKey : public CTrackKeyBase {
  public:
   explicit CCurveTrackKey(int32_t keyType) : CTrackKeyBase(keyType) {}
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
   // The key's curve: its own when embedded, else the table's at curveIndex, else null.
   CAnimCurve* Curve() const;
   bool HasCurve() const { return curveIndex != -1 || curve != nullptr; }
@@ -136,6 +137,7 @@ class CSequenceTrackKey final : public CTrackKeyBase {
   static constexpr int32_t kType = KEY_SEQUENCE;
   CSequenceTrackKey() : CTrackKeyBase(kType) {}
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
   int32_t sequence = -1;  // index in the sequence table
 };
 

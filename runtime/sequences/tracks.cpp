@@ -91,6 +91,17 @@ void CSequenceBaseTrack::PreFree() {
   TdObjectBase::PreFree();
 }
 
+void CSequenceBaseTrack::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  for (int32_t i = 0; i < ownedCurveCount; ++i)
+    if (ownedCurves[i]) visitor.Object(ownedCurves[i]);
+  if (parent) visitor.Object(parent);
+  for (CSequenceBaseTrack* t = tracks; t; t = t->next) visitor.Object(t);
+  if (keyframeStore) visitor.Object(keyframeStore);
+  if (IKeyframeStore* store = GetEffectiveKeyframeStore()) visitor.Object(store);
+  if (CSequenceBaseTrack* linked = GetLinkedTrack()) visitor.Object(linked);
+}
+
 bool CSequenceBaseTrack::Mark(uint32_t* bitmap, int32_t bitCount) {
   if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
   for (int32_t i = 0; i < ownedCurveCount; ++i)

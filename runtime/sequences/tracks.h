@@ -69,6 +69,7 @@ class CSequenceBaseTrack : public CSequenceBaseClass {
   CSequenceBaseTrack();
   ~CSequenceBaseTrack() override;
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
   void PreFree() override;
 
   virtual void RegisterProperties();

@@ -46,6 +46,7 @@ const std::vector<HookSlot> kSlots = {
     SLOT(Core_Hooks, CoreHooks, callValueSelf),
     SLOT(Core_Hooks, CoreHooks, createStruct),
     SLOT(Core_Hooks, CoreHooks, roomRoots),
+    SLOT(Core_Hooks, CoreHooks, reportHeld),
     // CodeHooks (Code_Hooks)
     SLOT(Code_Hooks, CodeHooks, roomName),
     SLOT(Code_Hooks, CodeHooks, objectName),

@@ -17,6 +17,7 @@
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/drawing/frame_draw.h"
+#include "runtime/ds/ds.h"
 #include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/json/json.h"
 #include "runtime/extensions/dll_functions.h"
@@ -28,6 +29,7 @@
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/random.h"
 #include "runtime/net/http_client.h"
+#include "runtime/particles/particles.h"
 #include "runtime/particles/particles_hooks.h"
 #include "runtime/sequences/playback/sequence_hooks.h"
 #include "runtime/rollback/rollback_runtime.h"
@@ -83,6 +85,14 @@ void Startup_InstallHooks() {
   core.callValueSelf = ObjectModel_CallValueSelf;
   core.createStruct = Struct_CreateNew;
   core.roomRoots = Room_GCRoots;
+  // What the areas hold for the game outside collected objects, for a failed debugger run's
+  // take-back to find what still names what the run made.
+  core.reportHeld = [](MeteredCensus& census) {
+    DS_ReportHeld(census);       // the data structures' values
+    Layer_ReportHeld(census);    // the running room's layers, views and the room it goes to next
+    Drawing_ReportHeld(census);  // the font drawn with, the surfaces drawn to
+    Particle_ReportHeld(census);  // the types emitters, particles and other types name
+  };
   // An allocation that found no memory says so on the console, after the totals the memory
   // manager prints, and then fails as its caller expects, whatever thread it ran on (a script
   // exception thrown from inside an allocation would unwind code that is waiting for null).

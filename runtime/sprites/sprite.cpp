@@ -236,6 +236,11 @@ Sprite_GCProxy::Sprite_GCProxy(CSprite* owner) : TdObjectBase(0, VALUE_UNSET), s
   objectKind = OBJECT_KIND_CONTAINER;
 }
 
+void Sprite_GCProxy::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  if (sprite && sprite->nineSlice) visitor.Object(sprite->nineSlice);
+}
+
 bool Sprite_GCProxy::Mark(uint32_t* bitmap, int32_t bitCount) {
   const bool marked = TdObjectBase::Mark(bitmap, bitCount);
   if (marked && sprite && sprite->nineSlice) sprite->nineSlice->Mark(bitmap, bitCount);
@@ -628,7 +633,8 @@ int32_t Sprite_AddEmpty() {
   g_sprites.push_back(s);
   g_names.push_back(copy);
   NameMapPut(copy, i);
-  Metered_NoteCreated([](int64_t made) { Sprite_Delete(int32_t(made)); }, i);
+  // (Some builtins give a sprite out as a number.)
+  Metered_NoteCreated([](int64_t made) { Sprite_Delete(int32_t(made)); }, i, MeteredName::Number(REFTYPE_SPRITE, i));
   return i;
 }
 

@@ -336,6 +336,7 @@ class Sprite_GCProxy : public TdObjectBase {
   CSprite* sprite = nullptr;
   explicit Sprite_GCProxy(CSprite* owner);
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
 };
 
 // The culling test: whether a sphere at the point (in world space, before the world matrix) with

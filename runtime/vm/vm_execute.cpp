@@ -1049,6 +1049,7 @@ bool VM_RunDebugBounded(CCode* code, CInstance* self, CInstance* other, TdObject
   MemoryManager_SetMeterBound(run.bytesLimit);
   SetMeterStop();
   VM_SetInstructionBudget(own);
+  if (!enclosingRun.active) Metered_BeginRun();
   const size_t creations = Metered_Mark();
   VMExecContext* savedCurrent = g_VMCurrent;
   const bool savedSuppressed = g_VMErrorSuppressed;
@@ -1098,9 +1099,11 @@ bool VM_RunDebugBounded(CCode* code, CInstance* self, CInstance* other, TdObject
   } else {
     MemoryManager_StopMeter();
   }
-  // A failed run leaves nothing it made in the runtime's tables; what one inside another made
-  // waits for the enclosing run's end.
-  if (failed || bounds.takeBackCreations) Metered_Undo(creations);
+  // A failed run leaves nothing it made in the runtime's tables but what the game names (which
+  // stays, as had the run succeeded); what one inside another made waits for the enclosing
+  // run's end.
+  if (failed || bounds.takeBackCreations)
+    Metered_TakeBack(creations, MemoryManager_MeteredBytes() - bytesBefore, !enclosingRun.active);
   else if (!enclosingRun.active) Metered_Keep(creations);
   VM_SetInstructionBudget(enclosing < 0 ? -1 : std::max<int64_t>(0, enclosing - made));
   return !failed;

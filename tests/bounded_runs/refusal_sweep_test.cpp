@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -29,6 +30,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/bucket.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/core/variable_ids.h"
@@ -39,9 +41,11 @@
 #include "runtime/vm/vm.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
+#include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/running_room.h"
 #include "tests/support/game_driver.h"
+#include "tests/support/game_names.h"
 #include "tests/support/vm_assembler.h"
 
 namespace {
@@ -53,19 +57,47 @@ constexpr int kManyArguments = 20000;
 // cache that takes an entry).
 constexpr int64_t kSettledBlocks = 8;
 
-// Where a table slot is taken: the data structures of each kind and the buffers.
+// Where a table slot is taken, by the reference type and index that name it: the data
+// structures of each kind, the buffers and the live instances.
 struct Occupancy {
-  std::vector<std::pair<int32_t, int32_t>> slots;  // (kind, index); kind -1: a buffer
+  std::vector<std::pair<int32_t, int32_t>> slots;
   bool operator==(const Occupancy&) const = default;
-  static Occupancy Now() {
+  bool Holds(const std::pair<int32_t, int32_t>& slot) const {
+    return std::find(slots.begin(), slots.end(), slot) != slots.end();
+  }
+  static Occupancy Now(GameDriver& game) {
     Occupancy o;
     for (int32_t kind = DS_KIND_MAP; kind <= DS_KIND_PRIORITY; ++kind)
       if (DsTable* t = DS_GetTable(kind))
         for (int32_t i = 0; i < t->count; ++i)
-          if (t->slots[i]) o.slots.emplace_back(kind, i);
+          if (t->slots[i]) o.slots.emplace_back(DS_RefType(kind), i);
     for (int32_t i = 0; i < Buffer_TableLength(); ++i)
-      if (Buffer_Get(i)) o.slots.emplace_back(-1, i);
+      if (Buffer_Get(i)) o.slots.emplace_back(REFTYPE_BUFFER, i);
+    for (const int32_t id : game.AllInstances()) o.slots.emplace_back(REFTYPE_INSTANCE, id);
     return o;
+  }
+};
+
+// What the game holds between runs: the tables' slots and what its globals and instances name.
+struct Held {
+  Occupancy tables;
+  GameNames names;
+  static Held Now(GameDriver& game, TdObjectBase* self) { return Held{Occupancy::Now(game), GameNames::Now({self})}; }
+  // How a run left the game, seen from what it held before: every name of the game names a live
+  // thing unless it named a gone one before (the game's own) or a thing that was there before
+  // (the code may destroy what it was given: only what the run made is taken back), and every
+  // slot the run left taken is one the game names (what the run stored where the game reads it
+  // stays; nothing else may).
+  std::vector<std::string> FaultsSince(const Held& before) const {
+    std::vector<std::string> faults;
+    for (const auto& [type, index] : names.refs) {
+      if (GameNames_Live(type, index) || before.names.Names(type, index) || before.tables.Holds({type, index})) continue;
+      faults.push_back("the game names a thing taken back: " + GameNames_Text(type, index));
+    }
+    for (const auto& slot : tables.slots)
+      if (!before.tables.Holds(slot) && !names.Names(slot.first, slot.second))
+        faults.push_back("a " + GameNames_Text(slot.first, slot.second) + " was left that nothing names");
+    return faults;
   }
 };
 
@@ -200,17 +232,21 @@ class RefusalSweep : public testing::Test {
     result.ConstructUndefined();
     VM_Execute(m_maker, m_self, m_self, &result, nullptr, 0, nullptr);
     RValue::FreeIfOwningNoThrow(result);
-    m_values = Occupancy::Now();
   }
-  // Destroys every structure and buffer not in the tables when the sweep began.
+  // Destroys every structure, buffer and instance not in the tables when the sweep began (an
+  // instance as the take-back destroys one: no event of its own runs).
   void DropValues() {
-    const Occupancy now = Occupancy::Now();
-    for (const auto& [kind, index] : now.slots) {
-      if (std::find(m_baseline.slots.begin(), m_baseline.slots.end(), std::make_pair(kind, index)) !=
-          m_baseline.slots.end())
-        continue;
-      if (kind < 0) Buffer_Delete(index);
-      else DS_Destroy(kind, index);
+    const Occupancy now = Occupancy::Now(m_game);
+    for (const auto& [type, index] : now.slots) {
+      if (m_baseline.Holds({type, index})) continue;
+      if (type == REFTYPE_BUFFER) Buffer_Delete(index);
+      if (type == REFTYPE_INSTANCE)
+        if (CInstance* in = CInstance_FindById(index); in && !(in->instanceFlags & INSTANCE_FLAG_DESTROYED)) {
+          in->instanceFlags |= INSTANCE_FLAG_DESTROYED;
+          Room_NoteInstanceDeleted();
+        }
+      for (int32_t kind = DS_KIND_MAP; kind <= DS_KIND_PRIORITY; ++kind)
+        if (DS_RefType(kind) == type) DS_Destroy(kind, index);
     }
   }
 
@@ -280,10 +316,13 @@ class RefusalSweep : public testing::Test {
   // Notes each way a refused run left something behind; false when the sweep is to stop (the
   // run ended the game, or enough is noted).
   bool RefusedRuns(CCode* code, const std::string& what, int* progress, uint64_t firstK, Sweep& sweep) {
+    // What the game held before the runs, taken again after a run that changed it (it kept what it
+    // made, or left a slot taken): the values remade before each run take the same slots.
+    MakeValues();
+    Held before = Held::Now(m_game, m_self);
     for (uint64_t k = firstK;; ++k) {
       if (progress) *progress = int(k);
-      MakeValues();
-      const size_t instances = m_game.AllInstances().size();
+      if (k != firstK) MakeValues();
       MemoryManager_SetMeterFault(k);
       VMDebugBounds bounds;
       bounds.transfers = 1000000;
@@ -314,12 +353,15 @@ class RefusalSweep : public testing::Test {
       if (answered) fault("the run was answered");
       if (resultKind != VALUE_UNDEFINED) fault("the run gave a value");
       if (GlobalText("made") != "undefined") fault("its result was stored: " + GlobalText("made"));
-      for (const auto& slot : Occupancy::Now().slots)
-        if (std::find(m_values.slots.begin(), m_values.slots.end(), slot) == m_values.slots.end()) {
-          fault("a data structure or buffer was left in the tables");
-          break;
-        }
-      if (m_game.AllInstances().size() != instances) fault("an instance was left in the room");
+      // (What the game names is asked again only when the take-back had something to do or the
+      // tables changed: otherwise nothing it holds can name a thing taken back.)
+      const MeteredTakeBackCounts took = Metered_LastTakeBack();
+      const Occupancy tables = Occupancy::Now(m_game);
+      if (took.takenBack > 0 || took.kept > 0 || !(tables == before.tables)) {
+        Held after = Held::Now(m_game, m_self);
+        for (const std::string& f : after.FaultsSince(before)) fault(f);
+        if (took.kept > 0 || !(tables == before.tables)) before = std::move(after);
+      }
       if (sweep.faults.size() > 4) return false;
     }
     DropValues();
@@ -415,7 +457,6 @@ class RefusalSweep : public testing::Test {
   CInstance* m_self = nullptr;
   size_t m_instances = 0;
   Occupancy m_baseline;
-  Occupancy m_values;
   std::vector<CCode*> m_codes;
   CCode* m_maker = nullptr;
 };
@@ -447,11 +488,18 @@ int Builtin(const char* name) {
   return index;
 }
 
+// How each swept piece of code ends: the call's result is stored in global.made, read back, the
+// global cleared, and the result is the run's answer. A refused run stops right after the
+// refused request, so a result stored all the same stays in global.made for the check to see;
+// the run that nothing refused gives what it made as its answer alone, which nothing in the
+// game then names, so that its take-back takes it back.
+const std::string kStoreAndAnswer =
+    "\npop.v.v global.made\npush.v global.made\npush.v global.sw_undefined\npop.v.v global.made\nret.v";
+
 std::string CallText(const std::string& callee, const std::vector<const char*>& args) {
   std::string text;
   for (size_t i = args.size(); i-- > 0;) text += std::string("push.v global.") + args[i] + "\n";
-  return text + "call.i " + callee + " " + std::to_string(args.size()) +
-         "\npop.v.v global.made\npush.d 1\nconv.d.v\nret.v";
+  return text + "call.i " + callee + " " + std::to_string(args.size()) + kStoreAndAnswer;
 }
 
 // The sweeps of builtins and scripts are shared out over a few tests (every kParts-th one), so
@@ -460,7 +508,7 @@ constexpr int kParts = 6;
 class RefusalSweepPart : public RefusalSweep, public testing::WithParamInterface<int> {};
 
 TEST_P(RefusalSweepPart, EveryBuiltinFailsCleanlyAtEachRefusedAllocation) {
-  m_baseline = Occupancy::Now();
+  m_baseline = Occupancy::Now(m_game);
   int runs = 0;
   std::vector<std::string> faults;
   const char* only = getenv("SW_SWEEP_ONLY");
@@ -509,12 +557,12 @@ const Operation kOperations[] = {
 };
 
 TEST_F(RefusalSweep, EveryAllocatingOperationOfTheInterpreterFailsCleanly) {
-  m_baseline = Occupancy::Now();
+  m_baseline = Occupancy::Now(m_game);
   // A method value over a builtin, for the call of a value.
   m_game.SetGlobal("sw_method", m_game.Call("method", {GameValue(), GameValue(double(Builtin("string")))}));
   std::vector<std::string> faults;
   for (const Operation& op : kOperations) {
-    const Sweep s = RunRefused(Unit(std::string(op.code) + "\npop.v.v global.made\npush.d 1\nconv.d.v\nret.v"), op.what);
+    const Sweep s = RunRefused(Unit(std::string(op.code) + kStoreAndAnswer), op.what);
     faults.insert(faults.end(), s.faults.begin(), s.faults.end());
   }
   for (const std::string& f : faults) ADD_FAILURE() << f;
@@ -524,7 +572,7 @@ TEST_F(RefusalSweep, EveryAllocatingOperationOfTheInterpreterFailsCleanly) {
 // as many as any script reads, and twenty thousand (pushed by a loop, so that the stack grows
 // as it goes). Scripts are the game's own code and run to their end, whatever they do.
 TEST_P(RefusalSweepPart, EveryGameScriptFailsCleanlyAtEachRefusedAllocation) {
-  m_baseline = Occupancy::Now();
+  m_baseline = Occupancy::Now(m_game);
   std::vector<std::string> faults;
   const char* only = getenv("SW_SWEEP_ONLY");
   // Twenty thousand arguments, pushed by a loop as the stack grows: the loop's own requests are
@@ -556,7 +604,7 @@ TEST_P(RefusalSweepPart, EveryGameScriptFailsCleanlyAtEachRefusedAllocation) {
       } else {
         for (int a = 0; a < n; ++a) pushes += "push.v global.sw_1\n";
       }
-      const std::string store = "\npop.v.v global.made\npush.d 1\nconv.d.v\nret.v";
+      const std::string& store = kStoreAndAnswer;
       const std::string what = name + " with " + std::to_string(n) + " arguments";
       for (const auto& [how, call] : {std::pair<const char*, std::string>{"", "call.i " + id + " " + std::to_string(n)},
                                       {" as a method", "push.v global.sw_undefined\npush.v global.sw_method\ncall.v " +

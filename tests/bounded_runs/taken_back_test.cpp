@@ -1,8 +1,11 @@
-// What debugger code makes in the asset tables is taken back when its run fails: on the real
-// packed game each row's code makes one thing (a sprite, a surface, a font, a particle system or
-// type, a sequence, a curve, a vertex buffer, a path, a timeline, a recording) and then asks for
-// more memory than the run's bound; the run fails, and every table holds what it held before.
-// The same code with memory to spare keeps what it made.
+// What debugger code makes in the asset tables is taken back when its run fails, unless the game
+// names it: on the real packed game each row's code makes one thing (a sprite, a surface, a
+// font, a particle system or type, a sequence, a curve, a vertex buffer, a path, a timeline)
+// and then asks for more memory than the run's bound. Kept in a local of the run, what it made
+// goes, and every table holds what it held before (unless some builtin gives it out as a number
+// and the game holds an equal number); stored in a global first, it stays, and the global names
+// a live one, as it would had the run succeeded. The same code with memory to spare
+// keeps what it made.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +24,7 @@
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/paths/path.h"
 #include "tests/support/game_driver.h"
+#include "tests/support/game_names.h"
 #include "tests/support/vm_assembler.h"
 
 namespace {
@@ -53,8 +57,10 @@ TEST(TakenBack, WhatAFailedRunMadeInTheAssetTablesGoes) {
   const struct {
     const char* what;
     const char* code;  // leaves what it made on the stack
+    // Given out as a number: then any equal number the game holds names it, and it stays.
+    bool number = false;
   } rows[] = {
-      {"sprite_duplicate", "push.d 0\nconv.d.v\ncall.i sprite_duplicate 1"},
+      {"sprite_duplicate", "push.d 0\nconv.d.v\ncall.i sprite_duplicate 1", true},
       {"surface_create", "push.d 8\nconv.d.v\npush.d 8\nconv.d.v\ncall.i surface_create 2"},
       {"font_add_sprite", "push.d 0\nconv.d.v\npush.d 0\nconv.d.v\npush.d 0\nconv.d.v\npush.d 32\nconv.d.v\n"
                           "push.d 0\nconv.d.v\ncall.i font_add_sprite 4"},
@@ -63,13 +69,14 @@ TEST(TakenBack, WhatAFailedRunMadeInTheAssetTablesGoes) {
       {"sequence_create", "call.i sequence_create 0"},
       {"animcurve_create", "call.i animcurve_create 0"},
       {"vertex_create_buffer", "call.i vertex_create_buffer 0"},
-      {"path_add", "call.i path_add 0"},
+      {"path_add", "call.i path_add 0", true},
       {"timeline_add", "call.i timeline_add 0"},
   };
   std::vector<CCode*> units;
-  const auto run = [&](const std::string& made, bool refused) {
+  // Where the run puts what it made ("local" or "global"), and whether it then asks for too much.
+  const auto run = [&](const std::string& made, const char* where, bool refused) {
     // Past a bound of 16 MB, the array of a hundred million elements is refused.
-    const std::string text = made + "\npop.v.v global.made\n" +
+    const std::string text = made + "\npop.v.v " + where + ".made\n" +
                              (refused ? "push.d 100000000\nconv.d.v\ncall.i array_create 1\npopz.v\n" : "") +
                              "push.d 1\nconv.d.v\nret.v";
     const VMProgram p = VM_Assemble(text);
@@ -88,10 +95,18 @@ TEST(TakenBack, WhatAFailedRunMadeInTheAssetTablesGoes) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     const std::string before = Tables();
-    EXPECT_FALSE(run(r.code, true));
-    EXPECT_EQ(Tables(), before);
-    EXPECT_TRUE(run(r.code, false));
-    EXPECT_NE(Tables(), before);
+    EXPECT_FALSE(run(r.code, "local", true));
+    if (!r.number) {
+      EXPECT_EQ(Tables(), before);
+    }
+    const std::string unnamed = Tables();
+    EXPECT_FALSE(run(r.code, "global", true));
+    const std::string kept = Tables();
+    EXPECT_NE(kept, unnamed);
+    EXPECT_EQ(GameNames::Now().Dead(), std::vector<std::string>{});
+    game.SetGlobal("made", GameValue());
+    EXPECT_TRUE(run(r.code, "local", false));
+    EXPECT_NE(Tables(), kept);
   }
   for (CCode* c : units) delete c;
 }

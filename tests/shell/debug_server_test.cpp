@@ -64,14 +64,15 @@ class StonewakeDebugServer : public testing::Test {
 
   // Starts the game with its debugger server and waits for its main loop; false (the test is
   // to skip) when there is no off-screen graphics device.
-  bool Start() {
+  bool Start(const std::vector<std::string>& environment = {}) {
     m_port = uint16_t(Loopback_FreePort());
     const std::string log = (m_dir / "frames.txt").string();
+    std::vector<std::string> env{"DISPLAY=", "WAYLAND_DISPLAY=", "LSAN_OPTIONS=detect_leaks=0",
+                                 "STONEWAKE_FRAME_LOG=" + log, "STONEWAKE_MAX_FRAMES=100000"};
+    env.insert(env.end(), environment.begin(), environment.end());
     m_pid = Test_SpawnProcess({SW_STONEWAKE, "-noaudio", "-debugserver", std::to_string(m_port), "-game",
                                SW_GAME_DATA_FILE},
-                              {"DISPLAY=", "WAYLAND_DISPLAY=", "LSAN_OPTIONS=detect_leaks=0",
-                               "STONEWAKE_FRAME_LOG=" + log, "STONEWAKE_MAX_FRAMES=100000"},
-                              Out(), (m_dir / "err.txt").string());
+                              env, Out(), (m_dir / "err.txt").string());
     EXPECT_NE(m_pid, 0);
     // The main loop, then a second of frames (the frame log is written every 60 frames); a
     // runner with no device to start on ends first. The bound is a hang guard only.
@@ -138,6 +139,17 @@ class StonewakeDebugServer : public testing::Test {
     return longest;
   }
   std::string Console() { return ReadFile(Out()); }
+  // Whether the game is still running once it has run `frames` more frames (the frame log's
+  // lines, written 60 at a time); false as soon as it ends. The bound is a hang guard only.
+  bool RunsOn(size_t frames) {
+    const size_t until = Frames().size() + frames;
+    for (int i = 0; i < kTestHangSeconds * 10 && m_pid; ++i) {
+      if (waitpid(m_pid, &m_status, WNOHANG) == m_pid) m_pid = 0;
+      else if (Frames().size() >= until) return true;
+      usleep(100 * 1000);
+    }
+    return false;
+  }
   // The game's resident memory in MiB (0 once it has ended).
   double ResidentMiB() const {
     std::istringstream in(ReadFile("/proc/" + std::to_string(m_pid) + "/status"));
@@ -442,14 +454,16 @@ TEST_F(StonewakeDebugServer, WatchesThatMakeNamesCannotGrowTheGameWithoutEnd) {
 }
 
 // A watch that holds close to its memory bound in one array and then calls a game script with
-// twenty thousand arguments: the call's table of argument pointers is refused, and the watch is
+// twenty thousand arguments (through script_execute: a watch names a game script by the index
+// asset_get_index gives): the call's table of argument pointers is refused, and the watch is
 // answered "Unable to evaluate" instead of the call writing through null.
 TEST_F(StonewakeDebugServer, AScriptCalledWithManyArgumentsAtTheBoundIsRefused) {
   if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
   std::unique_ptr<Connection> debugger = Debugger();
   std::string call;
   for (int i = 0; i < 19999; ++i) call += "push.d 1\nconv.d.v\n";
-  call += "push.d 4000000\nconv.d.v\ncall.i array_create 1\ncall.i scr_addcommas 20000\nret.v";
+  call += "push.d 4000000\nconv.d.v\ncall.i array_create 1\npush.ds \"scr_addcommas\"\nconv.ds.v\n"
+          "call.i asset_get_index 1\ncall.i script_execute 20001\nret.v";
   ASSERT_TRUE(debugger->Send(DebugFuzz_Packet(10, DebugClient_Watches({call})), 10));
   EXPECT_EQ(DebugClient_Answers(debugger->Reply(60)), std::vector<std::string>{"Unable to evaluate"});
   // The link and the game go on.
@@ -459,6 +473,101 @@ TEST_F(StonewakeDebugServer, AScriptCalledWithManyArgumentsAtTheBoundIsRefused) 
   EXPECT_GT(FramesRun(), 0u);
   EXPECT_TRUE(EndedCleanly());
   if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
+}
+
+// The answer of one watch program. (Packets the game sends meanwhile, such as its console's
+// lines, are passed over; a watch reply cut before its answer, which a watch stopped by what was
+// left of the service's share gets, is asked again, as a debugger does.)
+std::string Answer(Connection& debugger, const std::string& program) {
+  const std::vector<uint8_t> request = DebugFuzz_Packet(10, DebugClient_Watches({program}));
+  for (int asked = 0; asked < 100; ++asked) {
+    if (!debugger.Send(request, 10)) return "(not sent)";
+    for (;;) {
+      const std::vector<uint8_t> reply = debugger.Reply(60);
+      if (reply.size() < 16) return "(no answer)";
+      uint32_t command = 0;
+      memcpy(&command, reply.data() + 8, 4);
+      if (command != 10) continue;
+      const std::vector<std::string> answers = DebugClient_Answers(reply);
+      if (answers.empty()) break;  // cut: asked again
+      return answers.size() == 1 ? answers[0] : "(answers: " + std::to_string(answers.size()) + ")";
+    }
+  }
+  return "(never answered)";
+}
+
+// Asks `program` until it answers `wanted` (the game reaching a room); false past the hang guard.
+bool AnswersInTime(Connection& debugger, const std::string& program, const std::string& wanted) {
+  for (int i = 0; i < kTestHangSeconds * 10; ++i) {
+    if (Answer(debugger, program) == wanted) return true;
+    usleep(100 * 1000);
+  }
+  return false;
+}
+
+// How a watch fails once it has stored what it made where the game reads it: memory refused (an
+// array past its bound) or an error nobody catches.
+const std::pair<const char*, const char*> kFailures[] = {
+    {"refused", "push.d 100000000\nconv.d.v\ncall.i array_create 1\nret.v"},
+    {"uncaught throw", "push.d 1\nconv.d.v\ncall.i @@throw@@ 1\nret.v"},
+};
+
+// A watch that stores a new list in the arena camera's following list (which the camera's Step
+// event reads every frame) and then fails is answered "Unable to evaluate", and the list stays:
+// the camera names a live list, and the game plays on without an error.
+TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheCameraNamingALiveList) {
+  for (const auto& [how, failure] : kFailures) {
+    SCOPED_TRACE(how);
+    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+    std::unique_ptr<Connection> debugger = Debugger();
+    const std::string camera = "push.d 0\nconv.d.v\npush.i 17\nconv.i.v\ncall.i instance_find 2\n";
+    ASSERT_TRUE(AnswersInTime(*debugger, "push.i 17\nconv.i.v\ncall.i instance_number 1\nret.v", "1"));
+    const std::string store = "call.i ds_list_create 0\npush.ds \"cam_following_list\"\nconv.ds.v\n" + camera +
+                              "call.i variable_instance_set 3\npopz.v\n";
+    EXPECT_EQ(Answer(*debugger, store + failure), "Unable to evaluate");
+    EXPECT_TRUE(RunsOn(300)) << "the game ended";
+    // The camera's list is the one the watch made, alive and empty.
+    EXPECT_EQ(Answer(*debugger, "push.ds \"cam_following_list\"\nconv.ds.v\n" + camera +
+                                    "call.i variable_instance_get 2\ncall.i ds_list_size 1\nret.v"),
+              "0");
+    EXPECT_TRUE(EndedCleanly());
+    EXPECT_EQ(Console().find("ERROR"), std::string::npos) << Console();
+    if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
+    Stop();
+  }
+}
+
+// A failing watch that calls a game script which makes its inventory list on first use
+// (scr_itempickupNEW keeps it in global.inv) leaves global.inv naming that list, not a freed
+// slot that the next list made would take: a list made and filled afterwards is another one, and
+// the inventory keeps its records.
+TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheInventoryNamingItsOwnList) {
+  for (const auto& [how, failure] : kFailures) {
+    SCOPED_TRACE(how);
+    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+    std::unique_ptr<Connection> debugger = Debugger();
+    ASSERT_TRUE(AnswersInTime(*debugger, "push.i 17\nconv.i.v\ncall.i instance_number 1\nret.v", "1"));
+    // (A watch names a game script by its index, which asset_get_index gives.)
+    const std::string pickup = "push.d 7\nconv.d.v\npush.ds \"scr_itempickupNEW\"\nconv.ds.v\ncall.i asset_get_index 1\n"
+                               "call.i script_execute 2\npopz.v\n";
+    EXPECT_EQ(Answer(*debugger, pickup + failure), "Unable to evaluate");
+    // (A watch's own variable names are not the game's: it reads global.inv through
+    // variable_global_get.)
+    const std::string inventorySize = "push.ds \"inv\"\nconv.ds.v\ncall.i variable_global_get 1\ncall.i ds_list_size 1\nret.v";
+    const std::string records = Answer(*debugger, inventorySize);
+    EXPECT_NE(records, "Unable to evaluate");
+    EXPECT_NE(records, "0");
+    // A list made now and given three entries is not the inventory.
+    const std::string fill = "push.d 1\nconv.d.v\npush.d 1\nconv.d.v\npush.d 1\nconv.d.v\ncall.i ds_list_create 0\n"
+                             "call.i ds_list_add 4\npopz.v\n";
+    EXPECT_EQ(Answer(*debugger, fill + inventorySize), records);
+    EXPECT_TRUE(RunsOn(300)) << "the game ended";
+    EXPECT_EQ(Answer(*debugger, inventorySize), records);
+    EXPECT_TRUE(EndedCleanly());
+    EXPECT_EQ(Console().find("ERROR"), std::string::npos) << Console();
+    if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
+    Stop();
+  }
 }
 
 }  // namespace

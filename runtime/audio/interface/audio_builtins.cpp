@@ -17,9 +17,10 @@ namespace {
 
 #define BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 
-// What the code made (id >= 0), which a failed bounded run (a debugger's watch) takes back.
-int32_t Noted(int32_t id, MeteredUndo undo) {
-  if (id >= 0) Metered_NoteCreated(undo, id);
+// What the code made (id >= 0), which a failed bounded run (a debugger's watch) takes back unless
+// the game names it: a sound by its reference, the rest by number.
+int32_t Noted(int32_t id, MeteredUndo undo, bool sound = false) {
+  if (id >= 0) Metered_NoteCreated(undo, id, sound ? MeteredName::Ref(REFTYPE_SOUND, id) : MeteredName::Number(0, id));
   return id;
 }
 #define UNUSED_ARGS (void)argc, (void)args
@@ -345,7 +346,7 @@ BUILTIN(F_AudioCreateBufferSound) {
   int32_t a[6];
   for (int i = 0; i < 6; ++i) a[i] = TdGI32(args, i);  // buffer, format, rate, offset, length, channels
   SoundRef(result, Noted(AudioIF_CreateBufferSound(a[0], a[1], a[2], a[3], a[4], a[5]),
-                         [](int64_t made) { AudioIF_FreeBufferSound(int32_t(made)); }));
+                         [](int64_t made) { AudioIF_FreeBufferSound(int32_t(made)); }, true));
 }
 BUILTIN(F_AudioFreeBufferSound) { UNUSED_ARGS; Bool(result, AudioIF_FreeBufferSound(TdGI32(args, 0))); }
 BUILTIN(F_AudioCreatePlayQueue) {
@@ -420,7 +421,7 @@ BUILTIN(F_AudioSyncGroupIsPaused) { UNUSED_ARGS; Bool(result, AudioIF_SyncGroupI
 BUILTIN(F_AudioCreateStream) {
   UNUSED_ARGS;
   SoundRef(result,
-           Noted(AudioIF_CreateStream(TdGS(args, 0)), [](int64_t made) { AudioIF_DestroyStream(int32_t(made)); }));
+           Noted(AudioIF_CreateStream(TdGS(args, 0)), [](int64_t made) { AudioIF_DestroyStream(int32_t(made)); }, true));
 }
 BUILTIN(F_AudioDestroyStream) { UNUSED_ARGS; Int(result, AudioIF_DestroyStream(TdGI32(args, 0))); }
 

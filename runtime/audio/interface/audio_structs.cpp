@@ -299,6 +299,12 @@ AudioBusStruct::~AudioBusStruct() {
   if (it != g_registry.end() && it->second == this) g_registry.erase(it);
 }
 
+void AudioBusStruct::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  for (AudioEffectStruct* e : slots)
+    if (e) visitor.Object(e);
+}
+
 bool AudioBusStruct::Mark(uint32_t* bitmap, int32_t bitCount) {
   if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
   for (AudioEffectStruct* e : slots)
@@ -473,6 +479,12 @@ EQEffectStruct::~EQEffectStruct() {
   for (const std::vector<int32_t>& placed : bandHandles)
     for (int32_t h : placed)
       if (h != -1) AudioStructs_ReleaseEffect(h);
+}
+
+void EQEffectStruct::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  for (AudioEffectStruct* b : bands)
+    if (b) visitor.Object(b);
 }
 
 bool EQEffectStruct::Mark(uint32_t* bitmap, int32_t bitCount) {

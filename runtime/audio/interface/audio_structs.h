@@ -40,6 +40,7 @@ class AudioBusStruct final : public TdObjectBase {
   explicit AudioBusStruct(int32_t busId);
   ~AudioBusStruct() override;
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
   void Free(bool recycle) override;
   void FreeOnGCThread(bool recycle, GCDeferralList* list) override;
   // Empties the mixer slot (its old instance released), stores the struct (or none) and, for a
@@ -74,6 +75,7 @@ class EQEffectStruct final : public AudioEffectStruct {
   EQEffectStruct();
   ~EQEffectStruct() override;
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
   int32_t Instantiate() override;
   void ReleaseInstance(int32_t handle) override;
 

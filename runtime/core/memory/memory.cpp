@@ -298,6 +298,25 @@ MemoryMeterKeep::MemoryMeterKeep() { ++t_meter.keeps; }
 MemoryMeterKeep::~MemoryMeterKeep() { --t_meter.keeps; }
 uint64_t MemoryManager_MeterKeptBytes() { return g_meterKept.load(std::memory_order_relaxed); }
 void MemoryManager_SetMeterKeptBound(uint64_t bound) { g_meterKeptBound.store(bound, std::memory_order_relaxed); }
+void MemoryManager_KeepOnAccount(uint64_t bytes) {
+  const uint64_t bound = g_meterKeptBound.load(std::memory_order_relaxed);
+  uint64_t kept = g_meterKept.load(std::memory_order_relaxed);
+  uint64_t next;
+  do {
+    next = bytes > bound || kept > bound - bytes ? std::max(kept, bound) : kept + bytes;
+  } while (!g_meterKept.compare_exchange_weak(kept, next, std::memory_order_relaxed));
+}
+bool MemoryManager_KeptAccountHas(uint64_t bytes) {
+  const uint64_t bound = g_meterKeptBound.load(std::memory_order_relaxed);
+  const uint64_t kept = g_meterKept.load(std::memory_order_relaxed);
+  return kept <= bound && bytes <= bound - kept;
+}
+void MemoryManager_RefuseMeterRequest() {
+  AllocationMeter& m = t_meter;
+  if (!m.on) return;
+  ++m.refusals;
+  memory_meter::t_refused = true;
+}
 bool MemoryManager_MeterStopped() {
   AllocationMeter& m = t_meter;
   if (!m.on) [[likely]] return false;

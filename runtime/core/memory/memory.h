@@ -81,6 +81,14 @@ class MemoryMeterKeep {
 };
 uint64_t MemoryManager_MeterKeptBytes();
 void MemoryManager_SetMeterKeptBound(uint64_t bound);
+// Puts bytes on the kept account for what a failed bounded run made that the game still names
+// (it stays for the rest of the process, as the names do); the account stops at its bound.
+void MemoryManager_KeepOnAccount(uint64_t bytes);
+// Whether the kept account has that many bytes left.
+bool MemoryManager_KeptAccountHas(uint64_t bytes);
+// Refuses the calling thread's metered code as a request past the bound is refused (counted
+// among the refusals, not the requests); nothing while the meter is off.
+void MemoryManager_RefuseMeterRequest();
 // Memory that metered code takes outside the manager (a library's own heap, a standard
 // container, a tree it builds as it goes): counted as a request of that many bytes would be
 // (the limit's callback, the bound, an injected fault). False when the meter refuses it: the

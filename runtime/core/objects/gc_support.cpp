@@ -8,6 +8,7 @@
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/grow.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/timing.h"
@@ -103,6 +104,8 @@ int32_t ObjectTable_AllocSlot(ObjectTable* t, TdObjectBase* obj) {
   ++t->liveCount;
   t->hint = found;
   obj->slot = found;
+  // A failed bounded run takes back what nothing outside it names: its own objects are told apart.
+  if (MemoryManager_MeterOn()) [[unlikely]] Metered_NoteBorn(found);
   return found;
 }
 

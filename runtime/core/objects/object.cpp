@@ -681,6 +681,38 @@ bool TdObjectBase::Mark(uint32_t* bitmap, int32_t bitCount) {
   return true;
 }
 
+void HeldVisitor_Names(const RValue& v, HeldVisitor& visitor) {
+  switch (v.kind & KIND_MASK) {
+    case VALUE_REF:
+      visitor.Ref(RValue_RefType(v), RValue_RefIndex(v));
+      break;
+    case VALUE_OBJECT:
+    case VALUE_ACCESSOR:
+      if (v.pObj) visitor.Object(v.pObj);
+      break;
+    case VALUE_ARRAY:
+      if (v.pArray && v.pArray->owner) visitor.Object(v.pArray->owner);
+      break;
+    default:
+      break;
+  }
+}
+
+// What Mark reaches, as the game reads it: the weak references to the object keep no name of it
+// (a weak reference's target may go), so they are not reported.
+void TdObjectBase::VisitHeld(HeldVisitor& visitor) {
+  if (objectKind == OBJECT_KIND_METHOD) {
+    auto* m = static_cast<CScriptRef*>(this);
+    visitor.Value(m->callValue);
+    visitor.Value(m->boundSelf);
+    if (m->staticStruct) visitor.Object(m->staticStruct);
+  }
+  if (prototype) visitor.Object(prototype);
+  ForEachMemberValue([&](RValue& v) { visitor.Value(v); });
+  if (slots)
+    for (uint32_t i = 0; i < slotCount; ++i) visitor.Value(slots[i]);
+}
+
 bool TdObjectBase::MarkThis(uint32_t* bitmap, int32_t bitCount) {
   if (markEpoch >= g_GCEpoch) return false;
   markEpoch = g_GCEpoch;

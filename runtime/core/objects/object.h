@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/objects/held_visitor.h"
 #include "runtime/core/routine_types.h"
 #include "runtime/core/value.h"
 
@@ -250,6 +251,9 @@ class TdObjectBase : public CInstanceBase {
   virtual void FreeOnGCThread(bool recycle, GCDeferralList* list);
   virtual void PreFree();
   virtual RValue* GetDisposeMember();
+  // Everything the object holds, for a walk of what the game can reach (see HeldVisitor). Each
+  // kind that marks more than its members in Mark reports the same here.
+  virtual void VisitHeld(HeldVisitor& visitor);
 
   // The whole member map, every member entered (null while the object has none and no map).
   MemberMap* Members() const {

@@ -52,6 +52,9 @@ class GCObjectContainer : public TdObjectBase {
   GCObjectContainer();
   ~GCObjectContainer() override;
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  // (VisitHeld reports none of its objects: a container keeps them alive for the runtime, as
+  // the keep-alive set does every instance, proxy and shared prototype, and names none of them
+  // to the game.)
   void Free(bool recycle) override;
   void FreeOnGCThread(bool recycle, GCDeferralList* list) override;
   bool Contains(TdObjectBase* obj) const;

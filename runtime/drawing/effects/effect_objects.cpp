@@ -182,6 +182,11 @@ EffectInstance::EffectInstance(TdObjectBase* h, EffectInfo* i) : TdObjectBase(0,
   serial = g_lastSerial;
 }
 
+void EffectInstance::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  if (host) visitor.Object(host);
+}
+
 bool EffectInstance::Mark(uint32_t* bitmap, int32_t bitCount) {
   if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
   if (host) GC_PushMark(host, false);

@@ -87,6 +87,7 @@ class EffectInstance : public TdObjectBase {
 
   EffectInstance(TdObjectBase* host, EffectInfo* info);
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
   void Free(bool recycle) override;
   void FreeOnGCThread(bool recycle, GCDeferralList* list) override;
   void PreFree() override;

@@ -14,18 +14,6 @@
 
 // ---- helpers of the builtin files ------------------------------------------------------------------
 
-int32_t DS_RefType(int32_t dsKind) {
-  switch (dsKind) {
-    case DS_KIND_MAP: return REFTYPE_DS_MAP;
-    case DS_KIND_LIST: return REFTYPE_DS_LIST;
-    case DS_KIND_STACK: return REFTYPE_DS_STACK;
-    case DS_KIND_QUEUE: return REFTYPE_DS_QUEUE;
-    case DS_KIND_GRID: return REFTYPE_DS_GRID;
-    case DS_KIND_PRIORITY: return REFTYPE_DS_PRIORITY;
-    default: return 0;
-  }
-}
-
 void* DS_ArgStructure(RValue* args, int i, int32_t dsKind) {
   DsTable* t = DS_GetTable(dsKind);
   int32_t index = Arg_GetAssetIndex(args, i, DS_RefType(dsKind), t->count, t->slots, false);

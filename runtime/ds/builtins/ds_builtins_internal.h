@@ -16,9 +16,6 @@ BuiltinTable DS_SecureMapBuiltins();  // registered right after the map builtins
 BuiltinTable DS_PriorityBuiltins();
 BuiltinTable DS_GridBuiltins();
 
-// The reference type of a kind (list 0x2000001, map 0x2000002, ...).
-int32_t DS_RefType(int32_t dsKind);
-
 // Argument i as a structure of the kind: an index outside the table or naming an empty slot
 // raises the invalid-reference error. Null when the error returned instead of ending the call.
 void* DS_ArgStructure(RValue* args, int i, int32_t dsKind);

@@ -67,8 +67,9 @@ void Publish(int32_t index, IBuffer* buffer) {
     Slot(index).store(buffer, std::memory_order_release);
     if (!buffer && index < g_lowestFree) g_lowestFree = index;
   }
-  // A failed bounded run (a debugger's watch) takes back what it made.
-  if (buffer) Metered_NoteCreated([](int64_t what) { Buffer_Delete(int32_t(what)); }, index);
+  // A failed bounded run (a debugger's watch) takes back what it made, unless the game names it.
+  if (buffer)
+    Metered_NoteCreated([](int64_t what) { Buffer_Delete(int32_t(what)); }, index, MeteredName::Ref(REFTYPE_BUFFER, index));
 }
 
 int32_t Reserve() {

@@ -48,7 +48,8 @@ int64_t NoteOpenedFile(bool text, int32_t slot) {
   const int64_t serial = ++g_fileOpenSerial;
   const MeteredUndo drop = text ? MeteredUndo([](int64_t what) { DropOpenedFile(g_text, what); })
                                 : MeteredUndo([](int64_t what) { DropOpenedFile(g_binary, what); });
-  Metered_NoteCreated(drop, serial * kOpenFileSlots + slot);
+  // (The game holds the slot's number as the file's handle.)
+  Metered_NoteCreated(drop, serial * kOpenFileSlots + slot, MeteredName::Number(0, slot));
   return serial;
 }
 

@@ -366,9 +366,11 @@ int32_t Gif_Open(int32_t width, int32_t height, bool hasBackground, uint32_t bac
   g_recordings[size_t(slot)] = r;
   // A failed bounded run (a debugger's watch) takes back what it made (its buffer goes with the
   // buffer table's own undo).
-  Metered_NoteCreated([](int64_t made) {
-    if (Find(int32_t(made))) Close(int32_t(made), false);
-  }, slot);
+  Metered_NoteCreated(
+      [](int64_t made) {
+        if (Find(int32_t(made))) Close(int32_t(made), false);
+      },
+      slot, MeteredName::Number(0, slot));
   return slot;
 }
 

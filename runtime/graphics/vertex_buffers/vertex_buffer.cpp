@@ -108,7 +108,7 @@ int32_t VertexBuffer_Create(uint32_t size) {
   }
   g_vertexBuffers[slot] = vb;
   // A failed bounded run (a debugger's watch) takes back what it made.
-  Metered_NoteCreated([](int64_t index) { VertexBuffer_Delete(int32_t(index)); }, slot);
+  Metered_NoteCreated([](int64_t index) { VertexBuffer_Delete(int32_t(index)); }, slot, MeteredName::Ref(REFTYPE_VERTEX_BUFFER, slot));
   return slot;
 }
 

@@ -11,6 +11,15 @@ TrackEvalNode::TrackEvalNode() : textEffects(new TextEffectSettings()) {
 
 TrackEvalNode::~TrackEvalNode() { delete textEffects; }
 
+void TrackEvalNode::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  if (track) visitor.Object(track);
+  if (sequence && track && track->type == TRACK_SEQUENCE) visitor.Object(sequence);
+  if (parent) visitor.Object(parent);
+  if (firstChild) visitor.Object(firstChild);
+  if (next) visitor.Object(next);
+}
+
 bool TrackEvalNode::Mark(uint32_t* bitmap, int32_t bitCount) {
   if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
   if (track) GC_PushMark(track, false);

@@ -73,6 +73,7 @@ class TrackEvalNode final : public CSequenceBaseClass {
   TrackEvalNode();
   ~TrackEvalNode() override;
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
 
   // matrix = identity x T(-origin) x S(scale) x Rz(rotation) x T(position), for row vectors.
   void RebuildMatrix();

@@ -73,6 +73,12 @@ TSCallback_GCProxy::TSCallback_GCProxy() : TdObjectBase(0, VALUE_UNSET) {
   GC_KeepAlive(this);
 }
 
+void TSCallback_GCProxy::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  visitor.Value(callback);
+  visitor.Value(args);
+}
+
 bool TSCallback_GCProxy::Mark(uint32_t* bitmap, int32_t bitCount) {
   if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
   GC_MarkValue(&callback, this);

@@ -69,6 +69,7 @@ class TSCallback_GCProxy : public TdObjectBase {
 
   TSCallback_GCProxy();
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
   void Free(bool recycle) override;
   void FreeOnGCThread(bool recycle, GCDeferralList* list) override;
   void Release();

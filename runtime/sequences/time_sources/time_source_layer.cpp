@@ -77,20 +77,37 @@ void DestroyTree(CConfigurableTimeSource* s) {
   else s->parent->DestroyChild(s);
 }
 
-// Takes back a source a failed bounded run (a debugger's watch) made, with what it made under it,
-// when it is still there (quietly: the code may have destroyed it itself).
-void TakeBack(int64_t made) {
-  const int32_t id = int32_t(made);
+// A source a bounded run made, by its id: a registered one, or a call-later source; null once gone.
+CConfigurableTimeSource* FindMade(int32_t id, bool* registered) {
+  *registered = false;
   if (const auto* e = SourceRegistry().Find(id)) {
-    DestroyTree(static_cast<CConfigurableTimeSource*>(e->value));
-    return;
+    *registered = true;
+    return static_cast<CConfigurableTimeSource*>(e->value);
   }
   CTimeSource* root = TimeSource_Root(TIMESOURCE_CALL_LATER);
   for (int32_t i = 0; i < root->ChildCount(); ++i)
-    if (CConfigurableTimeSource* s = root->Child(i)->FindById(id)) {
-      RemoveOrMarkSource(s, s->inCallback);
-      return;
-    }
+    if (CConfigurableTimeSource* s = root->Child(i)->FindById(id)) return s;
+  return nullptr;
+}
+
+// Notes a source a bounded run made. If the run fails, it is taken back, with what it made
+// under it, when it is still there (quietly: the code may have destroyed it itself) and the
+// game does not name it; its callback and arguments are what it holds.
+void NoteMade(CConfigurableTimeSource* made) {
+  const auto takeBack = [](int64_t id) {
+    bool registered = false;
+    CConfigurableTimeSource* s = FindMade(int32_t(id), &registered);
+    if (!s) return;
+    if (registered) DestroyTree(s);
+    else RemoveOrMarkSource(s, s->inCallback);
+  };
+  const auto contents = [](int64_t id, MeteredCensus& census) {
+    bool registered = false;
+    if (CConfigurableTimeSource* s = FindMade(int32_t(id), &registered))
+      if (s->callbackHolder) census.Object(s->callbackHolder);
+    return true;
+  };
+  Metered_NoteCreated(takeBack, made->id, MeteredName::Ref(REFTYPE_TIME_SOURCE, made->id), contents);
 }
 
 constexpr const char* kCannotDestroySource = "Error: Cannot destroy a built-in time source\n";
@@ -112,7 +129,7 @@ int32_t TimeSource_Create(int32_t parentId, double period, int32_t units, const 
     OutputConsole().Output("Error: Failed to create the time source\n");
     return -1;
   }
-  Metered_NoteCreated(TakeBack, s->id);
+  NoteMade(s);
   return s->id;
 }
 
@@ -200,7 +217,7 @@ int32_t TimeSource_CallLater(double period, int32_t units, const RValue* callbac
     OutputConsole().Output("Error: Failed to create the time source\n");
     return -1;
   }
-  Metered_NoteCreated(TakeBack, s->id);
+  NoteMade(s);
   return s->id;
 }
 

@@ -268,6 +268,15 @@ Camera_GCProxy::Camera_GCProxy(CCamera* owner) : TdObjectBase(0, VALUE_UNSET), c
   objectKind = OBJECT_KIND_CONTAINER;
 }
 
+void Camera_GCProxy::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  if (camera) {
+    visitor.Value(camera->beginScript);
+    visitor.Value(camera->endScript);
+    visitor.Value(camera->updateScript);
+  }
+}
+
 bool Camera_GCProxy::Mark(uint32_t* bitmap, int32_t bitCount) {
   if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
   if (camera) {

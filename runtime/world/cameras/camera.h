@@ -76,6 +76,7 @@ class Camera_GCProxy : public TdObjectBase {
   CCamera* camera = nullptr;
   explicit Camera_GCProxy(CCamera* owner);
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
 };
 
 // The same acceptance test the camera script setters use (a number or a method value), raising

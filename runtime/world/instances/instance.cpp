@@ -31,6 +31,17 @@ CInstance::~CInstance() {
   pathBlock = nullptr;
 }
 
+void CInstance::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  if (attachedObject) visitor.Object(attachedObject);
+  visitor.Ref(REFTYPE_SPRITE, spriteIndex);
+  visitor.Ref(REFTYPE_SPRITE, maskIndex);
+  if (pathBlock) {
+    visitor.Ref(REFTYPE_PATH, pathBlock->pathIndex);
+    visitor.Ref(REFTYPE_TIMELINE, pathBlock->timelineIndex);
+  }
+}
+
 bool CInstance::Mark(uint32_t* bitmap, int32_t bitCount) {
   if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
   if (attachedObject) GC_PushMark(attachedObject, false);

@@ -300,6 +300,7 @@ class CInstance : public CInstanceHeader {
   ~CInstance() override;
 
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
   void Free(bool recycle) override;
   void FreeOnGCThread(bool recycle, GCDeferralList* list) override;
   void PreFree() override;

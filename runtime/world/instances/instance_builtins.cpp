@@ -195,7 +195,8 @@ void F_InstanceCopy(RValue& result, CInstance* self, CInstance*, int, RValue* ar
     Perform_Event(copy, copy, EVENT_PRECREATE, 0);
     Perform_Event(copy, copy, EVENT_CREATE, 0);
   }
-  copy->instanceFlags |= INSTANCE_FLAG_CREATED;
+  // (A copy whose Create event debugger code without memory cut short is not whole.)
+  if (!MemoryManager_MeterHasRefused()) copy->instanceFlags |= INSTANCE_FLAG_CREATED;
   ResultInstanceRef(result, id);
 }
 

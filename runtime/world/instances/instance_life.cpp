@@ -41,7 +41,9 @@ CInstance* FinishCreation(CInstance* in, TdObjectBase* sequenceInstance, TdObjec
   Perform_Event(in, in, EVENT_PRECREATE, 0);
   if (structValue) Instance_ApplyStruct(in, structValue);
   Perform_Event(in, in, EVENT_CREATE, 0);
-  in->instanceFlags |= INSTANCE_FLAG_CREATED;
+  // Debugger code whose memory ran out stopped the event part way: that instance is not whole,
+  // and the run's take-back destroys it however it is named.
+  if (!MemoryManager_MeterHasRefused()) in->instanceFlags |= INSTANCE_FLAG_CREATED;
   return in;
 }
 

@@ -80,7 +80,15 @@ class Layer_GCProxy : public TdObjectBase {
   // The base mark, then the layer's values while it is attached. Freeing is the base's (the
   // record is deleted), on either thread; it never touches the layer.
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void VisitHeld(HeldVisitor& visitor) override;
 };
+
+// Tells the census of a failed debugger run what the running room holds outside collected
+// objects: its layers' scripts and effects, the sprites and sequences of their elements and
+// backgrounds, its views' surfaces, and the room a pending change goes to
+// (runtime/core/metered_creations.h).
+class MeteredCensus;
+void Layer_ReportHeld(MeteredCensus& census);
 
 // ---- layers ----
 // A new layer in the room (none when no layer id is left or there is no memory for the layer

@@ -89,6 +89,15 @@ Layer_GCProxy::Layer_GCProxy(CLayer* owner) : TdObjectBase(0, VALUE_UNSET), laye
   objectKind = OBJECT_KIND_CONTAINER;
 }
 
+void Layer_GCProxy::VisitHeld(HeldVisitor& visitor) {
+  TdObjectBase::VisitHeld(visitor);
+  if (layer) {
+    visitor.Value(layer->beginScript);
+    visitor.Value(layer->endScript);
+    visitor.Value(layer->effect);
+  }
+}
+
 bool Layer_GCProxy::Mark(uint32_t* bitmap, int32_t bitCount) {
   if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
   if (layer) {

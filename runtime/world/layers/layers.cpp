@@ -5,11 +5,14 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/layer_internal.h"
 #include "runtime/world/rooms/room.h"
+#include "runtime/world/rooms/room_change.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/world/tilemaps/tilemap.h"
 
 namespace {
@@ -328,4 +331,36 @@ void RoomLayers::RemoveSequenceElement(int32_t id) {
       sequenceElements[i] = sequenceElements[--sequenceCount];
       return;
     }
+}
+
+void Layer_ReportHeld(MeteredCensus& census) {
+  census.Ref(REFTYPE_ROOM, Room_PendingRequest());
+  CRoom* room = g_RunRoom;
+  if (!room) return;
+  for (const RoomView& v : room->views) census.Ref(REFTYPE_SURFACE, v.surfaceId);
+  // (A particle system's own element is part of the system, not a name of it.)
+  for (CLayer* l = room->layers.head; l; l = l->next) {
+    census.Value(l->beginScript);
+    census.Value(l->endScript);
+    census.Value(l->effect);
+    for (CLayerElement* e = l->elementHead; e; e = e->next) {
+      switch (e->kind) {
+        case LAYER_ELEMENT_BACKGROUND:
+          if (const BackgroundElementProps* p = static_cast<CBackgroundElement*>(e)->props)
+            census.Ref(REFTYPE_SPRITE, p->spriteIndex);
+          break;
+        case LAYER_ELEMENT_SPRITE:
+          census.Ref(REFTYPE_SPRITE, static_cast<CSpriteElement*>(e)->spriteIndex);
+          break;
+        case LAYER_ELEMENT_TILE:
+          census.Ref(REFTYPE_SPRITE, static_cast<CTileElement*>(e)->spriteIndex);
+          break;
+        case LAYER_ELEMENT_SEQUENCE:
+          census.Ref(REFTYPE_SEQUENCE, static_cast<CSequenceElement*>(e)->sequenceIndex);
+          break;
+        default:
+          break;
+      }
+    }
+  }
 }

@@ -230,7 +230,9 @@ int32_t MPGrid_Create(int32_t left, int32_t top, int32_t columns, int32_t rows, 
   else
     grids[index] = grid;
   // A failed bounded run (a debugger's watch) takes back the grids it made.
-  Metered_NoteCreated([](int64_t made) { MPGrid_Destroy(int32_t(made)); }, int64_t(index));
+  // (A grid is given out as a number.)
+  Metered_NoteCreated([](int64_t made) { MPGrid_Destroy(int32_t(made)); }, int64_t(index),
+                      MeteredName::Number(0, int32_t(index)));
   return int32_t(index);
 }
 

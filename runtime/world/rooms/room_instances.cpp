@@ -105,7 +105,8 @@ void LinkNew(CRoom* room, CInstance* in) {
   Room_AddActiveInstance(room, in);
   Instance_IdTableAdd(in);
   // A failed bounded run (a debugger's watch) takes back what it made: the instance goes as a
-  // destroyed one does, with no event of its own run.
+  // destroyed one does, with no event of its own run, and its id is never handed out again. It
+  // stays when the game names it and its Create event ran to its end.
   Metered_NoteCreated(
       [](int64_t id) {
         CInstance* made = CInstance_FindById(int32_t(id));
@@ -113,7 +114,10 @@ void LinkNew(CRoom* room, CInstance* in) {
         made->instanceFlags |= INSTANCE_FLAG_DESTROYED;
         Room_NoteInstanceDeleted();
       },
-      in->id);
+      in->id, MeteredName{REFTYPE_INSTANCE, in->id, false, in}, [](int64_t id, MeteredCensus&) {
+        const CInstance* made = CInstance_FindById(int32_t(id));
+        return made && (made->instanceFlags & INSTANCE_FLAG_CREATED) && !(made->instanceFlags & INSTANCE_FLAG_DESTROYED);
+      });
   if (CObject* o = in->object) {
     if (!(o->flags & (OBJECT_HAS_COLLISIONS | OBJECT_TREE_POPULATED)))
       for (CObject* a = o->parent; a; a = a->parent)

@@ -450,7 +450,8 @@ int32_t Append(CRoom* room) {
   }
   R().assets.push_back(room);
   R().names.push_back(listed);
-  Metered_NoteCreated(TakeBackAdded, index);
+  // (A room is given out as a number.)
+  Metered_NoteCreated(TakeBackAdded, index, MeteredName::Number(REFTYPE_ROOM, index));
   return index;
 }
 }  // namespace

@@ -1,0 +1,106 @@
+#include "tests/support/game_names.h"
+
+#include "runtime/core/convert.h"
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/held_visitor.h"
+#include "runtime/debug/debug_views.h"
+#include "runtime/ds/ds.h"
+#include "runtime/ds/ds_proxy.h"
+#include "runtime/files/buffers/buffer_table.h"
+#include "runtime/fonts/font.h"
+#include "runtime/graphics/surfaces/surface.h"
+#include "runtime/graphics/vertex_buffers/vertex_buffer.h"
+#include "runtime/particles/particles.h"
+#include "runtime/sequences/anim_curve.h"
+#include "runtime/sequences/sequence.h"
+#include "runtime/sequences/time_sources/time_source_layer.h"
+#include "runtime/sprites/sprite.h"
+#include "runtime/world/dispatch/timelines.h"
+#include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/paths/path.h"
+
+namespace {
+
+// The data-structure kind of a reference type, 0 for any other.
+int32_t DsKindOf(int32_t refType) {
+  for (int32_t kind = DS_KIND_MAP; kind <= DS_KIND_PRIORITY; ++kind)
+    if (DS_RefType(kind) == refType) return kind;
+  return 0;
+}
+
+class Walk final : public HeldVisitor {
+ public:
+  explicit Walk(GameNames& names) : m_names(names) {}
+  void Value(const RValue& v) override { HeldVisitor_Names(v, *this); }
+  void Object(TdObjectBase* o) override {
+    if (o && m_names.objects.insert(o).second) m_pending.push_back(o);
+  }
+  void Ref(int32_t refType, int32_t index) override {
+    if (index < 0 || !m_names.refs.insert({refType, index}).second) return;
+    // A structure's values are what it names in turn.
+    if (const int32_t kind = DsKindOf(refType))
+      if (void* s = DS_Find(kind, index)) DS_VisitHeld(kind, s, *this);
+  }
+  void Drain() {
+    while (!m_pending.empty()) {
+      TdObjectBase* o = m_pending.back();
+      m_pending.pop_back();
+      o->VisitHeld(*this);
+    }
+  }
+
+ private:
+  GameNames& m_names;
+  std::vector<TdObjectBase*> m_pending;
+};
+
+}  // namespace
+
+GameNames GameNames::Now(const std::vector<TdObjectBase*>& extra) {
+  GameNames names;
+  Walk walk(names);
+  if (TdObjectBase* global = GC_GlobalObject()) walk.Object(global);
+  CInstanceIterator all;
+  for (all.Begin(TARGET_ALL, nullptr, nullptr, 0); all.Current(); all.Next())
+    walk.Object(reinterpret_cast<TdObjectBase*>(all.Current()));
+  const InstanceList& deactivated = Instance_Deactivated();
+  for (int32_t i = 0; i < deactivated.count; ++i) walk.Object(reinterpret_cast<TdObjectBase*>(deactivated.items[i]));
+  for (TdObjectBase* o : extra) walk.Object(o);
+  walk.Drain();
+  return names;
+}
+
+std::vector<std::string> GameNames::Dead() const {
+  std::vector<std::string> dead;
+  for (const auto& [type, index] : refs)
+    if (!GameNames_Live(type, index)) dead.push_back(GameNames_Text(type, index));
+  return dead;
+}
+
+bool GameNames_Live(int32_t refType, int32_t index) {
+  if (const int32_t kind = DsKindOf(refType)) return DS_Find(kind, index) != nullptr;
+  switch (refType) {
+    case REFTYPE_INSTANCE: {
+      const CInstance* in = CInstance_FindById(index);
+      return in && !(in->instanceFlags & INSTANCE_FLAG_DESTROYED);
+    }
+    case REFTYPE_BUFFER: return Buffer_Get(index) != nullptr;
+    case REFTYPE_SURFACE: return Surface_Exists(index);
+    case REFTYPE_SPRITE: return Sprite_Exists(index);
+    case REFTYPE_FONT: return Font_Exists(index);
+    case REFTYPE_PATH: return Path_Exists(index);
+    case REFTYPE_TIMELINE: return TimeLine_Exists(index);
+    case REFTYPE_PARTICLE_TYPE: return ParticleType_Exists(index);
+    case REFTYPE_PARTICLE_SYSTEM_INSTANCE: return ParticleSystem_Exists(index);
+    case REFTYPE_VERTEX_BUFFER: return VertexBuffer_GetByIndex(index) != nullptr;
+    case REFTYPE_SEQUENCE: return CSequenceManager::GetSequence(index) != nullptr;
+    case REFTYPE_ANIMCURVE: return CAnimCurveManager::GetCurve(index) != nullptr;
+    case REFTYPE_TIME_SOURCE: return TimeSource_Exists(index);
+    case REFTYPE_DBGREF: return DbgRef_Get(index) != nullptr;
+    default: return true;
+  }
+}
+
+std::string GameNames_Text(int32_t refType, int32_t index) {
+  return std::string("ref ") + RefType_Name(refType) + " " + std::to_string(index);
+}
