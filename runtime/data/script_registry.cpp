@@ -10,6 +10,7 @@
 #include "runtime/code/error.h"
 #include "runtime/code/methods.h"
 #include "runtime/core/console.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/core/hash_map.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/data/counted_list.h"
@@ -224,22 +225,36 @@ void Script_Free() {
   g_globUnits.clear();
 }
 
+namespace {
+// Where a script bound to a generated routine keeps its static struct (null for one with a code
+// unit, which keeps its own): without it each method value over the script made statics of its
+// own, kept for the world's life.
+TdObjectBase** StaticsOf(CScript* s) {
+  if (s->code) return nullptr;
+  if (s->staticsWorld != GC_WorldEpoch()) {
+    s->statics = nullptr;
+    s->staticsWorld = GC_WorldEpoch();
+  }
+  return &s->statics;
+}
+}  // namespace
+
 bool Script_View(int32_t index, ScriptRecordView* out) {
-  const CScript* s = Script_Get(index);
+  CScript* s = Script_Get(index);
   if (!s) return false;
   out->name = s->name;
   out->flags = uint32_t(s->codeIndex) & 0x80000000u;
   out->routine = s->entry ? reinterpret_cast<TScriptRoutine>(s->entry->routine) : nullptr;
   out->code = s->code;
-  out->staticStruct = nullptr;
+  out->staticStruct = StaticsOf(s);
   return true;
 }
 
 bool Script_OfRoutine(TScriptRoutine routine, ScriptOfRoutine* out) {
-  const CScript* s = Script_FindByFunction(reinterpret_cast<const void*>(routine));
+  CScript* s = Script_FindByFunction(reinterpret_cast<const void*>(routine));
   if (!s) return false;
   out->flags = uint32_t(s->codeIndex) & 0x80000000u;
   out->name = s->name;
-  out->staticStruct = nullptr;
+  out->staticStruct = StaticsOf(s);
   return true;
 }

@@ -29,6 +29,11 @@ class CScript {
   const GeneratedFunction* entry = nullptr;  // the bound routine table entry; null until bound
   int32_t codeIndex;                         // bit 31 is ignored when binding
   const char* name;                          // inside the data image (null for none)
+  // The static struct of a script bound to a generated routine (a code unit keeps its own), made
+  // on first need and shared by the routine and every method value over the script; only
+  // valid in the object world it was made in (staticsWorld, GC_WorldEpoch).
+  TdObjectBase* statics = nullptr;
+  uint32_t staticsWorld = 0;
 };
 
 void Script_Init();

@@ -1,5 +1,6 @@
 // The rollback game's frame, its advance by one frame (also the sync test's re-run), the reset
 // that ends a game, game creation and the player objects.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -385,9 +386,12 @@ void Rollback_CreateGame(int32_t players, bool syncTest, bool oneArgument, TdObj
   if (caller && caller->objectKind == OBJECT_KIND_INSTANCE &&
       !(static_cast<CInstance*>(caller)->instanceFlags & INSTANCE_FLAG_MANAGED))
     DebugConsole().Output("Warning: Function rollback_create_game is called from an unmanaged instance.\n");
-  rt.playerCount = players;
   if (players < 1 || players > 4)
     Rollback_Report("rollback_create_game, number of players set to %d but must be in the range 1 to 4.", players);
+  // A count past the range goes on as four players: every player gets its records, a picture
+  // and a place in the session, so a count of millions would take as many (and hold the game).
+  players = std::min(players, kMostRollbackPlayers);
+  rt.playerCount = players;
   if (oneArgument || syncTest) rt.sessionType = kSessionSyncTest;
   else rt.sessionType = players == 1 ? kSessionSinglePlayer : kSessionMultiplayer;
   Rollback_DefaultInputDefinition();

@@ -109,5 +109,7 @@ struct PeerConfig;
 bool Rollback_PeerFromCommandLine(PeerConfig* out);
 void Rollback_CreatePeerGame(const PeerConfig& config);
 
+// The most players a game has: a larger count is reported and taken as this one.
+constexpr int32_t kMostRollbackPlayers = 4;
 // Creation of a game (rollback_create_game's work): count players, a sync test or not.
 void Rollback_CreateGame(int32_t players, bool syncTest, bool oneArgument, TdObjectBase* caller);

@@ -15,14 +15,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "runtime/code/builtins.h"
+#include "runtime/core/array.h"
 #include "runtime/code/code_unit.h"
 #include "runtime/code/methods.h"
 #include "runtime/core/convert.h"
@@ -53,6 +56,9 @@ namespace {
 // Every game script reads at most this many arguments: called with as many, each gets its own.
 constexpr int kMostScriptArguments = 11;
 constexpr int kManyArguments = 20000;
+// A call that waits (sleep, a number of milliseconds given as a large value) ends there: the
+// runs' time bound.
+constexpr int64_t kWaitMicroseconds = 500000;
 // Blocks the runtime's own tables may add over one sweep (a table that grows into a new block, a
 // cache that takes an entry).
 constexpr int64_t kSettledBlocks = 8;
@@ -90,7 +96,8 @@ struct Held {
   // stays; nothing else may).
   std::vector<std::string> FaultsSince(const Held& before) const {
     std::vector<std::string> faults;
-    for (const auto& [type, index] : names.refs) {
+    for (const uint64_t key : names.refs) {
+      const int32_t type = GameNames::TypeOf(key), index = GameNames::IndexOf(key);
       if (GameNames_Live(type, index) || before.names.Names(type, index) || before.tables.Holds({type, index})) continue;
       faults.push_back("the game names a thing taken back: " + GameNames_Text(type, index));
     }
@@ -100,6 +107,12 @@ struct Held {
     return faults;
   }
 };
+
+int Builtin(const char* name) {
+  int index = -1;
+  BuiltinFunction_Find(name, &index);
+  return index;
+}
 
 // A global's value as text (what the sweep compares).
 std::string GlobalText(const char* name) {
@@ -162,6 +175,47 @@ class RefusalSweep : public testing::Test {
     set("sw_csv", GameValue::Text("a,b;c\n1,2,3"));
     set("sw_json", GameValue::Text("{\"a\":[1,2,{\"b\":\"x\"}],\"c\":null}"));
     set("sw_undefined", GameValue());
+    // Large values: a text of twenty thousand characters, a JSON text of six hundred records and an
+    // array of three thousand texts.
+    std::string text, records = "[";
+    while (text.size() < 20000) text += "word, ";
+    text.resize(20000);
+    for (int i = 0; i < 600; ++i)
+      records += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) + ",\"name\":\"record " + std::to_string(i) +
+                 "\",\"tags\":[1,2,\"three\"],\"next\":null}";
+    set("sw_long", GameValue::Text(text.c_str()));
+    set("sw_records", GameValue::Text((records + "]").c_str()));
+    // Function values (a builtin's, a game script's; a method bound to the struct is made before
+    // each run) and an instance of the game.
+    set("sw_builtin", m_game.Call("method", {GameValue(), GameValue(double(Builtin("string")))}));
+    set("sw_script", m_game.Call("asset_get_index", {GameValue::Text("scr_addcommas")}));
+    set("sw_instance", Ref(REFTYPE_INSTANCE, m_game.AllInstances().empty() ? -1 : m_game.AllInstances().front()));
+    // An index of each kind of asset, for the builtins of that kind (kAssetOfPrefix).
+    set("sw_sprite", Ref(REFTYPE_SPRITE, 0));
+    set("sw_sound", Ref(REFTYPE_SOUND, 0));
+    set("sw_font", Ref(REFTYPE_FONT, 0));
+    set("sw_path", Ref(REFTYPE_PATH, 0));
+    set("sw_timeline", Ref(REFTYPE_TIMELINE, 0));
+    set("sw_object", Ref(REFTYPE_OBJECT, 0));
+    set("sw_room", Ref(REFTYPE_ROOM, 0));
+    set("sw_shader", Ref(REFTYPE_SHADER, 0));
+    set("sw_sequence", Ref(REFTYPE_SEQUENCE, 0));
+    set("sw_curve", Ref(REFTYPE_ANIMCURVE, 0));
+    set("sw_particles", Ref(REFTYPE_PARTICLE_SYSTEM_RESOURCE, 0));
+    set("sw_tileset", Ref(REFTYPE_BACKGROUND, 0));
+    set("sw_surface", m_game.Call("surface_create", {GameValue(8.0), GameValue(8.0)}));
+    set("sw_timesource", Ref(REFTYPE_TIME_SOURCE, 0));
+    // The array of three thousand texts, copied into its global before each run that uses it (a
+    // call may change the array it is given); the original is kept in a global of its own.
+    {
+      RValue texts;
+      texts.ConstructUndefined();
+      ArrayRecord* rec = Array_CreateValue(texts);
+      ASSERT_TRUE(rec && Array_Grow(rec, 3000));
+      for (int i = 0; i < 3000; ++i) RValue::InitString(rec->items[i], ("text " + std::to_string(i)).c_str());
+      m_texts.v = texts;
+      set("sw_texts_kept", m_texts);  // (what the collector sees of it)
+    }
     m_maker = Unit(R"(
         push.v global.sw_x
         push.d 4
@@ -219,6 +273,10 @@ class RefusalSweep : public testing::Test {
         conv.d.v
         call.i buffer_create 3
         pop.v.v global.sw_buffer
+        push.v global.sw_script
+        push.v global.sw_struct
+        call.i method 2
+        pop.v.v global.sw_bound
         push.v global.sw_undefined
         pop.v.v global.made
         push.d 1
@@ -228,15 +286,41 @@ class RefusalSweep : public testing::Test {
   }
   void MakeValues() {
     DropValues();
+    // (From a fresh state: the variables the code's first run set where none was are unset
+    // again, so that every run takes the way of a first use.)
+    for (const auto& [holder, id] : m_firstUse)
+      if (RValue* v = holder->FindOwnMember(id)) RValue::Assign(*v, GameValue().v);
     RValue result;
     result.ConstructUndefined();
     VM_Execute(m_maker, m_self, m_self, &result, nullptr, 0, nullptr);
     RValue::FreeIfOwningNoThrow(result);
+    if (m_large) {
+      GameValue copy;
+      RValue_InitArray(copy.v, Array_CopyRange(m_texts.v.pArray, nullptr, 0, m_texts.v.pArray->length));
+      m_game.SetGlobal("sw_texts", copy);
+    }
+  }
+  // The members of an object that hold a value (not unset or undefined).
+  static std::set<int32_t> DefinedIds(TdObjectBase* o) {
+    std::set<int32_t> ids;
+    if (const MemberMap* m = o ? o->Members() : nullptr)
+      for (int32_t i = 0; i < m->capacity; ++i) {
+        const MemberMapEntry& e = m->entries[i];
+        if (e.hash > 0 && e.slot->Kind() != VALUE_UNSET && e.slot->Kind() != VALUE_UNDEFINED) ids.insert(e.key);
+      }
+    return ids;
+  }
+  static GameValue Ref(int32_t refType, int32_t index) {
+    GameValue v;
+    v.v.ConstructRefTyped(index, refType);
+    v.v.flags = 0;
+    return v;
   }
   // Destroys every structure, buffer and instance not in the tables when the sweep began (an
   // instance as the take-back destroys one: no event of its own runs).
   void DropValues() {
     const Occupancy now = Occupancy::Now(m_game);
+    bool destroyed = false;
     for (const auto& [type, index] : now.slots) {
       if (m_baseline.Holds({type, index})) continue;
       if (type == REFTYPE_BUFFER) Buffer_Delete(index);
@@ -244,10 +328,12 @@ class RefusalSweep : public testing::Test {
         if (CInstance* in = CInstance_FindById(index); in && !(in->instanceFlags & INSTANCE_FLAG_DESTROYED)) {
           in->instanceFlags |= INSTANCE_FLAG_DESTROYED;
           Room_NoteInstanceDeleted();
+          destroyed = true;
         }
       for (int32_t kind = DS_KIND_MAP; kind <= DS_KIND_PRIORITY; ++kind)
         if (DS_RefType(kind) == type) DS_Destroy(kind, index);
     }
+    if (destroyed) BetweenFrames();
   }
 
   CCode* Unit(const std::string& text) {
@@ -266,8 +352,11 @@ class RefusalSweep : public testing::Test {
   // Runs `code` (which stores what its call gave in global.made) with the k-th request of the
   // meter refused, for k = 1, 2, ... until a run meets no refusal; notes every way a refused run
   // left something behind.
-  Sweep RunRefusedHere(CCode* code, const std::string& what, int* progress, uint64_t firstK) {
+  Sweep RunRefusedHere(CCode* code, const std::string& what, int* progress, uint64_t firstK, uint64_t denseUpTo) {
+    const auto started = std::chrono::steady_clock::now();
     Sweep sweep;
+    m_firstUse.clear();
+    const std::set<int32_t> globalsBefore = DefinedIds(GC_GlobalObject()), selfBefore = DefinedIds(m_self);
     // A first run without a fault makes what the code makes once (its prepared form, the
     // caches its calls fill), so that the runs that follow refuse what each call asks for.
     {
@@ -275,7 +364,7 @@ class RefusalSweep : public testing::Test {
       VMDebugBounds bounds;
       bounds.transfers = 1000000;
       bounds.bytes = uint64_t(64) << 20;
-      bounds.microseconds = 2000000;
+      bounds.microseconds = kWaitMicroseconds;
       VMDebugSpent spent;
       RValue result;
       result.ConstructUndefined();
@@ -287,6 +376,10 @@ class RefusalSweep : public testing::Test {
       }
       RValue::FreeIfOwningNoThrow(result);
     }
+    if (m_fresh)
+      for (const auto& [holder, before] : {std::pair{GC_GlobalObject(), &globalsBefore}, std::pair{(TdObjectBase*)m_self, &selfBefore}})
+        for (const int32_t id : DefinedIds(holder))
+          if (!before->count(id) && id != Variable_GetOrAddId("made")) m_firstUse.emplace_back(holder, id);
     DropValues();
     m_game.SetGlobal("made", GameValue());
     // What the refused runs took comes back: the blocks in use once they are over are as many
@@ -294,11 +387,11 @@ class RefusalSweep : public testing::Test {
     // tables and caches took once (a table grown into a new block, a cache's first entry, the
     // debugger's message queue filling): only what comes again is what the runs kept.
     const InUse before = Settled();
-    if (!RefusedRuns(code, what, progress, firstK, sweep)) return sweep;
+    if (!RefusedRuns(code, what, progress, firstK, sweep, denseUpTo)) return sweep;
     InUse after = Settled();
     if (after.blocks - before.blocks > kSettledBlocks) {
       Sweep again;
-      if (!RefusedRuns(code, what, progress, firstK, again)) return again;
+      if (!RefusedRuns(code, what, progress, firstK, again, denseUpTo)) return again;
       const InUse twice = Settled();
       if (twice.blocks - after.blocks > kSettledBlocks)
         sweep.faults.push_back(what + ": " + std::to_string(twice.blocks - after.blocks) + " blocks (" +
@@ -307,27 +400,35 @@ class RefusalSweep : public testing::Test {
       after = twice;
     }
     if (getenv("SW_SWEEP_VERBOSE"))
-      fprintf(stderr, "%s: %lld blocks, %lld bytes more in use after %d runs (header %lld, classes %s)\n", what.c_str(),
+      fprintf(stderr, "%s: %lld blocks, %lld bytes more in use after %d runs (header %lld, classes %s) in %.0f ms\n", what.c_str(),
               (long long)(after.blocks - before.blocks), (long long)(after.bytes - before.bytes), sweep.runs,
-              (long long)(after.header - before.header), Diff(before, after).c_str());
+              (long long)(after.header - before.header), Diff(before, after).c_str(),
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     return sweep;
   }
   // The runs of one sweep: k = firstK, firstK + 1, ... until a run makes fewer than k requests.
+  // Past `denseUpTo` (code whose requests run into the thousands, over a large value) k grows by
+  // a quarter each time, and once the last request is known, the last three are refused too.
   // Notes each way a refused run left something behind; false when the sweep is to stop (the
   // run ended the game, or enough is noted).
-  bool RefusedRuns(CCode* code, const std::string& what, int* progress, uint64_t firstK, Sweep& sweep) {
+  bool RefusedRuns(CCode* code, const std::string& what, int* progress, uint64_t firstK, Sweep& sweep,
+                   uint64_t denseUpTo = UINT64_MAX) {
     // What the game held before the runs, taken again after a run that changed it (it kept what it
     // made, or left a slot taken): the values remade before each run take the same slots.
     MakeValues();
     Held before = Held::Now(m_game, m_self);
-    for (uint64_t k = firstK;; ++k) {
+    bool made = true;
+    // One run with its k-th request refused; the requests it made, or none when the sweep is to
+    // stop.
+    auto refusedAt = [&](uint64_t k) -> std::optional<uint64_t> {
       if (progress) *progress = int(k);
-      if (k != firstK) MakeValues();
+      if (!made) MakeValues();
+      made = false;
       MemoryManager_SetMeterFault(k);
       VMDebugBounds bounds;
       bounds.transfers = 1000000;
       bounds.bytes = uint64_t(64) << 20;
-      bounds.microseconds = 2000000;  // a call that waits (sleep) ends there
+      bounds.microseconds = kWaitMicroseconds;
       bounds.takeBackCreations = true;  // the last run, which nothing refused, keeps nothing either
       VMDebugSpent spent;
       RValue result;
@@ -337,7 +438,7 @@ class RefusalSweep : public testing::Test {
         answered = VM_RunDebugBounded(code, m_self, m_self, nullptr, &result, bounds, &spent);
       } catch (...) {
         sweep.faults.push_back(what + ": the run ended the game at request " + std::to_string(k));
-        return false;
+        return std::nullopt;
       }
       ++sweep.runs;
       // The sweep is done once a run made fewer than k requests: the fault was never reached.
@@ -348,7 +449,7 @@ class RefusalSweep : public testing::Test {
       if (getenv("SW_SWEEP_VERBOSE"))
         fprintf(stderr, "%s k=%d requests=%d refusals=%d answered=%d time=%d mem=%d kind=%u: %s\n", what.c_str(), int(k), int(requests),
                 int(MemoryManager_MeterRefusals()), answered, spent.outOfTime, spent.outOfMemory, resultKind, Error_LastReport());
-      if (requests < k) break;
+      if (requests < k) return requests;
       auto fault = [&](const std::string& f) { sweep.faults.push_back(what + " at request " + std::to_string(k) + ": " + f); };
       if (answered) fault("the run was answered");
       if (resultKind != VALUE_UNDEFINED) fault("the run gave a value");
@@ -361,9 +462,27 @@ class RefusalSweep : public testing::Test {
         Held after = Held::Now(m_game, m_self);
         for (const std::string& f : after.FaultsSince(before)) fault(f);
         if (took.kept > 0 || !(tables == before.tables)) before = std::move(after);
+        // What the run had taken back and left to the collector (an instance destroyed, what it
+        // held) goes before the next run, as between frames: left, its old references would name
+        // the next run's creations, which take the same slots, and keep them.
+        BetweenFrames();
       }
-      if (sweep.faults.size() > 4) return false;
+      if (sweep.faults.size() > 4) return std::nullopt;
+      return requests;
+    };
+    uint64_t last = 0, total = 0;
+    for (uint64_t k = firstK;; k = k < denseUpTo ? k + 1 : k + (k + 3) / 4) {
+      const std::optional<uint64_t> requests = refusedAt(k);
+      if (!requests) return false;
+      if (*requests < k) {
+        total = *requests;
+        break;
+      }
+      last = k;
     }
+    // The last requests of a sampled sweep (the answer's own, its store).
+    for (uint64_t tail = total; tail > last && tail + 3 > total; --tail)
+      if (!refusedAt(tail)) return false;
     DropValues();
     m_game.SetGlobal("made", GameValue());
     return true;
@@ -373,8 +492,8 @@ class RefusalSweep : public testing::Test {
   // prints what it found; a child that crashed or hung is named with the request it was at.
   // From the firstK-th request on: the requests before it are known to have been swept already
   // (the same operations, reached by the same code, in another piece).
-  Sweep RunRefused(CCode* code, const std::string& what, uint64_t firstK = 1) {
-    if (!getenv("SW_SWEEP_FORK")) return RunRefusedHere(code, what, nullptr, firstK);
+  Sweep RunRefused(CCode* code, const std::string& what, uint64_t firstK = 1, uint64_t denseUpTo = UINT64_MAX) {
+    if (!getenv("SW_SWEEP_FORK")) return RunRefusedHere(code, what, nullptr, firstK, denseUpTo);
     static int* progress = static_cast<int*>(
         mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     *progress = 0;
@@ -382,7 +501,7 @@ class RefusalSweep : public testing::Test {
     fflush(stderr);
     const pid_t child = fork();
     if (child == 0) {
-      const Sweep s = RunRefusedHere(code, what, progress, firstK);
+      const Sweep s = RunRefusedHere(code, what, progress, firstK, denseUpTo);
       for (const std::string& f : s.faults) fprintf(stderr, "FAULT %s\n", f.c_str());
       _exit(0);
     }
@@ -426,19 +545,23 @@ class RefusalSweep : public testing::Test {
     for (int c = 0; c < 8; ++c) d += std::to_string(b.classes[c] - a.classes[c]) + " ";
     return d;
   }
-  InUse Settled() {
-    // (The messages for a debugger wait in their queue until one reads them, and the effects the
-    // game's scripts set off play until they end: read and cleared here. A collection is asked
-    // for, since a builtin may have switched the collector off; the instances a run destroyed or
-    // had taken back are freed at the step's end, as the frame loop does.)
-    Debug_ClearMessages();
-    m_game.Call("effect_clear");
+  // What the frame loop does between frames: the instances destroyed or taken back are freed at
+  // the step's end, and the collector frees what nothing reaches. (A collection is asked for,
+  // since a builtin may have switched the collector off.)
+  static void BetweenFrames() {
     if (g_RunRoom) Room_PurgeDestroyedInstances(g_RunRoom, false);
     GC_RequestCollect();
     GC_Step(kGCGenerations - 1);
     // (The collector's thread frees the dead of a pass: wait for it.)
     GC_WaitForThread();
     GC_ProcessDecrefList();
+  }
+  InUse Settled() {
+    // (The messages for a debugger wait in their queue until one reads them, and the effects the
+    // game's scripts set off play until they end: read and cleared here.)
+    Debug_ClearMessages();
+    m_game.Call("effect_clear");
+    BetweenFrames();
     // (Freed objects wait in the recycler for reuse, and freed elements in the thread's cache.)
     ObjectRecycler_FreeAll();
     MemoryManager_ReturnThreadCache();
@@ -459,6 +582,11 @@ class RefusalSweep : public testing::Test {
   Occupancy m_baseline;
   std::vector<CCode*> m_codes;
   CCode* m_maker = nullptr;
+  // The variables (holder, id) the code's first run set where none was, with `m_fresh`.
+  std::vector<std::pair<TdObjectBase*, int32_t>> m_firstUse;
+  bool m_fresh = false;
+  GameValue m_texts;
+  bool m_large = false;  // the runs' patterns hold the array of three thousand texts
 };
 
 // The argument patterns the builtins are called with, as the globals that hold them (first
@@ -482,12 +610,6 @@ const std::vector<std::vector<const char*>> kPatterns = {
     {"sw_nan", "sw_undefined", "sw_huge", "sw_int_max", "sw_m1"},
 };
 
-int Builtin(const char* name) {
-  int index = -1;
-  BuiltinFunction_Find(name, &index);
-  return index;
-}
-
 // How each swept piece of code ends: the call's result is stored in global.made, read back, the
 // global cleared, and the result is the run's answer. A refused run stops right after the
 // refused request, so a result stored all the same stays in global.made for the check to see;
@@ -507,6 +629,37 @@ std::string CallText(const std::string& callee, const std::vector<const char*>& 
 constexpr int kParts = 6;
 class RefusalSweepPart : public RefusalSweep, public testing::WithParamInterface<int> {};
 
+// Beyond the fixed patterns, each builtin is called with as many arguments as it takes (four
+// when it takes any number) holding the values whose handling allocates: the array, the method
+// values and an instance id in every position (one pattern each, each value a place further
+// on), then likewise the large values (swept with sampled requests, being thousands of them),
+// and the index of its own kind of asset first where its name tells the kind.
+const char* const kShaped[] = {"sw_array", "sw_bound", "sw_builtin", "sw_script", "sw_instance"};
+const char* const kLarge[] = {"sw_texts", "sw_long", "sw_records"};
+// Builtins that grow what they are given without bound when it is given again: path_append of
+// a path to itself (a method value or an id reads as path 0) doubles it each run.
+const char* const kGrowsWhatItIsGiven[] = {"path_append"};
+const std::pair<const char*, const char*> kAssetOfPrefix[] = {
+    {"sprite_", "sw_sprite"},     {"audio_", "sw_sound"},       {"font_", "sw_font"},
+    {"path_", "sw_path"},         {"timeline_", "sw_timeline"}, {"object_", "sw_object"},
+    {"room_", "sw_room"},         {"script_", "sw_script"},     {"shader_", "sw_shader"},
+    {"sequence_", "sw_sequence"}, {"animcurve_", "sw_curve"},   {"part_", "sw_particles"},
+    {"tileset_", "sw_tileset"},   {"tilemap_", "sw_tileset"},   {"background_", "sw_tileset"},
+    {"instance_", "sw_instance"}, {"surface_", "sw_surface"},   {"buffer_", "sw_buffer"},
+    {"time_source_", "sw_timesource"},
+};
+// The patterns of `n` arguments that put each of `values` in every position.
+std::vector<std::vector<const char*>> EveryPosition(int n, const char* const* values, int count) {
+  std::vector<std::vector<const char*>> patterns;
+  for (int j = 0; j < count; ++j) {
+    std::vector<const char*> args;
+    for (int p = 0; p < n; ++p) args.push_back(values[(j + p) % count]);
+    patterns.push_back(args);
+  }
+  return patterns;
+}
+constexpr uint64_t kDenseRequests = 32;
+
 TEST_P(RefusalSweepPart, EveryBuiltinFailsCleanlyAtEachRefusedAllocation) {
   m_baseline = Occupancy::Now(m_game);
   int runs = 0;
@@ -523,11 +676,28 @@ TEST_P(RefusalSweepPart, EveryBuiltinFailsCleanlyAtEachRefusedAllocation) {
                     [&](const char* n) { return strcmp(n, name) == 0; }))
       continue;
     int p = 0;
-    for (const auto& pattern : kPatterns) {
-      const Sweep s = RunRefused(Unit(CallText(std::to_string(f), pattern)), std::string(name) + " pattern " + std::to_string(p++));
+    auto sweep = [&](const std::vector<const char*>& pattern, uint64_t denseUpTo) {
+      const Sweep s = RunRefused(Unit(CallText(std::to_string(f), pattern)), std::string(name) + " pattern " + std::to_string(p++),
+                                 1, denseUpTo);
       runs += s.runs;
       faults.insert(faults.end(), s.faults.begin(), s.faults.end());
-    }
+    };
+    for (const auto& pattern : kPatterns) sweep(pattern, UINT64_MAX);
+    const int n = argc < 0 ? 4 : argc;
+    if (n == 0 || std::any_of(std::begin(kGrowsWhatItIsGiven), std::end(kGrowsWhatItIsGiven),
+                              [&](const char* g) { return strcmp(g, name) == 0; }))
+      continue;
+    for (const auto& pattern : EveryPosition(n, kShaped, int(std::size(kShaped)))) sweep(pattern, UINT64_MAX);
+    m_large = true;
+    for (const auto& pattern : EveryPosition(n, kLarge, int(std::size(kLarge)))) sweep(pattern, kDenseRequests);
+    m_large = false;
+    for (const auto& [prefix, asset] : kAssetOfPrefix)
+      if (strncmp(name, prefix, strlen(prefix)) == 0) {
+        std::vector<const char*> pattern(size_t(n), "sw_1");
+        pattern[0] = asset;
+        sweep(pattern, UINT64_MAX);
+        break;
+      }
   }
   RecordProperty("runs", runs);
   for (const std::string& f : faults) ADD_FAILURE() << f;
@@ -573,6 +743,9 @@ TEST_F(RefusalSweep, EveryAllocatingOperationOfTheInterpreterFailsCleanly) {
 // as it goes). Scripts are the game's own code and run to their end, whatever they do.
 TEST_P(RefusalSweepPart, EveryGameScriptFailsCleanlyAtEachRefusedAllocation) {
   m_baseline = Occupancy::Now(m_game);
+  // Each from a fresh state: what a script makes on first use (an inventory list it keeps in a
+  // global) is made again by every run, so that refusals land in the making too.
+  m_fresh = true;
   std::vector<std::string> faults;
   const char* only = getenv("SW_SWEEP_ONLY");
   // Twenty thousand arguments, pushed by a loop as the stack grows: the loop's own requests are
@@ -613,6 +786,27 @@ TEST_P(RefusalSweepPart, EveryGameScriptFailsCleanlyAtEachRefusedAllocation) {
         faults.insert(faults.end(), s.faults.begin(), s.faults.end());
       }
     }
+  }
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// An instance of each of the game's objects, made by debugger code (instance_create_depth), so
+// that refusal lands inside every object's Create event and whatever it calls. An instance the
+// event stored where the game reads it stays whole or goes; one cut short goes however it is
+// named.
+TEST_P(RefusalSweepPart, CreatingAnInstanceOfEveryObjectFailsCleanly) {
+  m_baseline = Occupancy::Now(m_game);
+  std::vector<std::string> faults;
+  const char* only = getenv("SW_SWEEP_ONLY");
+  for (int32_t o = GetParam(); o < Object_GetCount(); o += kParts) {
+    if (!Object_Exists(o) || o == Object_GetInternalIndex()) continue;
+    const std::string name = Object_GetName(o);
+    if (only && name != only) continue;
+    const std::string create = "push.i " + std::to_string(o) +
+                               "\nconv.i.v\npush.d 0\nconv.d.v\npush.d 100\nconv.d.v\npush.d 100\nconv.d.v\n"
+                               "call.i instance_create_depth 4";
+    const Sweep s = RunRefused(Unit(create + kStoreAndAnswer), "an instance of " + name);
+    faults.insert(faults.end(), s.faults.begin(), s.faults.end());
   }
   for (const std::string& f : faults) ADD_FAILURE() << f;
 }

@@ -43,6 +43,9 @@ TEST_F(SessionTest, CreateGameVariants) {
       {{2, Val::Bool(false)}, kSessionMultiplayer, "rollback_create_game: a multiplayer game needs two players and its peer", "", ""},
       {{5}, kSessionSyncTest, "", "Starting in local synctest mode",
        "rollback_create_game, number of players set to 5 but must be in the range 1 to 4."},
+      // (Taken as four players, not made two thousand million times.)
+      {{2147483647}, kSessionSyncTest, "", "Starting in local synctest mode",
+       "rollback_create_game, number of players set to 2147483647 but must be in the range 1 to 4."},
   };
   for (const auto& c : cases) {
     Rollback_ResetAll();
@@ -57,6 +60,7 @@ TEST_F(SessionTest, CreateGameVariants) {
       EXPECT_NE(console.find(c.report), std::string::npos) << what;
     }
     EXPECT_EQ(Rollback_Runtime().sessionType, c.type) << what;
+    EXPECT_LE(Rollback_Runtime().playerCount, kMostRollbackPlayers) << what;
     EXPECT_EQ(Rollback_Runtime().session != nullptr, c.type != kSessionMultiplayer) << what;
     EXPECT_EQ(Rollback_FrameCallbackInstalled(), c.type != kSessionMultiplayer) << what;
   }

@@ -33,10 +33,20 @@ class Walk final : public HeldVisitor {
   explicit Walk(GameNames& names) : m_names(names) {}
   void Value(const RValue& v) override { HeldVisitor_Names(v, *this); }
   void Object(TdObjectBase* o) override {
-    if (o && m_names.objects.insert(o).second) m_pending.push_back(o);
+    if (!o) return;
+    // (Reached once: by the object's table slot, or, for one without, by its address.)
+    const int32_t slot = o->slot;
+    if (slot >= 0) {
+      if (m_seen.size() <= size_t(slot)) m_seen.resize(size_t(g_ObjectTable.capacity) + 1, 0);
+      if (m_seen[size_t(slot)]) return;
+      m_seen[size_t(slot)] = 1;
+    } else if (!m_unslotted.insert(o).second) {
+      return;
+    }
+    m_pending.push_back(o);
   }
   void Ref(int32_t refType, int32_t index) override {
-    if (index < 0 || !m_names.refs.insert({refType, index}).second) return;
+    if (index < 0 || !m_names.refs.insert(GameNames::Key(refType, index)).second) return;
     // A structure's values are what it names in turn.
     if (const int32_t kind = DsKindOf(refType))
       if (void* s = DS_Find(kind, index)) DS_VisitHeld(kind, s, *this);
@@ -52,6 +62,8 @@ class Walk final : public HeldVisitor {
  private:
   GameNames& m_names;
   std::vector<TdObjectBase*> m_pending;
+  std::vector<uint8_t> m_seen;
+  std::unordered_set<const TdObjectBase*> m_unslotted;
 };
 
 }  // namespace
@@ -60,8 +72,9 @@ GameNames GameNames::Now(const std::vector<TdObjectBase*>& extra) {
   GameNames names;
   Walk walk(names);
   if (TdObjectBase* global = GC_GlobalObject()) walk.Object(global);
+  // (A destroyed instance is no longer the game's to read: what it holds is not walked.)
   CInstanceIterator all;
-  for (all.Begin(TARGET_ALL, nullptr, nullptr, 0); all.Current(); all.Next())
+  for (all.Begin(TARGET_ALL, nullptr, nullptr, WALK_ACTIVE_ONLY); all.Current(); all.Next())
     walk.Object(reinterpret_cast<TdObjectBase*>(all.Current()));
   const InstanceList& deactivated = Instance_Deactivated();
   for (int32_t i = 0; i < deactivated.count; ++i) walk.Object(reinterpret_cast<TdObjectBase*>(deactivated.items[i]));
@@ -72,8 +85,8 @@ GameNames GameNames::Now(const std::vector<TdObjectBase*>& extra) {
 
 std::vector<std::string> GameNames::Dead() const {
   std::vector<std::string> dead;
-  for (const auto& [type, index] : refs)
-    if (!GameNames_Live(type, index)) dead.push_back(GameNames_Text(type, index));
+  for (const uint64_t key : refs)
+    if (!GameNames_Live(TypeOf(key), IndexOf(key))) dead.push_back(GameNames_Text(TypeOf(key), IndexOf(key)));
   return dead;
 }
 

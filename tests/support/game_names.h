@@ -1,26 +1,28 @@
 // What the running game names: every reference reachable from its globals and its instances
-// (active and deactivated; their variables and builtin sprite, mask, path and timeline), through
+// (active and deactivated, not destroyed; their variables and builtin sprite, mask, path and timeline), through
 // the structs, instances, arrays and method values they hold and the data structures they name.
 // The tests of debugger code that fails use it to see that nothing the game holds names what
 // the failed run's take-back freed: walked from the roots, as a reader of the game's state
 // walks it (not from the runtime's object table, which is what the take-back itself reads).
 #pragma once
 #include <cstdint>
-#include <set>
 #include <string>
-#include <utility>
+#include <unordered_set>
 #include <vector>
 
 class TdObjectBase;
 
 struct GameNames {
-  std::set<std::pair<int32_t, int32_t>> refs;  // (reference type, index) of every reference reached
-  std::set<const TdObjectBase*> objects;       // every struct and instance reached
+  std::unordered_set<uint64_t> refs;  // Key(type, index) of every reference reached
+
+  static uint64_t Key(int32_t refType, int32_t index) { return (uint64_t(uint32_t(refType)) << 32) | uint32_t(index); }
+  static int32_t TypeOf(uint64_t key) { return int32_t(key >> 32); }
+  static int32_t IndexOf(uint64_t key) { return int32_t(uint32_t(key)); }
 
   // The names reachable now, from the game's roots and `extra` (a test's own hidden instance).
   static GameNames Now(const std::vector<TdObjectBase*>& extra = {});
   // Whether it names this thing.
-  bool Names(int32_t refType, int32_t index) const { return refs.count({refType, index}) != 0; }
+  bool Names(int32_t refType, int32_t index) const { return refs.count(Key(refType, index)) != 0; }
   // The references whose thing is gone (a freed slot), as text ("ref ds_list 3").
   std::vector<std::string> Dead() const;
 };

@@ -10,6 +10,7 @@
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/grow.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/variable_ids.h"
 
@@ -376,6 +377,11 @@ void F_WeakRefCreate(RValue& result, CInstance* self, CInstance* other, int argc
     ref->SetTarget(nullptr);  // (the reference is garbage the collector frees)
     return Error_Report("weak_ref_create: no memory for a weak reference");
   }
+  // A target keeps its weak references alive: one a failed bounded run (a debugger's watch) made
+  // leaves its target's list when nothing the game holds names it, so that watches that fail
+  // again and again do not grow a long-lived object's list without end.
+  Metered_NoteCreated([](int64_t made) { reinterpret_cast<CWeakRef*>(intptr_t(made))->SetTarget(nullptr); },
+                      int64_t(reinterpret_cast<intptr_t>(ref)), MeteredName{0, -1, false, ref});
   RValue::FreeIfOwning(result);
   result.ConstructFromObject(ref);
   result.flags = 0;
