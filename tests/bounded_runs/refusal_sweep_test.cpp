@@ -190,21 +190,19 @@ class RefusalSweep : public testing::Test {
     set("sw_builtin", m_game.Call("method", {GameValue(), GameValue(double(Builtin("string")))}));
     set("sw_script", m_game.Call("asset_get_index", {GameValue::Text("scr_addcommas")}));
     set("sw_instance", Ref(REFTYPE_INSTANCE, m_game.AllInstances().empty() ? -1 : m_game.AllInstances().front()));
-    // An index of each kind of asset, for the builtins of that kind (kAssetOfPrefix).
-    set("sw_sprite", Ref(REFTYPE_SPRITE, 0));
-    set("sw_sound", Ref(REFTYPE_SOUND, 0));
-    set("sw_font", Ref(REFTYPE_FONT, 0));
-    set("sw_path", Ref(REFTYPE_PATH, 0));
-    set("sw_timeline", Ref(REFTYPE_TIMELINE, 0));
-    set("sw_object", Ref(REFTYPE_OBJECT, 0));
-    set("sw_room", Ref(REFTYPE_ROOM, 0));
-    set("sw_shader", Ref(REFTYPE_SHADER, 0));
-    set("sw_sequence", Ref(REFTYPE_SEQUENCE, 0));
-    set("sw_curve", Ref(REFTYPE_ANIMCURVE, 0));
-    set("sw_particles", Ref(REFTYPE_PARTICLE_SYSTEM_RESOURCE, 0));
-    set("sw_tileset", Ref(REFTYPE_BACKGROUND, 0));
+    // An index of each kind of asset (the first of its table), for the builtins of that kind
+    // (kAssetOfPrefix), and a surface.
+    const std::pair<const char*, int32_t> assets[] = {
+        {"sw_sprite", REFTYPE_SPRITE},     {"sw_sound", REFTYPE_SOUND},
+        {"sw_font", REFTYPE_FONT},         {"sw_path", REFTYPE_PATH},
+        {"sw_timeline", REFTYPE_TIMELINE}, {"sw_object", REFTYPE_OBJECT},
+        {"sw_room", REFTYPE_ROOM},         {"sw_shader", REFTYPE_SHADER},
+        {"sw_sequence", REFTYPE_SEQUENCE}, {"sw_curve", REFTYPE_ANIMCURVE},
+        {"sw_particles", REFTYPE_PARTICLE_SYSTEM_RESOURCE}, {"sw_tileset", REFTYPE_BACKGROUND},
+        {"sw_timesource", REFTYPE_TIME_SOURCE},
+    };
+    for (const auto& [global, type] : assets) set(global, Ref(type, 0));
     set("sw_surface", m_game.Call("surface_create", {GameValue(8.0), GameValue(8.0)}));
-    set("sw_timesource", Ref(REFTYPE_TIME_SOURCE, 0));
     // The array of three thousand texts, copied into its global before each run that uses it (a
     // call may change the array it is given); the original is kept in a global of its own.
     {
