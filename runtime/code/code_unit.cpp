@@ -6,8 +6,10 @@
 #include "runtime/code/code_call.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
+#include "runtime/code/methods.h"
 #include "runtime/code/profiler.h"
 #include "runtime/core/memory/grow.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/objects/object_services.h"
 
@@ -134,10 +136,16 @@ CCode::~CCode() {
   RValue::FreeIfOwningNoThrow(constantValue);
   delete vmBuffer;
   delete debugBuffer;
+  // A prototype of an earlier world went with it; this world's container may hold another
+  // object at the same address.
+  if (methodPrototype && prototypeWorld == GC_WorldEpoch()) GCObjectContainer_Remove(methodPrototype);
 }
 
 TdObjectBase* CCode::GetMethodPrototype() {
-  if (methodPrototype == nullptr) methodPrototype = Method_CreatePrototype();
+  if (methodPrototype == nullptr) {
+    methodPrototype = Method_CreatePrototype();
+    prototypeWorld = GC_WorldEpoch();
+  }
   return methodPrototype;
 }
 
@@ -199,6 +207,8 @@ bool Code_ExecuteOrError(CInstance* self, CInstance* other, CCode* unit, RValue*
 }
 
 void Code_Clear() {
+  // The cache names the static structs of the table's units, which go with them.
+  Script_ClearStaticStructCache();
   for (int32_t i = 0; i < g_tableCount; ++i) delete g_table[i];
   MM_FREE(g_table);
   g_table = nullptr;

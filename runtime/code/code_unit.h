@@ -80,7 +80,10 @@ struct CCode {
   CCode(int32_t index, int32_t kind);
   virtual ~CCode();
 
-  // The "[[Method]]" prototype of the unit, made on first use.
+  // The "[[Method]]" prototype of the unit (its static struct), made on first use. The global
+  // container keeps it alive while the unit lives; the unit's deletion lets it go (a debugger's
+  // watch is a unit of its own each time it is evaluated), so that what still refers to it keeps
+  // it, and nothing else does.
   TdObjectBase* GetMethodPrototype();
 
   CCode* next;
@@ -100,6 +103,7 @@ struct CCode {
   int32_t argsCount;
   uint32_t codeFlags;
   TdObjectBase* methodPrototype;
+  uint32_t prototypeWorld;  // GC_WorldEpoch() when methodPrototype was made
 };
 
 // A new unit's position in the table; -1, with the table as it was, without memory for it.

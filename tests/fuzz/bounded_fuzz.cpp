@@ -4,6 +4,15 @@
 // (script id 100000). Whatever was refused, nothing may crash or leak, a run in which a request
 // was refused fails (as a watch answers "Unable to evaluate") with no value, and the bounded
 // state is gone when the run ends: the meter off, nothing of the run's own left to take back.
+//
+// Its memory: what the runtime keeps from run to run is the variable names the runs made (at most
+// the 16 MiB account of what metered code may keep) and the high-water marks of its tables and
+// pools; nothing else is to grow, since between runs the entry does what the frame loop does
+// between frames and every run's creations are taken back. The rest of a libFuzzer run's resident
+// memory is the address sanitizer's: its quarantine of freed blocks (256 MB by default, mostly
+// the 64 MB arrays of the seeds near a watch's bound), its free lists and shadow, beside the one
+// run in progress (up to the bound the input picks). The "rss:" libFuzzer prints is the peak
+// (getrusage), not the current figure, so one run that holds much at once sets it for the rest.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +22,7 @@
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/memory/nursery.h"
 #include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/vm/vm.h"
@@ -84,6 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bounds.transfers = 20000;
   bounds.microseconds = 100000;
   bounds.bytes = boundLog ? uint64_t(1) << (boundLog + 10) : uint64_t(64) << 20;
+  // A watch that succeeds keeps what it made (a list, a camera, an instance), as the code asked;
+  // here every run takes it back, answered or not, or the millions of runs would fill the tables
+  // with what each asked for, and the entry would weigh its own inputs' leavings.
+  bounds.takeBackCreations = true;
   VMDebugSpent spent;
   RValue result;
   result.ConstructUndefined();
@@ -101,8 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RValue::FreeIfOwningNoThrow(self);
   delete unit;
   Error_ResetState();
-  // What the runs made is collected now and then, between runs, as between frames.
-  static int runs = 0;
-  if (++runs % 64 == 0) GC_Collect();
+  // Between runs, what the frame loop does between frames: the frame's temporary memory is
+  // rewound, and the collector takes what the run left (a complete pass, here, so that what is
+  // held after a run is the same whatever ran before it).
+  Nursery_Reset();
+  GC_Collect();
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/core_hooks.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/data/script_registry.h"
@@ -302,6 +303,9 @@ CCamera* CCameraManager::Create() {
   c->id = slot;
   t.cache = c;
   t.lastMade = slot;
+  // Metered code that fails (a debugger's watch) takes back the cameras it made, copies and a
+  // room's view cameras among them: watches failing again and again cannot fill the table.
+  Metered_NoteCreated([](int64_t id) { Release(int32_t(id)); }, slot);
   return c;
 }
 
