@@ -304,8 +304,9 @@ CCamera* CCameraManager::Create() {
   t.cache = c;
   t.lastMade = slot;
   // Metered code that fails (a debugger's watch) takes back the cameras it made, copies and a
-  // room's view cameras among them: watches failing again and again cannot fill the table.
-  Metered_NoteCreated([](int64_t id) { Release(int32_t(id)); }, slot);
+  // room's view cameras among them, unless the game names them (a camera is given out as a
+  // number): watches failing again and again cannot fill the table.
+  Metered_NoteCreated([](int64_t id) { Release(int32_t(id)); }, slot, MeteredName::Number(0, slot));
   return c;
 }
 

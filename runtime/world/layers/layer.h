@@ -85,7 +85,7 @@ class Layer_GCProxy : public TdObjectBase {
 
 // Tells the census of a failed debugger run what the running room holds outside collected
 // objects: its layers' scripts and effects, the sprites and sequences of their elements and
-// backgrounds, its views' surfaces, and the room a pending change goes to
+// backgrounds, its views' surfaces and cameras, and the room a pending change goes to
 // (runtime/core/metered_creations.h).
 class MeteredCensus;
 void Layer_ReportHeld(MeteredCensus& census);

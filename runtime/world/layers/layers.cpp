@@ -337,7 +337,13 @@ void Layer_ReportHeld(MeteredCensus& census) {
   census.Ref(REFTYPE_ROOM, Room_PendingRequest());
   CRoom* room = g_RunRoom;
   if (!room) return;
-  for (const RoomView& v : room->views) census.Ref(REFTYPE_SURFACE, v.surfaceId);
+  for (const RoomView& v : room->views) {
+    census.Ref(REFTYPE_SURFACE, v.surfaceId);
+    // (A camera's id is a number.)
+    RValue camera;
+    camera.ConstructFromInt(v.camera);
+    census.Value(camera);
+  }
   // (A particle system's own element is part of the system, not a name of it.)
   for (CLayer* l = room->layers.head; l; l = l->next) {
     census.Value(l->beginScript);
