@@ -130,6 +130,8 @@ TEST_F(Errors, SuppressedReportsOnlyRecordThatAnErrorHappened) {
 // raised error still throws with its own message: what the making of its struct reports is not
 // raised again.
 TEST_F(Errors, AnErrorRaisedWithoutMemoryStillThrowsItsMessage) {
+  // (The exception struct's shared prototypes are made once, with the first error.)
+  EXPECT_FALSE(Reported([] { Error_Report("first"); }).empty());
   try {
     MeterRefusal refusing;
     Error_Report("%s", "out of range");
