@@ -183,8 +183,18 @@ void Error_Raise(const char* text, bool abort, bool noThrow) {
     for (auto& s : frames) copies.push_back(String_Duplicate(s.c_str()));
     TdBDLException e;
     e.value.ConstructUndefined();
+    // Without memory for the struct, or a part of it, the exception carries what could be made
+    // (undefined at worst: the native record above stands for it). What the making reports is
+    // only recorded: raised, it would make another struct without memory, and so on without end.
+    const bool wasSuppressed = Error_IsSuppressed();
+    const bool wasPending = Error_TakeErrorWhileSuppressed();
+    const std::string report = Error_LastReport();
+    Error_SetSuppressed(true);
     Exception_CreateStruct(&e.value, nullptr, nullptr, t, longMessage.c_str(), script, line,
                            copies.data(), int(copies.size()));
+    Error_Report("%s", report.c_str());  // the last report is this error's again
+    if (!wasPending) Error_TakeErrorWhileSuppressed();
+    Error_SetSuppressed(wasSuppressed);
     throw e;
   }
   Error_SetAndQuit(console.Text(), abort);

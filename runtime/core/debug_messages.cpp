@@ -95,6 +95,7 @@ DebugConsoleCapture& Debug_ConsoleCapture() { return g_capture; }
 void Debug_CaptureConsoleText(const char* text) {
   if (!g_capture.text) {
     g_capture.text = static_cast<char*>(MM_ALLOC(kDebugCaptureCapacity, false));
+    if (!g_capture.text) return;  // no memory for the capture: the text is dropped, as one that does not fit
     g_capture.text[0] = '\0';
     g_capture.length = 0;
     g_capture.capacity = kDebugCaptureCapacity;

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <utility>
 
 #include "runtime/code/error.h"
 #include "runtime/ds/ds.h"
@@ -358,17 +359,35 @@ void CDS_Map::Clear() {
   DS_DetachProxy(proxy);
 }
 
-void CDS_Map::Copy(const CDS_Map& source) {
-  if (&source == this) return;
-  FreeEntries();
+bool CDS_Map::Copy(const CDS_Map& source) {
+  if (&source == this) return true;
+  // The copies are filed in a table of their own, which takes the place of this map's only once
+  // every entry is in it: without memory for one the map keeps what it held.
+  CDS_Map* fresh = Make(table->mask + 1);
+  if (!fresh) return false;
   if (!proxy && source.proxy) DS_EnsureProxy(proxy, DS_KIND_MAP, this);
-  DsBarrierScope barrier(proxy);
-  source.ForEach([this](const DSMapEntry* s) {
-    DSMapEntry* e = NewEntry();
-    e->key.CopyConstruct(s->key);
-    e->value.CopyConstruct(s->value);
-    AppendEntry(HashKey(e->key), e);
-  });
+  bool whole = true;
+  {
+    DsBarrierScope barrier(proxy);  // the copies end up held by this map
+    source.ForEach([&](const DSMapEntry* s) {
+      DSMapEntry* e = whole ? NewEntry() : nullptr;
+      if (!e) {
+        whole = false;
+        return;
+      }
+      e->key.CopyConstruct(s->key);
+      e->value.CopyConstruct(s->value);
+      const int32_t before = fresh->table->count;
+      fresh->AppendEntry(HashKey(e->key), e);
+      whole = fresh->table->count > before;
+    });
+  }
+  if (whole) std::swap(table, fresh->table);
+  // The table that goes holds no structure of its own (a copy's marks name the source's), so its
+  // entries are released without destroying what they mark.
+  fresh->FreeEntries();
+  delete fresh;
+  return whole;
 }
 
 bool CDS_Map::AddPair(const char* key, double number, const char* text) {

@@ -111,8 +111,9 @@ class CDS_Map {
   // detaches the proxy; the buckets stay. Holds DsMutex.
   void Clear();
   // Replaces the entries with copies of the source's (marks included), filed by this map's own
-  // bucket count; the old entries' marks are not examined.
-  void Copy(const CDS_Map& source);
+  // bucket count; the old entries' marks are not examined. False, with the map as it was, without
+  // memory for the copies.
+  bool Copy(const CDS_Map& source);
   // Add of a string key and, as value, the text when given else the number.
   bool AddPair(const char* key, double number, const char* text);
 

@@ -110,6 +110,10 @@ int32_t DLL_Define(const char* file, const char* function, int32_t convention, i
     void* address = DLL_FindFunction(module, resolved, function, &callKind, argCount, argIsText);
     if (!address) return -1;
     auto* f = new DLL_RFunction;
+    if (!f) {
+      DebugConsole().Output("ERROR :: DLL_Define :: no memory for function %s\n", function);
+      return -1;
+    }
     f->module = module;
     f->path = resolved;
     f->name = function;

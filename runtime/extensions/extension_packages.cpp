@@ -7,6 +7,7 @@
 
 #include "runtime/core/array.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/objects/object.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/objects/object_services.h"
@@ -142,9 +143,13 @@ void ReadPackage(ExtnReader& r, uint32_t at, CExtensionPackage* p) {
 
 CExtensionPackage* PackageAt(int32_t index) { return Extension_Package(index); }
 
-// A new plain struct in *result.
+// A new plain struct in *result; null, reported, with *result as it was, without memory for it.
 TdObjectBase* NewPlainStruct(RValue* result) {
   TdObjectBase* o = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  if (!o) {
+    Error_Report("no memory for a struct");
+    return nullptr;
+  }
   result->ConstructFromObject(o);
   result->flags = 0;
   Struct_InitPlain(result);
@@ -285,6 +290,7 @@ void Extension_GetOptions(int32_t index, RValue* result) {
   result->SetUndefined();
   if (!p) return;
   TdObjectBase* o = NewPlainStruct(result);
+  if (!o) return;
   for (const CExtensionOption* option : p->options) {
     // A later option of the same name leaves the first one's value in place.
     if (p->FindOption(option->name.c_str()) != option) continue;

@@ -60,6 +60,11 @@ void PrintOutput(const char* format, ...) {
   va_end(measure);
   if (n >= 0) {
     char* text = static_cast<char*>(Code_Alloc(uint64_t(n) + 1));
+    if (!text) {
+      va_end(ap);
+      Error_Report("no memory for a text of %d bytes", n + 1);
+      return;
+    }
     vsnprintf(text, size_t(n) + 1, format, ap);
     OutputConsole().Output("%s", text);
     Code_Free(text);
@@ -151,6 +156,7 @@ struct LockHolder {
 };
 void* MutexCreate(const char*) {
   auto* holder = new LockHolder;
+  if (!holder) return nullptr;  // the lock entries take null as no lock
   holder->mutex.Init(nullptr);
   return holder;
 }
@@ -176,6 +182,11 @@ bool BufferCopyOut(int32_t index, void** block, int32_t* size) {
   void* copy = nullptr;
   if (used > 0 && b->Data()) {
     copy = Code_Alloc(uint64_t(used));
+    if (!copy) {  // no memory for the copy: the library is told there is nothing to copy
+      if (block) *block = nullptr;
+      if (size) *size = 0;
+      return false;
+    }
     memcpy(copy, b->Data(), size_t(used));
   }
   if (block) *block = copy;
@@ -215,13 +226,12 @@ bool Base64EncodeEntry(const void* data, size_t length, char* out, size_t outSiz
   return true;
 }
 
+// False when the entry was needed and there was no memory for it.
 bool AllowPrefix(PathList** list, const char* path) {
-  if (path && !PathList_MatchPrefix(*list, path)) PathList_Add(list, path, 1);
-  return true;
+  return !path || PathList_MatchPrefix(*list, path) || PathList_Add(list, path, 1);
 }
 bool AllowExact(PathList** list, const char* path) {
-  if (path && !PathList_Match(*list, path)) PathList_Add(list, path, 0);
-  return true;
+  return !path || PathList_Match(*list, path) || PathList_Add(list, path, 0);
 }
 bool AllowBundleDirectory(const char* path) { return AllowPrefix(&g_BundlePathList, path); }
 bool AllowBundleFile(const char* path) { return AllowExact(&g_BundlePathList, path); }
@@ -244,6 +254,10 @@ void MapDestroy(int32_t map) {
 void StructCreate(RValue* result) {
   result->SetUndefined();
   TdObjectBase* o = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  if (!o) {
+    Error_Report("no memory for a struct");
+    return;
+  }
   result->ConstructFromObject(o);
   result->flags = 0;
   Struct_InitPlain(result);

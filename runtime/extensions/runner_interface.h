@@ -30,7 +30,8 @@ typedef void (*TdHttpCleanup)(HttpRequest* request);
 struct TdRunnerInterface {
   // 0-7: output, errors, memory
   void (*printDebug)(const char* format, ...);   // the debug console, 1,024 characters at most
-  void (*printOutput)(const char* format, ...);  // the output console, any length
+  // The output console, any length; a runtime error when there is no memory for the text.
+  void (*printOutput)(const char* format, ...);
   int32_t (*messageBox)(const char* text);
   void (*raiseError)(const char* format, ...);   // a runtime error: does not return
   void* (*alloc)(int32_t size);
@@ -76,7 +77,7 @@ struct TdRunnerInterface {
   // 39-44: time and locks
   int64_t (*timeMicroseconds)();
   void (*sleepMicroseconds)(int64_t microseconds, bool precise);
-  void* (*mutexCreate)(const char* name);
+  void* (*mutexCreate)(const char* name);  // null without memory for it (locking null does nothing)
   void (*mutexDestroy)(void* mutex);
   void (*mutexLock)(void* mutex);
   void (*mutexUnlock)(void* mutex);
@@ -87,6 +88,8 @@ struct TdRunnerInterface {
   void (*mapAddReal)(int32_t map, const char* key, double value);
   void (*mapAddString)(int32_t map, const char* key, const char* text);
   bool (*mapAddInt64)(int32_t map, const char* key, int64_t value);
+  // A copy of the buffer's used bytes in *block (null for none) and their count in *size; false,
+  // with *block null, when there is no such buffer or no memory for the copy.
   bool (*bufferCopyOut)(int32_t buffer, void** block, int32_t* size);
   int32_t (*bufferWrite)(int32_t buffer, int32_t offset, const void* data, int32_t size, bool grow, bool wrap);
   int32_t (*bufferCreate)(int32_t size, int32_t type, int32_t alignment);
@@ -115,7 +118,7 @@ struct TdRunnerInterface {
   void (*mapAddBool)(int32_t map, const char* key, bool value);
   void (*mapAddValue)(int32_t map, const char* key, RValue* value);
   void (*mapDestroy)(int32_t map);
-  void (*structCreate)(RValue* result);
+  void (*structCreate)(RValue* result);  // a runtime error, result undefined, without memory for it
   void (*structSetBool)(RValue* structValue, const char* name, bool value);
   void (*structSetReal)(RValue* structValue, const char* name, double value);
   void (*structSetInt32)(RValue* structValue, const char* name, int32_t value);

@@ -217,7 +217,12 @@ const char* PathList_Add(PathList** head, const char* path, int32_t prefix) {
   if (!head || !path) return nullptr;
   std::string p = NormaliseForMatch(path);
   PathList* e = static_cast<PathList*>(MM_ALLOC(sizeof(PathList), true));
-  e->path = MemoryManager_StrDup(p.c_str());
+  char* copy = e ? MemoryManager_StrDup(p.c_str()) : nullptr;
+  if (!copy) {
+    MM_FREE(e);
+    return nullptr;
+  }
+  e->path = copy;
   e->prefix = prefix;
   // Publish the entry whole before it becomes reachable; readers never see a half entry.
   PathList* old = __atomic_load_n(head, __ATOMIC_ACQUIRE);
@@ -546,6 +551,7 @@ bool LoadSave_ReadBundleFileAsync(const char* name, LoadSave_ReadCallback callba
   char path[kPathCapacity];
   LoadSave_ResolveBundlePath(path, sizeof path, name);
   AsyncRead* job = new AsyncRead;
+  if (!job) return false;  // as a read that could not be queued
   job->path = path;
   job->callback = callback;
   job->user = user;

@@ -30,7 +30,8 @@ struct PathList {
 extern PathList* g_BundlePathList;
 extern PathList* g_SavePathList;
 
-// Prepends an entry (an owned copy of the path, normalised); returns the copy.
+// Prepends an entry (an owned copy of the path, normalised); returns the copy, or null, with the
+// list as it was, without memory for the entry.
 const char* PathList_Add(PathList** head, const char* path, int32_t prefix);
 // A prefix entry matches its own folder and every path below it (a whole-segment match: the
 // entry "/a/b" admits "/a/b/c", never "/a/bc"); an exact entry matches only the same text.
@@ -120,6 +121,7 @@ uint8_t* LoadSave_ReadSaveOrBundleFile(const char* name, int32_t* size);
 // Asynchronous whole-file read of the bundle area. The callback owns the data (null and size
 // 0 when the file does not open).
 typedef void (*LoadSave_ReadCallback)(uint8_t* data, int32_t size, void* user);
+// False, with the callback never called, when the read could not be queued (no memory for it).
 bool LoadSave_ReadBundleFileAsync(const char* name, LoadSave_ReadCallback callback, void* user);
 // The job queue the asynchronous read runs on: push(run, data) queues run(data) on a worker
 // and returns whether it was queued. Until the job system installs one, the read runs at once

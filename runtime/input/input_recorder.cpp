@@ -175,6 +175,10 @@ std::unique_ptr<IBuffer> Decompressed(uint8_t* data, int32_t size) {
   uint8_t* bytes = packed.Decompress(&length);
   if (!bytes) return nullptr;
   auto out = std::make_unique<Buffer_Standard>();
+  if (!out) {
+    MM_FREE(bytes);
+    return nullptr;
+  }
   out->InitOver(bytes, length, eBuffer_Fixed, 1, true);
   out->RaiseUsedSize(length);
   return out;

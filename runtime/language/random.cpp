@@ -139,6 +139,7 @@ char* Common_WideToNarrow(const char16_t* text) {
   size_t n = 0;
   while (text[n]) ++n;
   char* out = static_cast<char*>(MemoryManager_Alloc(n + 1, "Files/Base/Common", __LINE__, false));
+  if (!out) return nullptr;
   for (size_t i = 0; i < n; ++i) out[i] = char(text[i] & 0xFF);
   out[n] = '\0';
   return out;

@@ -43,7 +43,8 @@ double Math_IRandom(int64_t n);
 double Math_IRandomRange(int64_t a, int64_t b);
 void Math_Choose(RValue& result, int argc, RValue* args[]);
 
-// Low byte of each 16-bit unit, zero-terminated, from the memory manager (caller frees).
+// Low byte of each 16-bit unit, zero-terminated, from the memory manager (caller frees); null
+// without memory for it.
 char* Common_WideToNarrow(const char16_t* text);
 
 // The random builtins of the Function_Math family.

@@ -307,6 +307,11 @@ TYPE_FN(F_MethodCall) {
       Code_Free(argv);
     }
   } release{copies, argv};
+  // (Under a debugger's bound either block may be refused: the call then fails before it starts.)
+  if (count > 0 && (!copies || !argv)) {
+    Error_Report("method_call : no memory for %d arguments", count);
+    return;
+  }
   for (int32_t k = 0; k < count; ++k) {
     copies[k].CopyConstruct(rec->items[start + k * step]);
     argv[k] = &copies[k];

@@ -25,7 +25,8 @@ PeerBackend::PeerBackend(SessionListener* listener, const PeerConfig& config)
     : Backend(listener), config_(config), socket_(std::make_unique<tdSocket>(1)) {
   if (config_.inputSize < 1) config_.inputSize = 1;
   if (config_.inputSize > kMaxInputSize) config_.inputSize = kMaxInputSize;
-  if (socket_->CreateOSSocket() >= 0 && socket_->Bind(config_.localPort) == 0) {
+  // (Without memory for the socket the backend has none: it sends and receives nothing.)
+  if (socket_ && socket_->CreateOSSocket() >= 0 && socket_->Bind(config_.localPort) == 0) {
     plat::SocketAddress bound;
     if (plat::Socket_LocalAddress(socket_->osSocket, &bound) == 0) localPort_ = plat::Address_Port(bound);
   }

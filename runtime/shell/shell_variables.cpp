@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "runtime/code/arguments.h"
 #include "runtime/code/game_state.h"
@@ -30,13 +31,7 @@ bool DirectoryString(RValue* out, const char* text) {
   if (!text) text = "";
   size_t n = strlen(text);
   if (n > 0 && (text[n - 1] == '/' || text[n - 1] == '\\')) return Text(out, text);
-  char* copy = static_cast<char*>(MM_ALLOC(n + 2, false));
-  memcpy(copy, text, n);
-  copy[n] = '\\';
-  copy[n + 1] = 0;
-  Text(out, copy);
-  MM_FREE(copy);
-  return true;
+  return Text(out, (std::string(text, n) + '\\').c_str());
 }
 
 // ---- score, lives, health ----
@@ -87,6 +82,10 @@ bool GV_GameSaveId(CInstance*, int32_t, RValue* out) {
 bool GV_WorkingDirectory(CInstance*, int32_t, RValue* out) { return DirectoryString(out, g_WorkingDirectory); }
 bool GV_ProgramDirectory(CInstance*, int32_t, RValue* out) {
   char* dir = FilePath_GetDirectory(Runner_GetExePath().c_str(), true);
+  if (!dir) {  // null only without memory for the copy
+    Error_Report("no memory for the text of program_directory");
+    return false;
+  }
   DirectoryString(out, dir);
   MM_FREE(dir);
   return true;

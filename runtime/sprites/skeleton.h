@@ -124,8 +124,9 @@ class CSkeletonInstance {
                            const SkeletonPose& otherPose);
 
   // ---- state ----
-  void Init(const skel::SkeletonData* data);
-  // Makes this state (fresh) a copy of the source.
+  // The pose over the data; false, with the state left over no data, without memory for it.
+  bool Init(const skel::SkeletonData* data);
+  // Makes this state (fresh) a copy of the source (a state over no data without memory for it).
   void CopyFrom(const CSkeletonInstance& source);
   // Plays the animation to `frame` and poses the skeleton there; true when anything was applied.
   bool UpdateState(float frame, float x, float y, float xscale, float yscale, float angle, CInstance* instance,
@@ -225,8 +226,8 @@ class CSkeletonSprite {
   CSkeletonSprite& operator=(const CSkeletonSprite&) = delete;
 
   // ---- the face instances and drawing use ----
-  // A new pose state over this data (the caller owns it).
-  virtual CSkeletonInstance* CreateInstance() const { return new CSkeletonInstance(this); }
+  // A new pose state over this data (the caller owns it); null without memory for it.
+  virtual CSkeletonInstance* CreateInstance() const;
   // Draws the skeleton at an animation position with the instance's transform, blend colour and
   // alpha; `state` is the pose state to animate (null: a passing one).
   virtual void DrawForInstance(CSkeletonInstance* state, float position, float x, float y, float xscale, float yscale,

@@ -659,14 +659,21 @@ void Sprite_RestoreIdentity(int32_t i) {
 CSprite* Sprite_EnsureSlot(int32_t i) {
   if (i < 0 || size_t(i) >= g_sprites.size()) return nullptr;
   if (!g_sprites[size_t(i)]) {
-    g_sprites[size_t(i)] = new CSprite();
-    if (!g_sprites[size_t(i)]) return nullptr;
+    // The sprite and its name, or neither.
+    auto* s = new CSprite();
+    if (!s) return nullptr;
     if (!g_names[size_t(i)]) {
       char name[32];
       snprintf(name, sizeof name, "__newsprite%d", i);
-      g_names[size_t(i)] = String_Duplicate(name);
-      NameMapPut(g_names[size_t(i)], i);
+      char* copy = String_Duplicate(name);
+      if (!copy) {
+        delete s;
+        return nullptr;
+      }
+      g_names[size_t(i)] = copy;
+      NameMapPut(copy, i);
     }
+    g_sprites[size_t(i)] = s;
     Sprite_RestoreIdentity(i);
   }
   return g_sprites[size_t(i)];

@@ -258,8 +258,9 @@ class CSprite {
   void DrawVectorTiled(int32_t frame, float x, float y, float xscale, float yscale, bool tileH, bool tileV,
                        float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
                        float alpha) const;
-  // Run-length masks of the payload into generated masks (collision kind 1 only).
-  void DecodeVectorMasks(const uint8_t* const* masks, const uint32_t* sizes, int32_t count);
+  // Run-length masks of the payload into generated masks (collision kind 1 only); false, with no
+  // masks, without memory for them.
+  bool DecodeVectorMasks(const uint8_t* const* masks, const uint32_t* sizes, int32_t count);
 
   // ---- collision tests (true when a solid pixel meets the shape) ----
   // Sprite against sprite; the first with whole-number bounds, the second with real bounds.

@@ -181,15 +181,19 @@ bool CSprite::LoadFromFile(const char* path, int32_t frames, int32_t collision, 
   if (EndsWith(path, ".json")) {
     auto* data = new CSkeletonSprite();
     if (data && data->LoadFromFile(path, -1) && data->IsValid()) {
-      Free();
-      kind = SPRITE_KIND_SKELETON;
-      frameCount = 2147483647;
-      skeleton = data;
-      xorigin = xorig;
-      yorigin = yorig;
+      // The pose that sizes it, which a skeleton without memory for one does not get: the file
+      // is then not taken.
       CSkeletonInstance sizing(data);
-      GetSkeletonBounds(&sizing, &width, &height);
-      return true;
+      if (sizing.skeleton) {
+        Free();
+        kind = SPRITE_KIND_SKELETON;
+        frameCount = 2147483647;
+        skeleton = data;
+        xorigin = xorig;
+        yorigin = yorig;
+        GetSkeletonBounds(&sizing, &width, &height);
+        return true;
+      }
     }
     delete data;  // not a skeleton: tried as an image, which a text is not
   }

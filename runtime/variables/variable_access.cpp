@@ -518,6 +518,10 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
   }
   // Everything is read and checked before anything is stored, so a refused save changes nothing.
   auto* values = static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * size_t(g > 0 ? g : 1), true));
+  if (!values) {
+    Error_Report("no memory to load the saved globals");
+    return false;
+  }
   int32_t read = 0;
   int32_t others = 0, othersRead = 0;
   int32_t* otherIds = nullptr;
@@ -532,7 +536,7 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
     MM_FREE(otherValues);
     MM_FREE(flags);
   };
-  bool ok = true;
+  bool ok = true, noMemory = false;
   try {
     for (; read < g && ok; ++read) {
       values[read].ConstructUndefined();
@@ -544,6 +548,8 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
     if (ok && others > 0) {
       otherIds = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * size_t(others), true));
       otherValues = static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * size_t(others), true));
+      noMemory = !otherIds || !otherValues;
+      ok = !noMemory;
     }
     for (; ok && othersRead < others; ++othersRead) {
       otherValues[othersRead].ConstructUndefined();
@@ -556,6 +562,8 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
            uint64_t(length) * 4 <= buffer->BytesLeft();
     if (ok && length > 0) {
       flags = static_cast<uint8_t*>(MM_ALLOC(size_t(length), true));
+      noMemory = !flags;
+      ok = !noMemory;
       for (int32_t i = 0; i < length && ok; ++i) {
         int32_t f = 0;
         ok = buffer->Read(eBuffer_S32, &f);
@@ -568,18 +576,19 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
   }
   if (!ok) {
     discard();
-    Error_Report("Save game format has changed");
+    Error_Report(noMemory ? "no memory to load the saved globals" : "Save game format has changed");
     return false;
   }
   TdObjectBase* global = GC_GlobalObject();
   {
     GCRootScope root(global);
+    // (A member the global struct has no memory for keeps no value.)
     for (int32_t k = 0; k < g; ++k) {
-      if (global) RValue::Assign(*global->GetOrAddSlot(kVariableIdBase + k), values[k]);
+      if (RValue* slot = global ? global->GetOrAddSlot(kVariableIdBase + k) : nullptr) RValue::Assign(*slot, values[k]);
       RValue::FreeIfOwning(values[k]);
     }
     for (int32_t i = 0; i < others; ++i) {
-      if (global) RValue::Assign(*global->GetOrAddSlot(otherIds[i]), otherValues[i]);
+      if (RValue* slot = global ? global->GetOrAddSlot(otherIds[i]) : nullptr) RValue::Assign(*slot, otherValues[i]);
       RValue::FreeIfOwning(otherValues[i]);
     }
   }

@@ -79,11 +79,14 @@ int64_t String_ToInt64Report(const char* text, bool report, bool* failed) {
   return v;
 }
 
-void SharedString_CreateBuffer(SharedString* record, int32_t length) {
+bool SharedString_CreateBuffer(SharedString* record, int32_t length) {
   if (length < 0) length = 0;
-  record->text = static_cast<char*>(MM_ALLOC(uint64_t(length) + 1, true));
+  auto* text = static_cast<char*>(MM_ALLOC(uint64_t(length) + 1, true));
+  if (!text) return false;
+  record->text = text;
   record->length = length;
   record->refCount = 1;
+  return true;
 }
 
 const char* String_Empty() { return ""; }

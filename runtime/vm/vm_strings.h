@@ -26,8 +26,9 @@ bool String_ToBoolReport(const char* text, bool report, bool* failed);
 double String_ToRealReport(const char* text, bool report, bool* failed);
 int64_t String_ToInt64Report(const char* text, bool report, bool* failed);
 
-// Fills a record with a new text buffer of length + 1 bytes (length set, one reference).
-void SharedString_CreateBuffer(SharedString* record, int32_t length);
+// Fills a record with a new text buffer of length + 1 bytes (length set, one reference); false,
+// with the record untouched, without memory for the buffer.
+bool SharedString_CreateBuffer(SharedString* record, int32_t length);
 const char* String_Empty();
 // Writes value in radix 2..36 into buffer (at least 66 bytes); returns buffer.
 char* Util_Itoa(int64_t value, char* buffer, int radix);

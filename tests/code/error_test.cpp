@@ -6,6 +6,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory/memory.h"
 #include "tests/code/code_fixture.h"
+#include "tests/support/meter_refusal.h"
 
 namespace {
 
@@ -123,6 +124,23 @@ TEST_F(Errors, SuppressedReportsOnlyRecordThatAnErrorHappened) {
   // A report longer than the 1,024-byte buffer is cut, not overrun.
   std::string longText(5000, 'x');
   EXPECT_EQ(Reported([&] { Error_Report("%s", longText.c_str()); }).size(), 1023u);
+}
+
+// With no memory at all (an exhausted heap refuses even what the error's record is granted) a
+// raised error still throws with its own message: what the making of its struct reports is not
+// raised again.
+TEST_F(Errors, AnErrorRaisedWithoutMemoryStillThrowsItsMessage) {
+  // (The exception struct's shared prototypes are made once, with the first error.)
+  EXPECT_FALSE(Reported([] { Error_Report("first"); }).empty());
+  try {
+    MeterRefusal refusing;
+    Error_Report("%s", "out of range");
+    ADD_FAILURE() << "no throw";
+  } catch (TdBDLException& e) {
+    EXPECT_STREQ(Error_LastReport(), "out of range");
+    EXPECT_FALSE(Error_IsSuppressed());
+    RValue::FreeIfOwning(e.value);
+  }
 }
 
 TEST(ErrorDialog, LayoutOfBreaksAndTabs) {

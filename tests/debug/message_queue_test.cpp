@@ -1,6 +1,6 @@
 // The debugger's notification queue and console capture: the bound and its overflow flag, the
 // growth of the array, long and percent-holding texts, the posters' switch, and the capture's
-// whole-text drop.
+// whole-text drop (and its drop of a text it has no memory for).
 #include "runtime/core/debug_messages.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "runtime/core/console.h"
 #include "runtime/language/text_builtins.h"
 #include "tests/support/builtin_call.h"
+#include "tests/support/meter_refusal.h"
 
 namespace {
 
@@ -83,6 +84,19 @@ TEST_F(MessageQueueTest, TheCaptureTakesConsoleTextOnlyWhileForwardingAndDropsWh
   EXPECT_EQ(Debug_ConsoleCapture().length, 9);
   Debug_CaptureConsoleText(big.c_str() + 1);  // one shorter fits exactly
   EXPECT_EQ(Debug_ConsoleCapture().length, kDebugCaptureCapacity - 2);
+
+  // Without memory for the capture's text (its first append) the line is dropped, as one that
+  // does not fit; the next append with memory makes it.
+  Debug_FreeMessages();
+  Debug_ConsoleCapture().forwarding = true;
+  {
+    MeterRefusal refusing;
+    console.Output("refused\n");
+  }
+  EXPECT_EQ(Debug_ConsoleCapture().text, nullptr);
+  EXPECT_EQ(Debug_ConsoleCapture().length, 0);
+  console.Output("kept\n");
+  EXPECT_STREQ(Debug_ConsoleCapture().text, "kept\n");
 }
 
 }  // namespace

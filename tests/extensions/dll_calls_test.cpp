@@ -7,6 +7,7 @@
 #include "tests/extensions/extensions_fixture.h"
 #include "tests/extensions/libraries/shapes.h"
 #include "tests/support/builtin_call.h"
+#include "tests/world/each_refusal.h"
 
 namespace {
 
@@ -220,6 +221,27 @@ TEST_F(DllCalls, ExternalDefineChecksItsArgumentsAndCallsThrough) {
   ASSERT_GE(id.Real(), 0);
   EXPECT_EQ(Call("external_call", {id, "a", "b", 2.5}).Text(), "t:a,t:b,n:2.5");
   EXPECT_EQ(Call("external_call", {-1, "a"}).Real(), -1);
+}
+
+// external_define with the allocation meter refusing each of its requests in turn: the define
+// fails with its error and leaves no function defined, or defines one that calls through.
+TEST_F(DllCalls, ExternalDefineWithoutMemoryDefinesNothing) {
+  const std::vector<Val> define = {kShapesLibrary, "mixed_1", 0, 0, 0};
+  Val id;
+  const int refused = EachRefusal(
+      [&] {
+        DLL_Reset();
+        id = Val(-2);
+        id = Call("external_define", define);
+      },
+      [&] {
+        if (id.Real() >= 0) EXPECT_EQ(DLL_FunctionCount(), 1);
+        else EXPECT_EQ(DLL_FunctionCount(), 0);
+      });
+  EXPECT_GT(refused, 0);
+  DLL_Reset();
+  EXPECT_GE(Call("external_define", define).Real(), 0);
+  EXPECT_EQ(DLL_FunctionCount(), 1);
 }
 
 TEST_F(DllCalls, ALiveWallpaperCallsNoNativeCode) {

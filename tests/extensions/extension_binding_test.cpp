@@ -2,6 +2,7 @@
 // library that exports the initialisation, the files' initialisation and finalisation functions,
 // and a library calling back into the runner through the table it copied.
 #include <cstring>
+#include <functional>
 
 #include "runtime/code/code_hooks.h"
 #include "runtime/core/mutex.h"
@@ -12,6 +13,7 @@
 #include "runtime/net/http_requests.h"
 #include "tests/extensions/extensions_fixture.h"
 #include "tests/support/builtin_call.h"
+#include "tests/world/each_refusal.h"
 
 namespace {
 
@@ -243,6 +245,58 @@ TEST_F(ExtensionBinding, TheLibraryPrintsRaisesAndReadsOptions) {
   EXPECT_EQ(CallExt("iface_option_real", {"Iface", "missing"}).Real(), 0);
   EXPECT_EQ(CallExt("iface_version", {"Iface"}).Text(), "2.0.1");
   EXPECT_EQ(CallExt("iface_version", {"Nowhere"}).Text(), "undefined");
+}
+
+// ---- without memory ----------------------------------------------------------------------------
+
+// Each runner entry a library calls, and the builtins over the packages, with the allocation
+// meter refusing each of the call's requests in turn: no crash, and the call fails the way its
+// entry says (a runtime error, or its failure value) or is answered whole; never a value over
+// what could not be made. The call that meets no refusal is answered.
+TEST_F(ExtensionBinding, EachEntryFailsCleanlyAtEveryRefusal) {
+  ExtensionPackageSpec package = InterfacePackage();
+  package.files[0].functions.push_back(Fn("iface_lock", 21));
+  Bind({package});
+  const int32_t buffer = Buffer_Create(16, 1, 1);
+  ASSERT_EQ(CallExt("iface_write_buffer", {buffer, 0, "refused"}).Real(), 7);
+  const auto isStruct = [](const Val& v) { return v.v.Kind() == VALUE_OBJECT && v.v.pObj; };
+  const auto undefined = [](const Val& v) { return v.v.Kind() == VALUE_UNDEFINED; };
+  const struct {
+    const char* what;
+    std::function<Val()> call;
+    std::function<bool(const Val&)> failed, whole;
+  } rows[] = {
+      {"printOutput", [&] { return CallExt("iface_print", {"hi"}); }, nullptr,
+       [](const Val& v) { return v.Real() == 1; }},
+      {"bufferCopyOut", [&] { return CallExt("iface_buffer_copy_size", {buffer}); },
+       [](const Val& v) { return v.Real() == -1; }, [](const Val& v) { return v.Real() == 7; }},
+      {"structCreate", [&] { return CallExt("iface_make_struct"); }, undefined, isStruct},
+      {"mutexCreate", [&] { return CallExt("iface_lock"); }, [](const Val& v) { return v.Real() == 0; },
+       [](const Val& v) { return v.Real() == 1; }},
+      {"extension_get_options", [] { return testcall::Call("extension_get_options", {"Iface"}); }, undefined,
+       isStruct},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Val got;
+    bool raised = false;
+    const int refused = EachRefusal(
+        [&] {
+          got = Val();
+          Error_ResetReportState();
+          raised = true;  // until the call comes back without a report
+          got = row.call();
+          raised = *Error_LastReport() != 0;
+        },
+        [&] {
+          // A value that is an object holds one.
+          EXPECT_TRUE(got.v.Kind() != VALUE_OBJECT || got.v.pObj);
+          EXPECT_TRUE(raised || (row.failed && row.failed(got)) || row.whole(got)) << Error_LastReport();
+        });
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(row.whole(row.call()));
+  }
+  Buffer_Delete(buffer);
 }
 
 }  // namespace

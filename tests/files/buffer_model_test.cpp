@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/files/buffers/buffer.h"
+#include "tests/support/meter_refusal.h"
 
 namespace {
 BufferValue Int(int32_t type, int64_t v) { return BufferValue::FromInteger(type, v); }
@@ -388,6 +389,13 @@ TEST(BufferModel, BinaryFormOfValuesRoundTrips) {
   int32_t n2 = 0;
   double d2 = 0;
   ASSERT_TRUE(b.Read(eBuffer_S32, &n2));
+  {
+    // Without memory for the copy nothing is read: the position stays at the text.
+    MeterRefusal refusing;
+    const int32_t at = b.Position();
+    EXPECT_EQ(b.ReadString(), nullptr);
+    EXPECT_EQ(b.Position(), at);
+  }
   char* s = b.ReadString();
   ASSERT_TRUE(b.Read(eBuffer_F64, &d2));
   char* null = b.ReadString();

@@ -10,6 +10,7 @@
 #include "platform/fs/fs.h"
 #include "runtime/core/memory/memory.h"
 #include "tests/files/files_fixture.h"
+#include "tests/support/meter_refusal.h"
 
 namespace {
 // Placeholders in the table: {S} save folder (with '/'), {B} bundle folder (with '/'),
@@ -178,6 +179,13 @@ TEST_F(FileAreas, AllowLists) {
   EXPECT_TRUE(PathList_MatchPrefix(g_SavePathList, (root + "/allowed/x").c_str()));
   EXPECT_FALSE(PathList_MatchPrefix(g_SavePathList, (root + "/other/chosen.sav").c_str()));
   EXPECT_TRUE(PathList_Match(g_SavePathList, (root + "\\other\\chosen.sav").c_str()));
+  // Without memory for an entry, or its copy of the path, the list is as it was.
+  for (uint64_t k : {1, 2}) {
+    const PathList* head = g_SavePathList;
+    MeterRefusal refusing(k, false);
+    EXPECT_EQ(PathList_Add(&g_SavePathList, (root + "/refused").c_str(), 1), nullptr) << k;
+    EXPECT_EQ(g_SavePathList, head) << k;
+  }
 
   // An allowed path under the current directory is still redirected, with the warning.
   PathList_Add(&g_SavePathList, (C + "/mine.txt").c_str(), 0);

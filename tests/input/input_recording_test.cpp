@@ -19,6 +19,7 @@
 #include "runtime/input/io_state_internal.h"
 #include "runtime/language/random.h"
 #include "tests/input/gamepad_fixture.h"
+#include "tests/world/each_refusal.h"
 
 namespace {
 
@@ -267,6 +268,29 @@ TEST_F(InputRecordingTest, DamagedRecordingsAreRefusedAndChangeNothing) {
   Random_SaveState(after);
   EXPECT_EQ(memcmp(&before, &after, sizeof after), 0);
   DebugConsole().StartCapture();
+}
+
+// A recording loaded with the allocation meter refusing each request of the load in turn is
+// loaded whole or refused, the generator left as it was.
+TEST_F(InputRecordingTest, ALoadWithoutMemoryIsWholeOrRefused) {
+  Record("session.rec", 4);
+  DebugConsole().StartCapture();
+  RandomState before{};
+  Random_SaveState(before);
+  bool loaded = false;
+  const int refused = EachRefusal([&] { loaded = InputRecorder_Load("session.rec"); },
+                                  [&] {
+                                    RandomState after{};
+                                    Random_SaveState(after);
+                                    if (!loaded) {
+                                      EXPECT_EQ(memcmp(&before, &after, sizeof after), 0);
+                                    }
+                                    Random_RestoreState(before);
+                                  });
+  DebugConsole().TakeCapture();
+  DebugConsole().StartCapture();
+  EXPECT_GT(refused, 0);
+  EXPECT_TRUE(loaded);
 }
 
 TEST_F(InputRecordingTest, RecordingAndPlayingExcludeEachOther) {

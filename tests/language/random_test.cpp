@@ -6,6 +6,7 @@
 
 #include "runtime/core/memory/memory.h"
 #include "tests/language/lang_fixture.h"
+#include "tests/support/meter_refusal.h"
 
 namespace {
 // Taken during static initialisation, before any test draws.
@@ -222,4 +223,6 @@ TEST(RandomGenerator, WideToNarrowKeepsTheLowBytes) {
   char* n = Common_WideToNarrow(text);
   EXPECT_STREQ(n, "aB/");
   MemoryManager_Free(n);
+  MeterRefusal refusing;
+  EXPECT_EQ(Common_WideToNarrow(text), nullptr) << "without memory for the copy";
 }

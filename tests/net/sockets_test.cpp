@@ -2,8 +2,12 @@
 // handshake, refusals, disconnects, packets cut from streams, UDP senders, the table's limits.
 #include <sys/resource.h>
 
+#include <memory>
+#include <vector>
+
 #include "runtime/net/sockets/net_address.h"
 #include "tests/net/net_fixture.h"
+#include "tests/world/each_refusal.h"
 
 namespace {
 
@@ -91,6 +95,29 @@ TEST_F(SocketsTest, AServerRefusesPastItsMaximumAndCountsDisconnectsOnce) {
   const std::string second = ReadStepping(e, 6);
   EXPECT_EQ(second, "Bd:BYE");
   EXPECT_EQ(CountType(kNetEventConnect), 3u);
+}
+
+// Connections a server accepts with the allocation meter refusing each request of the accept in
+// turn: the accept takes the connection (one more slot) or refuses it with the farewell, as a full
+// server does; without memory for the accepted socket it writes through nothing it did not get.
+TEST_F(SocketsTest, AnAcceptWithoutMemoryTakesTheConnectionOrRefusesIt) {
+  int port = 0;
+  ASSERT_GE(ServerOnFreePort(kSocketTcp, 64, &port, /*raw=*/true), 0);
+  std::vector<std::unique_ptr<RawPeer>> peers;
+  int32_t used = 0;
+  const int acceptsRefused = EachRefusal(
+      [&] {
+        peers.push_back(std::make_unique<RawPeer>());
+        ASSERT_TRUE(peers.back()->Connect(port));
+        used = SocketTable_UsedCount();
+        Network_PollServers();
+      },
+      [&] {
+        const int32_t now = SocketTable_UsedCount();
+        EXPECT_TRUE(now == used + 1 || (now == used && ReadStepping(*peers.back(), 6) == "Bd:BYE")) << now - used;
+      });
+  EXPECT_GT(acceptsRefused, 0);
+
 }
 
 TEST_F(SocketsTest, ANonRawServerCutsWhatItsClientSends) {

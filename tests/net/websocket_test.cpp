@@ -14,6 +14,7 @@
 #include "runtime/net/websocket/tls_session.h"
 #include "runtime/net/websocket/websocket_frames.h"
 #include "tests/net/net_fixture.h"
+#include "tests/world/each_refusal.h"
 #include "tests/support/test_process.h"
 
 extern char** environ;
@@ -345,6 +346,30 @@ TEST_F(WebSocketTest, ConnectFailuresAndUrls) {
   const int s = Create(kSocketWebSocket);
   EXPECT_EQ(Call("network_set_config", {5, s, "chat\r\nX-Injected: 1"}).Real(), -1);
   EXPECT_EQ(Call("network_set_config", {5, s, "chat.v2"}).Real(), 0);
+}
+
+// A connect that waits, with the allocation meter refusing each of its requests in turn, connects
+// (0) or fails (-1): without memory for the client it does not wait on one it did not get.
+TEST_F(WebSocketTest, AConnectWithoutMemoryConnectsOrFails) {
+  int port = 0;
+  ASSERT_GE(ServerOnFreePort(kSocketWebSocket, 64, &port, true), 0);
+  const std::string url = "ws://127.0.0.1:" + std::to_string(port) + "/";
+  Call("network_set_config", {0, 300});  // a connect whose server side was refused waits no longer
+  int socket = -1;
+  double connected = -2;
+  const int refused = EachRefusal(
+      [&] {
+        socket = Create(kSocketWebSocket);
+        connected = -2;
+        connected = Call("network_connect_raw", {socket, url.c_str(), 0}).Real();
+      },
+      [&] {
+        EXPECT_TRUE(connected == 0 || connected == -1) << connected;
+        Call("network_destroy", {socket});
+      });
+  EXPECT_GT(refused, 0);
+  socket = Create(kSocketWebSocket);
+  EXPECT_EQ(Call("network_connect_raw", {socket, url.c_str(), 0}).Real(), 0);
 }
 
 TEST_F(WebSocketTest, InteropWithAnIndependentServer) {

@@ -11,6 +11,7 @@
 #include "runtime/rollback/rollback_bytes.h"
 #include "tests/support/loopback_port.h"
 #include "tests/support/test_waits.h"
+#include "tests/world/each_refusal.h"
 
 namespace {
 
@@ -341,6 +342,28 @@ TEST(PeerBackend, InputsFarAheadOrPastTheLastFrameNumberAreNotHeld) {
   pollUntil(2, 12);
   EXPECT_EQ(backend.RejectedDatagrams(), 2);
   EXPECT_EQ(backend.HeldInputs(), 12u);
+}
+
+// A peer session made with the allocation meter refusing each request of the making in turn:
+// without memory for its socket it has none and sends and receives nothing; with it, it binds.
+TEST(PeerBackend, APeerMadeWithoutMemoryForItsSocketHasNone) {
+  ToyGame game;
+  PeerConfig c;
+  c.peerPort = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  c.localPlayer = 0;
+  int32_t port = -1;
+  const int refused = EachRefusal(
+      [&] {
+        c.localPort = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+        PeerBackend backend(&game, c);
+        backend.Poll();
+        uint8_t input[2] = {1, 2};
+        backend.SubmitLocalInput(0, input, 2);
+        port = backend.LocalPort();
+      },
+      [&] { EXPECT_TRUE(port == 0 || port == c.localPort) << port; });
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(port, c.localPort);
 }
 
 }  // namespace

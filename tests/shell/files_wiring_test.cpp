@@ -12,6 +12,7 @@
 #include "runtime/shell/startup.h"
 #include "runtime/variables/builtin_variables.h"
 #include "tests/files/script_calls.h"
+#include "tests/world/each_refusal.h"
 #include "tools/datafile/writer.h"
 
 namespace {
@@ -98,6 +99,29 @@ TEST_F(FilesWiring, TheLoadedGamesNameNamesTheCacheFolder) {
   EXPECT_EQ(std::string(Support_GetCacheDirectory()), root + "/cache/Quarry Run/");
   EXPECT_TRUE(fs::is_directory(root + "/cache/Quarry Run"));
   EXPECT_EQ(Variable("cache_directory"), root + "/cache/Quarry Run/");
+}
+
+// The folder variables read with the allocation meter refusing each request of the read in
+// turn: the text with its separator, a text the record had no memory for (read as empty), or
+// the runtime error of program_directory; never a text written through a refused block.
+TEST_F(FilesWiring, FolderVariablesWithoutMemoryAreTheirTextOrNone) {
+  for (const char* name : {"working_directory", "program_directory", "game_save_id"}) {
+    SCOPED_TRACE(name);
+    const std::string whole = Variable(name);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_TRUE(whole.back() == '/' || whole.back() == '\\') << whole;
+    ScriptValue out;
+    const int refused = EachRefusal(
+        [&] {
+          out = ScriptValue();
+          BuiltinVariable_Get(nullptr, BuiltinVariable_Find(name), -1, &out.v);
+        },
+        [&] {
+          const std::string text = out.v.Kind() == VALUE_STRING ? RValue::GetString(out.v) : "";
+          EXPECT_TRUE(text.empty() || text == whole) << text;
+        });
+    EXPECT_GT(refused, 0);
+  }
 }
 
 }  // namespace

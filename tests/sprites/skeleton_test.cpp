@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -32,6 +34,7 @@
 #include "tests/sprites/sprite_fixture.h"
 #include "tests/support/resident_peak.h"
 #include "tests/support/test_waits.h"
+#include "tests/world/each_refusal.h"
 
 using namespace skeletontest;
 
@@ -430,6 +433,58 @@ TEST_F(SkeletonTest, CopiesKeepPoseSkinMixesAndCustomAttachments) {
   EXPECT_TRUE(st.DestroyCustomAttachment("badge"));
   EXPECT_STREQ(st.GetAttachmentName("hand"), "") << "a destroyed attachment leaves its slots";
   EXPECT_STREQ(copy->GetAttachmentName("hand"), "badge") << "the copy has its own";
+}
+
+// The skeleton read from its texts, a pose over it, a copy of a pose and a custom attachment, with
+// the allocation meter refusing each request of the making in turn: each is made whole or not at
+// all (an invalid skeleton, no pose, a runtime error), and what is made plays at once.
+TEST_F(SkeletonTest, WhatIsMadeWithoutMemoryIsWholeOrNotMade) {
+  CSkeletonInstance held(hero);
+  PlayTo(&held, 3, &timing);
+  const skel::Color white;
+  std::vector<uint8_t> json(kHeroJson, kHeroJson + strlen(kHeroJson)), atlas(kHeroAtlas, kHeroAtlas + strlen(kHeroAtlas));
+  Skeleton_Scramble(json.data(), json.size());
+  Skeleton_Scramble(atlas.data(), atlas.size());
+  const struct {
+    const char* what;
+    std::function<bool()> make;  // whether it was made (and played)
+  } rows[] = {
+      {"skeleton", [&] {
+         std::unique_ptr<CSkeletonSprite> s(new CSkeletonSprite());
+         if (!s || !s->LoadFromDataV2(json.data(), int32_t(json.size()), atlas.data(), int32_t(atlas.size()),
+                                      {CSkeletonSprite::PagePreset{64, 64, nullptr}}))
+           return false;
+         std::unique_ptr<CSkeletonInstance> st(s->CreateInstance());
+         if (st) PlayTo(st.get(), 5, &timing);
+         return true;
+       }},
+      {"pose", [&] {
+         std::unique_ptr<CSkeletonInstance> st(hero->CreateInstance());
+         if (!st) return false;
+         EXPECT_NE(st->skeleton, nullptr);
+         PlayTo(st.get(), 5, &timing);
+         return true;
+       }},
+      {"copy", [&] {
+         std::unique_ptr<CSkeletonInstance> copy(held.Clone());
+         if (!copy) return false;
+         PlayTo(copy.get(), 5, &timing);
+         return true;
+       }},
+      {"custom attachment", [&] {
+         CSkeletonInstance st(hero);
+         if (!st.skeleton) return false;
+         st.CreateCustomAttachment("badge", "page", -1, 4, 4, 0, 0, 1, 1, 1, 2, 1, 1, 0, white, false);
+         st.SetAttachment("hand", "badge", false);
+         PlayTo(&st, 5, &timing);
+         return strcmp(st.GetAttachmentName("hand"), "badge") == 0;
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_GT(EachRefusal([&] { row.make(); }, [] {}), 0);
+    EXPECT_TRUE(row.make()) << "with memory it is made";
+  }
 }
 
 // json-c's tree of a skeleton's text and the skeleton made of it live outside the memory manager:

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "tests/sprites/skeleton_fixture.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/test_waits.h"
+#include "tests/world/each_refusal.h"
 #include "tools/datafile/writer_vector.h"
 
 namespace fs = std::filesystem;
@@ -175,6 +177,49 @@ TEST_F(SpriteRuntimeLoad, VectorAndSkeletonFilesAtOnce) {
   Write("save", "broken.json", "{\"bones\": [{\"name\": \"a\", \"parent\": \"z\"}]}");
   Write("save", "broken.atlas", skeletontest::kHeroAtlas);
   EXPECT_EQ(Sprite_Add("broken.json", 1, 0, false, false, 0, 0), -1);
+}
+
+// sprite_add of a vector file with masks and of a skeleton, with the allocation meter refusing each
+// of the load's requests in turn: no sprite is added, or one whole (its masks, its sized pose).
+TEST_F(SpriteRuntimeLoad, FilesAddedWithoutMemoryGiveNoSpriteOrAWholeOne) {
+  datafile::VectorSpec v;
+  v.right = v.bottom = 60;
+  v.frames = {datafile::VectorFrameSpec{0, 60, 0, 60, {}}, datafile::VectorFrameSpec{0, 60, 0, 60, {}}};
+  v.maskWidth = v.maskHeight = 3;
+  v.masks = {{0x85, 0x02}, {0x88}};
+  const std::vector<uint8_t> bytes = datafile::BuildVectorData(v);
+  Write("bundle", "shape.tds", std::string(bytes.begin(), bytes.end()));
+  Write("save", "sprites/hero.json", skeletontest::kHeroJson);
+  Write("save", "sprites/hero.atlas", skeletontest::kHeroAtlas);
+  Png("save", "sprites/hero.png", 1, 64, 64);
+  const struct {
+    const char* file;
+    std::function<bool(const CSprite*)> whole;
+  } rows[] = {
+      {"shape.tds", [](const CSprite* s) { return s->generatedMaskCount == 2 && s->GetMaskBits(1); }},
+      {"sprites/hero.json", [](const CSprite* s) { return s->kind == SPRITE_KIND_SKELETON && s->width == 42; }},
+  };
+  DebugConsole().StartCapture();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    int32_t added = -1;
+    int32_t count = 0;
+    const int refused = EachRefusal(
+        [&] {
+          count = Sprite_Count();
+          added = Sprite_Add(row.file, 1, 0, false, false, 0, 0);
+        },
+        [&] {
+          if (added < 0) EXPECT_EQ(Sprite_Count(), count) << "a sprite was left";
+          else EXPECT_TRUE(row.whole(Sprite_Get(added)));
+          if (added >= 0) Sprite_Delete(added);
+        });
+    EXPECT_GT(refused, 0);
+    added = Sprite_Add(row.file, 1, 0, false, false, 0, 0);
+    ASSERT_GE(added, 0);
+    EXPECT_TRUE(row.whole(Sprite_Get(added)));
+  }
+  DebugConsole().TakeCapture();
 }
 
 TEST_F(SpriteRuntimeLoad, AddExtLoadsInTheBackgroundAndReports) {

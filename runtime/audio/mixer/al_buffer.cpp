@@ -165,7 +165,7 @@ void alBufferName(ALuint buffer, const char* name) {
   if (name) {
     const size_t n = strlen(name);
     b->name = static_cast<char*>(AudioAlloc(n + 1));
-    memcpy(b->name, name, n + 1);
+    if (b->name) memcpy(b->name, name, n + 1);  // without memory for it the buffer stays unnamed
   }
 }
 

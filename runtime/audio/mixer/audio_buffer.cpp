@@ -6,19 +6,21 @@
 
 AudioBuffer::~AudioBuffer() { AudioFree(data_); }
 
-void AudioBuffer::Resize(int32_t channels, int32_t frames) {
+bool AudioBuffer::Resize(int32_t channels, int32_t frames) {
   if (channels < 1) channels = 1;
   if (frames < 1) frames = 1;
   const size_t samples = size_t(channels) * size_t(frames);
   if (channels > capacityChannels_ || frames > capacityFrames_) {
     AudioFree(data_);
     data_ = static_cast<float*>(AudioAlloc(samples * sizeof(float)));
-    capacityChannels_ = channels;
-    capacityFrames_ = frames;
+    capacityChannels_ = data_ ? channels : 0;
+    capacityFrames_ = data_ ? frames : 0;
   }
-  channels_ = channels;
-  frames_ = frames;
+  channels_ = data_ ? channels : 0;
+  frames_ = data_ ? frames : 0;
+  if (!data_) return false;
   memset(data_, 0, samples * sizeof(float));
+  return true;
 }
 
 float AudioBuffer::Get(int32_t channel, int32_t frame) const {

@@ -15,8 +15,9 @@ class AudioBuffer {
   virtual ~AudioBuffer();
 
   // Counts below 1 become 1. Reallocates when the channels or the frames exceed the capacity
-  // shape (which then becomes this shape); clears the first channels x frames samples.
-  virtual void Resize(int32_t channels, int32_t frames);
+  // shape (which then becomes this shape); clears the first channels x frames samples. False
+  // without memory for the samples: the buffer then has no data and no shape (0 x 0).
+  virtual bool Resize(int32_t channels, int32_t frames);
 
   float* Data() { return data_; }
   const float* Data() const { return data_; }

@@ -37,6 +37,9 @@ class AudioEffect {
   // Index 0 is bypass; indices past the effect's last parameter are ignored. Each effect
   // clamps the value to its own range first.
   virtual void SetParam(int32_t index, float value) = 0;
+  // Whether construction had the memory for all the effect keeps (an effect that had not is
+  // not to be used).
+  virtual bool Whole() const { return true; }
 
   // Unique for the life of the process (bus gain stages draw from the same counter).
   int32_t GetId() const { return id_; }

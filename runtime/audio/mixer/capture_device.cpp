@@ -109,6 +109,12 @@ void ALCdevice_capture::OpenCapture(int32_t rate, int32_t bufferSamples) {
   // The stream's thread writes to the ring buffer from its first packet on.
   delete ring_;
   ring_ = new CaptureRingBuffer(uint32_t(bufferSamples > 0 ? bufferSamples : 1) * 2);
+  if (!ring_ || !ring_->Whole()) {
+    delete ring_;
+    ring_ = nullptr;
+    StdoutConsole().Output("Could not open capture device %s: no memory for its buffer\n", name_.c_str());
+    return;
+  }
   std::string why = "no audio back end";
   plat::AudioCaptureStream* stream =
       backend ? backend->OpenCapture(name_.c_str(), wanted, &ALCdevice_capture::Packet, this, &why) : nullptr;
@@ -197,6 +203,7 @@ ALCdevice* TdAL_OpenCaptureDevice(const char* name) {
     return nullptr;
   }
   auto* device = new ALCdevice_capture(name);
+  if (!device) return nullptr;
   device->OpenCapture(16000, 32000);
   if (device->IsOpen()) return device;
   delete device;

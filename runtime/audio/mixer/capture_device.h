@@ -29,6 +29,8 @@ class CaptureRingBuffer {
   SW_ENGINE_ALLOC
   explicit CaptureRingBuffer(uint32_t capacity);
   ~CaptureRingBuffer();
+  // Whether the storage could be had (a ring without it is not to be used).
+  bool Whole() const { return data_ != nullptr; }
   CaptureRingBuffer(const CaptureRingBuffer&) = delete;
   CaptureRingBuffer& operator=(const CaptureRingBuffer&) = delete;
 

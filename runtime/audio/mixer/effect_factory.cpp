@@ -34,5 +34,9 @@ std::shared_ptr<AudioEffect> AudioEffect_Create(int32_t type, const double* para
     case AUDIO_EFFECT_COMPRESSOR: e = new CompressorEffect(params, format); break;
     default: return {};
   }
+  if (!e || !e->Whole()) {  // no memory for it, or for what it keeps
+    delete e;
+    return {};
+  }
   return std::shared_ptr<AudioEffect>(e);
 }

@@ -27,7 +27,7 @@ enum AudioEffectType : int32_t {
 
 // Makes an effect of `type` from its parameters (one real each, in table order, bypass first)
 // and the output format. Empty for an unknown type and when fewer parameters than the type
-// takes are given; an empty result takes no id.
+// takes are given, which take no id, and without memory for the effect or what it keeps.
 std::shared_ptr<AudioEffect> AudioEffect_Create(int32_t type, const double* params, int32_t count,
                                                 const AudioFormat& format);
 // The number of parameters (bypass included) an effect type takes; 0 for an unknown type.

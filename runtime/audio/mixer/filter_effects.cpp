@@ -128,10 +128,12 @@ void EQEffect::SetBand(int32_t band, const std::shared_ptr<AudioEffect>& effect)
 
 void EQEffect::Process(float* samples, int32_t channels, int32_t frames) {
   const int32_t n = std::min(channels, kAudioEffectChannels);
-  dry_.Resize(n, frames);
+  // Without memory for the dry copy a bypassed EQ cannot put the input back: it passes the bands'.
+  const bool dryKept = dry_.Resize(n, frames);
   float* dry = dry_.Data();
-  for (int32_t f = 0; f < frames; ++f)
-    memcpy(dry + size_t(f) * size_t(n), samples + size_t(f) * size_t(channels), size_t(n) * sizeof(float));
+  if (dryKept)
+    for (int32_t f = 0; f < frames; ++f)
+      memcpy(dry + size_t(f) * size_t(n), samples + size_t(f) * size_t(channels), size_t(n) * sizeof(float));
   for (int32_t i = 0; i < kBands; ++i) {
     std::shared_ptr<AudioEffect> band;
     {
@@ -140,7 +142,7 @@ void EQEffect::Process(float* samples, int32_t channels, int32_t frames) {
     }
     if (band) band->Process(samples, channels, frames);
   }
-  if (!IsBypassed()) return;
+  if (!IsBypassed() || !dryKept) return;
   for (int32_t f = 0; f < frames; ++f)
     memcpy(samples + size_t(f) * size_t(channels), dry + size_t(f) * size_t(n), size_t(n) * sizeof(float));
 }

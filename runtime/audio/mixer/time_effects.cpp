@@ -11,14 +11,14 @@
 
 DelayLine::~DelayLine() { AudioFree(positions); }
 
-void DelayLine::Resize(int32_t channels, int32_t frames) {
+bool DelayLine::Resize(int32_t channels, int32_t frames) {
   channels = std::max(channels, 1);
   frames = std::max(frames, 1);
   if (!positions || capacityChannels_ < channels) {
     AudioFree(positions);
     positions = static_cast<int32_t*>(AudioAlloc(sizeof(int32_t) * size_t(channels)));
   }
-  AudioBuffer::Resize(channels, frames);
+  return AudioBuffer::Resize(channels, frames) && positions;
 }
 
 // ---- delay ------------------------------------------------------------------------------------
@@ -47,6 +47,7 @@ void DelayEffect::SetParam(int32_t index, float value) {
 }
 
 void DelayEffect::Process(float* samples, int32_t channels, int32_t frames) {
+  if (!line_.Ready()) return;  // a line a new format found no memory for: the sound passes dry
   const bool bypass = IsBypassed();
   const int32_t length = line_.Frames();
   const int32_t lineChannels = line_.Channels();
@@ -107,6 +108,14 @@ Reverb1Effect::Reverb1Effect(const double* p) {
 Reverb1Effect::~Reverb1Effect() {
   for (Comb& c : combs_) AudioFree(c.buffer);
   for (Allpass& a : allpasses_) AudioFree(a.buffer);
+}
+
+bool Reverb1Effect::Whole() const {
+  for (const Comb& c : combs_)
+    if (!c.buffer) return false;
+  for (const Allpass& a : allpasses_)
+    if (!a.buffer) return false;
+  return true;
 }
 
 void Reverb1Effect::SetSize(float size) {

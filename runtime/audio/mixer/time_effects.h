@@ -17,8 +17,10 @@ class DelayLine final : public AudioBuffer {
  public:
   ~DelayLine() override;
   // Counts below 1 become 1; positions are kept unless the channel capacity grows (then they
-  // restart at 0); the samples are cleared.
-  void Resize(int32_t channels, int32_t frames) override;
+  // restart at 0); the samples are cleared. False without memory for the samples or the
+  // positions (the line is then not Ready).
+  bool Resize(int32_t channels, int32_t frames) override;
+  bool Ready() const { return positions && data_; }
   int32_t* positions = nullptr;  // owned, from AudioAlloc
   int32_t sampleRate = 0;
 };
@@ -32,6 +34,7 @@ class DelayEffect final : public AudioEffect {
   // Every channel, not only the first eight. The delay is rate x time + 1 frames.
   void Process(float* samples, int32_t channels, int32_t frames) override;
   void SetParam(int32_t index, float value) override;
+  bool Whole() const override { return line_.Ready(); }
   const DelayLine& Line() const { return line_; }
 
  private:
@@ -44,6 +47,7 @@ class Reverb1Effect final : public AudioEffect {
   // Parameters: bypass, size (0 .. 1), damp (0 .. 1), mix (0 .. 1). The rate is not used.
   explicit Reverb1Effect(const double* params);
   ~Reverb1Effect() override;
+  bool Whole() const override;
   void SetFormat(const AudioFormat&) override {}
   void Process(float* samples, int32_t channels, int32_t frames) override;
   void SetParam(int32_t index, float value) override;

@@ -40,7 +40,7 @@ void F_MapCopy(RValue&, CInstance*, CInstance*, int, RValue* args) {
   DsLockScope lock;
   CDS_Map* to = MapArg(args, 0);
   CDS_Map* from = MapArg(args, 1);
-  if (to && from) to->Copy(*from);
+  if (to && from && !to->Copy(*from)) Error_Report("ds_map_copy :: no memory for the copy");
 }
 
 void F_MapSize(RValue& result, CInstance*, CInstance*, int, RValue* args) {

@@ -49,6 +49,10 @@ bool ParseDefinition(TdObjectBase* target, const RValue& array) {
         return false;
       }
       TdObjectBase* section = Wallpaper_NewStruct();
+      if (!section) {
+        Error_Report("Error in LiveWallpaper config definition. No memory for a section.");
+        return false;
+      }
       GCRootScope root(section);
       if (!ParseDefinition(section, *children)) return false;
       if (name) target->SetMemberObject(name, section, 0);
@@ -92,6 +96,10 @@ void F_WallpaperSetConfig(RValue& result, CInstance*, CInstance*, int, Args args
     return;
   }
   TdObjectBase* config = Wallpaper_NewStruct();
+  if (!config) {
+    Error_Report("Error in LiveWallpaper config definition. No memory for it.");
+    return;
+  }
   GCRootScope root(config);
   if (!ParseDefinition(config, args[0])) {
     Error_Report("Error parsing LiveWallpaper initial config.");

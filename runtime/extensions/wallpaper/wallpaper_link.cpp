@@ -84,6 +84,7 @@ void Wallpaper_SetHolder(TdObjectBase* WallpaperState::*holder, TdObjectBase* re
 
 TdObjectBase* Wallpaper_NewStruct() {
   TdObjectBase* o = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  if (!o) return nullptr;
   RValue v;
   v.ConstructFromObject(o);
   v.flags = 0;

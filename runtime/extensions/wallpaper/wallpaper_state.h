@@ -24,7 +24,7 @@ WallpaperState& Wallpaper_State();
 RValue* Wallpaper_HolderValue(TdObjectBase* WallpaperState::*holder);
 // Replaces a holder (the old one released to the collector; null for none).
 void Wallpaper_SetHolder(TdObjectBase* WallpaperState::*holder, TdObjectBase* replacement);
-// A new plain struct, and one of {"type": type, "value": value}.
+// A new plain struct, and one of {"type": type, "value": value}; null without memory for it.
 TdObjectBase* Wallpaper_NewStruct();
 TdObjectBase* Wallpaper_NewTypedStruct(const char* type, const RValue& value);
 // A member of a struct value (own members only), or null for anything else.

@@ -485,6 +485,7 @@ char* IBuffer::ReadString() {
   if (!zero) return nullptr;
   size_t n = size_t(static_cast<const uint8_t*>(zero) - (m_data + m_position));
   auto* text = static_cast<char*>(MM_ALLOC(n + 1, false));
+  if (!text) return nullptr;  // the position stays
   memcpy(text, m_data + m_position, n + 1);
   m_position += int32_t(n + 1);
   return text;

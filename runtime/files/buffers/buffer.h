@@ -190,7 +190,8 @@ class IBuffer {
   virtual bool Read(int32_t dataType, void* out);
   // NUL-terminated text (data type 11); a null text is written as the one-character text 0x04.
   virtual bool WriteString(const char* text);
-  // A new memory-manager copy of the next NUL-terminated text, or null when none is left.
+  // A new memory-manager copy of the next NUL-terminated text, or null (the position as it was)
+  // when none is left or there is no memory for the copy.
   virtual char* ReadString();
   // Bytes between the position and the size; readers bound counts from hostile data by it.
   virtual uint64_t BytesLeft() const;

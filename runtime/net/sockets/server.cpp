@@ -147,6 +147,11 @@ void tdServer::Accept() {
       continue;
     }
     auto* client = new tdSocket(handle, type, true);
+    if (!client) {  // no memory for the connection: refused as a full server refuses one
+      FreeSocket(slot);
+      Refuse(handle, peer);
+      continue;
+    }
     client->server = this;
     client->raw = raw;
     ++clientCount;

@@ -93,6 +93,10 @@ int32_t tdSocket::Connect(const char* addressOrUrl, int32_t toPort, bool handsha
   if (Socket_IsWebSocketType(type)) {
     DeleteWebSocketClient();
     webSocketClient = new WebSocketClient(slotIndex, webSocketUrl, webSocketProtocol);
+    if (!webSocketClient) {
+      DebugConsole().Output("Socket(%d): no memory for the connection to %s\n", slotIndex, webSocketUrl.host.c_str());
+      return -1;
+    }
     webSocketPending = true;
   } else {
     int32_t rc = ConnectTcp(addressOrUrl, toPort);

@@ -397,6 +397,10 @@ void Reader::Skins(json_object* root) {
       return;
     }
     auto* skin = new Skin(name);
+    if (!skin) {
+      Fail("%s: out of memory", where);
+      return;
+    }
     data->skins.push_back(skin);
     if (name == "default") data->defaultSkin = skin;
     where = "skin " + name;
@@ -644,23 +648,31 @@ Attachment* AtlasAttachmentLoader::NewAttachment(AttachmentType type, const std:
       return nullptr;
     }
   }
+  Attachment* made = nullptr;
   switch (type) {
     case AttachmentType::Region: {
       auto* r = new RegionAttachment(name);
-      r->path = path;
-      r->SetRegion(region);
-      return r;
+      if (r) {
+        r->path = path;
+        r->SetRegion(region);
+      }
+      made = r;
+      break;
     }
     case AttachmentType::Mesh: {
       auto* m = new MeshAttachment(name);
-      m->path = path;
-      m->SetRegion(region);
-      return m;
+      if (m) {
+        m->path = path;
+        m->SetRegion(region);
+      }
+      made = m;
+      break;
     }
-    case AttachmentType::BoundingBox: return new BoundingBoxAttachment(name);
-    case AttachmentType::Clipping: return new ClippingAttachment(name);
+    case AttachmentType::BoundingBox: made = new BoundingBoxAttachment(name); break;
+    case AttachmentType::Clipping: made = new ClippingAttachment(name); break;
   }
-  return nullptr;
+  if (!made) error_ = "out of memory";
+  return made;
 }
 
 SkeletonData* SkeletonJson::ReadSkeletonData(const char* text, int32_t length) {
@@ -696,6 +708,11 @@ SkeletonData* SkeletonJson::ReadSkeletonData(const char* text, int32_t length) {
     return nullptr;
   }
   auto* data = new SkeletonData();
+  if (!data) {
+    json_object_put(root);
+    error_ = "out of memory";
+    return nullptr;
+  }
   Reader r(data, &loader_);
   r.Bones(root);
   if (r.ok) r.Slots(root);

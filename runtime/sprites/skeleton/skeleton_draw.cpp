@@ -251,7 +251,7 @@ void CSkeletonSprite::DrawSkeleton(const char* animation, const char* skin, floa
   std::unique_ptr<CSkeletonInstance> temporary;
   CSkeletonInstance* st = given;
   if (!st || !st->skeleton) st = (temporary = std::make_unique<CSkeletonInstance>(this)).get();
-  if (!st->skeleton) return;
+  if (!st || !st->skeleton) return;  // (no memory for a passing pose: nothing is drawn)
   const bool marked = Skeleton_CurrentDraw().state == st;
   const skel::Animation* before = st->currentAnimation;
   if (!animation) st->SetAnimation(nullptr, true, nullptr);
@@ -268,7 +268,7 @@ void CSkeletonSprite::DrawSkeletonTime(const char* animation, const char* skin, 
                                        float xscale, float yscale, float angle, uint32_t colour, float alpha) const {
   const auto temporary = std::make_unique<CSkeletonInstance>(this);
   CSkeletonInstance* st = temporary.get();
-  if (!st->skeleton) return;
+  if (!st || !st->skeleton) return;
   StartNamedOrFirst(st, animation);
   st->ReleaseSkinObject();
   st->SetSkinByName(skin);
@@ -306,7 +306,7 @@ void CSkeletonSprite::DrawCollision(const char* animation, float frame, float x,
                                     float angle, uint32_t colour, const CSprite* sprite) const {
   const auto temporary = std::make_unique<CSkeletonInstance>(this);
   CSkeletonInstance* st = temporary.get();
-  if (!st->skeleton || !st->bounds) return;
+  if (!st || !st->skeleton || !st->bounds) return;
   StartNamedOrFirst(st, animation);
   st->UpdateState(frame, x, y, xscale, yscale, angle, nullptr, sprite);
   // The lines take the colour given, with the draw alpha.

@@ -248,6 +248,10 @@ void CSkeletonInstance::CreateCustomAttachment(const char* name, const char* pag
     return;
   }
   auto* record = new SkeletonPageTexture();
+  if (!record) {
+    Error_Report("No memory for custom attachment '%s'", Text(name));
+    return;
+  }
   record->texture = texture;
   record->borrowed = true;
   skel::AtlasPage p;
@@ -262,8 +266,16 @@ void CSkeletonInstance::CreateCustomAttachment(const char* name, const char* pag
   r.u = uLeft, r.v = vTop, r.u2 = uRight, r.v2 = vBottom;
   auto* atlas = new skel::Atlas(std::move(p), std::move(r));
   skel::AtlasAttachmentLoader loader(atlas);
-  auto* a =
-      static_cast<skel::RegionAttachment*>(loader.NewAttachment(skel::AttachmentType::Region, Text(name), Text(name)));
+  auto* a = atlas ? static_cast<skel::RegionAttachment*>(
+                        loader.NewAttachment(skel::AttachmentType::Region, Text(name), Text(name)))
+                  : nullptr;
+  if (!a) {
+    // (The page's record is the attachment's to free, as for the ones made: the atlas does not.)
+    delete record;
+    delete atlas;
+    Error_Report("No memory for custom attachment '%s'", Text(name));
+    return;
+  }
   a->width = width;
   a->height = height;
   a->x = x, a->y = y, a->scaleX = xscale, a->scaleY = yscale, a->rotation = rotation;

@@ -54,6 +54,7 @@ uint8_t* DecodePage(const uint8_t* bytes, int32_t length, int* w, int* h) {
       if (rw <= 0 || rh <= 0 || int64_t(rw) * rh > kImageMaxPixels || int64_t(rw) * rh * 4 > int64_t(length) - 16)
         return nullptr;
       auto* px = static_cast<uint8_t*>(MM_ALLOC(size_t(rw) * size_t(rh) * 4, false));
+      if (!px) return nullptr;  // no memory for the pixels: a page without its image
       memcpy(px, bytes + 16, size_t(rw) * size_t(rh) * 4);
       *w = rw, *h = rh;
       return px;
@@ -85,23 +86,27 @@ void CreatePageTexture(skel::Atlas* atlas, int32_t index, const char* path) {
     if (w > 0 && h > 0) {
       // The texture has the image's own size, whatever the atlas text said.
       const int32_t id = Texture_CreateFromPixels(w, h, pixels, uint32_t(w) * uint32_t(h) * 4, 6);
-      if (id >= 0) {
-        auto* record = new SkeletonPageTexture();
+      auto* record = id >= 0 ? new SkeletonPageTexture() : nullptr;
+      if (record) {
         record->texture = id;
         page.rendererObject = record;
         page.width = w;
         page.height = h;
+      } else if (id >= 0) {
+        Texture_Free(id);  // no memory for the page's record: a page without its image
       }
     }
     MM_FREE(pixels);
     return;
   }
   const CSkeletonSprite::PagePreset& p = (*g_presets.pages)[g_presets.cursor];
-  auto* record = new SkeletonPageTexture();
-  record->entry = p.entry;
-  page.rendererObject = record;
-  page.width = p.width;
-  page.height = p.height;
+  // (Without memory for the record the page stays without its image.)
+  if (auto* record = new SkeletonPageTexture()) {
+    record->entry = p.entry;
+    page.rendererObject = record;
+    page.width = p.width;
+    page.height = p.height;
+  }
   if (g_presets.cursor + 1 < g_presets.pages->size()) ++g_presets.cursor;
 }
 
@@ -199,13 +204,17 @@ bool CSkeletonSprite::Build(const char* jsonText, int32_t jsonLength, const char
   Free();
   error_.clear();
   atlas = new skel::Atlas(atlasText, atlasLength, directory, rendererObject);
-  if (!atlas->Ok()) {
-    error_ = atlas->Error();
+  if (!atlas || !atlas->Ok()) {
+    error_ = atlas ? atlas->Error() : "out of memory";
     delete atlas;
     atlas = nullptr;
     return false;
   }
   json = new skel::SkeletonJson(atlas);
+  if (!json) {
+    error_ = "out of memory";
+    return false;
+  }
   data = json->ReadSkeletonData(jsonText, jsonLength);
   if (!data) {
     error_ = json->Error();
@@ -294,11 +303,17 @@ bool CSkeletonSprite::AttachAsyncPages(void* request, const std::vector<Skeleton
   for (const SkeletonAsyncPage& p : pages) {
     if (p.page < 0 || size_t(p.page) >= atlas->pages.size() || !p.bytes || p.length <= 0) continue;
     // The texture page keeps the file's bytes and decodes them itself.
+    // (A page without memory for its copy or its record stays without its image.)
     auto* copy = static_cast<uint8_t*>(MM_ALLOC(size_t(p.length), false));
+    if (!copy) continue;
     memcpy(copy, p.bytes, size_t(p.length));
     const int32_t id = Texture_CreateFromImage(copy, uint32_t(p.length));
     if (id < 0) continue;
     auto* record = new SkeletonPageTexture();
+    if (!record) {
+      Texture_Free(id);
+      continue;
+    }
     record->texture = id;
     atlas->pages[size_t(p.page)].rendererObject = record;
     if (upload && p.pixels && p.width > 0 && p.height > 0)
@@ -393,7 +408,8 @@ void CSkeletonSprite::FindSlotsAt(CInstance* instance, CSkeletonInstance* given,
     if (animation) st->SetAnimation(animation, true, nullptr);
     if (skin) st->SetSkinByName(skin);
   } else {
-    st = temporary = new CSkeletonInstance(this);
+    st = temporary = CreateInstance();
+    if (!st) return;  // no memory for a pose: nothing is found
   }
   st->UpdateState(frame, x, y, xscale, yscale, angle, instance, nullptr);
   std::vector<std::string> hits;

@@ -82,16 +82,27 @@ CSkeletonInstance::~CSkeletonInstance() {
   }
 }
 
-void CSkeletonInstance::Init(const skel::SkeletonData* d) {
-  data = d;
+bool CSkeletonInstance::Init(const skel::SkeletonData* d) {
+  // Every part or none: the state's readers take a skeleton as coming with the rest.
   skeleton = new skel::Skeleton(d);
-  stateData = new skel::AnimationStateData(d);
-  state = new skel::AnimationState(stateData);
+  stateData = skeleton ? new skel::AnimationStateData(d) : nullptr;
+  state = stateData ? new skel::AnimationState(stateData) : nullptr;
+  bounds = state ? new skel::SkeletonBounds() : nullptr;
+  if (!bounds) {
+    delete state;
+    delete stateData;
+    delete skeleton;
+    state = nullptr;
+    stateData = nullptr;
+    skeleton = nullptr;
+    return false;
+  }
+  data = d;
   state->rendererObject = this;
   state->listener = Listener;
   if (!d->animations.empty()) SetAnimation(nullptr, true, nullptr);
   SetSkinByName(nullptr);
-  bounds = new skel::SkeletonBounds();
+  return true;
 }
 
 CSkeletonInstance* CSkeletonInstance::Clone() const {
@@ -99,12 +110,24 @@ CSkeletonInstance* CSkeletonInstance::Clone() const {
   if (!copy) return nullptr;
   copy->sprite_ = sprite_;
   copy->CopyFrom(*this);
+  if (data && !copy->data) {  // no memory for the copy's pose
+    delete copy;
+    return nullptr;
+  }
   return copy;
 }
 
+CSkeletonInstance* CSkeletonSprite::CreateInstance() const {
+  auto* st = new CSkeletonInstance(this);
+  if (st && data && !st->skeleton) {  // no memory for the pose
+    delete st;
+    return nullptr;
+  }
+  return st;
+}
+
 void CSkeletonInstance::CopyFrom(const CSkeletonInstance& src) {
-  if (!src.data) return;
-  Init(src.data);
+  if (!src.data || !Init(src.data)) return;
   // The source's track-0 animation plays on from where the source is (other tracks are not
   // carried over).
   const skel::TrackEntry* from = src.state->GetCurrent(0);

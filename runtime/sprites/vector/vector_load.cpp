@@ -210,6 +210,10 @@ void ReadShapeItem(Words& w, VectorData* v, size_t self, uint32_t version) {
     for (uint32_t i = 0; i < fills && w.ok; ++i) {
       const uint32_t type = w.U32();
       auto f = std::make_unique<VectorFill>();
+      if (!f) {  // no memory for the fill: the data is not taken
+        w.ok = false;
+        return;
+      }
       f->type = int32_t(type);
       if (type == 1) {
         f->colour = w.U32();
@@ -312,6 +316,7 @@ bool CSprite::LoadVector(const uint8_t* bytes, uint32_t length, int32_t xorig, i
   if (!bytes) return false;
   Words w(bytes, length);
   auto v = std::make_unique<VectorData>();
+  if (!v) return false;
   const uint32_t u = w.U32();
   uint32_t version = 4, tableSize = u;
   if (u & 0x80000000u) {
@@ -377,7 +382,7 @@ bool CSprite::LoadVector(const uint8_t* bytes, uint32_t length, int32_t xorig, i
     width = int32_t(maskWidth);
     height = int32_t(maskHeight);
     if (!fromDataFile) collisionKind = COLLISION_KIND_PRECISE;
-    DecodeVectorMasks(maskBytes.data(), maskSizes.data(), int32_t(masks));
+    if (!DecodeVectorMasks(maskBytes.data(), maskSizes.data(), int32_t(masks))) return false;
   } else {
     width = int32_t(vector->right);
     height = int32_t(vector->bottom);
@@ -405,17 +410,22 @@ bool CSprite::LoadVector(const uint8_t* bytes, uint32_t length, int32_t xorig, i
   return true;
 }
 
-void CSprite::DecodeVectorMasks(const uint8_t* const* masks, const uint32_t* sizes, int32_t count) {
+bool CSprite::DecodeVectorMasks(const uint8_t* const* masks, const uint32_t* sizes, int32_t count) {
   FreeGeneratedMasks();
-  if (collisionKind != COLLISION_KIND_PRECISE || count <= 0 || width <= 0 || height <= 0) return;
+  if (collisionKind != COLLISION_KIND_PRECISE || count <= 0 || width <= 0 || height <= 0) return true;
   const size_t stride = (size_t(width) + 7) / 8, bytes = stride * size_t(height);
   generatedMasks = static_cast<SpriteMask*>(MM_ALLOC(sizeof(SpriteMask) * size_t(count), true));
+  if (!generatedMasks) return false;
   generatedMaskCount = count;
   ownsGeneratedMasks = true;
   for (int32_t i = 0; i < count; ++i) {
     SpriteMask& m = generatedMasks[i];
     m.size = int32_t(bytes);
     m.bytes = static_cast<uint8_t*>(MM_ALLOC(bytes ? bytes : 1, true));
+    if (!m.bytes) {
+      FreeGeneratedMasks();  // the ones made so far (the rest are null)
+      return false;
+    }
     // Runs continue from one row into the next; what the runs do not reach stays clear.
     size_t pixel = 0;
     const size_t total = size_t(width) * size_t(height);
@@ -429,4 +439,5 @@ void CSprite::DecodeVectorMasks(const uint8_t* const* masks, const uint32_t* siz
         }
     }
   }
+  return true;
 }

@@ -120,6 +120,10 @@ bool CInstance::ReadSaved(IBuffer* b, bool link) {
     value.ConstructUndefined();
     if (!RValue_ReadFromBuffer(&value, b)) return false;
     RValue* slot = FindOrAddOwnMember(varId);
+    if (!slot) {  // no memory for the variable: the instance is not read whole
+      RValue::FreeIfOwning(value);
+      return false;
+    }
     GC_PushRoot(this);
     RValue::Assign(*slot, value);
     GC_PopRoots(1);

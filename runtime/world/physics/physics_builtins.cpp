@@ -72,6 +72,7 @@ void F_WorldCreate(RValue&, CInstance*, CInstance*, int, RValue* args) {
     w->updateSpeed = RoomStepsPerSecond();
   } else {
     g_RunRoom->physicsWorld = new CPhysicsWorld(scale, RoomStepsPerSecond());
+    if (!g_RunRoom->physicsWorld) Error_Report("physics_world_create() - no memory for the world");
   }
 }
 void F_WorldGravity(RValue&, CInstance*, CInstance*, int, RValue* args) {

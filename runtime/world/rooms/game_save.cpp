@@ -175,11 +175,12 @@ bool ApplyLoad(IBuffer* b) {
   Header h;
   if (!ReadHeader(b, &h)) return false;
   // The running game as it is now, to put back the blocks already applied when a later one
-  // refuses. A room with physics cannot be saved, so such a game has no copy: its load still
-  // goes block by block.
+  // refuses. A room with physics cannot be saved, so such a game has no copy (nor one without
+  // memory for it): its load still goes block by block.
   std::unique_ptr<IBuffer> before;
-  if (!AnyLiveRoomHasPhysics()) {
-    before = std::make_unique<IBuffer>(kSaveBufferSize, eBuffer_Grow, 1);
+  if (!AnyLiveRoomHasPhysics()) before = std::make_unique<IBuffer>(kSaveBufferSize, eBuffer_Grow, 1);
+  if (before && !before->HasBlock()) before.reset();
+  if (before) {
     if (auto save = World_Hooks().saveGlobals) save(before.get());
     CCameraManager::Save(before.get());
     Room_SaveState(before.get());
@@ -253,6 +254,11 @@ void Game_QueueLoad(const char* fileName) {
     return;
   }
   auto buffer = std::make_unique<IBuffer>();
+  if (!buffer) {
+    MM_FREE(data);
+    OutputConsole().Output("WARNING: Game load failed, no memory for %s\n", path);
+    return;
+  }
   buffer->InitOver(data, size, eBuffer_Grow, 1, true);
   buffer->RaiseUsedSize(size);
   g_pending.pending = true;

@@ -466,10 +466,17 @@ bool Room_LoadState(IBuffer* b, int32_t currentRoomIndex) {
   const int32_t lastInstance = r.S32();
   const int32_t lastTile = r.S32();
   std::vector<Staged> staged;
-  for (int32_t i = 0; i < slots && r.ok; ++i) {
-    if (!r.Bool()) continue;
-    staged.push_back(Staged{i, Room_New(), {}, {}});
-    ReadRoom(r, staged.back(), false);
+  try {
+    for (int32_t i = 0; i < slots && r.ok; ++i) {
+      if (!r.Bool()) continue;
+      staged.push_back(Staged{i, Room_New(), {}, {}});
+      ReadRoom(r, staged.back(), false);
+    }
+  } catch (...) {
+    // A runtime error reading a room (a value without memory) gives the load up: nothing read
+    // so far stays.
+    for (Staged& s : staged) Discard(s);
+    throw;
   }
   // The saved current room must be among the rooms read: a game is never left without a room.
   bool currentSaved = false;

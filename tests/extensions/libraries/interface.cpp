@@ -98,6 +98,15 @@ SW_VISIBLE void iface_make_struct(RValue& result, CInstance*, CInstance*, int, R
   g_runner.structSetInt32(&result, "n", 7);
 }
 
+// A lock made, taken, given back and destroyed: 1, or 0 when the runner had none to give.
+SW_EXPORT double iface_lock() {
+  void* mutex = g_runner.mutexCreate("iface");
+  g_runner.mutexLock(mutex);
+  g_runner.mutexUnlock(mutex);
+  g_runner.mutexDestroy(mutex);
+  return mutex ? 1 : 0;
+}
+
 SW_EXPORT double iface_base64_fits(double bytes, double outSize) {
   char out[64] = {};
   return g_runner.base64Encode("abcdefghijklmnop", size_t(bytes), out, size_t(outSize)) ? 1 : 0;

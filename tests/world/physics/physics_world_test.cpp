@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "tests/support/test_waits.h"
+#include "tests/world/each_refusal.h"
 #include "tests/world/physics/physics_fixture.h"
 
 namespace phystest {
@@ -176,6 +177,15 @@ TEST_F(PhysicsWorldTest, WorldBuiltinsNeedARoomAndAWorld) {
   EXPECT_EQ(RaisedAs(nullptr, "physics_world_create", {0.1}), "No room is available to create a physics world for");
   EXPECT_EQ(RaisedAs(nullptr, "physics_world_gravity", {0, 10}), "No room is available to create a physics world for");
   Room_SetCurrent(room, 0);
+  // Each request of the making refused in turn: the room has a world, or none and the error.
+  std::string raised;
+  EXPECT_GT(EachRefusal([&] { raised = RaisedAs(nullptr, "physics_world_create", {0.1}); },
+                        [&] {
+                          if (Room()->physicsWorld) EXPECT_EQ(raised, "");
+                          else EXPECT_EQ(raised, "physics_world_create() - no memory for the world");
+                          Physics_FreeRoomWorld(Room());
+                        }),
+            0);
   As(nullptr, "physics_world_create", {0.1});
   EXPECT_NE(Room()->physicsWorld, nullptr);
 }

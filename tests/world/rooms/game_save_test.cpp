@@ -267,6 +267,39 @@ TEST_F(GameSaveTest, AWriteThatFailsKeepsThePreviousSave) {
 // A record that finds no memory part way is no save: the file keeps the previous one (a refusal
 // the save does without, its announcement's, leaves the whole new one), and a buffer save says
 // false.
+// game_load and the frame's load with the allocation meter refusing each of their requests in
+// turn: the load is queued or not (with its warning), and the queued load brings back the saved
+// game or leaves the game as it was.
+TEST_F(GameSaveTest, ALoadWithoutMemoryIsWholeOrChangesNothing) {
+  const int32_t stone = MakeStone(10, 20);
+  game.Call("game_save", {GameValue::Text("slot.sav")});
+  game.SetInstanceVar(stone, "hp", 5);
+  const GameValue name = GameValue::Text("slot.sav");
+  Printed();
+  EXPECT_GE(EachRefusal([&] { game.Call("game_load", {name}); },
+                        [&] {
+                          if (!Game_LoadPending()) {
+                            EXPECT_NE(Printed().find("WARNING: Game load failed"), std::string::npos);
+                          }
+                          Game_ClearQueuedLoad();
+                        }),
+            1);
+  bool loaded = false;
+  EXPECT_GE(EachRefusal(
+                [&] {
+                  game.Call("game_load", {name});
+                  loaded = Game_RunQueuedLoad();
+                },
+                [&] {
+                  ASSERT_NE(Find(stone), nullptr);
+                  EXPECT_EQ(game.InstanceVar(stone, "hp").AsReal(), loaded ? 42 : 5);
+                  Game_ClearQueuedLoad();
+                  game.SetInstanceVar(stone, "hp", 5);
+                }),
+            1);
+  EXPECT_TRUE(loaded);
+}
+
 TEST_F(GameSaveTest, ASaveWithoutMemoryForItsRecordKeepsThePreviousSave) {
   const int32_t stone = MakeStone(50, 60);
   game.Call("game_save", {GameValue::Text("slot.sav")});

@@ -118,13 +118,14 @@ SOggChannel::~SOggChannel() {
   Close();
 }
 
-void SOggChannel::Init(ALuint alSource, int32_t slot) {
+bool SOggChannel::Init(ALuint alSource, int32_t slot) {
   source = alSource;
   voiceSlot = slot;
   Audio_CheckALError("SOggChannel before alGenBuffers");
   alGenBuffers(2, buffers);
   Audio_CheckALError("SOggChannel alGenBuffers");
   pcm = static_cast<uint8_t*>(AudioAlloc(2 * kOggBlockBytes));
+  return pcm != nullptr;
 }
 
 void SOggChannel::Close() {

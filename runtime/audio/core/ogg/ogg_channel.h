@@ -98,8 +98,9 @@ class SOggChannel {
   SOggChannel(const SOggChannel&) = delete;
   SOggChannel& operator=(const SOggChannel&) = delete;
 
-  // Binds the AL source (0 for a sync-group track), makes the two AL buffers and the PCM block.
-  void Init(ALuint source, int32_t voiceSlot);
+  // Binds the AL source (0 for a sync-group track), makes the two AL buffers and the PCM block;
+  // false without memory for the block (the channel is then not to be used).
+  bool Init(ALuint source, int32_t voiceSlot);
 
   // ---- streaming side --------------------------------------------------------------------------
   // Opens the current stream source (the file, else the bytes); state 2 on success. Failures are

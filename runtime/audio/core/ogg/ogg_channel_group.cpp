@@ -15,13 +15,13 @@ bool COggChannelGroup::Init(int32_t index, int32_t stride, int32_t channels) {
   for (int32_t k = 0; k < channels; ++k) {
     const int32_t slot = index + k * stride;
     auto* c = new SOggChannel();
-    if (!c) {
-      // Without memory for a channel the group is not made.
+    if (!c || !c->Init(g_AudioSourceNames[slot], slot)) {
+      // Without memory for a channel (or its decoding blocks) the group is not made.
+      delete c;
       for (SOggChannel* made : channels_) delete made;
       channels_.clear();
       return false;
     }
-    c->Init(g_AudioSourceNames[slot], slot);
     channels_.push_back(c);
   }
   commandCopies_.assign(size_t(channels), 0);

@@ -82,7 +82,10 @@ bool COggSyncGroup::Init(int32_t index, int32_t maxTracks) {
   for (int32_t i = 0; i < maxTracks_; ++i) {
     auto* t = new SOggChannel();
     if (!t) break;
-    t->Init(0, -1);
+    if (!t->Init(0, -1)) {  // a track short of its decoding blocks: the group is not made
+      delete t;
+      break;
+    }
     tracks_.push_back(t);
   }
   trackSounds_.assign(size_t(maxTracks_), nullptr);
