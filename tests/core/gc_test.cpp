@@ -174,6 +174,66 @@ TEST_P(GCTest, MutationsDuringAnIncrementalPassAreSeenByTheBarrier) {
   ExpectHeapOk();
 }
 
+// The global object container is a root of every pass: what it keeps survives passes of every
+// generation (promotion and compaction among them), and what it lets go of is freed by the next
+// young pass unless a live value still holds it. A young object it takes in during a pass, once
+// the container is marked, survives that pass though its only other holder lets go of it.
+TEST_P(GCTest, TheGlobalContainerKeepsWhatItHoldsAndLetsGoOfTheRest) {
+  TdObjectBase* kept = NewStruct();
+  GC_KeepAlive(kept);
+  for (int g : {0, 1, 2, 3, 0, 4, 0}) {
+    Pass(g);
+    ASSERT_TRUE(Alive(kept)) << "pass over " << g;
+    ExpectHeapOk();
+  }
+  TdObjectBase* dropped = NewStruct();
+  TdObjectBase* held = NewStruct();
+  GC_KeepAlive(dropped);
+  GC_KeepAlive(held);
+  Store(global, "held", held);
+  Pass(0);
+  ASSERT_TRUE(Alive(dropped) && Alive(held));
+  GCObjectContainer_Remove(dropped);
+  GCObjectContainer_Remove(held);
+  Pass(0);
+  EXPECT_FALSE(Alive(dropped));
+  EXPECT_TRUE(Alive(held));
+  ExpectHeapOk();
+  Clear(global, "held");
+  Pass(3);
+  EXPECT_FALSE(Alive(held));
+  EXPECT_TRUE(Alive(kept));
+
+  // A holder deep in a chain from the global object, which the pass marks 32 links a step.
+  TdObjectBase* holder = global;
+  for (int i = 0; i < 2000; ++i) {
+    TdObjectBase* s = NewStruct();
+    Store(holder, "next", s);
+    holder = s;
+  }
+  TdObjectBase* child = NewStruct();
+  Store(holder, "child", child);
+  Pass(0);
+  g_GCStepBudget = 0;
+  g_GCNextGeneration = 0;
+  GCObjectContainer* container = GC_GlobalContainer();
+  do GC_Step(-1);
+  while (g_GCPassInProgress && container->markEpoch != g_GCEpoch);
+  ASSERT_TRUE(g_GCPassInProgress && g_GCMarking);
+  ASSERT_NE(holder->markEpoch, g_GCEpoch);
+  GC_KeepAlive(child);
+  Clear(holder, "child");
+  while (g_GCPassInProgress) GC_Step(-1);
+  GC_WaitForThread();
+  GC_ProcessDecrefList();
+  EXPECT_TRUE(Alive(child));
+  ExpectHeapOk();
+  GCObjectContainer_Remove(child);
+  Pass(0);
+  EXPECT_FALSE(Alive(child));
+  GCObjectContainer_Remove(kept);
+}
+
 TEST_P(GCTest, DisposeRunsOnceAndAbandonsThePass) {
   static int calls = 0;
   static TdObjectBase* resurrect = nullptr;

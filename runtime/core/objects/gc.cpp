@@ -582,6 +582,10 @@ static bool MarkPhase(int32_t g, bool complete, PassStep* step) {
   }
   const int64_t t0 = g_stepT0;
 
+  // The global object container is a root of every pass (GC_RootBarrier): what it keeps is
+  // reached from it, not remembered, so that an object it lets go of is collected by the next
+  // pass over the object's generation. Queued every step, as it may be made during a pass.
+  PushRootForced(GC_GlobalContainer());
   // Engine roots of the running room, every step.
   r->rootList.Clear();
   GCRoomRoots rr{};
@@ -1197,6 +1201,7 @@ bool GC_CheckHeapInvariants(char* why, int whyLen) {
   };
   if (g_GCPassInProgress) return fail("a pass is in progress (%ld %ld)", 0, 0);
   const ObjectTable& t = g_ObjectTable;
+  const TdObjectBase* container = GC_GlobalContainer();
   int32_t live = 0;
   for (int32_t i = 0; i < t.capacity; ++i) {
     TdObjectBase* o = t.objects[i];
@@ -1220,7 +1225,8 @@ bool GC_CheckHeapInvariants(char* why, int whyLen) {
         badTarget = c->slot;
         return;
       }
-      if (!g_GCGenerational || g_GCRememberedIncomplete || o->generation <= c->generation) return;
+      // The global container is marked by every pass: what it holds needs no remembering.
+      if (!g_GCGenerational || g_GCRememberedIncomplete || o->generation <= c->generation || o == container) return;
       if (!(c->flags & OBJECT_FLAG_REMEMBERED) || !g_GCGenerations[c->generation].rememberedSet->Find(c)) {
         ok = false;
         msg = "slot %ld holds younger slot %ld that is not remembered";

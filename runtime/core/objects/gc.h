@@ -185,6 +185,11 @@ inline int32_t GC_GenerationAfterPass(const TdObjectBase* obj) {
   return g < g_GCPromoteBelow && obj->slot >= g_GCPromoteStart && obj->slot < g_GCPromoteEnd ? g + 1 : g;
 }
 void GC_WriteBarrier(TdObjectBase* holder, TdObjectBase* target);
+// The barrier of a write into an engine root that every pass marks (the global object
+// container): what it holds is reached from it by every pass, so nothing is remembered for the
+// write, and an object it lets go of is collected by the next pass over the object's generation
+// once nothing else holds it. Only the running pass's marking learns of the target.
+void GC_RootBarrier(TdObjectBase* root, TdObjectBase* target);
 void GC_PushRoot(TdObjectBase* obj);
 uint32_t GC_PopRoots(uint32_t count);
 TdObjectBase* GC_TopRoot();

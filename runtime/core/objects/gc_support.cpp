@@ -193,21 +193,34 @@ void GCGeneration::Remove(TdObjectBase* obj) {
 }
 
 // ---- write barrier -----------------------------------------------------------------------------------
+namespace {
+// Whether the running pass's marking has yet to reach a target written into a holder: the pass
+// may sweep the target and has not marked it.
+bool UnmarkedInPass(const TdObjectBase* target) {
+  return g_GCMarking && InWindow(target->slot) && target->markEpoch < g_GCEpoch &&
+         target->generation <= g_GCPassGeneration;
+}
+// Whether marking the holder later in the pass cannot be counted on to reach the target: the
+// holder is marked already, or lies outside the window (a generation the pass does not trace).
+bool HolderSeenByPass(const TdObjectBase* holder) {
+  return holder->markEpoch >= g_GCEpoch || !InWindow(holder->slot);
+}
+}  // namespace
+
 void GC_WriteBarrier(TdObjectBase* holder, TdObjectBase* target) {
   if (!g_GCEnabled || !g_GCGenerational || !holder || !target) return;
-  const bool pushable = g_GCMarking && InWindow(target->slot) &&
-                        target->markEpoch < g_GCEpoch && target->generation <= g_GCPassGeneration;
-  bool pushed = false;
-  if (pushable && (holder->markEpoch >= g_GCEpoch || !InWindow(holder->slot))) {
-    GC_PushMark(target, false);
-    pushed = true;
-  }
+  const bool unmarked = UnmarkedInPass(target);
   const int32_t hg = GC_GenerationAfterPass(holder), tg = GC_GenerationAfterPass(target);
   if (hg > tg) {
     g_GCGenerations[tg].AddRemembered(target);
-    if (pushable && !pushed) GC_PushMark(target, false);
     for (int32_t k = tg + 1; k < hg; ++k) g_GCGenerations[k].AddRemembered(holder);
   }
+  if (unmarked && (hg > tg || HolderSeenByPass(holder))) GC_PushMark(target, false);
+}
+
+void GC_RootBarrier(TdObjectBase* root, TdObjectBase* target) {
+  if (!g_GCEnabled || !g_GCGenerational || !root || !target) return;
+  if (UnmarkedInPass(target) && HolderSeenByPass(root)) GC_PushMark(target, false);
 }
 
 void GC_ForgetObject(TdObjectBase* obj) {

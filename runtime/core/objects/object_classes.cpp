@@ -433,10 +433,8 @@ GCObjectContainer* GC_CreateGlobalContainer() {
     g_GCAllocGeneration = kGCGenerations - 1;
     g_globalContainer = new GCObjectContainer();
     g_GCAllocGeneration = savedGeneration;
+    // The container is an engine root, which every pass starts from (MarkPhase).
     g_globalContainer->className = "@@ObjectContainer@@";
-    // The container is an engine root: it sits in its own generation's remembered set so that
-    // every pass over that generation starts from it.
-    g_GCGenerations[g_globalContainer->generation].AddRemembered(g_globalContainer);
   }
   return g_globalContainer;
 }
@@ -447,7 +445,7 @@ void GC_KeepAlive(TdObjectBase* obj) {
   if (!obj) return;
   GCObjectContainer* c = GC_CreateGlobalContainer();
   c->set->Insert(obj);
-  GC_WriteBarrier(c, obj);
+  GC_RootBarrier(c, obj);
 }
 
 void GCObjectContainer_Remove(TdObjectBase* obj) {
