@@ -312,6 +312,8 @@ bool BdSessionListener::HandleEvent(const RollbackEvent& e) {
 }  // namespace
 
 SessionListener* Rollback_Listener() {
-  static BdSessionListener listener;
-  return &listener;
+  // It lives for the process: a session left at exit (the rollback runtime's, a static made
+  // before it) gives its saved frames back through it as it goes.
+  static BdSessionListener* listener = new BdSessionListener;
+  return listener;
 }
