@@ -24,6 +24,7 @@
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/memory/nursery.h"
 #include "runtime/debug/debug_internal.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/vm/vm.h"
@@ -179,6 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Room_PendingRequest() = kRoomRequestNone;
   VM_StepState() = VMStepState{-1, 0, 0, nullptr, nullptr, false};
   Error_ResetState();
+  // Between sessions, as between frames: the frame's temporary memory is rewound, and what the
+  // session made is collected now and then.
+  Nursery_Reset();
   static int runs = 0;
   if (++runs % 64 == 0) GC_Collect();
   return 0;

@@ -14,6 +14,7 @@
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/memory/nursery.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/vm/vm_hooks.h"
 #include "runtime/vm/vm_strings.h"
@@ -103,7 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_script = nullptr;
   Error_ResetState();
 
-  // What the runs made is collected now and then, between runs, as between frames.
+  // Between runs, as between frames: the frame's temporary memory is rewound (left, its chain of
+  // blocks would grow for the whole process), and what the runs made is collected now and then.
+  Nursery_Reset();
   static int runs = 0;
   if (++runs % 64 == 0) GC_Collect();
   return 0;
