@@ -205,8 +205,12 @@ int RunRoomCycle(const std::filesystem::path& runner, const std::filesystem::pat
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("room_cycle_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::string cycle;
-  for (int k = 1; k <= changes; ++k)
-    cycle += (k > 1 ? "," : "") + std::to_string(k * kFramesPerRoom) + ":" + kCycle[(k - 1) % 14];
+  for (int k = 1; k <= changes; ++k) {
+    if (k > 1) cycle += ',';
+    cycle += std::to_string(k * kFramesPerRoom);
+    cycle += ':';
+    cycle += kCycle[(k - 1) % 14];
+  }
   const std::string frames = "STONEWAKE_MAX_FRAMES=" + std::to_string((changes + 1) * kFramesPerRoom);
   int status = 0;
   for (bool audio : {false, true}) {
