@@ -60,10 +60,12 @@ class Census final : public MeteredCensus {
   }
 
   void Run() {
+    // (An object the collector's running pass found unreachable is not the game's, and what it
+    // holds may have been freed by the same pass already: it is passed over.)
     const ObjectTable& table = g_ObjectTable;
     for (int32_t i = 0; i < table.capacity; ++i) {
       TdObjectBase* o = table.objects[i];
-      if (o && !Own(i)) o->VisitHeld(*this);
+      if (o && !Own(i) && !GC_IsCondemned(o)) o->VisitHeld(*this);
     }
     if (Core_Hooks().reportHeld) Core_Hooks().reportHeld(*this);
     while (!m_objects.empty() || !m_named.empty()) {

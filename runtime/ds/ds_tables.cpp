@@ -161,6 +161,7 @@ int32_t DS_AddToTable(int32_t dsKind, void* structure) {
   Metered_NoteCreated([](int64_t what) { DS_Destroy(int32_t(what >> 32), int32_t(what & 0xFFFFFFFF)); },
                       (int64_t(dsKind) << 32) | int64_t(uint32_t(i)), MeteredName::Ref(DS_RefType(dsKind), i),
                       [](int64_t what, MeteredCensus& census) {
+                        DsLockScope lock;  // (other threads fill maps under the lock)
                         if (void* s = DS_Find(int32_t(what >> 32), int32_t(what & 0xFFFFFFFF)))
                           DS_VisitHeld(int32_t(what >> 32), s, census);
                         return true;
@@ -169,6 +170,7 @@ int32_t DS_AddToTable(int32_t dsKind, void* structure) {
 }
 
 void DS_ReportHeld(MeteredCensus& census) {
+  DsLockScope lock;  // (other threads fill maps under the lock)
   for (int32_t kind = DS_KIND_MAP; kind <= DS_KIND_PRIORITY; ++kind) {
     const DsTable* t = DS_GetTable(kind);
     const int32_t refType = DS_RefType(kind);
