@@ -103,12 +103,7 @@ struct Runner {
     return since;
   }
   // A field of /proc/<pid>/status in kB ("VmRSS", "VmHWM").
-  double StatusKb(const char* field) const {
-    std::istringstream in(Test_ReadFile("/proc/" + std::to_string(pid) + "/status"));
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind(std::string(field) + ":", 0) == 0) return atof(line.c_str() + strlen(field) + 1);
-    return 0;
-  }
+  double StatusKb(const char* field) const { return double(std::max(Test_ProcStatusKb(pid, field), 0L)); }
   void ResetPeak() const { std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5"; }
 };
 

@@ -138,12 +138,6 @@ long long LastLoggedFrame(const std::string& log) {
   return atoll(text.c_str() + (start == std::string::npos ? 0 : start + 1));
 }
 
-long ResidentKb(pid_t pid) {
-  const std::string status = Test_ReadProcFile("/proc/" + std::to_string(pid) + "/status");
-  const size_t at = status.find("VmRSS:");
-  return at == std::string::npos ? -1 : atol(status.c_str() + at + 6);
-}
-
 struct Sample {
   long long frame;
   long kb;
@@ -165,7 +159,7 @@ bool RunSampled(const std::vector<std::string>& args, std::vector<std::string> e
   if (pid == 0) return false;
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {
-    const long kb = ResidentKb(pid);
+    const long kb = Test_ProcStatusKb(pid, "VmRSS");
     const long long frame = LastLoggedFrame(log);
     if (kb > 0 && frame > 0) samples->push_back(Sample{frame, kb});
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -189,7 +189,8 @@ class RefusalSweep : public testing::Test {
     // each run) and an instance of the game.
     set("sw_builtin", m_game.Call("method", {GameValue(), GameValue(double(Builtin("string")))}));
     set("sw_script", m_game.Call("asset_get_index", {GameValue::Text("scr_addcommas")}));
-    set("sw_instance", Ref(REFTYPE_INSTANCE, m_game.AllInstances().empty() ? -1 : m_game.AllInstances().front()));
+    const int32_t instance = m_game.AllInstances().empty() ? -1 : m_game.AllInstances().front();
+    set("sw_instance", GameValue::Ref(instance, REFTYPE_INSTANCE));
     // An index of each kind of asset (the first of its table), for the builtins of that kind
     // (kAssetOfPrefix), and a surface.
     const std::pair<const char*, int32_t> assets[] = {
@@ -201,7 +202,7 @@ class RefusalSweep : public testing::Test {
         {"sw_particles", REFTYPE_PARTICLE_SYSTEM_RESOURCE}, {"sw_tileset", REFTYPE_BACKGROUND},
         {"sw_timesource", REFTYPE_TIME_SOURCE},
     };
-    for (const auto& [global, type] : assets) set(global, Ref(type, 0));
+    for (const auto& [global, type] : assets) set(global, GameValue::Ref(0, type));
     set("sw_surface", m_game.Call("surface_create", {GameValue(8.0), GameValue(8.0)}));
     // The array of three thousand texts, copied into its global before each run that uses it (a
     // call may change the array it is given); the original is kept in a global of its own.
@@ -307,12 +308,6 @@ class RefusalSweep : public testing::Test {
         if (e.hash > 0 && e.slot->Kind() != VALUE_UNSET && e.slot->Kind() != VALUE_UNDEFINED) ids.insert(e.key);
       }
     return ids;
-  }
-  static GameValue Ref(int32_t refType, int32_t index) {
-    GameValue v;
-    v.v.ConstructRefTyped(index, refType);
-    v.v.flags = 0;
-    return v;
   }
   // Destroys every structure, buffer and instance not in the tables when the sweep began (an
   // instance as the take-back destroys one: no event of its own runs).

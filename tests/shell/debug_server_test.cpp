@@ -152,10 +152,8 @@ class StonewakeDebugServer : public testing::Test {
   }
   // The game's resident memory in MiB (0 once it has ended).
   double ResidentMiB() const {
-    std::istringstream in(ReadFile("/proc/" + std::to_string(m_pid) + "/status"));
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
+    const long kb = m_pid ? Test_ProcStatusKb(m_pid, "VmRSS") : -1;
+    return kb > 0 ? double(kb) / 1024.0 : 0;
   }
   std::string Errors() { return ReadFile(m_dir / "err.txt"); }
   // The frames run since the main loop had run a second, and their mean rate, once the game

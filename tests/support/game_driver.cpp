@@ -193,6 +193,12 @@ GameValue GameValue::Text(const char* text) {
   g.v.kind = VALUE_STRING;
   return g;
 }
+GameValue GameValue::Ref(int32_t index, int32_t refType) {
+  GameValue g;
+  g.v.ConstructRefTyped(index, refType);
+  g.v.flags = 0;
+  return g;
+}
 std::string GameValue::AsText() const {
   return v.Kind() == VALUE_STRING && RValue::GetString(v) ? RValue::GetString(v) : "";
 }

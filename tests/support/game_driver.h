@@ -44,6 +44,7 @@ struct GameValue {
   ~GameValue() { RValue::FreeIfOwningNoThrow(v); }
   static GameValue Bool(bool b);
   static GameValue Text(const char* text);
+  static GameValue Ref(int32_t index, int32_t refType);  // a typed reference (a list, a sprite, ...)
   int32_t Kind() const { return v.Kind(); }
   double AsReal() const { return v.AsReal(); }
   std::string AsText() const;  // a string's text ("" for other kinds)

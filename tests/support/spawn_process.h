@@ -5,6 +5,8 @@
 #include <spawn.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,6 +58,21 @@ inline std::string Test_ReadProcFile(const std::string& path) {
     fclose(f);
   }
   return text;
+}
+
+// A field of the process's /proc status in kB ("VmRSS", "VmHWM"); -1 once the process has ended
+// (or has no such field).
+inline long Test_ProcStatusKb(pid_t pid, const char* field) {
+  const std::string status = Test_ReadProcFile("/proc/" + std::to_string(pid) + "/status");
+  const size_t length = strlen(field);
+  for (size_t line = 0; line < status.size();) {
+    if (status.compare(line, length, field) == 0 && status[line + length] == ':')
+      return atol(status.c_str() + line + length + 1);
+    const size_t end = status.find('\n', line);
+    if (end == std::string::npos) break;
+    line = end + 1;
+  }
+  return -1;
 }
 
 // A file whole ("" when it cannot be read): what a started program wrote, say.
