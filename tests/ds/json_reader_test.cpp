@@ -85,6 +85,11 @@ TEST_F(JsonReaderTest, TrickyTextsGiveTheJsonCResult) {
       {"[99999999999999999999, -99999999999999999999, 1234567890123456789]", true, false},
       {"[+1, .5, 1., 01, -]", false, false},
       {"[\"\\ud800\", \"\\udc00\", \"\\ud800x\", \"\\ud800\\u0041\"]", true, false},
+      // (json-c reads a pair whose code point ends in D800-DFFF, U+1D800 to U+1DFFF and the like
+      // in every plane, as the replacement character)
+      {"[\"\\ud836\\ude00\"]", true, false},
+      {"[\"\\ud837\\udfff\"]", true, false},
+      {"[\"\\udbf6\\udc00\"]", true, false},
       {"[\"a\\u0000b\"]", true, false},
       {"{\"a\\u0000b\":1}", true, false},
       {"[\"tab\there\"]", true, false},

@@ -338,7 +338,7 @@ void ToDSValue(json_object* json, RValue& out, uint32_t nullKind) {
 // grammar json-c reads (double-quoted strings with the standard escapes, numbers of the strict
 // form, true, false, null, objects and arrays) and declines everything else: comments, single
 // quotes, trailing commas, NaN and Infinity words, other number forms, control characters in
-// strings, \u0000, lone surrogates, numbers a double cannot hold, integers of more than 18
+// strings, \u0000, lone surrogates (and the pairs json-c misreads), numbers a double cannot hold, integers of more than 18
 // digits, duplicate keys, nesting near the depth limit, text after the value, empty text and
 // every error. The caller then reads the text through json-c, so what is accepted, rejected and
 // made of it stays json-c's in every case the reader does not settle itself. Its own containers
@@ -526,6 +526,10 @@ class DirectReader {
         if (low < 0xDC00 || low > 0xDFFF) return false;
         p_ += 6;
         code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        // json-c takes a pair whose code point's low sixteen bits look like a surrogate
+        // (U+1D800-U+1DFFF, U+2D800-U+2DFFF, ...) for a surrogate again, and reads it as the
+        // replacement character: such pairs are left to it.
+        if ((code & 0xF800) == 0xD800) return false;
       }
       AppendUtf8(code);
     }
