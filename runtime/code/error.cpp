@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -347,14 +348,66 @@ std::string MemberText(TdObjectBase* obj, const char* name) {
 const std::string kHashLine(92, '#');
 }  // namespace
 
+namespace {
+
+// The end of the process with the unhandled path's exit code.
+[[noreturn]] void EndProcess(int exitCode) {
+  fflush(stdout);
+  fflush(stderr);
+  if (Code_Hooks().exitProcess) Code_Hooks().exitProcess(exitCode);
+  std::exit(exitCode);
+}
+
+// The error text of an exception value: the exception struct's long message and stack trace
+// between lines of '#', the native record of the same error when there was no object model to
+// hold the struct, else the value's text form.
+void ComposeErrorText(const RValue& value, TErrStreamConsole& console) {
+  const bool isStruct = value.Kind() == VALUE_OBJECT && value.pObj &&
+                        strcmp(Safe(Objects().className(value.pObj)), "TdBDLException") == 0;
+  if (isStruct) {
+    console.Output("%s\n", kHashLine.c_str());
+    console.Output("%s", MemberText(value.pObj, "longMessage").c_str());
+    console.Output("%s\n", kHashLine.c_str());
+    RValue st;
+    st.ConstructUndefined();
+    if (Objects().getMember(value.pObj, "stacktrace", &st) && st.Kind() == VALUE_ARRAY && st.pArray) {
+      int32_t n = Objects().arrayLength(st.pArray);
+      for (int32_t i = 0; i < n; ++i) {
+        RValue el;
+        el.ConstructUndefined();
+        Objects().readElement(st.pArray, i, &el);
+        console.Output("%s\n", RValue::GetString(el));
+        RValue::FreeIfOwning(el);
+      }
+    }
+    RValue::FreeIfOwning(st);
+  } else if (value.Kind() == VALUE_UNDEFINED && g_raised.present) {
+    // No object model to hold the struct: the native record of the same error.
+    console.Output("%s\n", kHashLine.c_str());
+    console.Output("%s", g_raised.longMessage.c_str());
+    console.Output("%s\n", kHashLine.c_str());
+    for (auto& f : g_raised.frames) console.Output("%s\n", f.c_str());
+  } else {
+    Error_SetSuppressed(true);  // the text form must not raise again
+    TextBuilder tb{};
+    tb.AppendValue(&value);
+    console.Output("%s\n", tb.Text());
+    tb.Free();
+    Error_SetSuppressed(false);
+  }
+}
+
+}  // namespace
+
 void Exception_HandleUnhandled(TdBDLException* e) {
   // One that no script caught inside metered code (a debugger's watch, which may make instances
   // and so run their events, or call a game script) fails that code's run, which answers for it:
   // it ends nothing.
   if (MemoryManager_MeterOn()) throw *e;
-  int exitCode = 1;
-  RValue& value = e->value;
-  bool handled = false;
+  const RValue* shown = &e->value;
+  // The handler's own error, when it raises one: that is the error the game ends with.
+  TdBDLException handlerError{};
+  handlerError.value.ConstructUndefined();
   if (g_unhandledHandler.Kind() == VALUE_OBJECT && g_unhandledHandler.pObj &&
       Objects().objectKind(g_unhandledHandler.pObj) == OBJECT_KIND_METHOD) {
     CInstance* global = Code_Hooks().globalObject ? Code_Hooks().globalObject() : nullptr;
@@ -362,61 +415,65 @@ void Exception_HandleUnhandled(TdBDLException* e) {
     result.ConstructFromDouble(1.0);
     result.flags = 0;
     RValue arg;
-    arg.CopyConstruct(value);
+    arg.CopyConstruct(e->value);
+    bool handled = false, raised = false;
     try {
-      handled = Objects().callValue(global, global, &result, &g_unhandledHandler, 1, &arg) != 1;
-    } catch (TdBDLException&) {
-      handled = true;  // an error inside the handler ends the game like a handler result
+      try {
+        handled = Objects().callValue(global, global, &result, &g_unhandledHandler, 1, &arg) != 1;
+      } catch (const std::exception& native) {
+        Error_ReportNativeFailure(native);
+      }
+    } catch (TdBDLException& inner) {
+      handlerError = inner;
+      raised = true;
     }
-    RValue::FreeIfOwning(arg);
-    if (handled) {
+    RValue::FreeIfOwningNoThrow(arg);
+    if (handled && !raised) {
       // The conversion of the handler's result must not raise again.
       Error_SetSuppressed(true);
-      exitCode = result.Kind() == VALUE_UNDEFINED ? 0 : RValue_ToInt32(&result);
+      const int exitCode = result.Kind() == VALUE_UNDEFINED ? 0 : RValue_ToInt32(&result);
+      RValue::FreeIfOwningNoThrow(result);
+      EndProcess(exitCode);
     }
     RValue::FreeIfOwningNoThrow(result);
+    if (raised) shown = &handlerError.value;
   }
-  if (!handled) {
-    TErrStreamConsole console;
-    bool isStruct = value.Kind() == VALUE_OBJECT && value.pObj &&
-                    strcmp(Safe(Objects().className(value.pObj)), "TdBDLException") == 0;
-    if (isStruct) {
-      console.Output("%s\n", kHashLine.c_str());
-      console.Output("%s", MemberText(value.pObj, "longMessage").c_str());
-      console.Output("%s\n", kHashLine.c_str());
-      RValue st;
-      st.ConstructUndefined();
-      if (Objects().getMember(value.pObj, "stacktrace", &st) && st.Kind() == VALUE_ARRAY &&
-          st.pArray) {
-        int32_t n = Objects().arrayLength(st.pArray);
-        for (int32_t i = 0; i < n; ++i) {
-          RValue el;
-          el.ConstructUndefined();
-          Objects().readElement(st.pArray, i, &el);
-          console.Output("%s\n", RValue::GetString(el));
-          RValue::FreeIfOwning(el);
-        }
-      }
-      RValue::FreeIfOwning(st);
-    } else if (value.Kind() == VALUE_UNDEFINED && g_raised.present) {
-      // No object model to hold the struct: the native record of the same error.
-      console.Output("%s\n", kHashLine.c_str());
-      console.Output("%s", g_raised.longMessage.c_str());
-      console.Output("%s\n", kHashLine.c_str());
-      for (auto& f : g_raised.frames) console.Output("%s\n", f.c_str());
-    } else {
-      Error_SetSuppressed(true);  // the text form must not raise again
-      TextBuilder tb{};
-      tb.AppendValue(&value);
-      console.Output("%s\n", tb.Text());
-      tb.Free();
-      Error_SetSuppressed(false);
-    }
-    Error_SetAndQuit(console.Text(), true);
-    exitCode = 1;
+  TErrStreamConsole console;
+  ComposeErrorText(*shown, console);
+  Error_SetAndQuit(console.Text(), true);
+  EndProcess(1);
+}
+
+namespace {
+std::string NativeFailureText(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return "Out of memory";
+  return std::string("Internal error: ") + e.what();
+}
+}  // namespace
+
+void Error_ReportNativeFailure(const std::exception& e) { Error_Report("%s", NativeFailureText(e).c_str()); }
+
+void Exception_HandleEscaped(std::exception_ptr escaped) {
+  std::string text;
+  try {
+    std::rethrow_exception(escaped);
+  } catch (TdBDLException& e) {
+    Exception_HandleUnhandled(&e);
+  } catch (const std::exception& native) {
+    // A debugger's code run answers for what escapes it (and ends nothing).
+    if (MemoryManager_MeterOn()) throw;
+    text = NativeFailureText(native);
+  } catch (...) {
+    if (MemoryManager_MeterOn()) throw;
+    text = "Internal error: an unknown exception";
   }
-  fflush(stdout);
-  fflush(stderr);
-  if (Code_Hooks().exitProcess) Code_Hooks().exitProcess(exitCode);
-  std::exit(exitCode);
+  // A C++ exception: the runtime error it stands for, raised as Error_Report raises it.
+  try {
+    Error_Report("%s", text.c_str());
+  } catch (TdBDLException& raised) {
+    Exception_HandleUnhandled(&raised);
+  }
+  // Errors are suppressed, so nothing was raised: the text alone ends the game.
+  Error_SetAndQuit(text.c_str(), true);
+  EndProcess(1);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdarg>
 #include <cstdint>
+#include <exception>
 
 #include "runtime/core/error_report.h"
 #include "runtime/core/value.h"
@@ -25,9 +26,31 @@ char* Error_LayoutDialogText(const char* text);
 void Exception_CreateStruct(RValue* out, CInstance* self, CInstance* other, const char* message,
                             const char* longMessage, const char* script, int line, char** frames,
                             int frameCount);
-// The game's handler or the error text, then the process ends with the exit code.
+// The game's handler or the error text, then the process ends with the exit code. A handler that
+// raises an error of its own ends the game with that error's text (exit code 1).
 // (Inside metered code, a debugger's watch, the exception goes on to the code's run instead.)
 [[noreturn]] void Exception_HandleUnhandled(TdBDLException* e);
+// A C++ exception that a builtin or the runtime let out (a standard container or the system heap
+// without memory, a thread the system would not start) raised as the runtime error it stands
+// for: "Out of memory" for a failed allocation, else "Internal error: " and its text. It throws
+// the script exception as Error_Report does (returning only while errors are suppressed), so
+// raised where an event still runs it names that event.
+void Error_ReportNativeFailure(const std::exception& e);
+// Ends the game with an error that reached one of the runner's top-level entry points (the frame,
+// the start, the end, the shutdown) or an event's wrapper uncaught, as an event's error does:
+// Exception_HandleUnhandled for a script exception, and a C++ exception as the runtime error it
+// stands for (Error_ReportNativeFailure). Never returns. Called from inside a catch block:
+//   try { ... } catch (...) { Exception_HandleEscaped(std::current_exception()); }
+[[noreturn]] void Exception_HandleEscaped(std::exception_ptr escaped);
+// Runs `work`; an error that escapes it ends the game (Exception_HandleEscaped).
+template <typename Work>
+void Exception_RunGuarded(Work&& work) {
+  try {
+    work();
+  } catch (...) {
+    Exception_HandleEscaped(std::current_exception());
+  }
+}
 // An "Error" struct for script-visible errors (message from args[0] as text).
 void Error_CreateStruct(const char* name, TdObjectBase* prototype, RValue* out, int argc,
                         RValue* args);

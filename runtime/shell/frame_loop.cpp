@@ -547,11 +547,7 @@ void Run_Update() {
     if (FlushStops()) return;
   }
   // A callback's error is the game's runtime error; the sources not reached wait for the next tick.
-  try {
-    TimeSource_TickRoots(int64_t(Run_DeltaTime()));
-  } catch (TdBDLException& e) {
-    Exception_HandleUnhandled(&e);
-  }
+  Exception_RunGuarded([] { TimeSource_TickRoots(int64_t(Run_DeltaTime())); });
   if (FlushStops()) return;
   {
     ProfilerScope phase(kProfilePhase, kPhaseHandleAlarm);
@@ -607,12 +603,10 @@ void Run_Update() {
   Event_DispatchStep(2);  // End Step
   if (FlushStops()) return;
   // The particle systems are updated last. A particle error is the game's runtime error.
-  try {
+  Exception_RunGuarded([] {
     ProfilerScope phase(kProfilePhase, kPhaseParticleSystemUpdateAll);
     ParticleSystem_UpdateAll();
-  } catch (TdBDLException& e) {
-    Exception_HandleUnhandled(&e);
-  }
+  });
 }
 
 void Run_FlushDeferredLists() {

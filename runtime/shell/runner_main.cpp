@@ -323,20 +323,26 @@ int Runner_Main(int argc, char** argv) {
     if (!Runner_PreInit()) return 0;
     Runner_SetSchedulerResolution(kMinSchedulerPeriod);
     Run_ReadTestAids();
-    Runner_StartUp();
+    // Each top-level step ends the game on an error nothing caught on its way up (a layer's or a
+    // camera's script, the frame draw's checks, a room's start or end, a builtin's C++
+    // exception), as an event's error ends it: the game's handler, else the error line (and
+    // the dialog), exit status 1, the temporary folder removed.
+    Exception_RunGuarded(Runner_StartUp);
     if (!f.headless)
       while (g_state.running) {
-        Run_Frame();
-        Runner_ProcessMessages();
+        Exception_RunGuarded([] {
+          Run_Frame();
+          Runner_ProcessMessages();
+        });
       }
     // A game that stopped running ends here; a headless game (still running) is freed with the
     // rest by the shutdown.
-    if (!g_state.running) Run_EndGame();
+    if (!g_state.running) Exception_RunGuarded(Run_EndGame);
     Profiler_DumpAtExit();
     Profiler_Stop();
     Debug_ShutdownRemoteInterface();
     Debug_FreeMessages();
-    Runner_Shutdown();
+    Exception_RunGuarded(Runner_Shutdown);
     Runner_PrepareRestart();
     Runner_ExitCleanup();
   } while (g_state.restart);

@@ -71,11 +71,7 @@ void Run_StartGame() {
   // A missing or failing initialisation function is the game's runtime error, and the game does
   // not start.
   bool initialised = false;
-  try {
-    initialised = Extension_Initialize();
-  } catch (TdBDLException& e) {
-    Exception_HandleUnhandled(&e);
-  }
+  Exception_RunGuarded([&] { initialised = Extension_Initialize(); });
   if (!initialised) {
     Runner_State().running = false;
     return;
@@ -117,11 +113,7 @@ void Run_EndGame() {
   // The extensions' finalisation functions, once the rooms are gone; a missing one is the game's
   // runtime error.
   bool finalised = false;
-  try {
-    finalised = Extension_RunFinalFunctions();
-  } catch (TdBDLException& e) {
-    Exception_HandleUnhandled(&e);
-  }
+  Exception_RunGuarded([&] { finalised = Extension_RunFinalFunctions(); });
   if (!finalised) return;
   // The draw state goes back to the game's start: a restarted game draws with no font, colour,
   // alpha, render state, texture filtering or GUI layer size the ended one left.

@@ -171,37 +171,78 @@ class StonewakeProcess : public testing::Test {
   // routines by code index, and one room holding an instance of `object` only, with the creation
   // code that raises when `creationCode` is set.
   std::string WriteErrorGame(const std::string& object, bool creationCode = false) {
+    return WriteErrorGame(std::vector<std::string>{object}, creationCode, false);
+  }
+  // The same with instances of `placed`, made in that order; with `drawn` they sit on an instance
+  // layer (their Draw events run) and the room's view 0 is on (it has a camera).
+  std::string WriteErrorGame(const std::vector<std::string>& placed, bool creationCode, bool drawn) {
     datafile::DataFileWriter w;
     const char* kRoutines[] = {"bdl_Object_obj_failing_Step_0", "bdl_Object_obj_maker_Step_0",
                                "bdl_Object_obj_broken_Create_0", "bdl_Object_obj_calm_Step_0",
                                "bdl_Object_obj_quiet_Create_0", "bdl_Object_obj_calm_Other_10",
-                               "bdl_RoomCC_rm_errors_0_Create"};
+                               "bdl_RoomCC_rm_errors_0_Create", "bdl_Script_scr_check",
+                               "bdl_Object_obj_layer_begin_Create_0", "bdl_Object_obj_layer_end_Create_0",
+                               "bdl_Object_obj_camera_begin_Create_0", "bdl_Object_obj_camera_update_Create_0",
+                               "bdl_Object_obj_target_left_Draw_0", "bdl_Script_scr_native",
+                               "bdl_Object_obj_layer_native_Create_0", "bdl_Object_obj_native_Step_0",
+                               "bdl_Script_scr_handler", "bdl_Script_scr_handler_fails",
+                               "bdl_Object_obj_handled_Create_0", "bdl_Object_obj_handler_fails_Create_0"};
     for (const char* name : kRoutines) w.AddCode(name);
-    std::vector<datafile::ObjectSpec> objects(5);
-    objects[0].name = "obj_failing";
-    objects[0].events = {{EVENT_STEP, 0, 0}};
-    objects[1].name = "obj_maker";
-    objects[1].events = {{EVENT_STEP, 0, 1}};
-    objects[2].name = "obj_broken";
-    objects[2].events = {{EVENT_CREATE, 0, 2}};
-    objects[3].name = "obj_calm";
-    objects[3].events = {{EVENT_STEP, 0, 3}, {EVENT_OTHER, 10, 5}};
-    objects[4].name = "obj_quiet";
-    objects[4].events = {{EVENT_CREATE, 0, 4}};
-    int32_t placed = -1;
-    for (size_t i = 0; i < objects.size(); ++i)
-      if (objects[i].name == object) placed = int32_t(i);
-    EXPECT_GE(placed, 0) << object;
+    const struct {
+      const char* name;
+      std::vector<datafile::EventSpec> events;
+    } kObjects[] = {
+        {"obj_failing", {{EVENT_STEP, 0, 0}}},
+        {"obj_maker", {{EVENT_STEP, 0, 1}}},
+        {"obj_broken", {{EVENT_CREATE, 0, 2}}},
+        {"obj_calm", {{EVENT_STEP, 0, 3}, {EVENT_OTHER, 10, 5}}},
+        {"obj_quiet", {{EVENT_CREATE, 0, 4}}},
+        {"obj_layer_begin", {{EVENT_CREATE, 0, 8}}},
+        {"obj_layer_end", {{EVENT_CREATE, 0, 9}}},
+        {"obj_camera_begin", {{EVENT_CREATE, 0, 10}}},
+        {"obj_camera_update", {{EVENT_CREATE, 0, 11}}},
+        {"obj_target_left", {{EVENT_DRAW, 0, 12}}},
+        {"obj_layer_native", {{EVENT_CREATE, 0, 14}}},
+        {"obj_native", {{EVENT_STEP, 0, 15}}},
+        {"obj_handled", {{EVENT_CREATE, 0, 18}}},
+        {"obj_handler_fails", {{EVENT_CREATE, 0, 19}}},
+    };
+    std::vector<datafile::ObjectSpec> objects;
+    for (const auto& o : kObjects) {
+      objects.emplace_back();
+      objects.back().name = o.name;
+      objects.back().events = o.events;
+    }
     datafile::AddObjects(w, objects);
+    datafile::AddScripts(w, {{true, "scr_check", 7}, {true, "scr_native", 13}, {true, "scr_handler", 16},
+                             {true, "scr_handler_fails", 17}});
     datafile::RoomSpec room;
     room.name = "rm_errors";
     room.width = room.height = 64;
-    room.instances = {{8, 8, placed, 100001}};  // on no layer: nothing of it is drawn
+    int32_t id = 100000;
+    for (const std::string& name : placed) {
+      int32_t index = -1;
+      for (size_t i = 0; i < objects.size(); ++i)
+        if (objects[i].name == name) index = int32_t(i);
+      EXPECT_GE(index, 0) << name;
+      room.instances.push_back({8, 8, index, ++id});
+    }
     if (creationCode) room.instances[0].creationCode = 6;
+    if (drawn) {
+      datafile::LayerSpec layer;
+      layer.name = "Instances", layer.id = 1, layer.type = 2;
+      for (const auto& instance : room.instances) layer.instances.push_back(instance.id);
+      room.layers = {layer};
+      room.flags = 1;  // views on
+      room.views = {datafile::RoomViewSpec{}};
+      room.views[0].width = room.views[0].height = room.views[0].portWidth = room.views[0].portHeight = 64;
+    }  // (else on no layer: nothing of them is drawn)
     datafile::AddRooms(w, {room});
     w.GeneralInfo().roomOrder = {0};
-    w.GeneralInfo().lastInstanceId = 100001;
-    const std::string path = (dir / (object + ".win")).string();
+    w.GeneralInfo().lastInstanceId = id;
+    std::string file;
+    for (const std::string& name : placed) file += name + "-";
+    const std::string path = (dir / (file + (drawn ? "drawn" : "plain") + ".win")).string();
     EXPECT_TRUE(w.WriteFile(path));
     return path;
   }
@@ -698,6 +739,57 @@ TEST_F(StonewakeProcess, AnUnhandledErrorNamesTheEventAndTheObjectItRanIn) {
       if (p != std::string::npos) from = p + line.size();
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+  }
+}
+
+// An error that the frame loop meets outside any event (a layer's begin or end script, a view
+// camera's begin or update script, the frame draw's check of the surface stack after a Draw event
+// that left a target set, a C++ exception let out where a builtin's would be) ends the game as an
+// event's error does: the error line with its text and the script frames, exit code 1, the
+// temporary folder gone, never an abort. The game's handler takes it when one is set (its result
+// is the exit code), and a handler that raises ends the game with its own error.
+TEST_F(StonewakeProcess, AnErrorOutsideAnEventEndsTheGameAsAnEventsErrorDoes) {
+  const std::string check = "the check failed";
+  const struct {
+    std::vector<std::string> placed;
+    int exitCode;
+    std::string printed;  // in the output, after the error line's start where there is one
+    bool errorLine = true;
+  } kCases[] = {
+      {{"obj_layer_begin"}, 1, check + std::string(92, '#') + "\nbdl_Script_scr_check (line 3)\n"},
+      {{"obj_layer_end"}, 1, check},
+      {{"obj_camera_begin"}, 1, check},
+      {{"obj_camera_update"}, 1, check},
+      {{"obj_target_left"}, 1, "Unbalanced surface stack. You MUST use surface_reset_target() for each set."},
+      {{"obj_layer_native"}, 1, "Internal error: the native one failed"},
+      {{"obj_native"}, 1, "of  Step Event0\nfor object obj_native:\n\n\nOut of memory"},
+      {{"obj_handled", "obj_layer_begin"}, 3, "handled: " + check, false},
+      {{"obj_handled", "obj_failing"}, 3, "handled: " + check, false},
+      {{"obj_handler_fails", "obj_layer_begin"}, 1, "the handler failed"},
+      {{"obj_handler_fails", "obj_failing"}, 1, "the handler failed"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.placed.back() + (c.placed.size() > 1 ? " after " + c.placed.front() : ""));
+    const std::filesystem::path tmp = dir / "tmp";
+    std::filesystem::create_directories(tmp);
+    ProcessResult r = Start({"-noaudio", "-noerrors", "-game", WriteErrorGame(c.placed, false, true)},
+                            {"STONEWAKE_MAX_FRAMES=5", "STONEWAKE_NO_PACING=1", "LSAN_OPTIONS=detect_leaks=0",
+                             "TMPDIR=" + tmp.string()},
+                            SW_ERROR_RUNNER);
+    if (r.out.find("Run_Start\n") == std::string::npos)
+      GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+    EXPECT_EQ(r.err.find("terminate called"), std::string::npos) << r.err;
+    const size_t line = r.out.find("ERROR!!! :: ");
+    if (c.errorLine) {
+      ASSERT_NE(line, std::string::npos) << r.out;
+      EXPECT_NE(r.out.find(c.printed, line), std::string::npos) << r.out;
+    } else {
+      EXPECT_EQ(line, std::string::npos) << r.out;
+      EXPECT_NE(r.out.find(c.printed), std::string::npos) << r.out;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    std::filesystem::remove_all(tmp);
   }
 }
 

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <system_error>
 #include <thread>
 
 #include "platform/system/system.h"
@@ -123,11 +124,15 @@ bool Process_SpawnDetached(const char* const* argv, int* error) {
     if (error) *error = rc;
     return false;
   }
-  // Reaped when it ends, so no zombie is left behind.
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
+  // Reaped when it ends, so no zombie is left behind. (Where the system will not start another
+  // thread, the program still runs: it is left to be reaped when this process ends.)
+  try {
+    std::thread([pid] {
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }).detach();
+  } catch (const std::system_error&) {
+  }
   return true;
 }
 

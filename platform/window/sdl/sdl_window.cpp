@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace plat::window {
@@ -60,22 +61,31 @@ bool Watched(Show show) {
   g_parent = getpid();
   g_tell = tell[1];
   std::atomic<bool> done{false};
-  std::thread watcher([&] {
-    // The box's process by a pidfd, taken as soon as its id comes: it is the child of this
-    // process and not yet awaited then, so the id cannot have passed to another process.
-    int process = -1;
-    while (!done.load()) {
-      pollfd p{tell[0], POLLIN, 0};
-      pid_t id = 0;
-      if (poll(&p, 1, 20) > 0 && read(tell[0], &id, sizeof id) == ssize_t(sizeof id) && process < 0)
-        process = int(syscall(SYS_pidfd_open, id, 0));
-      if (process >= 0 && System_StopRequested()) {
-        syscall(SYS_pidfd_send_signal, process, SIGKILL, nullptr, 0);
-        break;
+  // Without a thread for the watch (the system would start no more), the box shows unwatched.
+  std::thread watcher;
+  try {
+    watcher = std::thread([&] {
+      // The box's process by a pidfd, taken as soon as its id comes: it is the child of this
+      // process and not yet awaited then, so the id cannot have passed to another process.
+      int process = -1;
+      while (!done.load()) {
+        pollfd p{tell[0], POLLIN, 0};
+        pid_t id = 0;
+        if (poll(&p, 1, 20) > 0 && read(tell[0], &id, sizeof id) == ssize_t(sizeof id) && process < 0)
+          process = int(syscall(SYS_pidfd_open, id, 0));
+        if (process >= 0 && System_StopRequested()) {
+          syscall(SYS_pidfd_send_signal, process, SIGKILL, nullptr, 0);
+          break;
+        }
       }
-    }
-    if (process >= 0) close(process);
-  });
+      if (process >= 0) close(process);
+    });
+  } catch (const std::system_error&) {
+    close(tell[0]);
+    close(tell[1]);
+    g_tell = -1;
+    return show();
+  }
   t_showing = true;
   const bool shown = show();
   t_showing = false;

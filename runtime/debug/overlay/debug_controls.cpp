@@ -302,11 +302,7 @@ void DbgButton_RunQueued() {
     result.ConstructUndefined();
     arg.flags = 0;
     arg.ConstructFromDouble(0);
-    try {
-      Code_CallValue(self, self, &result, &fn, 1, &arg);
-    } catch (TdBDLException& e) {
-      Exception_HandleUnhandled(&e);
-    }
+    Exception_RunGuarded([&] { Code_CallValue(self, self, &result, &fn, 1, &arg); });
     RValue::FreeIfOwningNoThrow(result);
     RValue::FreeIfOwningNoThrow(fn);
   }

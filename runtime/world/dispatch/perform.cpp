@@ -47,7 +47,13 @@ void RunEvent(CInstance* self, CInstance* other, CEvent* ev, int32_t type, int32
   // An error raised in the handler (or in a script it calls) names this event and the object
   // whose handler runs; a nested event names itself and gives this one back when it returns.
   ErrorEventScope errors(type, subtype, ev->owner);
-  if (ev->code) ev->Execute(self, other);
+  if (!ev->code) return;
+  try {
+    ev->Execute(self, other);
+  } catch (const std::exception& e) {
+    // What a builtin let out (a standard container without memory) is this event's runtime error.
+    Error_ReportNativeFailure(e);
+  }
 }
 
 // Step 4 and on: the handler of (type, subtype) that `objectIndex` has (its own or inherited).
@@ -78,11 +84,9 @@ void CInstance::PerformEvent(CInstance* other, int32_t objIndex, int32_t type, i
 }
 
 void Perform_EventOfOwnObject(CInstance* self, CEvent* ev, int32_t type, int32_t subtype) {
-  try {
+  Exception_RunGuarded([&] {
     if (MayRun(self, type)) RunEvent(self, self, ev, type, subtype);
-  } catch (TdBDLException& e) {
-    Exception_HandleUnhandled(&e);
-  }
+  });
 }
 
 void Instance_PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
@@ -97,20 +101,13 @@ void Instance_PerformEvent(CInstance* self, CInstance* other, int32_t objectInde
 
 void Perform_Event(CInstance* self, CInstance* other, int32_t type, int32_t subtype) {
   if (!self) return;
-  try {
-    Instance_PerformEvent(self, other, IsInstanceObject(self) ? self->objectIndex : -1, type, subtype);
-  } catch (TdBDLException& e) {
-    Exception_HandleUnhandled(&e);
-  }
+  Exception_RunGuarded(
+      [&] { Instance_PerformEvent(self, other, IsInstanceObject(self) ? self->objectIndex : -1, type, subtype); });
 }
 
 void Perform_Event_Object(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
   if (!self) return;
-  try {
-    RunObjectEvent(self, other, objectIndex, type, subtype);
-  } catch (TdBDLException& e) {
-    Exception_HandleUnhandled(&e);
-  }
+  Exception_RunGuarded([&] { RunObjectEvent(self, other, objectIndex, type, subtype); });
 }
 
 void Perform_Event_All(int32_t type, int32_t subtype) {

@@ -42,11 +42,7 @@ void RunCode(CInstance* self, CCode* code) {
   RValue result;
   result.v64 = 0;
   result.ConstructUndefined();
-  try {
-    Code_Execute(self, self, code, &result, 0);
-  } catch (TdBDLException& e) {
-    Exception_HandleUnhandled(&e);
-  }
+  Exception_RunGuarded([&] { Code_Execute(self, self, code, &result, 0); });
   RValue::FreeIfOwning(result);
 }
 

@@ -9,29 +9,55 @@
 //     failed" itself.
 //   6 the creation code of a placed obj_quiet: raises "the creation code failed" after the
 //     instance's Create.
+// The errors the frame loop meets outside any event, each set up by a Create (the scripts are
+// script assets, so that the frame loop calls them by their index, as a game's):
+//   7 scr_check as a script asset (raises "the check failed").
+//   8, 9 obj_layer_begin, obj_layer_end: a new layer's begin or end script is scr_check.
+//   10, 11 obj_camera_begin, obj_camera_update: view 0's camera's begin or update script is
+//     scr_check.
+//   12 obj_target_left's Draw: sets a new surface as the target and leaves it set.
+//   13 scr_native: lets out a C++ exception, std::length_error("the native one failed"), as a
+//     builtin's standard container might; 14 obj_layer_native: a new layer's begin script is
+//     scr_native.
+//   15 obj_native's Step: lets out std::bad_alloc itself.
+//   16 scr_handler (the game's unhandled-error handler): prints "handled: " and the error's
+//     message, and gives 3; 17 scr_handler_fails raises "the handler failed".
+//   18, 19 obj_handled, obj_handler_fails: their Create sets scr_handler or scr_handler_fails as
+//     the handler (placed before the object whose error it is to handle).
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/routine.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/objects/object_services.h"
 #include "runtime/shell/startup.h"
 
 namespace {
 
-// A builtin called by name with number or text arguments; its result is dropped.
-void Call(CInstance* self, CInstance* other, const char* name, std::vector<RValue> args) {
+// A builtin called by name with number or text arguments; its result as a number (-1 when it is
+// not one).
+double Call(CInstance* self, CInstance* other, const char* name, std::vector<RValue> args) {
   int id = -1;
   if (!BuiltinFunction_Find(name, &id) || id < 0) {
     Error_Report("no builtin %s", name);
-    return;
+    return -1;
   }
   std::vector<RValue*> argv;
   for (RValue& a : args) argv.push_back(&a);
   RValue result;
   result.ConstructUndefined();
   Code_CallBuiltin(self, other, &result, int(argv.size()), id, argv.data());
+  const uint32_t kind = result.Kind();
+  const double number = kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_REF ||
+                                kind == VALUE_BOOL
+                            ? result.AsReal()
+                            : -1;
   RValue::FreeIfOwning(result);
+  return number;
 }
 
 RValue Number(double d) {
@@ -111,6 +137,82 @@ void PlacedQuietCreationCode(CInstance*, CInstance*) {
   Error_Report("the creation code failed");
 }
 
+// A new layer's begin or end script, or view 0's camera's begin or update script, is `script`.
+void SetLayerScript(CInstance* self, const char* setter, const char* script) {
+  const double layer = Call(self, self, "layer_create", {Number(0)});
+  Call(self, self, setter, {Number(layer), Number(ObjectIndex(self, script))});
+}
+void SetCameraScript(CInstance* self, const char* setter) {
+  const double camera = Call(self, self, "view_get_camera", {Number(0)});
+  Call(self, self, setter, {Number(camera), Number(ObjectIndex(self, "scr_check"))});
+}
+
+void LayerBeginCreate(CInstance* self, CInstance*) {
+  BDL_EVENT("bdl_Object_obj_layer_begin_Create_0");
+  SetLayerScript(self, "layer_script_begin", "scr_check");
+}
+void LayerEndCreate(CInstance* self, CInstance*) {
+  BDL_EVENT("bdl_Object_obj_layer_end_Create_0");
+  SetLayerScript(self, "layer_script_end", "scr_check");
+}
+void CameraBeginCreate(CInstance* self, CInstance*) {
+  BDL_EVENT("bdl_Object_obj_camera_begin_Create_0");
+  SetCameraScript(self, "camera_set_begin_script");
+}
+void CameraUpdateCreate(CInstance* self, CInstance*) {
+  BDL_EVENT("bdl_Object_obj_camera_update_Create_0");
+  SetCameraScript(self, "camera_set_update_script");
+}
+
+void TargetLeftDraw(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_target_left_Draw_0");
+  const double surface = Call(self, other, "surface_create", {Number(64), Number(64)});
+  Call(self, other, "surface_set_target", {Number(surface)});
+}
+
+RValue& ScrNative(CInstance*, CInstance*, RValue& result, int, RValue**) {
+  BDL_SCRIPT("bdl_Script_scr_native", 1);
+  throw std::length_error("the native one failed");
+}
+void LayerNativeCreate(CInstance* self, CInstance*) {
+  BDL_EVENT("bdl_Object_obj_layer_native_Create_0");
+  SetLayerScript(self, "layer_script_begin", "scr_native");
+}
+void NativeStep(CInstance*, CInstance*) {
+  BDL_EVENT("bdl_Object_obj_native_Step_0");
+  throw std::bad_alloc();
+}
+
+RValue& ScrHandler(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_handler", 1);
+  RValue message;
+  message.ConstructUndefined();
+  if (argc > 0 && argv[0]->Kind() == VALUE_OBJECT) Objects().getMember(argv[0]->pObj, "message", &message);
+  const std::string text = std::string("handled: ") + (message.Kind() == VALUE_STRING ? RValue::GetString(message) : "?");
+  RValue::FreeIfOwning(message);
+  Call(self, other, "show_debug_message", {Text(text.c_str())});
+  result.ConstructFromDouble(3);
+  return result;
+}
+RValue& ScrHandlerFails(CInstance*, CInstance*, RValue& result, int, RValue**) {
+  BDL_SCRIPT("bdl_Script_scr_handler_fails", 1);
+  Error_Report("the handler failed");
+  return result;
+}
+void HandledCreate(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_handled_Create_0");
+  Call(self, other, "exception_unhandled_handler", {Number(ObjectIndex(self, "scr_handler"))});
+}
+void HandlerFailsCreate(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_handler_fails_Create_0");
+  Call(self, other, "exception_unhandled_handler", {Number(ObjectIndex(self, "scr_handler_fails"))});
+}
+
+template <typename F>
+GeneratedFunction Routine(const char* name, F* routine) {
+  return GeneratedFunction{name, reinterpret_cast<void*>(routine), nullptr};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,7 +224,20 @@ int main(int argc, char** argv) {
                    GeneratedFunction{"bdl_Object_obj_quiet_Create_0", reinterpret_cast<void*>(QuietCreate), nullptr},
                    GeneratedFunction{"bdl_Object_obj_calm_Other_10", reinterpret_cast<void*>(CalmUser0), nullptr},
                    GeneratedFunction{"bdl_RoomCC_rm_errors_0_Create", reinterpret_cast<void*>(PlacedQuietCreationCode),
-                                     nullptr}};
+                                     nullptr},
+                   Routine("bdl_Script_scr_check", ScrCheck),
+                   Routine("bdl_Object_obj_layer_begin_Create_0", LayerBeginCreate),
+                   Routine("bdl_Object_obj_layer_end_Create_0", LayerEndCreate),
+                   Routine("bdl_Object_obj_camera_begin_Create_0", CameraBeginCreate),
+                   Routine("bdl_Object_obj_camera_update_Create_0", CameraUpdateCreate),
+                   Routine("bdl_Object_obj_target_left_Draw_0", TargetLeftDraw),
+                   Routine("bdl_Script_scr_native", ScrNative),
+                   Routine("bdl_Object_obj_layer_native_Create_0", LayerNativeCreate),
+                   Routine("bdl_Object_obj_native_Step_0", NativeStep),
+                   Routine("bdl_Script_scr_handler", ScrHandler),
+                   Routine("bdl_Script_scr_handler_fails", ScrHandlerFails),
+                   Routine("bdl_Object_obj_handled_Create_0", HandledCreate),
+                   Routine("bdl_Object_obj_handler_fails_Create_0", HandlerFailsCreate)};
   Startup_SetGameCode(std::move(code));
   return Startup_Main(argc, argv);
 }
