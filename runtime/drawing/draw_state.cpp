@@ -1,6 +1,11 @@
 #include "runtime/drawing/draw_state.h"
 
+#include <memory>
+
 #include "runtime/core/metered_creations.h"
+#include "runtime/drawing/matrix_stack.h"
+#include "runtime/graphics/graphics_state_keep.h"
+#include "runtime/world/cameras/camera.h"
 #include "runtime/fonts/text.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/surfaces/surface.h"
@@ -31,6 +36,26 @@ void Drawing_KeepStartColour() { g_startColour = Graphics_GetColour() & 0xFFFFFF
 void Drawing_ResetTextAndColour() {
   Text_ResetState();
   Graphics_SetColour(g_startColour);
+}
+
+std::function<void()> Drawing_KeepState() {
+  auto graphics = std::make_shared<GraphicsStateKeep>();
+  std::function<void()> matrices = MatrixStack_Keep();
+  const CCamera* active = CCameraManager::GetActive();
+  return [graphics, matrices, font = Text_GetFont(), halign = Text_GetHAlign(), valign = Text_GetVAlign(),
+          camera = active ? active->id : -1, cornerId = g_ShaderCornerId, drawEvents = World_DrawEventsEnabled(),
+          switches = Sprite_DrawSwitches()] {
+    graphics->Restore();
+    matrices();
+    if (Text_GetFont() != font) Text_SetFont(font);
+    Text_SetHAlign(halign);
+    Text_SetVAlign(valign);
+    const CCamera* now = CCameraManager::GetActive();
+    if ((now ? now->id : -1) != camera) CCameraManager::SetActive(camera);
+    g_ShaderCornerId = cornerId;
+    World_SetDrawEventsEnabled(drawEvents);
+    Sprite_DrawSwitches() = switches;
+  };
 }
 
 void Drawing_ReportHeld(MeteredCensus& census) {

@@ -5,6 +5,7 @@
 // runtime/world/dispatch/draw_switch.h). Main thread only.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 // Game start: draw colour white with alpha 255, circle precision 24, no user primitive, the
 // default font with left/top alignment, corner ids off, the switches at their defaults.
@@ -20,6 +21,13 @@ void Drawing_KeepStartColour();
 // alignment, the start colour with alpha 255, no user primitive. Nothing the last run drew with
 // carries into the next.
 void Drawing_ResetTextAndColour();
+// What puts the whole draw state back as it is now, for a caller that must leave it as it found
+// it (a debugger's code run, which may change any of it outside a draw event and leave it so):
+// the graphics state (runtime/graphics/graphics_state_keep.h: targets, GPU states and their
+// stack, shader, colour and alpha, matrices and view, lights), the font and the alignment, the
+// scripts' matrix stack, the active camera, the corner ids, the Draw events' switch and the
+// sprite draw switches. Until it is called, the surfaces it holds as targets stay unfreeable.
+std::function<void()> Drawing_KeepState();
 // Tells the census of a failed debugger run what the draw state names: the font drawn with and
 // the surfaces made by the run that are drawn to (a current or saved target, the application
 // surface) (runtime/core/metered_creations.h).

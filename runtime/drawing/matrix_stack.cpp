@@ -1,5 +1,10 @@
 #include "runtime/drawing/matrix_stack.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <memory>
+
 namespace {
 Matrix44 g_matrixSlots[kMatrixStackSlots];
 int32_t g_matrixTop = 0;
@@ -27,4 +32,13 @@ void MatrixStack_SetTop(const Matrix44& m) { g_matrixSlots[g_matrixTop] = m; }
 
 void MatrixStack_Pop() {
   if (--g_matrixTop < 0) MatrixStack_Clear();
+}
+
+std::function<void()> MatrixStack_Keep() {
+  auto slots = std::make_shared<std::array<Matrix44, kMatrixStackSlots>>();
+  std::copy(std::begin(g_matrixSlots), std::end(g_matrixSlots), slots->begin());
+  return [slots, top = g_matrixTop] {
+    std::copy(slots->begin(), slots->end(), std::begin(g_matrixSlots));
+    g_matrixTop = top;
+  };
 }

@@ -4,6 +4,7 @@
 // scripts apply its top with matrix_set. Process-wide, main thread only, kept across rooms.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "runtime/graphics/matrix.h"
 
@@ -22,3 +23,6 @@ void MatrixStack_MultiplyPrevious(const Matrix44& m);
 void MatrixStack_SetTop(const Matrix44& m);
 // Lowers the top index; below the base the stack is cleared.
 void MatrixStack_Pop();
+// What puts the stack back (its slots and top) as it is now, for a caller that must leave it as
+// it found it (Drawing_KeepState, runtime/drawing/draw_state.h).
+std::function<void()> MatrixStack_Keep();

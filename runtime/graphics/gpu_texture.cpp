@@ -12,6 +12,7 @@
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
 #include "runtime/graphics/display.h"
+#include "runtime/graphics/graphics_state_keep.h"
 #include "runtime/graphics/images/image_decode.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/state_manager.h"
@@ -86,11 +87,7 @@ constexpr int32_t kLargestTexture = 16384;
 GPUTexture* g_first = nullptr;  // the list of all textures, newest first
 int32_t g_maxSize = 2048;
 
-struct TargetEntry {
-  GPUTexture* colour[4];
-  GPUTexture* depth;
-};
-TargetEntry g_targets[RT_STACK_ENTRIES];
+RenderTargetEntry g_targets[RT_STACK_ENTRIES];
 int g_top = 0;
 
 GPUTexture* g_stage[8];  // what the back end bound to each pixel-shader stage
@@ -360,14 +357,16 @@ GPUTexture* GPUTexture_CreateFromImage(const uint8_t* image, uint32_t length, Te
 void GPUTexture_Free(GPUTexture* t) {
   if (!t) return;
   if (t != ScreenTexture) {
-    for (int e = 0; e <= g_top; ++e)
-      for (GPUTexture* c : g_targets[e].colour)
-        if (c == t) {
-          Error_Report("Cannot free this surface - call surface_reset_target before calling surface_free\n");
-          return;
-        }
+    bool target = GraphicsStateKeep_HoldsTarget(t);
+    for (int e = 0; e <= g_top && !target; ++e)
+      for (GPUTexture* c : g_targets[e].colour) target = target || c == t;
+    if (target) {
+      Error_Report("Cannot free this surface - call surface_reset_target before calling surface_free\n");
+      return;
+    }
   }
   RenderStateManager::ForgetTexture(t);
+  GraphicsStateKeep_ForgetTexture(t);
   VertexBuilder_ForgetTexture(t);
   ForgetInTargets(t);
   for (int s = 0; s < 8; ++s) {
@@ -742,7 +741,7 @@ bool RenderTargetStack_SetTarget(int slot, GPUTexture* t) {
 
 void RenderTargetStack_Apply() {
   if (!g_Display.device) return;
-  const TargetEntry& e = g_targets[g_top];
+  const RenderTargetEntry& e = g_targets[g_top];
   plat::gpu::RenderTargetView* views[4] = {};
   bool any = false;
   for (int i = 0; i < 4; ++i) {
@@ -766,6 +765,25 @@ GPUTexture* RenderTargetStack_GetTarget(int slot) {
 }
 GPUTexture* RenderTargetStack_GetDepth() { return g_targets[g_top].depth; }
 int RenderTargetStack_Top() { return g_top; }
+bool RenderTargetStackState::Holds(const GPUTexture* texture) const {
+  for (int e = 0; e <= top && e < RT_STACK_ENTRIES; ++e)
+    for (const GPUTexture* c : entries[e].colour)
+      if (c == texture) return true;
+  return false;
+}
+
+void RenderTargetStack_Save(RenderTargetStackState* out) {
+  memcpy(out->entries, g_targets, sizeof g_targets);
+  out->top = g_top;
+}
+
+void RenderTargetStack_Restore(const RenderTargetStackState& saved) {
+  VertexBuilder_Flush();
+  memcpy(g_targets, saved.entries, sizeof g_targets);
+  g_top = saved.top;
+  RenderTargetStack_Apply();
+}
+
 void RenderTargetStack_Reset() {
   memset(g_targets, 0, sizeof g_targets);
   g_top = 0;

@@ -131,6 +131,21 @@ int64_t& Graphics_TextureBindCount();
 
 // ---- render-target stack: 9 entries of four colour targets and a depth target ----
 enum { RT_STACK_ENTRIES = 9 };
+struct RenderTargetEntry {
+  GPUTexture* colour[4];
+  GPUTexture* depth;
+};
+// The stack as one value, for a caller that must leave it as it found it
+// (runtime/graphics/graphics_state_keep.h, which keeps what it names from being freed).
+struct RenderTargetStackState {
+  RenderTargetEntry entries[RT_STACK_ENTRIES];
+  int top;
+  // Whether the texture is a colour target of an entry up to the top.
+  bool Holds(const GPUTexture* texture) const;
+};
+void RenderTargetStack_Save(RenderTargetStackState* out);
+// Puts the saved stack back and binds its top's targets (what was drawn before is drawn first).
+void RenderTargetStack_Restore(const RenderTargetStackState& saved);
 bool RenderTargetStack_Push();
 bool RenderTargetStack_Pop();
 bool RenderTargetStack_SetTarget(int slot, GPUTexture* texture);

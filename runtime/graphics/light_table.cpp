@@ -29,6 +29,8 @@ void LightTable_Reset() {
   for (int i = 0; i < 8; ++i) StateManager_SetLight(i, GraphicsLight{});
 }
 
+void LightTable_Set(const LightTable& table) { g_lightTable = table; }
+
 void LightTable_DefineDirection(int32_t index, float dx, float dy, float dz, uint32_t colour) {
   if (index < 0 || index > 7) return;
   // A zero direction divides by zero, as the default shading would: the values are then not finite.

@@ -19,6 +19,8 @@ const LightTable& LightTable_Get();
 // Back to the start values (all lights off and zero, ambient 0xFFFFFFFF, lighting off), the
 // default shading's lights with them.
 void LightTable_Reset();
+// The table as it was copied (its lights' default shading is the state manager's to put back).
+void LightTable_Set(const LightTable& table);
 
 // Indices outside 0-7 change nothing (the builtins report them first). Light colours are
 // 0x00BBGGRR and are taken with an opaque alpha byte.

@@ -1,7 +1,10 @@
 #include "runtime/graphics/primitives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "runtime/code/error.h"
 #include "runtime/graphics/gpu_texture.h"
@@ -131,6 +134,29 @@ void Graphics_ResetDrawState() {
   g_prim.texture = -1;
   g_prim.entry = nullptr;
   g_prim.count = 0;
+}
+
+std::function<void()> Graphics_KeepDrawState() {
+  struct Kept {
+    uint32_t colour;
+    int32_t alpha, precision;
+    int32_t kind, texture;
+    const TexturePageEntry* entry;
+    float pageWidth, pageHeight;
+    std::vector<Vertex24> vertices;  // the user primitive's, up to its count
+  };
+  auto kept = std::make_shared<Kept>(Kept{g_colour, g_alpha, g_precision, g_prim.kind, g_prim.texture, g_prim.entry,
+                                          g_prim.pageWidth, g_prim.pageHeight,
+                                          std::vector<Vertex24>(g_prim.vertices, g_prim.vertices + g_prim.count)});
+  return [kept] {
+    g_colour = kept->colour;
+    g_alpha = kept->alpha;
+    if (g_precision != kept->precision) BuildCircleTable(kept->precision);
+    g_prim.kind = kept->kind, g_prim.texture = kept->texture, g_prim.entry = kept->entry;
+    g_prim.pageWidth = kept->pageWidth, g_prim.pageHeight = kept->pageHeight;
+    g_prim.count = int32_t(kept->vertices.size());
+    std::copy(kept->vertices.begin(), kept->vertices.end(), g_prim.vertices);
+  };
 }
 
 void Graphics_CreateWhitePage() {

@@ -8,6 +8,7 @@
 // alpha. Main thread only.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "runtime/graphics/colour.h"
 
@@ -28,6 +29,10 @@ int32_t Graphics_GetCirclePrecision();
 void Graphics_InitCircleTable();
 // Start values of the draw state (opaque black, alpha 255, precision 24, no user primitive).
 void Graphics_ResetDrawState();
+// What puts that draw state back (the colour with its alpha, the circle precision and the user
+// primitive being built) as it is now, for a caller that must leave it as it found it
+// (runtime/graphics/graphics_state_keep.h).
+std::function<void()> Graphics_KeepDrawState();
 
 // The white texture page: a 1x1 page of one opaque white pixel (made by graphics start).
 void Graphics_CreateWhitePage();

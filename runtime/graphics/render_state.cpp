@@ -13,12 +13,6 @@ int32_t g_BaseTextureStage = 0;
 
 namespace {
 
-struct StackEntry {
-  int32_t render[RS_COUNT];
-  int32_t sampler[RS_STAGES][RS_SAMPLER_STATES];
-  GPUTexture* textures[RS_STAGES];
-};
-
 struct Manager {
   uint64_t renderDirty;
   uint64_t samplerDirty[2];
@@ -28,7 +22,7 @@ struct Manager {
   int32_t render[RS_COUNT];
   int32_t sampler[RS_STAGES][RS_SAMPLER_STATES];
   uint64_t anyDirty;
-  StackEntry stack[RS_STACK_SIZE];
+  RenderStateRecord stack[RS_STACK_SIZE];
   int32_t depth;
 };
 Manager g_rsm;
@@ -165,7 +159,7 @@ void RenderStateManager::Flush() {
 }
 
 void RenderStateManager::PushState() {
-  StackEntry& e = g_rsm.stack[g_rsm.depth];
+  RenderStateRecord& e = g_rsm.stack[g_rsm.depth];
   memcpy(e.render, g_rsm.render, sizeof e.render);
   memcpy(e.sampler, g_rsm.sampler, sizeof e.sampler);
   memcpy(e.textures, g_rsm.stageTextures, sizeof e.textures);
@@ -180,7 +174,7 @@ void RenderStateManager::PopState(bool restoreTextures) {
     --g_rsm.depth;
   else
     DebugConsole().Output("Attempting to drop below bottom of GPU state stack\n");
-  const StackEntry& e = g_rsm.stack[g_rsm.depth];
+  const RenderStateRecord& e = g_rsm.stack[g_rsm.depth];
   for (int k = 0; k < RS_COUNT; ++k)
     if (e.render[k] != g_rsm.render[k]) SetRender(k, e.render[k]);
   for (int s = 0; s < RS_STAGES; ++s)
@@ -226,6 +220,35 @@ uint64_t RenderStateManager::SamplerDirtyMask(int word) {
   return (word == 0 || word == 1) ? g_rsm.samplerDirty[word] : 0;
 }
 int RenderStateManager::StackDepth() { return g_rsm.depth; }
+
+void RenderStateSaved::ForgetTexture(const GPUTexture* t) {
+  for (GPUTexture*& s : current.textures)
+    if (s == t) s = nullptr;
+  for (RenderStateRecord& e : stack)
+    for (GPUTexture*& s : e.textures)
+      if (s == t) s = nullptr;
+}
+
+void RenderStateManager::Save(RenderStateSaved* out) {
+  memcpy(out->current.render, g_rsm.render, sizeof g_rsm.render);
+  memcpy(out->current.sampler, g_rsm.sampler, sizeof g_rsm.sampler);
+  memcpy(out->current.textures, g_rsm.stageTextures, sizeof g_rsm.stageTextures);
+  memcpy(out->stack, g_rsm.stack, sizeof g_rsm.stack);
+  out->depth = g_rsm.depth;
+}
+
+void RenderStateManager::Restore(const RenderStateSaved& saved) {
+  for (int k = 0; k < RS_COUNT; ++k) SetRender(k, saved.current.render[k]);
+  for (int s = 0; s < RS_STAGES; ++s)
+    for (int i = 0; i < RS_SAMPLER_STATES; ++i) SetSampler(s, i, saved.current.sampler[s][i]);
+  for (int s = 0; s < RS_STAGES; ++s)
+    if (g_rsm.stageTextures[s] != saved.current.textures[s]) {
+      VertexBuilder_Flush();
+      Graphics_SetTexture(s, saved.current.textures[s]);
+    }
+  memcpy(g_rsm.stack, saved.stack, sizeof g_rsm.stack);
+  g_rsm.depth = saved.depth;
+}
 
 void Graphics_SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
   if (!g_Display.device) return;

@@ -25,6 +25,23 @@ enum {
   SS_MINMIP = 5, SS_MAXMIP = 6, SS_MIPBIAS = 7, SS_MAXANISO = 8, SS_MIPENABLE = 9,
 };
 
+// The states a draw is made with, and an entry of the GPU state stack: the render states, the
+// sampler states of each stage and the texture bound to each stage.
+struct RenderStateRecord {
+  int32_t render[RS_COUNT];
+  int32_t sampler[RS_STAGES][RS_SAMPLER_STATES];
+  GPUTexture* textures[RS_STAGES];
+};
+// The whole record with its stack, for a caller that must leave it as it found it
+// (runtime/graphics/graphics_state_keep.h).
+struct RenderStateSaved {
+  RenderStateRecord current;
+  RenderStateRecord stack[RS_STACK_SIZE];
+  int32_t depth;
+  // A texture that is freed is forgotten here as in the live record.
+  void ForgetTexture(const GPUTexture* texture);
+};
+
 class RenderStateManager {
  public:
   static void SetDefaults();
@@ -50,6 +67,10 @@ class RenderStateManager {
   static uint64_t RenderDirtyMask();
   static uint64_t SamplerDirtyMask(int word);
   static int StackDepth();
+  static void Save(RenderStateSaved* out);
+  // The saved states become the current ones (sent to the device with the next draw, as any
+  // change is) and the saved stack the stack; the stage textures are bound again.
+  static void Restore(const RenderStateSaved& saved);
 };
 
 // Float render and sampler states hold the bits of an f32.

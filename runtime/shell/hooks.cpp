@@ -225,6 +225,7 @@ void Startup_InstallHooks() {
   VM_Hooks() = VMHooks{};
   Debug_InstallInterpreterHooks();
   VM_Hooks().callExtension = Extension_CallFunction;  // code indices above 500000
+  VM_Hooks().keepDrawState = Drawing_KeepState;  // a watch leaves the draw state as it found it
 
   // The particle systems' elements live on the current room's layers and the layers' effect
   // systems (the world's).

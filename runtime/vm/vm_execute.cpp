@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <new>
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
@@ -1032,6 +1034,18 @@ bool VM_RunDebugBounded(CCode* code, CInstance* self, CInstance* other, TdObject
                                       : std::min(transfers, enclosing);
   // Its time and memory, within what an enclosing run has left of its own.
   const DebugRunBounds enclosingRun = g_debugRun;
+  // The draw state as the game left it, put back once the run has ended.
+  std::function<void()> putBackDrawState;
+  if (!enclosingRun.active && g_hooks.keepDrawState) {
+    try {
+      putBackDrawState = g_hooks.keepDrawState();
+    } catch (const std::bad_alloc&) {
+      // Without memory to keep it, the run does not start: it could not leave the state as it is.
+      result->ConstructUndefined();
+      if (spent) *spent = VMDebugSpent{};
+      return false;
+    }
+  }
   if (!enclosingRun.active) MemoryManager_StartMeter(UINT64_MAX, DebugMeterPassed);
   const uint64_t bytesBefore = MemoryManager_MeteredBytes();
   DebugRunBounds run;
@@ -1099,6 +1113,8 @@ bool VM_RunDebugBounded(CCode* code, CInstance* self, CInstance* other, TdObject
   } else {
     MemoryManager_StopMeter();
   }
+  // The draw state first, so that a target the run set and left is not taken for a name of it.
+  if (putBackDrawState) putBackDrawState();
   // A failed run leaves nothing it made in the runtime's tables but what the game names (which
   // stays, as had the run succeeded); what one inside another made waits for the enclosing
   // run's end.

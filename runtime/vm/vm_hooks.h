@@ -4,6 +4,7 @@
 // the clock at the runtime's one clock.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "runtime/core/timing.h"
 #include "runtime/core/value.h"
@@ -27,6 +28,10 @@ struct VMHooks {
                         RValue* result) = nullptr;
   // The microsecond clock the debug loop services the debugger by.
   int64_t (*timeMicroseconds)() = Timing_Time;
+  // What puts the draw state back as it is now (targets, GPU states, shader, colour, font,
+  // matrices, ...): a debugger's code run (the outermost, VM_RunDebugBounded) takes it before it
+  // starts and calls it once it has ended, however it ended, before what it made is taken back.
+  std::function<void()> (*keepDrawState)() = nullptr;
 };
 VMHooks& VM_Hooks();
 

@@ -67,8 +67,10 @@ class StonewakeDebugServer : public testing::Test {
   bool Start(const std::vector<std::string>& environment = {}) {
     m_port = uint16_t(Loopback_FreePort());
     const std::string log = (m_dir / "frames.txt").string();
+    std::filesystem::create_directories(TemporaryFolder());
     std::vector<std::string> env{"DISPLAY=", "WAYLAND_DISPLAY=", "LSAN_OPTIONS=detect_leaks=0",
-                                 "STONEWAKE_FRAME_LOG=" + log, "STONEWAKE_MAX_FRAMES=100000"};
+                                 "STONEWAKE_FRAME_LOG=" + log, "STONEWAKE_MAX_FRAMES=100000",
+                                 "TMPDIR=" + TemporaryFolder()};
     env.insert(env.end(), environment.begin(), environment.end());
     m_pid = Test_SpawnProcess({SW_STONEWAKE, "-noaudio", "-debugserver", std::to_string(m_port), "-game",
                                SW_GAME_DATA_FILE},
@@ -150,6 +152,18 @@ class StonewakeDebugServer : public testing::Test {
     }
     return false;
   }
+  // The wait status of the game once it has ended by itself (-1 past the hang guard, when it is
+  // stopped).
+  int EndedStatus() {
+    for (int i = 0; i < kTestHangSeconds * 10 && m_pid; ++i) {
+      if (waitpid(m_pid, &m_status, WNOHANG) == m_pid) m_pid = 0;
+      else usleep(100 * 1000);
+    }
+    if (!m_pid) return m_status;
+    Stop();
+    return -1;
+  }
+  std::string TemporaryFolder() const { return (m_dir / "tmp").string(); }
   // The game's resident memory in MiB (0 once it has ended).
   double ResidentMiB() const {
     const long kb = m_pid ? Test_ProcStatusKb(m_pid, "VmRSS") : -1;
@@ -565,6 +579,120 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheInventoryNamingItsOwnList) {
     EXPECT_EQ(Console().find("ERROR"), std::string::npos) << Console();
     if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
     Stop();
+  }
+}
+
+// A watch's program text that calls the builtin with number arguments (after what `inner` left on
+// the stack, its first argument) and leaves its result on the stack.
+std::string CallText(const std::string& name, const std::vector<double>& args, const std::string& inner = "") {
+  std::string text;
+  for (size_t i = args.size(); i-- > 0;) text += "push.d " + std::to_string(args[i]) + "\nconv.d.v\n";
+  text += inner;
+  return text + "call.i " + name + " " + std::to_string(args.size() + (inner.empty() ? 0 : 1)) + "\n";
+}
+
+// A watch leaves the draw state as it found it, whether it succeeded or failed: one that sets a
+// surface target (or two) and leaves it set, pushes a GPU state and changes it, or changes the
+// blend, the colour, the alpha, the font, the alignment, the fog, the texture filter or the world
+// matrix, or pushes onto the scripts' matrix stack, and the game plays on without an error (the
+// frame draw's check of the surface stack included), and the next watch reads what was current
+// before. Forty watches that each push a GPU state do not fill the state stack.
+TEST_F(StonewakeDebugServer, AWatchLeavesTheDrawStateAsItFoundIt) {
+  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  std::unique_ptr<Connection> debugger = Debugger();
+  const std::string newSurface = CallText("surface_create", {64, 64});
+  const std::string matrix = CallText("matrix_build", {10, 20, 0, 0, 0, 45, 2, 2, 1});
+  // A reading as text (a bool's answer would not show its value).
+  const auto reading = [](const std::string& name, const std::vector<double>& args = {}) {
+    return CallText("string", {}, CallText(name, args));
+  };
+  const struct {
+    const char* what;
+    std::string change;  // leaves its result on the stack
+    std::string read;    // the reading, as text
+  } kRows[] = {
+      {"a target set", CallText("surface_set_target", {}, newSurface), reading("surface_get_target")},
+      {"two targets set", CallText("surface_set_target", {}, newSurface) + "popz.v\n" +
+                              CallText("surface_set_target", {}, newSurface),
+       reading("surface_get_target")},
+      {"a GPU state pushed and changed", CallText("gpu_push_state", {}) + "popz.v\n" + CallText("gpu_set_blendenable", {0}),
+       reading("gpu_get_blendenable")},
+      {"the blend mode", CallText("gpu_set_blendmode", {1}), reading("gpu_get_blendmode")},
+      {"the colour", CallText("draw_set_colour", {255}), reading("draw_get_colour")},
+      {"the alpha", CallText("draw_set_alpha", {0.25}), reading("draw_get_alpha")},
+      {"the font", CallText("draw_set_font", {0}), reading("draw_get_font")},
+      {"the alignment", CallText("draw_set_halign", {1}), reading("draw_get_halign")},
+      {"the fog", CallText("gpu_set_fog", {1, 255, 0, 100}), reading("gpu_get_fog")},
+      {"the texture filter", CallText("gpu_set_texfilter", {1}), reading("gpu_get_texfilter")},
+      {"the world matrix", matrix + "push.d 2\nconv.d.v\ncall.i matrix_set 2\n",
+       reading("matrix_get", {2})},
+      {"the matrix stack", matrix + "call.i matrix_stack_push 1\n", reading("matrix_stack_is_empty")},
+  };
+  const std::pair<const char*, const char*> kEnds[] = {
+      {"succeeded", "ret.v"}, {"refused", kFailures[0].second}, {"thrown", kFailures[1].second}};
+  for (const auto& row : kRows) {
+    for (const auto& [how, end] : kEnds) {
+      SCOPED_TRACE(std::string(row.what) + ", " + how);
+      const std::string before = Answer(*debugger, row.read + "ret.v");
+      ASSERT_NE(before, "Unable to evaluate");
+      const std::string answer = Answer(*debugger, row.change + (std::string(how) == "succeeded" ? "" : "popz.v\n") + end);
+      EXPECT_EQ(answer == "Unable to evaluate", std::string(how) != "succeeded") << answer;
+      // (A frame at least, with its draw, between the change and the reading.)
+      EXPECT_TRUE(RunsOn(1)) << "the game ended";
+      EXPECT_EQ(Answer(*debugger, row.read + "ret.v"), before);
+    }
+  }
+  for (int i = 0; i < 40; ++i) Answer(*debugger, CallText("gpu_push_state", {}) + "ret.v");
+  EXPECT_TRUE(RunsOn(120)) << "the game ended";
+  EXPECT_TRUE(EndedCleanly());
+  EXPECT_EQ(Console().find("ERROR"), std::string::npos) << Console();
+  EXPECT_EQ(Console().find("GPU state stack has run out of space"), std::string::npos) << Console();
+  if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
+}
+
+// A game script that the frame loop calls outside any event and that raises (scr_addcommas
+// with no argument: "round argument 1 incorrect type"), set through the link as a new layer's
+// begin or end script or as the view camera's begin or update script, ends the game as an
+// event's error does: the error line, exit status 1, the temporary folder removed, no abort. With
+// a handler set that raises in turn (the same script, given the error's struct as its value and
+// nothing as its separator), the line is the handler's own error.
+TEST_F(StonewakeDebugServer, AnErrorOfAScriptTheFrameLoopCallsEndsTheGameWithItsLine) {
+  // (A script is set by its index as a number, as the game's own code gives it.)
+  const std::string script = "push.ds \"scr_addcommas\"\nconv.ds.v\ncall.i asset_get_index 1\ncall.i real 1\n";
+  const std::string layer = CallText("layer_create", {0});
+  const std::string camera = CallText("view_get_camera", {0});
+  const std::string unrounded = "round argument 1 incorrect type";
+  const struct {
+    const char* what;
+    std::string watch;
+    std::string error;  // in the error line
+    bool handler = false;
+  } kCases[] = {
+      {"layer begin script", script + layer + "call.i layer_script_begin 2\nret.v", unrounded},
+      {"layer end script", script + layer + "call.i layer_script_end 2\nret.v", unrounded},
+      {"camera begin script", script + camera + "call.i camera_set_begin_script 2\nret.v", unrounded},
+      {"camera update script", script + camera + "call.i camera_set_update_script 2\nret.v", unrounded},
+      {"layer begin script, a handler that raises", script + layer + "call.i layer_script_begin 2\nret.v",
+       "invalid type for -= lhs=undefined", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+    std::unique_ptr<Connection> debugger = Debugger();
+    ASSERT_TRUE(AnswersInTime(*debugger, "push.i 17\nconv.i.v\ncall.i instance_number 1\nret.v", "1"));
+    if (c.handler) {
+      EXPECT_NE(Answer(*debugger, script + "call.i exception_unhandled_handler 1\nret.v"), "Unable to evaluate");
+    }
+    EXPECT_NE(Answer(*debugger, c.watch), "Unable to evaluate");
+    const int status = EndedStatus();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+    const size_t line = Console().find("ERROR!!! :: ");
+    ASSERT_NE(line, std::string::npos) << Console();
+    EXPECT_NE(Console().find(c.error, line), std::string::npos) << Console();
+    EXPECT_NE(Console().find("bdl_Script_scr_addcommas (line", line), std::string::npos) << Console();
+    EXPECT_EQ(Console().find(unrounded, line) == std::string::npos, c.handler) << Console();
+    EXPECT_EQ(Errors().find("terminate called"), std::string::npos) << Errors();
+    EXPECT_TRUE(std::filesystem::is_empty(TemporaryFolder()));
   }
 }
 

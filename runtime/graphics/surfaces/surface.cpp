@@ -91,6 +91,9 @@ void Surface_Free(int32_t id, bool force) {
   if (!s) return;
   VertexBuilder_Flush();
   Surface_ReleaseTexture(id);
+  // Still a target after that one reset (set again beneath it, or held by a stack kept to be put
+  // back): its texture's free was refused, and the record stays with it.
+  if (Surface_IsTarget(id)) return;
   SurfaceMap().erase(id);
   delete s;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "runtime/core/memory/memory.h"
+#include "runtime/graphics/graphics_hooks.h"
 
 enum : int32_t {
   SURFACE_NONE = int32_t(0xFEEEDEAD),  // the application surface's id while there is none
@@ -81,13 +82,31 @@ bool Surface_SetTarget(int32_t slot, int32_t id);
 bool Surface_ResetTarget();
 int32_t Surface_GetTarget();
 int32_t Surface_GetTargetExt(int32_t slot);
-// The id is a current target or saved as a target in any stack entry.
+// The id is a current target or saved as a target in any stack entry, or in a stack kept to be
+// put back (runtime/graphics/graphics_state_keep.h).
 bool Surface_IsTarget(int32_t id);
 int32_t Surface_StackDepth();
 // A camera was destroyed: entries that saved it restore through the default camera.
 void Surface_ForgetCamera(int32_t cameraId);
 // Tests and game end: the stack is emptied without restoring anything.
 void Surface_ClearStack();
+// The stack as one value (its entries, their depth and the four current targets), for a caller
+// that must leave it as it found it (runtime/graphics/graphics_state_keep.h). Restoring sets the
+// record only: the device's targets, the viewport and the view are put back by their own.
+struct SurfaceStackEntry {
+  int32_t viewport[4];
+  SurfaceSavedView view;
+  int32_t targets[4];
+};
+struct SurfaceStackState {
+  SurfaceStackEntry entries[SURFACE_STACK_SIZE];
+  int32_t depth;
+  int32_t targets[4];
+  // Whether the id is a target or saved as one here.
+  bool Names(int32_t id) const;
+};
+void Surface_SaveStack(SurfaceStackState* out);
+void Surface_RestoreStack(const SurfaceStackState& saved);
 
 // ---- drawing a surface's texture (nothing for an unknown surface) ----
 void Surface_Draw(int32_t id, float x, float y);

@@ -6,6 +6,7 @@
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
+#include "runtime/graphics/graphics_state_keep.h"
 #include "runtime/graphics/matrix.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/surfaces/surface.h"
@@ -14,12 +15,6 @@
 
 namespace {
 
-struct SurfaceStackEntry {
-  int32_t viewport[4];
-  SurfaceSavedView view;
-  int32_t targets[4];
-};
-
 SurfaceStackEntry g_surfaceStack[SURFACE_STACK_SIZE];
 int32_t g_surfaceDepth = 0;
 int32_t g_surfaceTargets[4] = {-1, -1, -1, -1};
@@ -27,13 +22,34 @@ int32_t g_surfaceTargets[4] = {-1, -1, -1, -1};
 }  // namespace
 
 
+bool SurfaceStackState::Names(int32_t id) const {
+  for (int32_t t : targets)
+    if (t == id) return true;
+  for (int32_t e = 0; e < depth; ++e)
+    for (int32_t t : entries[e].targets)
+      if (t == id) return true;
+  return false;
+}
+
 bool Surface_IsTarget(int32_t id) {
   for (int32_t t : g_surfaceTargets)
     if (t == id) return true;
   for (int32_t e = 0; e < g_surfaceDepth; ++e)
     for (int32_t t : g_surfaceStack[e].targets)
       if (t == id) return true;
-  return false;
+  return GraphicsStateKeep_HoldsSurface(id);
+}
+
+void Surface_SaveStack(SurfaceStackState* out) {
+  memcpy(out->entries, g_surfaceStack, sizeof g_surfaceStack);
+  out->depth = g_surfaceDepth;
+  memcpy(out->targets, g_surfaceTargets, sizeof g_surfaceTargets);
+}
+
+void Surface_RestoreStack(const SurfaceStackState& saved) {
+  memcpy(g_surfaceStack, saved.entries, sizeof g_surfaceStack);
+  g_surfaceDepth = saved.depth;
+  memcpy(g_surfaceTargets, saved.targets, sizeof g_surfaceTargets);
 }
 
 int32_t Surface_GetTarget() { return g_surfaceTargets[0]; }
