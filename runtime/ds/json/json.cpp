@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -797,7 +798,13 @@ JsonCText::JsonCText(const char* text, size_t length) : text_(text), length_(len
     length_ = 0;
     return;
   }
-  copy_.resize(length);  // the copy is no longer than the text
+  try {
+    copy_.resize(length);  // the copy is no longer than the text
+  } catch (const std::bad_alloc&) {
+    text_ = nullptr;  // without memory for the copy, as when the meter refuses it
+    length_ = 0;
+    return;
+  }
   copy_.resize(size_t(WriteForJsonC(text, end, copy_.data()) - copy_.data()));
   text_ = copy_.c_str();
   length_ = copy_.size();
