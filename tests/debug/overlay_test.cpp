@@ -490,6 +490,12 @@ TEST_F(OverlayTest, SectionCopiesAndPastesItsValuesAsJson) {
   EXPECT_FALSE(DbgSection_PasteJson(section, "not json"));
   EXPECT_TRUE(DbgSection_PasteJson(section, "{\"nobody\": 3}")) << "unknown keys are ignored";
   EXPECT_EQ(Read(section.controls[0].ref).AsReal(), 12.5);
+
+  // A key escaped as a surrogate pair names the control of that code point (U+1DA00).
+  DBGSection named;
+  named.controls.push_back(Control(DBG_SLIDER, RealRef("\xF0\x9D\xA8\x80", 1)));
+  EXPECT_TRUE(DbgSection_PasteJson(named, "{\"\\ud836\\ude00\": 7}"));
+  EXPECT_EQ(Read(named.controls[0].ref).AsReal(), 7);
 }
 
 // ---- audio window ----

@@ -6,6 +6,7 @@
 #include <json-c/json.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -85,11 +86,12 @@ TEST_F(JsonReaderTest, TrickyTextsGiveTheJsonCResult) {
       {"[99999999999999999999, -99999999999999999999, 1234567890123456789]", true, false},
       {"[+1, .5, 1., 01, -]", false, false},
       {"[\"\\ud800\", \"\\udc00\", \"\\ud800x\", \"\\ud800\\u0041\"]", true, false},
-      // (json-c reads a pair whose code point ends in D800-DFFF, U+1D800 to U+1DFFF and the like
-      // in every plane, as the replacement character)
-      {"[\"\\ud836\\ude00\"]", true, false},
-      {"[\"\\ud837\\udfff\"]", true, false},
-      {"[\"\\udbf6\\udc00\"]", true, false},
+      // pairs whose code point's low sixteen bits fall in D800-DFFF (json-c is handed them as
+      // UTF-8), in values and keys, and where json-c reads the rest
+      {"[\"\\ud836\\ude00\", \"\\ud837\\udfff\", \"\\udbf6\\udc00\", \"\\ud876\\uDC00\"]", true, true},
+      {"{\"\\ud836\\ude00\":1, \"\\ud836\\ude01\":2, \"\\ufffd\":3}", true, true},
+      {"{\"\\ud836\\ude00\":1, \"\\ud836\\ude00\":2}", true, false},
+      {"['\\ud836\\ude00', \"\\\\ud836\\ude00\"]", true, false},
       {"[\"a\\u0000b\"]", true, false},
       {"{\"a\\u0000b\":1}", true, false},
       {"[\"tab\there\"]", true, false},
@@ -141,8 +143,9 @@ TEST_F(JsonReaderTest, NestingAboutTheDepthLimit) {
 // multi-byte character cut in two, comments, errors and text after the value.
 TEST_F(JsonReaderTest, TheTextInPiecesGivesTheWholeTextsTree) {
   auto whole = [](const std::string& text) {
+    const JsonCText readable(text.c_str(), text.size());
     json_tokener* tok = json_tokener_new_ex(kJsonMaxDepth + 1);
-    json_object* json = json_tokener_parse_ex(tok, text.c_str(), -1);
+    json_object* json = json_tokener_parse_ex(tok, readable.Text(), -1);
     const bool ok = json_tokener_get_error(tok) == json_tokener_success;
     json_tokener_free(tok);
     std::string shown = ok && json ? json_object_to_json_string_ext(json, JSON_C_TO_STRING_PLAIN) : ok ? "#null" : "#error";
@@ -158,12 +161,63 @@ TEST_F(JsonReaderTest, TheTextInPiecesGivesTheWholeTextsTree) {
   std::vector<std::string> texts = {
       "5", "-12.5e3", "true", "null", "[1] x", "12x", "1 2", R"("\u00e9\ud83d\ude00)" "\xe2\x82\xac\"", R"(["a\\b\"c"])",
       "/* c */ [1, // d\n 2]", R"({'k': 1, "a":1,"a":2})", "[NaN, -Infinity, 1e400]", "[1", "", "   ", R"({"a" 1})",
+      R"(["\ud836\ude00", '\udbf7\udfff'])",
       std::string(size_t(kJsonMaxDepth + 1), '[') + std::string(size_t(kJsonMaxDepth + 1), ']')};
   for (uint64_t seed = 1; seed <= 300; ++seed) texts.push_back(JsonRandomDocument(seed).Make());
   for (const std::string& text : texts) {
     const std::string expected = whole(text);
     for (size_t piece : {size_t(1), size_t(2), size_t(3), size_t(7), size_t(64), size_t(16384)})
       EXPECT_EQ(pieces(text, piece), expected == "#null" ? "#error" : expected) << text << " in pieces of " << piece;
+  }
+}
+
+// What json-c is handed: each pair it misreads that is an escape in a string (strings and
+// comments found as json-c finds them) as the UTF-8 bytes of its code point, every other byte as
+// it was, and the text itself, not a copy, when there is no such pair. json-c accepts and refuses
+// what it did.
+TEST_F(JsonReaderTest, JsonCIsHandedThePairsItMisreadsAsUtf8) {
+  const auto accepted = [](const std::string& text) {
+    json_tokener* tok = json_tokener_new_ex(kJsonMaxDepth + 1);
+    json_object* json = json_tokener_parse_ex(tok, text.c_str(), int(text.size()) + 1);
+    const bool ok = json_tokener_get_error(tok) == json_tokener_success;
+    json_tokener_free(tok);
+    json_object_put(json);
+    return ok;
+  };
+  const std::string u = "\xF0\x9D\xA8\x80";  // U+1DA00, "\ud836\ude00"
+  struct Case {
+    std::string text, handed;
+  };
+  const Case cases[] = {
+      {R"(["\ud836\ude00", {"\uDBF7\uDFFF": "\ud800\udc00\ud836\ude01"}])",
+       "[\"" + u + "\", {\"\xF4\x8D\xBF\xBF\": \"\\ud800\\udc00\xF0\x9D\xA8\x81\"}]"},
+      {R"(["\\ud836\ude00", "\\\ud836\ude00", "\ud836\\ude00", "\ud836\ud836\ude00"])",
+       R"(["\\ud836\ude00", "\\)" + u + R"(", "\ud836\\ude00", "\ud836)" + u + "\"]"},
+      {R"(['\ud836\ude00', '"\ud836\ude00', "'\ud836\ude00"])", "['" + u + "', '\"" + u + "', \"'" + u + "\"]"},
+      {"/* \"\\ud836\\ude00 */ \"\\ud836\\ude00\"", "/* \"\\ud836\\ude00 */ \"" + u + "\""},
+      {"/* **/ \"\\ud836\\ude00\" */ \"\\ud836\\ude00\"", "/* **/ \"\\ud836\\ude00\" */ \"" + u + "\""},
+      {"// \"\\ud836\\ude00\n\"\\ud836\\ude00\"", "// \"\\ud836\\ude00\n\"" + u + "\""},
+      // outside strings (errors), cut short, after the value (which json-c does not read) and in a
+      // string the text ends in
+      {R"(\ud836\ude00 [\ud836\ude00] {\ud836\ude00: 1})", R"(\ud836\ude00 [\ud836\ude00] {\ud836\ude00: 1})"},
+      {R"(["\ud836\ude0", "\ud836\ud")", R"(["\ud836\ude0", "\ud836\ud")"},
+      {R"(["\ud836\ude00"] "\ud836\ude00")", "[\"" + u + "\"] \"" + u + "\""},
+      {R"(["\ud836\ude00", \ud836\ude00])", "[\"" + u + R"(", \ud836\ude00])"},
+      {R"(["\ud836\ude00)", "[\"" + u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const JsonCText readable(c.text.c_str(), c.text.size());
+    ASSERT_NE(readable.Text(), nullptr);
+    EXPECT_EQ(std::string(readable.Text(), readable.Length()), c.handed);
+    EXPECT_EQ(readable.Text()[readable.Length()], 0);
+    EXPECT_EQ(accepted(c.handed), accepted(c.text));
+  }
+  for (const char* text : {R"(["\ud83d\ude00", "\ud834\udc00\udbf5\udfff", "\ud836", "\ude00", "\ud836\u0041"])",
+                           R"({"a\n": "\\", "b": "\u00e9", "c": "\/"})", "[1, 2, 3]", ""}) {
+    const JsonCText readable(text, strlen(text));
+    EXPECT_EQ(readable.Text(), text) << text;
+    EXPECT_EQ(readable.Length(), strlen(text)) << text;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/objects/object_services.h"
+#include "runtime/core/utf8.h"
 #include "runtime/ds/json/json.h"
 #include "tests/ds/builtin_fixture.h"
 
@@ -117,6 +119,89 @@ TEST_F(JsonTest, TextToValues) {
   ASSERT_TRUE(Objects().getMember(a.v.pObj, "c", &c.v));
   EXPECT_EQ(Show(b.v), "1");
   EXPECT_EQ(Show(c.v), "[1]");
+}
+
+// "\uHHHH\uHHHH": a code point above U+FFFF escaped as a surrogate pair (the high half in lower
+// case, the low in upper case), and its UTF-8 bytes.
+std::string PairEscape(uint32_t code) {
+  char text[16];
+  snprintf(text, sizeof text, "\\u%04x\\u%04X", 0xD800 + ((code - 0x10000) >> 10), 0xDC00 + ((code - 0x10000) & 0x3FF));
+  return text;
+}
+std::string Utf8(uint32_t code) {
+  char bytes[4];
+  char* end = bytes;
+  UTF8_EncodeChar(&end, code);
+  return std::string(bytes, end);
+}
+
+// Every escaped surrogate pair reads as its code point, in keys and values, whichever reader
+// settles the text: json_parse's own or json-c (for a repeated key, a long integer, a comment,
+// single quotes), and json_decode and the maps' reader. Among them the pairs whose code point's
+// low sixteen bits fall in D800-DFFF, which json-c alone reads as the replacement character, at
+// the ends of that range in three planes, and code points beside it.
+TEST_F(JsonTest, SurrogatePairsReadAsTheirCodePoint) {
+  const uint32_t codes[] = {0x1D800, 0x1DA00, 0x1DFFF, 0x2D800, 0x10D800, 0x10DFFF, 0x1D7FF, 0x1E000, 0x1F600};
+  const auto member = [](const V& st, const std::string& name) {
+    V v;
+    if (st.v.Kind() != VALUE_OBJECT || !Objects().getMember(st.v.pObj, name.c_str(), &v.v)) return std::string("none");
+    return Show(v.v);
+  };
+  const auto element = [](const V& array, int32_t i) {
+    return array.v.Kind() == VALUE_ARRAY && i < array.v.pArray->length ? Show(array.v.pArray->items[i]) : "none";
+  };
+  for (const uint32_t code : codes) {
+    const std::string pair = PairEscape(code), shown = "\"" + Utf8(code) + "\"";
+    SCOPED_TRACE(pair);
+    EXPECT_EQ(Show(Parse("[\"" + pair + "\"]").v), "[" + shown + "]");
+    EXPECT_EQ(element(Parse("[\"" + pair + "\", 99999999999999999999]"), 0), shown);
+    EXPECT_EQ(element(Parse("/* \"' */ ['" + pair + "']"), 0), shown);
+    EXPECT_EQ(member(Parse("{\"k\": 1, \"k\": \"" + pair + "\"}"), "k"), shown);
+    // Keys: the pair's key is its own, apart from the replacement character's.
+    for (const char* repeat : {"", ", \"a\": 0, \"a\": 0"}) {
+      const V st = Parse("{\"" + pair + "\": \"" + pair + "\", \"\\ufffd\": 2" + repeat + "}");
+      EXPECT_EQ(member(st, Utf8(code)), shown) << repeat;
+      EXPECT_EQ(member(st, "\xEF\xBF\xBD"), "2") << repeat;
+    }
+    V through;
+    ASSERT_TRUE(Json_ParseText(through.v, ("[99999999999999999999, \"" + pair + "\"]").c_str()));
+    EXPECT_EQ(element(through, 1), shown);
+
+    const V m = Call("json_decode", {"{\"" + pair + "\": \"" + pair + "\", \"l\": [\"" + pair + "\"]}"});
+    EXPECT_EQ(Show(Find(m, Utf8(code)).v), shown);
+    EXPECT_EQ(Show(Call("ds_list_find_value", {Find(m, "l"), 0}).v), shown);
+    const int32_t fresh = DSMap_FromJsonText(("{\"" + pair + "\": 1}").c_str(), -1);
+    EXPECT_EQ(Show(Find(V::Ref(fresh, REFTYPE_DS_MAP), Utf8(code)).v), "1");
+  }
+}
+
+// A backslash escaped before "u" makes no escape of what follows, and one more backslash before
+// it makes a pair of it again; a pair is read alone, whatever escape comes before or after it;
+// single quotes in a double-quoted string and double quotes in a single-quoted one, and quotes
+// in comments, open no string.
+TEST_F(JsonTest, OnlyRealEscapesInStringsArePairs) {
+  const std::string u1da00 = "\xF0\x9D\xA8\x80";  // "\ud836\ude00"
+  struct Case {
+    const char* text;
+    std::string value;  // the string the text holds
+  };
+  const Case cases[] = {
+      {R"("\\ud836\ude00")", "\\ud836\xEF\xBF\xBD"},
+      {R"("\\\ud836\ude00")", "\\" + u1da00},
+      {R"("\ud836\\ude00")", "\xEF\xBF\xBD\\ude00"},
+      {R"("\ud836\ud836\ude00")", "\xEF\xBF\xBD" + u1da00},
+      {R"("\ud836\ude00\ude00")", u1da00 + "\xEF\xBF\xBD"},  // a lone low surrogate after a pair
+      {R"('"\ud836\ude00')", "\"" + u1da00},
+      {R"("'\ud836\ude00")", "'" + u1da00},
+      {"/* \" */ \"\\ud836\\ude00\"", u1da00},
+      {"// \"\n\"\\ud836\\ude00\"", u1da00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const V parsed = Parse(c.text);
+    EXPECT_EQ(Show(parsed.v), "\"" + c.value + "\"");
+    EXPECT_EQ(Show(Find(Call("json_decode", {std::string("{\"k\": ") + c.text + "}"}), "k").v), Show(parsed.v));
+  }
 }
 
 // Sibling objects mostly repeat their keys in order (the conversion reuses a name met at the

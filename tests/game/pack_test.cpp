@@ -143,6 +143,17 @@ TEST(PackTest, ManifestProblemsNameTheAsset) {
   EXPECT_NE(error.find("its parents form a loop"), std::string::npos) << error;
 }
 
+// The manifest's text reads as it is spelled: a surrogate pair is its code point (U+1DA00 here,
+// one that json-c alone reads as the replacement character).
+TEST(PackTest, ManifestTextsReadEscapedPairsAsTheirCodePoints) {
+  ContentCopy copy;
+  copy.Patch("game.json", "\"display_name\": \"Stonewake\"", R"("display_name": "Stone\ud836\ude00wake")");
+  pack::Manifest m;
+  std::string error;
+  ASSERT_TRUE(pack::ReadManifest(copy.dir.string(), &m, &error)) << error;
+  EXPECT_EQ(m.displayName, "Stone\xF0\x9D\xA8\x80wake");
+}
+
 TEST(PackTest, BindingsAreCheckedBothWays) {
   pack::Manifest m;
   m.objects.push_back({0, "obj_hero", "", "", "", true, false, false, 0, {"Create", "DrawGUI", "Alarm3", "KeyPress:13", "Collision:obj_hero"}});

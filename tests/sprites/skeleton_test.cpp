@@ -138,6 +138,20 @@ TEST_F(SkeletonTest, BadTextsAreRefusedWithAMessage) {
   }
 }
 
+// Names read as the text spells them: a surrogate pair is its code point (these two, U+1DA00 and
+// U+1DA01, are the kind json-c alone would read as one replacement character, twice the same
+// name), and an escaped backslash keeps the escape after it as text.
+TEST_F(SkeletonTest, EscapedPairsInNamesAreTheirCodePoints) {
+  CSkeletonSprite* s = LoadSkeleton(R"({"bones": [{"name": "\ud836\ude00"}, {"name": "\ud836\ude01"},
+                                        {"name": "\\ud836\ude00"}]})",
+                                    "p.png\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 4, 4\n");
+  ASSERT_TRUE(s->IsValid()) << s->LastError();
+  EXPECT_EQ(s->data->FindBone("\xF0\x9D\xA8\x80"), 0);
+  EXPECT_EQ(s->data->FindBone("\xF0\x9D\xA8\x81"), 1);
+  EXPECT_EQ(s->data->FindBone("\\ud836\xEF\xBF\xBD"), 2);
+  delete s;
+}
+
 TEST_F(SkeletonTest, BoneWorldTransformsFollowTheWalk) {
   CSkeletonInstance st(hero);
   ASSERT_NE(st.skeleton, nullptr);

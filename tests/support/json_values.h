@@ -91,7 +91,8 @@ inline std::string JsonValueDifference(const RValue& a, const RValue& b, const s
 // from `seed`: nested objects and arrays (repeated key sets, as records are), numbers of every
 // form the grammar has (integers about the 32-bit and 64-bit edges, long mantissas, exponents
 // near the double's range, -0), strings with every escape, multi-byte text and surrogate
-// pairs, and the special number forms; whitespace of the four kinds between tokens.
+// pairs (those whose code point's low sixteen bits fall in D800-DFFF among them), and the
+// special number forms; whitespace of the four kinds between tokens.
 class JsonRandomDocument {
  public:
   explicit JsonRandomDocument(uint64_t seed) : s_(seed * 0x9E3779B97F4A7C15ull + 1) {}
@@ -132,7 +133,8 @@ class JsonRandomDocument {
     static const char* const kPieces[] = {
         "a", "name", "x", "wave", " ", "\\\"", "\\\\", "\\/", "\\b", "\\f", "\\n", "\\r", "\\t", "\\u0041", "\\u00e9",
         "\\u20AC", "\\uffff", "\\ud83d\\ude00", "\\uD834\\uDD1E", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "@@nan$$",
-        "@@infinity$$", "@@-infinity$$", "@i64@1000000000000001$i64$", "@", "'", "/*", "//", "#"};
+        "@@infinity$$", "@@-infinity$$", "@i64@1000000000000001$i64$", "@", "'", "/*", "//", "#", "\\ud836\\ude00",
+        "\\uDBF7\\uDFFF", "\\ud834\\udc00"};
     out_ += '"';
     if (Below(6) == 0) {  // a whole special form
       out_ += kPieces[22 + Below(4)];

@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "runtime/ds/json/json.h"
+
 namespace pack {
 
 namespace {
@@ -30,8 +32,9 @@ class File {
     std::stringstream text;
     text << in.rdbuf();
     const std::string s = text.str();
+    const JsonCText readable(s.c_str(), s.size());
     json_tokener* tok = json_tokener_new();
-    m_root = json_tokener_parse_ex(tok, s.c_str(), int(s.size()));
+    m_root = readable.Text() ? json_tokener_parse_ex(tok, readable.Text(), int(readable.Length())) : nullptr;
     const json_tokener_error e = json_tokener_get_error(tok);
     json_tokener_free(tok);
     if (!m_root || e != json_tokener_success || !json_object_is_type(m_root, json_type_object)) {

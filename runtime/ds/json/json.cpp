@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/metered_work.h"
 #include "runtime/core/objects/object_services.h"
+#include "runtime/core/utf8.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/ds/ds_map.h"
@@ -332,13 +334,95 @@ void ToDSValue(json_object* json, RValue& out, uint32_t nullKind) {
   }
 }
 
+// ---- text for json-c ----------------------------------------------------------------------------------
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The unit of the escape "\uHHHH" at p (the backslash), or -1 when the bytes before end are not
+// one. A terminated text may be given the end p + 6: a terminator among those bytes is no digit.
+int EscapedUnit(const char* p, const char* end) {
+  if (end - p < 6 || p[0] != '\\' || p[1] != 'u') return -1;
+  int unit = 0;
+  for (int i = 2; i < 6; ++i) {
+    const int h = HexDigit(p[i]);
+    if (h < 0) return -1;
+    unit = unit * 16 + h;
+  }
+  return unit;
+}
+
+// The code point of the escaped pair json-c misreads at p (the first backslash of its
+// kPairBytes), or 0 when no such pair begins there.
+constexpr ptrdiff_t kPairBytes = 12;
+uint32_t MisreadPairAt(const char* p, const char* end) {
+  const int high = EscapedUnit(p, end);
+  if (high < 0xD800 || high > 0xDBFF) return 0;
+  const int low = EscapedUnit(p + 6, end);
+  if (low < 0xDC00 || low > 0xDFFF) return 0;
+  const uint32_t code = 0x10000 + (uint32_t(high - 0xD800) << 10) + uint32_t(low - 0xDC00);
+  return (code & 0xF800) == 0xD800 ? code : 0;
+}
+
+// Writes the text to out (room for all of it), each pair json-c misreads inside a string as the
+// UTF-8 bytes of its code point; the end of what was written. Strings and comments are found as
+// json-c finds them: between tokens a double or a single quote opens a string that the same
+// quote closes, a backslash in it taking the byte after it; "/*" opens a comment that a "*"
+// followed by "/" closes, where json-c takes a "*" after a "*" for comment text (so "**/" closes
+// none), and "//" one that a line feed closes. Where this reading and json-c's part, json-c has
+// stopped before (at an error or at the end of the value), and a pair written out stays in its
+// string: what json-c accepts and refuses is the same in the copy.
+char* WriteForJsonC(const char* text, const char* end, char* out) {
+  enum class At { Between, String, Comment, CommentStar, LineComment } at = At::Between;
+  char quote = 0;
+  for (const char* p = text; p < end;) {
+    const char c = *p;
+    switch (at) {
+      case At::Between:
+        if (c == '"' || c == '\'') {
+          at = At::String;
+          quote = c;
+        } else if (c == '/' && end - p > 1 && (p[1] == '*' || p[1] == '/')) {
+          at = p[1] == '*' ? At::Comment : At::LineComment;
+          *out++ = *p++;  // and the byte after it: the "*" of "/*" is no comment text
+        }
+        break;
+      case At::String:
+        if (c == quote) {
+          at = At::Between;
+        } else if (c == '\\') {
+          if (const uint32_t code = MisreadPairAt(p, end)) {
+            UTF8_EncodeChar(&out, code);
+            p += kPairBytes;
+            continue;
+          }
+          if (end - p > 1) *out++ = *p++;  // the byte escaped is the string's, whatever it is
+        }
+        break;
+      case At::Comment:
+        if (c == '*') at = At::CommentStar;
+        break;
+      case At::CommentStar: at = c == '/' ? At::Between : At::Comment; break;
+      case At::LineComment:
+        if (c == '\n') at = At::Between;
+        break;
+    }
+    *out++ = *p++;
+  }
+  return out;
+}
+
 // ---- reading text directly -----------------------------------------------------------------------------
 
 // Builds values straight from the text in one pass, without a json-c tree. It reads the plain
 // grammar json-c reads (double-quoted strings with the standard escapes, numbers of the strict
 // form, true, false, null, objects and arrays) and declines everything else: comments, single
 // quotes, trailing commas, NaN and Infinity words, other number forms, control characters in
-// strings, \u0000, lone surrogates (and the pairs json-c misreads), numbers a double cannot hold, integers of more than 18
+// strings, \u0000, lone surrogates, numbers a double cannot hold, integers of more than 18
 // digits, duplicate keys, nesting near the depth limit, text after the value, empty text and
 // every error. The caller then reads the text through json-c, so what is accepted, rejected and
 // made of it stays json-c's in every case the reader does not settle itself. Its own containers
@@ -446,23 +530,8 @@ class DirectReader {
     return true;
   }
 
-  static int Hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  }
   // The four hex digits after "\u" at p_ (p_ at the backslash); -1 when they are not.
-  int Unit() const {
-    if (p_[0] != '\\' || p_[1] != 'u') return -1;
-    int unit = 0;
-    for (int i = 2; i < 6; ++i) {
-      const int h = Hex(p_[i]);
-      if (h < 0) return -1;
-      unit = unit * 16 + h;
-    }
-    return unit;
-  }
+  int Unit() const { return EscapedUnit(p_, p_ + 6); }
 
   // The text of the string at p_ (its opening quote) in text_/length_: in place when it has no
   // escapes, else decoded into scratch_. False on anything declined.
@@ -526,10 +595,6 @@ class DirectReader {
         if (low < 0xDC00 || low > 0xDFFF) return false;
         p_ += 6;
         code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-        // json-c takes a pair whose code point's low sixteen bits look like a surrogate
-        // (U+1D800-U+1DFFF, U+2D800-U+2DFFF, ...) for a surrogate again, and reads it as the
-        // replacement character: such pairs are left to it.
-        if ((code & 0xF800) == 0xD800) return false;
       }
       AppendUtf8(code);
     }
@@ -722,14 +787,40 @@ uint64_t Json_TreeBytesAtMost(const char* text, size_t length) {
 
 json_object* Json_Parse(const char* text) { return Json_ParseInPieces(text, kParsePiece); }
 
+JsonCText::JsonCText(const char* text, size_t length) : text_(text), length_(length) {
+  const char* const end = text + length;
+  // Most texts have none of the pairs: their escapes are looked at before their strings are.
+  const char* p = text;
+  while ((p = static_cast<const char*>(memchr(p, '\\', size_t(end - p)))) && !MisreadPairAt(p, end)) ++p;
+  if (!p) return;
+  if (!MemoryManager_ChargeMeter(length + 1)) {
+    text_ = nullptr;
+    length_ = 0;
+    return;
+  }
+  try {
+    copy_.resize(length);  // the copy is no longer than the text
+  } catch (const std::bad_alloc&) {
+    text_ = nullptr;  // without memory for the copy, as when the meter refuses it
+    length_ = 0;
+    return;
+  }
+  copy_.resize(size_t(WriteForJsonC(text, end, copy_.data()) - copy_.data()));
+  text_ = copy_.c_str();
+  length_ = copy_.size();
+}
+
 json_object* Json_ParseInPieces(const char* text, size_t piece) {
   if (!text) return nullptr;
+  const JsonCText readable(text, strlen(text));
+  if (!readable.Text()) return nullptr;
   // json-c counts a scalar inside the deepest container as a level of its own.
   json_tokener* tok = json_tokener_new_ex(kJsonMaxDepth + 1);
   if (!tok) return nullptr;
   // The text is read through its terminator, as json-c reads a text whose length it is not
   // given: the terminator ends a number or word at the end.
-  const size_t length = strlen(text) + 1;
+  text = readable.Text();
+  const size_t length = readable.Length() + 1;
   if (piece == 0) piece = 1;
   json_object* json = nullptr;
   for (size_t at = 0; at < length;) {

@@ -17,6 +17,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "runtime/core/value.h"
 
@@ -42,9 +43,10 @@ void Json_ToValue(RValue& out, json_object* json);
 // converted (their elements released), so only the emptied containers are left to put.
 void Json_ToValueConsuming(RValue& out, json_object* json);
 // Parses text into a json-c object (null when it does not parse, is nested too deep, or is the
-// text null); the caller releases it. The tree json-c builds is charged to the allocation meter
-// as it grows (by json-c's sizes, at most), and the parse asks the meter whether metered code is
-// stopped as it goes: a refusal or a stop gives null too, and leaves the meter stopped.
+// text null), handing json-c the text as JsonCText gives it; the caller releases it. The tree
+// json-c builds is charged to the allocation meter as it grows (by json-c's sizes, at most), and
+// the parse asks the meter whether metered code is stopped as it goes: a refusal or a stop gives
+// null too, and leaves the meter stopped.
 json_object* Json_Parse(const char* text);
 // Json_Parse with the text fed to json-c in pieces of that many bytes (Json_Parse's own are
 // 16 KiB); json-c's result is the same for any size.
@@ -64,6 +66,34 @@ bool Json_ReadDirect(RValue& out, const char* text);
 bool Json_ParseTextThroughTree(RValue& out, const char* text);
 // The text of a json-c object in a style (json-c's own buffer, valid until the object is released).
 const char* Json_Text(json_object* json, int style);
+
+// JSON text as json-c is to be handed it: every reader of JSON text through json-c hands it this.
+// json-c (0.16) reads an escaped surrogate pair whose code point's low sixteen bits fall in
+// D800-DFFF (U+1D800-U+1DFFF, U+2D800-U+2DFFF, ... U+10D800-U+10DFFF) as the replacement
+// character (or, when they fall in D800-DBFF and a low surrogate is escaped next, joins the two
+// into a code point of neither), while it keeps the UTF-8 bytes of any code point in a string as
+// they are. Such a pair in a string (a real escape, strings and comments found as json-c finds
+// them) is written as the UTF-8 bytes of its code point and every other byte stays as it was, so
+// that json-c accepts and refuses what it did and makes the same of everything else. Text with no
+// such pair is not copied (the common case costs one scan for backslashes). A copy is shorter
+// than the text: json-c's positions in it (the end of the value read) are read in Text(), never
+// in the text given.
+class JsonCText {
+ public:
+  // `length` bytes of text (NULs among them are bytes like any other). The copy is charged to the
+  // allocation meter; when the meter refuses it, Text() is null.
+  JsonCText(const char* text, size_t length);
+  JsonCText(const JsonCText&) = delete;
+  JsonCText& operator=(const JsonCText&) = delete;
+  // Length() bytes: a copy's with a terminator after them, else the text given itself.
+  const char* Text() const { return text_; }
+  size_t Length() const { return length_; }
+
+ private:
+  const char* text_;
+  size_t length_;
+  std::string copy_;
+};
 
 // ---- text -------------------------------------------------------------------------------------------
 // JSON text written straight through the memory manager, with no json-c tree: byte for byte the

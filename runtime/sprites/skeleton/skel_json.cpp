@@ -688,19 +688,22 @@ SkeletonData* SkeletonJson::ReadSkeletonData(const char* text, int32_t length) {
     error_ = "out of memory";
     return nullptr;
   }
-  json_tokener* tok = json_tokener_new_ex(kMaxDepth);
+  const JsonCText readable(text, size_t(length));
+  json_tokener* tok = readable.Text() ? json_tokener_new_ex(kMaxDepth) : nullptr;
   if (!tok) {
     error_ = "out of memory";
     return nullptr;
   }
-  json_object* root = json_tokener_parse_ex(tok, text, length);
+  json_object* root = json_tokener_parse_ex(tok, readable.Text(), int(readable.Length()));
   const json_tokener_error parseError = json_tokener_get_error(tok);
-  const size_t used = json_tokener_get_parse_end(tok);
+  const size_t used = json_tokener_get_parse_end(tok);  // in the readable text
   json_tokener_free(tok);
   // Whatever follows the object must be blank (the text may end in NUL padding).
   bool trailing = false;
-  for (size_t i = used; root && i < size_t(length); ++i)
-    if (text[i] != ' ' && text[i] != '\n' && text[i] != '\r' && text[i] != '\t' && text[i] != 0) trailing = true;
+  for (size_t i = used; root && i < readable.Length(); ++i) {
+    const char c = readable.Text()[i];
+    if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != 0) trailing = true;
+  }
   if (!root || parseError != json_tokener_success || trailing || !json_object_is_type(root, json_type_object)) {
     error_ = std::string("the skeleton text is not a JSON object") +
              (parseError != json_tokener_success ? std::string(": ") + json_tokener_error_desc(parseError) : "");
