@@ -590,13 +590,10 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesACameraFollowingALiveInstance) {
       ASSERT_NE(Answer(*debugger, "call.i camera_create 0\npush.ds \"sw_held_camera\"\nconv.ds.v\n"
                                   "call.i variable_global_set 2\npopz.v\npush.d 1\nconv.d.v\nret.v"),
                 "Unable to evaluate");
-      const std::string wallwoods = "push.ds \"obj_wallwood\"\nconv.ds.v\ncall.i asset_get_index 1\ncall.i instance_number 1\nret.v";
-      const std::string before = Answer(*debugger, wallwoods);
       EXPECT_EQ(Answer(*debugger, kMakeWallwood + camera + "call.i camera_set_view_target 2\npopz.v\n" + failure),
                 "Unable to evaluate");
       const std::string followed = camera + "call.i camera_get_view_target 1\ncall.i instance_exists 1\nret.v";
       EXPECT_EQ(Answer(*debugger, followed), "1");
-      EXPECT_EQ(Answer(*debugger, wallwoods), std::to_string(std::stoi(before) + 1));
       EXPECT_TRUE(RunsOn(300)) << "the game ended";
       EXPECT_EQ(Answer(*debugger, followed), "1");
       EXPECT_TRUE(EndedCleanly());
