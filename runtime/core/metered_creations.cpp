@@ -1,7 +1,6 @@
 #include "runtime/core/metered_creations.h"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -14,7 +13,7 @@ namespace {
 struct Noted {
   MeteredUndo undo;
   int64_t what;
-  MeteredName name;
+  MeteredName name;  // none for a creation refused (made with the kept account spent): it goes
   MeteredContents contents;
 };
 // The log itself is the runtime's: kept in the system heap, outside the meter it serves.
@@ -37,6 +36,18 @@ Births& Born() {
 }
 
 MeteredTakeBackCounts g_lastTakeBack;
+std::vector<int32_t>& TakenBackIndices() {
+  static std::vector<int32_t>* indices = new std::vector<int32_t>;  // lives for the process
+  return *indices;
+}
+std::vector<Noted>& LastKept() {
+  static std::vector<Noted>* kept = new std::vector<Noted>;  // lives for the process
+  return *kept;
+}
+void ForgetLastTakeBack() {
+  TakenBackIndices().clear();
+  LastKept().clear();
+}
 
 uint64_t RefKey(int32_t refType, int32_t index) { return (uint64_t(uint32_t(refType)) << 32) | uint32_t(index); }
 
@@ -53,9 +64,17 @@ class Census final : public MeteredCensus {
     m_kept.assign(log.size() - mark, 0);
     for (size_t i = mark; i < log.size(); ++i) {
       const MeteredName& n = log[i].name;
-      if (n.refType != 0) m_byRef.emplace(RefKey(n.refType, n.index), i);
-      if (n.number) m_byNumber.emplace(n.index, i);
+      if (n.refType != 0) {
+        m_byRef.emplace(RefKey(n.refType, n.index), i);
+        if (std::find(m_refTypes.begin(), m_refTypes.end(), n.refType) == m_refTypes.end()) m_refTypes.push_back(n.refType);
+      }
+      if (n.Named() && n.index >= 0) m_byNumber.emplace_back(n.index, i);
       if (n.object) m_byObject.emplace(n.object, i);
+    }
+    std::sort(m_byNumber.begin(), m_byNumber.end());
+    if (!m_byNumber.empty()) {
+      m_lowest = m_byNumber.front().first;
+      m_highest = m_byNumber.back().first;
     }
   }
 
@@ -85,19 +104,23 @@ class Census final : public MeteredCensus {
   bool Kept(size_t entry) const { return m_kept[entry - m_mark] != 0; }
 
   void Value(const RValue& v) override {
-    HeldVisitor_Names(v, *this);
-    if (m_byNumber.empty()) return;
+    // (Every value the game holds comes here: a number outside the creations' range is passed
+    // over with two comparisons.)
     switch (v.kind & KIND_MASK) {
       case VALUE_REAL:
-        if (v.val >= double(INT32_MIN) && v.val <= double(INT32_MAX) && v.val == std::floor(v.val)) Number(int32_t(v.val));
+        if (v.val >= m_lowest && v.val <= m_highest) {
+          const int32_t i = int32_t(v.val);
+          if (double(i) == v.val) Number(i);
+        }
         break;
       case VALUE_INT32:
-        Number(v.v32);
+        if (v.v32 >= m_lowest && v.v32 <= m_highest) Number(v.v32);
         break;
       case VALUE_INT64:
-        if (v.v64 >= INT32_MIN && v.v64 <= INT32_MAX) Number(int32_t(v.v64));
+        if (v.v64 >= m_lowest && v.v64 <= m_highest) Number(int32_t(v.v64));
         break;
       default:
+        HeldVisitor_Names(v, *this);
         break;
     }
   }
@@ -110,12 +133,15 @@ class Census final : public MeteredCensus {
     Walk(o);
   }
   void Ref(int32_t refType, int32_t index) override {
-    if (m_byRef.empty()) return;
+    // (The engine's reports name many things by index: those of kinds the run made none of are
+    // passed over without a look-up.)
+    if (std::find(m_refTypes.begin(), m_refTypes.end(), refType) == m_refTypes.end()) return;
     const auto [first, last] = m_byRef.equal_range(RefKey(refType, index));
     for (auto it = first; it != last; ++it) Name(it->second);
   }
   bool MadeByRun(int32_t refType, int32_t index) const override {
-    return !m_byRef.empty() && m_byRef.count(RefKey(refType, index)) != 0;
+    return std::find(m_refTypes.begin(), m_refTypes.end(), refType) != m_refTypes.end() &&
+           m_byRef.count(RefKey(refType, index)) != 0;
   }
 
  private:
@@ -135,8 +161,8 @@ class Census final : public MeteredCensus {
     m_objects.push_back(o);
   }
   void Number(int32_t index) {
-    const auto [first, last] = m_byNumber.equal_range(index);
-    for (auto it = first; it != last; ++it) Name(it->second);
+    auto it = std::lower_bound(m_byNumber.begin(), m_byNumber.end(), std::pair<int32_t, size_t>(index, 0));
+    for (; it != m_byNumber.end() && it->first == index; ++it) Name(it->second);
   }
   void Name(size_t entry) {
     uint8_t& kept = m_kept[entry - m_mark];
@@ -149,7 +175,11 @@ class Census final : public MeteredCensus {
   const size_t m_mark;
   const std::vector<uint64_t>* m_births = nullptr;
   std::unordered_multimap<uint64_t, size_t> m_byRef;
-  std::unordered_multimap<int32_t, size_t> m_byNumber;
+  std::vector<int32_t> m_refTypes;  // the kinds in m_byRef
+  // Every named creation's index (instance ids among them), with its entry, in order; the
+  // range they span (empty: none, and no number is looked up).
+  std::vector<std::pair<int32_t, size_t>> m_byNumber;
+  double m_lowest = 1, m_highest = 0;
   std::unordered_map<const TdObjectBase*, size_t> m_byObject;
   std::vector<uint8_t> m_kept;
   std::vector<uint8_t> m_walked;  // by table slot: the run's own objects reached so far
@@ -162,7 +192,11 @@ void Metered_NoteCreated(MeteredUndo undo, int64_t what, MeteredName name, Meter
   if (!MemoryManager_MeterOn()) [[likely]] return;
   // What the game may come to name stays if it does, on the kept account: with the account
   // spent, the run is stopped here, before it can store what it made.
-  if (name.Named() && !MemoryManager_KeptAccountHas(kKeptCreationBytes)) MemoryManager_RefuseMeterRequest();
+  // (Refused, it goes however it is named: a number the game happens to hold must not keep it.)
+  if (name.Named() && !MemoryManager_KeptAccountHas(kKeptCreationBytes)) {
+    MemoryManager_RefuseMeterRequest();
+    name = MeteredName{};
+  }
   try {
     Log().push_back(Noted{undo, what, name, contents});
   } catch (const std::bad_alloc&) {
@@ -191,6 +225,7 @@ void Metered_Keep(size_t mark) {
 size_t Metered_TakeBack(size_t mark, uint64_t runBytes, bool ownObjects) {
   std::vector<Noted>& log = Log();
   g_lastTakeBack = MeteredTakeBackCounts{log.size() > mark ? log.size() - mark : 0, 0};
+  ForgetLastTakeBack();
   if (log.size() <= mark) return 0;
   const bool anyNamed = std::any_of(log.begin() + std::ptrdiff_t(mark), log.end(), [](const Noted& n) { return n.name.Named(); });
   if (!anyNamed) {
@@ -212,7 +247,14 @@ size_t Metered_TakeBack(size_t mark, uint64_t runBytes, bool ownObjects) {
   const std::vector<Noted> run(log.begin() + std::ptrdiff_t(mark), log.end());
   log.resize(mark);
   size_t stayed = 0;
+  std::vector<int32_t>& gone = TakenBackIndices();
   for (size_t k = run.size(); k-- > 0;) {
+    // (What a test may ask of it later is noted where there is memory for it.)
+    try {
+      if (kept[k]) LastKept().push_back(run[k]);
+      else if (run[k].name.Named() && run[k].name.index >= 0) gone.push_back(run[k].name.index);
+    } catch (const std::bad_alloc&) {
+    }
     if (kept[k]) ++stayed;
     else run[k].undo(run[k].what);
   }
@@ -223,9 +265,18 @@ size_t Metered_TakeBack(size_t mark, uint64_t runBytes, bool ownObjects) {
 }
 
 MeteredTakeBackCounts Metered_LastTakeBack() { return g_lastTakeBack; }
+const std::vector<int32_t>& Metered_LastTakenBackIndices() { return TakenBackIndices(); }
+
+void Metered_UndoLastKept() {
+  // (Kept newest first: undone in that order.)
+  std::vector<Noted> kept;
+  kept.swap(LastKept());
+  for (const Noted& n : kept) n.undo(n.what);
+}
 
 void Metered_BeginRun() {
   g_lastTakeBack = MeteredTakeBackCounts{};
+  ForgetLastTakeBack();
   Births& b = Born();
   if (b.any) std::fill(b.bits.begin(), b.bits.end(), 0);
   b.any = false;

@@ -22,6 +22,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "runtime/core/objects/held_visitor.h"
 
@@ -32,11 +33,15 @@ class TdObjectBase;
 using MeteredUndo = void (*)(int64_t what);
 
 // How the game names a creation: by a reference value of its type and index (and an index the
-// engine keeps for the game, such as an instance's sprite), by a number equal to the index too
-// where some builtin gives it out as a number (which keeps it whenever the game holds that
-// number anywhere: more than is needed, never too little), or by an object value (an instance,
-// the struct of a sequence). A creation with no name is internal (a request's record, a debug
-// view's part): nothing the game holds names it, and it is always taken back.
+// engine keeps for the game, such as an instance's sprite), or by an object value (an instance,
+// the struct of a sequence); and whatever its kind, by a number equal to its index (an
+// instance's: its id), since game code holds indices as numbers (arithmetic, real(), an id read
+// back from a text or a buffer): a number equal to it held anywhere keeps it, which is more than
+// is needed and never too little. A creation with no name is internal (a request's record, a
+// debug view's part, a weak reference's hold on its target): nothing the game holds names it,
+// and it is always taken back. `Number` is for a kind given out as a plain number only; its
+// `refType` is the kind's own (a reference type, or one of the MeteredKind tags below when no
+// reference type names the kind), so that a report can ask MadeByRun of it.
 struct MeteredName {
   int32_t refType = 0;  // 0: not by reference
   int32_t index = -1;
@@ -46,6 +51,12 @@ struct MeteredName {
   static MeteredName Ref(int32_t refType, int32_t index) { return MeteredName{refType, index, false, nullptr}; }
   static MeteredName Number(int32_t refType, int32_t index) { return MeteredName{refType, index, true, nullptr}; }
   bool Named() const { return refType != 0 || number || object != nullptr; }
+};
+
+// The kinds given out as plain numbers that no reference type names (no value is a reference of
+// one): the tags their creations are noted with, for MadeByRun.
+enum MeteredKind : int32_t {
+  METERED_CAMERA = 0x70000001,
 };
 
 // What the census is told: every value, object and index held (HeldVisitor), and whether a
@@ -90,6 +101,12 @@ struct MeteredTakeBackCounts {
   size_t kept = 0;
 };
 MeteredTakeBackCounts Metered_LastTakeBack();
+// For tests: the indices of the named creations the last take-back took back (an instance's
+// id), which no number the game holds may equal; and the take-back, newest first, of what it
+// kept, right after it (before anything else is made: an undo finds its creation by index), for
+// a test that runs failing code again and again to leave the tables as they were.
+const std::vector<int32_t>& Metered_LastTakenBackIndices();
+void Metered_UndoLastKept();
 // The births of collected objects while the meter is on are noted (the object table calls
 // Metered_NoteBorn); a run's own are those since its start.
 void Metered_BeginRun();

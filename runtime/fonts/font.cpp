@@ -294,7 +294,11 @@ int32_t AddToTable(CFontBd* f) {
   g_fonts.push_back(f);
   g_names.push_back(copy);
   // A failed bounded run (a debugger's watch) takes back what it made, unless the game names it.
-  Metered_NoteCreated([](int64_t made) { Font_Delete(int32_t(made)); }, index, MeteredName::Ref(REFTYPE_FONT, index));
+  Metered_NoteCreated([](int64_t made) { Font_Delete(int32_t(made)); }, index, MeteredName::Ref(REFTYPE_FONT, index),
+                      [](int64_t made, MeteredCensus& census) {
+                        if (const CFontBd* kept = Font_Get(int32_t(made))) census.Ref(REFTYPE_SPRITE, kept->spriteIndex);
+                        return true;
+                      });
   return index;
 }
 
@@ -383,6 +387,11 @@ int32_t Font_FindByName(const char* name) {
   for (size_t i = 0; i < g_fonts.size(); ++i)
     if (g_fonts[i] && g_names[i] && strcmp(g_names[i], name) == 0) return int32_t(i);
   return -1;
+}
+
+void Font_ReportHeld(MeteredCensus& census) {
+  for (size_t i = 0; i < g_fonts.size(); ++i)
+    if (g_fonts[i] && !census.MadeByRun(REFTYPE_FONT, int32_t(i))) census.Ref(REFTYPE_SPRITE, g_fonts[i]->spriteIndex);
 }
 
 void Font_CollectIds(std::vector<int32_t>& out) {

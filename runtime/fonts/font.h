@@ -208,6 +208,10 @@ const char* Font_GetName(int32_t index);
 int32_t Font_Count();
 int32_t Font_FindByName(const char* name);
 void Font_CollectIds(std::vector<int32_t>& out);
+// Tells the census of a failed debugger run the sprite of every sprite font the run did not make
+// (font_replace_sprite may have given an older font one the run made).
+class MeteredCensus;
+void Font_ReportHeld(MeteredCensus& census);
 int32_t Font_CountLoaded();
 // The built-in font, made on first use (not in the table).
 CFontBd* Font_GetDefault();

@@ -81,13 +81,20 @@ int32_t TimeUnit(RValue* args, int i) {
 // types the runtime makes for itself (the effects') are not noted.
 int32_t NotedType(int32_t id) {
   if (id >= 0)
-    Metered_NoteCreated([](int64_t made) { ParticleType_Destroy(int32_t(made)); }, id, MeteredName::Ref(REFTYPE_PARTICLE_TYPE, id));
+    Metered_NoteCreated([](int64_t made) { ParticleType_Destroy(int32_t(made)); }, id, MeteredName::Ref(REFTYPE_PARTICLE_TYPE, id),
+                        [](int64_t made, MeteredCensus& census) {
+                          ParticleType_ReportHeld(int32_t(made), census);
+                          return true;
+                        });
   return id;
 }
 int32_t NotedSystem(int32_t id) {
   if (id >= 0)
     Metered_NoteCreated([](int64_t made) { ParticleSystem_Destroy(int32_t(made)); }, id,
-                        MeteredName::Ref(REFTYPE_PARTICLE_SYSTEM_INSTANCE, id));
+                        MeteredName::Ref(REFTYPE_PARTICLE_SYSTEM_INSTANCE, id), [](int64_t made, MeteredCensus& census) {
+                          ParticleSystem_ReportHeld(int32_t(made), census);
+                          return true;
+                        });
   return id;
 }
 int32_t NotedEmitter(int32_t system, int32_t slot) {

@@ -519,22 +519,29 @@ void Particle_Shutdown() {
   g_liveEmitters = 0;
 }
 
+void ParticleType_ReportHeld(int32_t id, MeteredCensus& census) {
+  const CParticleType* t = ParticleType_Get(id);
+  if (!t) return;
+  census.Ref(REFTYPE_SPRITE, t->sprite);
+  census.Ref(REFTYPE_PARTICLE_TYPE, t->step_type);
+  census.Ref(REFTYPE_PARTICLE_TYPE, t->death_type);
+}
+
+void ParticleSystem_ReportHeld(int32_t id, MeteredCensus& census) {
+  const CParticleSystem* s = id >= 0 && id < g_systemCount ? g_systems[id] : nullptr;
+  if (!s) return;
+  for (int32_t k = 0; k < s->emitterCount; ++k) {
+    const CParticleEmitter* e = s->emitters[k];
+    if (!e) continue;
+    census.Ref(REFTYPE_PARTICLE_TYPE, e->type);
+    for (int32_t i = 0; i < e->particleCount; ++i)
+      if (e->particles[i] && e->particles[i]->alive) census.Ref(REFTYPE_PARTICLE_TYPE, e->particles[i]->type);
+  }
+}
+
 void Particle_ReportHeld(MeteredCensus& census) {
-  for (int32_t id = 0; id < ParticleType_Count(); ++id) {
-    const CParticleType* t = ParticleType_Get(id);
-    if (!t || census.MadeByRun(REFTYPE_PARTICLE_TYPE, id)) continue;
-    census.Ref(REFTYPE_PARTICLE_TYPE, t->step_type);
-    census.Ref(REFTYPE_PARTICLE_TYPE, t->death_type);
-  }
-  for (int32_t id = 0; id < g_systemCount; ++id) {
-    const CParticleSystem* s = g_systems[id];
-    if (!s || census.MadeByRun(REFTYPE_PARTICLE_SYSTEM_INSTANCE, id)) continue;
-    for (int32_t k = 0; k < s->emitterCount; ++k) {
-      const CParticleEmitter* e = s->emitters[k];
-      if (!e) continue;
-      census.Ref(REFTYPE_PARTICLE_TYPE, e->type);
-      for (int32_t i = 0; i < e->particleCount; ++i)
-        if (e->particles[i] && e->particles[i]->alive) census.Ref(REFTYPE_PARTICLE_TYPE, e->particles[i]->type);
-    }
-  }
+  for (int32_t id = 0; id < ParticleType_Count(); ++id)
+    if (!census.MadeByRun(REFTYPE_PARTICLE_TYPE, id)) ParticleType_ReportHeld(id, census);
+  for (int32_t id = 0; id < g_systemCount; ++id)
+    if (!census.MadeByRun(REFTYPE_PARTICLE_SYSTEM_INSTANCE, id)) ParticleSystem_ReportHeld(id, census);
 }

@@ -139,11 +139,14 @@ struct CParticleSystem {
   bool destroyAtRoomEnd;
 };
 
-// Tells the census of a failed debugger run the types the particle world names: what each
-// emitter streams or bursts, what each living particle is, and the step and death types of the
-// types the run did not make (runtime/core/metered_creations.h).
+// Tells the census of a failed debugger run what the particle world names: the type each
+// emitter streams or bursts and each living particle is (a system's), and the sprite, step and
+// death types of a type; for every type and system the run did not make
+// (runtime/core/metered_creations.h), or for one (what a kept one names).
 class MeteredCensus;
 void Particle_ReportHeld(MeteredCensus& census);
+void ParticleType_ReportHeld(int32_t id, MeteredCensus& census);
+void ParticleSystem_ReportHeld(int32_t id, MeteredCensus& census);
 
 // True with a data file of version 2 or above (rooms with layers); systems exist only then.
 bool Particle_Layered();

@@ -138,6 +138,14 @@ void CSequenceInstance::VisitHeld(HeldVisitor& visitor) {
   TdObjectBase::VisitHeld(visitor);
   if (CSequence* s = g_sequences.Get(sequenceIndex)) visitor.Object(s);
   if (rootNode) visitor.Object(rootNode);
+  // The instances its instance tracks drive (made for it, or given by an override) and the
+  // particle systems its particle tracks draw.
+  trackInstances.ForEach([&](TrackInstanceMap::Entry& e) {
+    if (e.value.instanceId >= 0) visitor.Ref(REFTYPE_INSTANCE, e.value.instanceId);
+  });
+  particleSystems.ForEach([&](CHashMap<int32_t, int32_t>::Entry& e) {
+    if (e.value >= 0) visitor.Ref(REFTYPE_PARTICLE_SYSTEM_INSTANCE, e.value);
+  });
 }
 
 bool CSequenceInstance::Mark(uint32_t* bitmap, int32_t bitCount) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "runtime/audio/core/script_sounds.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
 #include "runtime/code/internal_builtins.h"
@@ -23,8 +24,10 @@
 #include "runtime/extensions/dll_functions.h"
 #include "runtime/extensions/extension_binding.h"
 #include "runtime/extensions/platform_services.h"
+#include "runtime/fonts/font.h"
 #include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/graphics_hooks.h"
+#include "runtime/graphics/vertex_buffers/vertex_buffer.h"
 #include "runtime/input/io_state.h"
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/random.h"
@@ -32,6 +35,7 @@
 #include "runtime/particles/particles.h"
 #include "runtime/particles/particles_hooks.h"
 #include "runtime/sequences/playback/sequence_hooks.h"
+#include "runtime/sequences/time_sources/time_source_layer.h"
 #include "runtime/rollback/rollback_runtime.h"
 #include "runtime/rollback/session.h"
 #include "runtime/shell/frame_loop.h"
@@ -88,10 +92,15 @@ void Startup_InstallHooks() {
   // What the areas hold for the game outside collected objects, for a failed debugger run's
   // take-back to find what still names what the run made.
   core.reportHeld = [](MeteredCensus& census) {
-    DS_ReportHeld(census);       // the data structures' values
-    Layer_ReportHeld(census);    // the running room's layers, views and the room it goes to next
-    Drawing_ReportHeld(census);  // the font drawn with, the surfaces drawn to
-    Particle_ReportHeld(census);  // the types emitters, particles and other types name
+    DS_ReportHeld(census);          // the data structures' values
+    Layer_ReportHeld(census);       // the rooms' layers and views, and the room the game goes to next
+    Camera_ReportHeld(census);      // what each camera follows, its scripts, the default camera
+    Drawing_ReportHeld(census);     // the font drawn with, the surfaces drawn to
+    Particle_ReportHeld(census);    // the types emitters and particles are, types' sprites and types
+    TimeSource_ReportHeld(census);  // the sources' callbacks and arguments
+    Font_ReportHeld(census);        // sprite fonts' sprites
+    VertexBuffer_ReportHeld(census);  // vertex buffers' formats
+    Audio_ReportHeld(census);       // the buffers buffer sounds and queues were made from
   };
   // An allocation that found no memory says so on the console, after the totals the memory
   // manager prints, and then fails as its caller expects, whatever thread it ran on (a script

@@ -84,25 +84,32 @@ struct Occupancy {
   }
 };
 
-// What the game holds between runs: the tables' slots and what its globals and instances name.
+// What the game holds between runs: the tables' slots and what its globals, instances and the
+// engine's indices name.
 struct Held {
   Occupancy tables;
   GameNames names;
   static Held Now(GameDriver& game, TdObjectBase* self) { return Held{Occupancy::Now(game), GameNames::Now({self})}; }
-  // How a run left the game, seen from what it held before: every name of the game names a live
-  // thing unless it named a gone one before (the game's own) or a thing that was there before
-  // (the code may destroy what it was given: only what the run made is taken back), and every
-  // slot the run left taken is one the game names (what the run stored where the game reads it
-  // stays; nothing else may).
-  std::vector<std::string> FaultsSince(const Held& before) const {
+  // How a run left the game, seen from what it held before and what the run's take-back took
+  // back (the indices of its creations, instances' ids): every reference of the game names a
+  // live thing unless it named a gone one before (the game's own) or a thing that was there
+  // before (the code may destroy what it was given: only what the run made is taken back); no
+  // number the game holds equals the index of a thing taken back (a number that named one
+  // names a freed slot, which the next creation of the kind takes); and every slot the run left
+  // taken is one the game names, by a reference or a number (what the run stored where the game
+  // reads it stays; nothing else may).
+  std::vector<std::string> FaultsSince(const Held& before, const std::vector<int32_t>& takenBack) const {
     std::vector<std::string> faults;
     for (const uint64_t key : names.refs) {
       const int32_t type = GameNames::TypeOf(key), index = GameNames::IndexOf(key);
       if (GameNames_Live(type, index) || before.names.Names(type, index) || before.tables.Holds({type, index})) continue;
       faults.push_back("the game names a thing taken back: " + GameNames_Text(type, index));
     }
+    for (const int32_t index : takenBack)
+      if (names.HoldsNumber(index))
+        faults.push_back("the game holds " + std::to_string(index) + ", the index of a thing taken back");
     for (const auto& slot : tables.slots)
-      if (!before.tables.Holds(slot) && !names.Names(slot.first, slot.second))
+      if (!before.tables.Holds(slot) && !names.Names(slot.first, slot.second) && !names.HoldsNumber(slot.second))
         faults.push_back("a " + GameNames_Text(slot.first, slot.second) + " was left that nothing names");
     return faults;
   }
@@ -327,6 +334,10 @@ class RefusalSweep : public testing::Test {
         if (DS_RefType(kind) == type) DS_Destroy(kind, index);
     }
     if (destroyed) BetweenFrames();
+    // What the runs kept is gone: the account it was charged to is as full as before, so that
+    // every run takes the way of the first (not refused at its first creation once watches
+    // have kept 16 MB).
+    MemoryManager_SetMeterKeptBound(MemoryManager_MeterKeptBytes() + kMeterKeptBound);
   }
 
   CCode* Unit(const std::string& text) {
@@ -442,7 +453,11 @@ class RefusalSweep : public testing::Test {
       if (getenv("SW_SWEEP_VERBOSE"))
         fprintf(stderr, "%s k=%d requests=%d refusals=%d answered=%d time=%d mem=%d kind=%u: %s\n", what.c_str(), int(k), int(requests),
                 int(MemoryManager_MeterRefusals()), answered, spent.outOfTime, spent.outOfMemory, resultKind, Error_LastReport());
-      if (requests < k) return requests;
+      if (requests < k) {
+        // (What the game names of what it made stays, a number it holds among them: it goes.)
+        if (Metered_LastTakeBack().kept > 0) Metered_UndoLastKept();
+        return requests;
+      }
       auto fault = [&](const std::string& f) { sweep.faults.push_back(what + " at request " + std::to_string(k) + ": " + f); };
       if (answered) fault("the run was answered");
       if (resultKind != VALUE_UNDEFINED) fault("the run gave a value");
@@ -453,8 +468,11 @@ class RefusalSweep : public testing::Test {
       const Occupancy tables = Occupancy::Now(m_game);
       if (took.takenBack > 0 || took.kept > 0 || !(tables == before.tables)) {
         Held after = Held::Now(m_game, m_self);
-        for (const std::string& f : after.FaultsSince(before)) fault(f);
+        for (const std::string& f : after.FaultsSince(before, Metered_LastTakenBackIndices())) fault(f);
         if (took.kept > 0 || !(tables == before.tables)) before = std::move(after);
+        // What the run kept because the game names it (by a number it holds, as often as not)
+        // goes now, as the game would let it go, so that runs again and again do not pile it up.
+        if (took.kept > 0) Metered_UndoLastKept();
         // What the run had taken back and left to the collector (an instance destroyed, what it
         // held) goes before the next run, as between frames: left, its old references would name
         // the next run's creations, which take the same slots, and keep them.

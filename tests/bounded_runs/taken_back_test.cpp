@@ -2,15 +2,16 @@
 // names it: on the real packed game each row's code makes one thing (a sprite, a surface, a
 // font, a particle system or type, a sequence, a curve, a vertex buffer, a path, a timeline)
 // and then asks for more memory than the run's bound. Kept in a local of the run, what it made
-// goes, and every table holds what it held before (unless some builtin gives it out as a number
-// and the game holds an equal number); stored in a global first, it stays, and the global names
-// a live one, as it would had the run succeeded. The same code with memory to spare
+// goes, and every table holds what it held before (unless the game holds a number equal to its
+// index, which names it as an index held as a number does); stored in a global first, it stays,
+// and the global names a live one, as it would had the run succeeded. The same code with memory to spare
 // keeps what it made.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "runtime/core/metered_creations.h"
 #include "runtime/fonts/font.h"
 #include "runtime/graphics/surfaces/surface.h"
 #include "runtime/graphics/vertex_buffers/vertex_buffer.h"
@@ -57,10 +58,8 @@ TEST(TakenBack, WhatAFailedRunMadeInTheAssetTablesGoes) {
   const struct {
     const char* what;
     const char* code;  // leaves what it made on the stack
-    // Given out as a number: then any equal number the game holds names it, and it stays.
-    bool number = false;
   } rows[] = {
-      {"sprite_duplicate", "push.d 0\nconv.d.v\ncall.i sprite_duplicate 1", true},
+      {"sprite_duplicate", "push.d 0\nconv.d.v\ncall.i sprite_duplicate 1"},
       {"surface_create", "push.d 8\nconv.d.v\npush.d 8\nconv.d.v\ncall.i surface_create 2"},
       {"font_add_sprite", "push.d 0\nconv.d.v\npush.d 0\nconv.d.v\npush.d 0\nconv.d.v\npush.d 32\nconv.d.v\n"
                           "push.d 0\nconv.d.v\ncall.i font_add_sprite 4"},
@@ -69,7 +68,7 @@ TEST(TakenBack, WhatAFailedRunMadeInTheAssetTablesGoes) {
       {"sequence_create", "call.i sequence_create 0"},
       {"animcurve_create", "call.i animcurve_create 0"},
       {"vertex_create_buffer", "call.i vertex_create_buffer 0"},
-      {"path_add", "call.i path_add 0", true},
+      {"path_add", "call.i path_add 0"},
       {"timeline_add", "call.i timeline_add 0"},
   };
   std::vector<CCode*> units;
@@ -96,7 +95,11 @@ TEST(TakenBack, WhatAFailedRunMadeInTheAssetTablesGoes) {
     SCOPED_TRACE(r.what);
     const std::string before = Tables();
     EXPECT_FALSE(run(r.code, "local", true));
-    if (!r.number) {
+    // Taken back unless the game holds a number equal to its index (a small index often is):
+    // then it stays, and no number the game holds equals the index of one taken back.
+    const GameNames names = GameNames::Now();
+    for (const int32_t index : Metered_LastTakenBackIndices()) EXPECT_FALSE(names.HoldsNumber(index)) << index;
+    if (Metered_LastTakeBack().kept == 0) {
       EXPECT_EQ(Tables(), before);
     }
     const std::string unnamed = Tables();

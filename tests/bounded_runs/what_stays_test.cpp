@@ -6,15 +6,25 @@
 // that is spent a run's creation is refused before it can be stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "runtime/audio/core/sound_tables.h"
+#include "runtime/audio/interface/audio_interface.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/metered_creations.h"
 #include "runtime/ds/ds.h"
+#include "runtime/files/buffers/buffer_table.h"
+#include "runtime/graphics/surfaces/surface.h"
+#include "runtime/particles/particles.h"
+#include "runtime/sprites/sprite.h"
 #include "runtime/vm/vm.h"
 #include "runtime/world/instances/cobject.h"
+#include "runtime/world/cameras/camera.h"
 #include "runtime/world/instances/instance.h"
+#include "runtime/world/instances/instance_walk.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/game_names.h"
 #include "tests/support/vm_assembler.h"
@@ -27,7 +37,8 @@ const char* const kRefused = "push.d 100000000\nconv.d.v\ncall.i array_create 1\
 class WhatStays : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_game.Boot()) << m_game.Error();
+    // (With audio, on the silent output, for the sounds the runs make.)
+    ASSERT_TRUE(m_game.Boot("", true)) << m_game.Error();
     ASSERT_TRUE(m_game.Step(2));
     m_self = new CInstance(0, 0, 0, Object_GetInternalIndex());
     GC_KeepAlive(m_self);
@@ -49,6 +60,13 @@ class WhatStays : public testing::Test {
     const bool answered = VM_RunDebugBounded(code, m_self, m_self, nullptr, &result, bounds, nullptr);
     RValue::FreeIfOwningNoThrow(result);
     return answered;
+  }
+  // The list in the highest slot (the one a run made last, when it stayed).
+  static int32_t NewestList() {
+    const DsTable* t = DS_GetTable(DS_KIND_LIST);
+    for (int32_t i = t->count; i-- > 0;)
+      if (t->slots[i]) return i;
+    return -1;
   }
   static int32_t Lists() {
     const DsTable* t = DS_GetTable(DS_KIND_LIST);
@@ -95,8 +113,20 @@ TEST_F(WhatStays, AListStaysWhereTheGameCanReadItAndGoesElsewhere) {
     EXPECT_FALSE(Run(r.code + kRefused));
     // (The list of the run's kept in a global stays with the list it holds.)
     const int32_t made = r.code.find("call.i ds_list_create 0\ncall.i ds_list_create 0") != std::string::npos ? 2 : 1;
-    EXPECT_EQ(Lists() - before, r.stays ? made : 0);
-    EXPECT_EQ(GameNames::Now({m_self}).Dead(), std::vector<std::string>{});
+    const GameNames names = GameNames::Now({m_self});
+    if (r.stays) {
+      EXPECT_EQ(Lists() - before, made);
+    } else {
+      // Unnamed by a reference, it goes unless the game holds a number equal to its index (as
+      // often as not it does: a list's index is a small number); then it stays.
+      const std::vector<int32_t> gone = Metered_LastTakenBackIndices();
+      EXPECT_EQ(Lists() - before, gone.empty() ? 1 : 0);
+      for (const int32_t index : gone) EXPECT_FALSE(names.HoldsNumber(index)) << index;
+      if (gone.empty()) {
+        EXPECT_TRUE(names.HoldsNumber(NewestList()));
+      }
+    }
+    EXPECT_EQ(names.Dead(), std::vector<std::string>{});
   }
 }
 
@@ -119,6 +149,120 @@ TEST_F(WhatStays, AnInstanceStaysWhenNamed) {
   EXPECT_EQ(m_game.AllInstances().size(), before);
   EXPECT_FALSE(Run(make + "pop.v.v global.ws_made\n" + kRefused));
   EXPECT_EQ(m_game.AllInstances().size(), before + 1);
+  EXPECT_EQ(GameNames::Now({m_self}).Dead(), std::vector<std::string>{});
+}
+
+// A thing the run made whose index it keeps as a plain number where the game reads it (a global)
+// stays, whatever its kind and however the number is held (a real, an int32, an int64): game
+// code holds indices as numbers (arithmetic, real(), an id read back from a text or a buffer),
+// and the index's next owner would be named in its place.
+TEST_F(WhatStays, AThingHeldAsANumberStays) {
+  const std::string instance = "push.i 0\nconv.i.v\npush.d 0\nconv.d.v\npush.d 0\nconv.d.v\npush.d 0\nconv.d.v\n"
+                               "call.i instance_create_depth 4\n";
+  const struct {
+    const char* kind;
+    std::string code;  // leaves what it made on the stack
+    bool (*live)(int32_t index);
+  } kinds[] = {
+      {"ds_list", "call.i ds_list_create 0\n", [](int32_t i) { return DS_Find(DS_KIND_LIST, i) != nullptr; }},
+      {"ds_map", "call.i ds_map_create 0\n", [](int32_t i) { return DS_Find(DS_KIND_MAP, i) != nullptr; }},
+      {"ds_grid", "push.d 2\nconv.d.v\npush.d 2\nconv.d.v\ncall.i ds_grid_create 2\n",
+       [](int32_t i) { return DS_Find(DS_KIND_GRID, i) != nullptr; }},
+      {"buffer", "push.d 1\nconv.d.v\npush.d 1\nconv.d.v\npush.d 64\nconv.d.v\ncall.i buffer_create 3\n",
+       [](int32_t i) { return Buffer_Get(i) != nullptr; }},
+      {"surface", "push.d 8\nconv.d.v\npush.d 8\nconv.d.v\ncall.i surface_create 2\n", Surface_Exists},
+      {"particle system", "call.i part_system_create 0\n", ParticleSystem_Exists},
+      {"particle type", "call.i part_type_create 0\n", ParticleType_Exists},
+      {"instance", instance,
+       [](int32_t id) {
+         const CInstance* in = CInstance_FindById(id);
+         return in && !(in->instanceFlags & INSTANCE_FLAG_DESTROYED);
+       }},
+      {"camera", "call.i camera_create 0\n", [](int32_t id) { return CCameraManager::FindById(id) != nullptr; }},
+      {"audio emitter", "call.i audio_emitter_create 0\n", AudioIF_EmitterExists},
+      {"audio play queue", "push.d 0\nconv.d.v\npush.d 44100\nconv.d.v\npush.d 4\nconv.d.v\ncall.i audio_create_play_queue 3\n",
+       [](int32_t id) { return Audio_GetSound(id) != nullptr; }},
+  };
+  const std::pair<const char*, const char*> forms[] = {
+      {"a real", "call.i real 1\n"},
+      {"an int32", "call.i real 1\nconv.v.i\nconv.i.v\n"},
+      {"an int64", "call.i real 1\nconv.v.l\nconv.l.v\n"},
+  };
+  for (const auto& k : kinds)
+    for (const auto& [form, convert] : forms) {
+      SCOPED_TRACE(std::string(k.kind) + " as " + form);
+      EXPECT_FALSE(Run(k.code + convert + "pop.v.v global.ws_number\n" + kRefused));
+      const GameValue number = m_game.Global("ws_number");
+      ASSERT_TRUE(number.Kind() == VALUE_REAL || number.Kind() == VALUE_INT32 || number.Kind() == VALUE_INT64);
+      const int32_t index = int32_t(number.AsReal());
+      ASSERT_GE(index, 0) << "nothing was made";
+      EXPECT_TRUE(k.live(index));
+      m_game.SetGlobal("ws_number", GameValue());
+    }
+}
+
+// What the engine keeps by index for older things names what a run made too: an instance made
+// and set as what an older camera follows, or given as the argument of an older time source's
+// new callback, stays; a sprite made and given to an older particle type, or to an older
+// sprite font, stays. (An instance's id and a new sprite's index are numbers the game holds
+// nowhere else.)
+TEST_F(WhatStays, WhatOlderEngineThingsNameStays) {
+  const std::string instance = "push.i 0\nconv.i.v\npush.d 0\nconv.d.v\npush.d 0\nconv.d.v\npush.d 0\nconv.d.v\n"
+                               "call.i instance_create_depth 4\n";
+  const std::string sprite = "push.d 0\nconv.d.v\ncall.i sprite_duplicate 1\n";
+  // A method over a game script, the callback.
+  m_game.SetGlobal("ws_callback", m_game.Call("method", {GameValue(), m_game.Call("asset_get_index", {GameValue::Text("scr_addcommas")})}));
+  const std::string script = "push.v global.ws_callback\n";
+  // The older things, made by a run that succeeds and kept in globals.
+  ASSERT_TRUE(Run("call.i camera_create 0\npop.v.v global.ws_camera\n"
+                  "push.d 0\nconv.d.v\ncall.i array_create 1\n" + script +
+                  "push.d 1\nconv.d.v\npush.d 100\nconv.d.v\npush.d 1\nconv.d.v\ncall.i time_source_create 5\n"
+                  "pop.v.v global.ws_source\n"
+                  "call.i part_type_create 0\npop.v.v global.ws_type\n"
+                  "push.d 0\nconv.d.v\npush.d 0\nconv.d.v\npush.d 32\nconv.d.v\npush.d 0\nconv.d.v\n"
+                  "call.i font_add_sprite 4\npop.v.v global.ws_font\npush.d 1\nconv.d.v\nret.v"))
+      << Error_LastReport();
+  const struct {
+    const char* what;
+    std::string code;  // gives the older thing what it made
+    int32_t refType;   // of what it made
+  } rows[] = {
+      {"the instance a camera follows", instance + "push.v global.ws_camera\ncall.i camera_set_view_target 2\npopz.v\n",
+       REFTYPE_INSTANCE},
+      {"an instance in a time source's arguments",
+       instance + "push.d 1\nconv.d.v\ncall.i array_create 2\n" + script +
+           "push.d 1\nconv.d.v\npush.d 50\nconv.d.v\npush.v global.ws_source\ncall.i time_source_reconfigure 5\npopz.v\n",
+       REFTYPE_INSTANCE},
+      {"a particle type's sprite",
+       "push.d 0\nconv.d.v\npush.d 0\nconv.d.v\npush.d 0\nconv.d.v\n" + sprite +
+           "push.v global.ws_type\ncall.i part_type_sprite 5\npopz.v\n",
+       REFTYPE_SPRITE},
+      {"a sprite font's sprite",
+       "push.d 0\nconv.d.v\npush.d 0\nconv.d.v\npush.d 32\nconv.d.v\n" + sprite +
+           "push.v global.ws_font\ncall.i font_replace_sprite 5\npopz.v\n",
+       REFTYPE_SPRITE},
+  };
+  // The live instances' ids and the sprites' indices, to find what a run left.
+  const auto things = [&](int32_t refType) {
+    std::vector<int32_t> ids;
+    if (refType == REFTYPE_SPRITE) {
+      Sprite_CollectIndices(&ids);
+    } else {
+      for (const int32_t id : m_game.AllInstances())
+        if (GameNames_Live(REFTYPE_INSTANCE, id)) ids.push_back(id);
+    }
+    return ids;
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::vector<int32_t> before = things(r.refType);
+    EXPECT_FALSE(Run(r.code + kRefused));
+    EXPECT_EQ(Metered_LastTakenBackIndices(), std::vector<int32_t>{});
+    std::vector<int32_t> left;
+    for (const int32_t id : things(r.refType))
+      if (std::find(before.begin(), before.end(), id) == before.end()) left.push_back(id);
+    EXPECT_EQ(left.size(), 1u);
+  }
   EXPECT_EQ(GameNames::Now({m_self}).Dead(), std::vector<std::string>{});
 }
 

@@ -696,4 +696,68 @@ TEST_F(StonewakeDebugServer, AnErrorOfAScriptTheFrameLoopCallsEndsTheGameWithIts
   }
 }
 
+// What a failed watch leaves named by the engine or held as a plain number. A watch that sets a
+// camera's target to an instance it made and then fails leaves the instance: the camera follows
+// a live one, then and five seconds on, whether the camera is the room's view camera or one made
+// earlier and kept in a global. A watch that keeps a new list's index as a number in a global
+// and then fails leaves the list: the global still names its own list, and the inventory the
+// game makes next takes another.
+const std::string kMakeWallwood = "push.ds \"obj_wallwood\"\nconv.ds.v\ncall.i asset_get_index 1\npush.d 0\nconv.d.v\n"
+                                  "push.d 300\nconv.d.v\npush.d 300\nconv.d.v\ncall.i instance_create_depth 4\n";
+const std::string kViewCamera = "push.d 0\nconv.d.v\ncall.i view_get_camera 1\n";
+const std::string kHeldCamera = "push.ds \"sw_held_camera\"\nconv.ds.v\ncall.i variable_global_get 1\n";
+
+TEST_F(StonewakeDebugServer, AFailedWatchLeavesACameraFollowingALiveInstance) {
+  for (const auto& [how, failure] : kFailures)
+    for (const auto& [which, camera] : {std::pair{"the view camera", kViewCamera}, std::pair{"a held camera", kHeldCamera}}) {
+      SCOPED_TRACE(std::string(how) + ", " + which);
+      if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+      std::unique_ptr<Connection> debugger = Debugger();
+      ASSERT_TRUE(AnswersInTime(*debugger, "push.i 17\nconv.i.v\ncall.i instance_number 1\nret.v", "1"));
+      // (The held camera is made by a watch that succeeds, and kept in a global of the game's.)
+      ASSERT_NE(Answer(*debugger, "call.i camera_create 0\npush.ds \"sw_held_camera\"\nconv.ds.v\n"
+                                  "call.i variable_global_set 2\npopz.v\npush.d 1\nconv.d.v\nret.v"),
+                "Unable to evaluate");
+      EXPECT_EQ(Answer(*debugger, kMakeWallwood + camera + "call.i camera_set_view_target 2\npopz.v\n" + failure),
+                "Unable to evaluate");
+      const std::string followed = camera + "call.i camera_get_view_target 1\ncall.i instance_exists 1\nret.v";
+      EXPECT_EQ(Answer(*debugger, followed), "1");
+      EXPECT_TRUE(RunsOn(300)) << "the game ended";
+      EXPECT_EQ(Answer(*debugger, followed), "1");
+      EXPECT_TRUE(EndedCleanly());
+      EXPECT_EQ(Console().find("ERROR"), std::string::npos) << Console();
+      if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
+      Stop();
+    }
+}
+
+TEST_F(StonewakeDebugServer, AFailedWatchLeavesAListHeldAsANumber) {
+  for (const auto& [how, failure] : kFailures) {
+    SCOPED_TRACE(how);
+    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+    std::unique_ptr<Connection> debugger = Debugger();
+    ASSERT_TRUE(AnswersInTime(*debugger, "push.i 17\nconv.i.v\ncall.i instance_number 1\nret.v", "1"));
+    EXPECT_EQ(Answer(*debugger, "call.i ds_list_create 0\ncall.i real 1\npush.ds \"sw_list_number\"\nconv.ds.v\n"
+                                "call.i variable_global_set 2\npopz.v\n" + std::string(failure)),
+              "Unable to evaluate");
+    const std::string number = "push.ds \"sw_list_number\"\nconv.ds.v\ncall.i variable_global_get 1\n";
+    const std::string held = Answer(*debugger, number + "ret.v");
+    EXPECT_EQ(Answer(*debugger, "push.d 2\nconv.d.v\n" + number + "call.i ds_exists 2\ncall.i real 1\nret.v"), "1");
+    // The inventory the game makes on its first pickup is another list.
+    EXPECT_NE(Answer(*debugger, "push.d 7\nconv.d.v\npush.ds \"scr_itempickupNEW\"\nconv.ds.v\ncall.i asset_get_index 1\n"
+                                "call.i script_execute 2\npopz.v\npush.d 1\nconv.d.v\nret.v"),
+              "Unable to evaluate");
+    const std::string inventory = "push.ds \"inv\"\nconv.ds.v\ncall.i variable_global_get 1\n";
+    EXPECT_NE(Answer(*debugger, inventory + "call.i real 1\nret.v"), held);
+    EXPECT_NE(Answer(*debugger, inventory + "call.i ds_list_size 1\nret.v"), "0");
+    EXPECT_TRUE(RunsOn(300)) << "the game ended";
+    EXPECT_EQ(Answer(*debugger, number + "ret.v"), held);
+    EXPECT_EQ(Answer(*debugger, number + "call.i ds_list_size 1\nret.v"), "0");
+    EXPECT_TRUE(EndedCleanly());
+    EXPECT_EQ(Console().find("ERROR"), std::string::npos) << Console();
+    if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
+    Stop();
+  }
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include "tests/support/game_names.h"
 
+#include <cmath>
+
+#include "runtime/audio/interface/audio_interface.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/held_visitor.h"
@@ -8,6 +11,7 @@
 #include "runtime/ds/ds_proxy.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/fonts/font.h"
+#include "runtime/fonts/text.h"
 #include "runtime/graphics/surfaces/surface.h"
 #include "runtime/graphics/vertex_buffers/vertex_buffer.h"
 #include "runtime/particles/particles.h"
@@ -16,6 +20,7 @@
 #include "runtime/sequences/time_sources/time_source_layer.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/world/dispatch/timelines.h"
+#include "runtime/world/cameras/camera.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/paths/path.h"
 
@@ -31,7 +36,23 @@ int32_t DsKindOf(int32_t refType) {
 class Walk final : public HeldVisitor {
  public:
   explicit Walk(GameNames& names) : m_names(names) {}
-  void Value(const RValue& v) override { HeldVisitor_Names(v, *this); }
+  void Value(const RValue& v) override {
+    switch (v.kind & KIND_MASK) {
+      case VALUE_REAL:
+        if (v.val >= double(INT32_MIN) && v.val <= double(INT32_MAX) && v.val == std::floor(v.val))
+          m_names.numbers.push_back(int32_t(v.val));
+        break;
+      case VALUE_INT32:
+        m_names.numbers.push_back(v.v32);
+        break;
+      case VALUE_INT64:
+        if (v.v64 >= INT32_MIN && v.v64 <= INT32_MAX) m_names.numbers.push_back(int32_t(v.v64));
+        break;
+      default:
+        HeldVisitor_Names(v, *this);
+        break;
+    }
+  }
   void Object(TdObjectBase* o) override {
     if (!o) return;
     // (Reached once: by the object's table slot, or, for one without, by its address.)
@@ -66,6 +87,37 @@ class Walk final : public HeldVisitor {
   std::unordered_set<const TdObjectBase*> m_unslotted;
 };
 
+// What the engine keeps for the game by index, read as the game's builtins read it.
+void EngineIndices(Walk& walk) {
+  for (int32_t id = 0; id < CCameraManager::Capacity(); ++id)
+    if (const CCamera* c = CCameraManager::FindById(id)) {
+      if (c->target > 99999) walk.Ref(REFTYPE_INSTANCE, c->target);
+      walk.Value(c->beginScript);
+      walk.Value(c->updateScript);
+      walk.Value(c->endScript);
+    }
+  RValue number;
+  number.ConstructFromInt(Camera_DefaultId());
+  walk.Value(number);
+  walk.Ref(REFTYPE_FONT, Text_GetFont());
+  for (const int32_t id : Surface_Ids())
+    if (Surface_IsTarget(id) || id == Surface_GetApplicationId()) walk.Ref(REFTYPE_SURFACE, id);
+  for (int32_t id = 0; id < ParticleSystem_Count(); ++id)
+    if (const CParticleSystem* s = ParticleSystem_Get(id))
+      for (int32_t k = 0; k < s->emitterCount; ++k)
+        if (const CParticleEmitter* e = s->emitters[k]) {
+          walk.Ref(REFTYPE_PARTICLE_TYPE, e->type);
+          for (int32_t i = 0; i < e->particleCount; ++i)
+            if (e->particles[i] && e->particles[i]->alive) walk.Ref(REFTYPE_PARTICLE_TYPE, e->particles[i]->type);
+        }
+  for (int32_t id = 0; id < ParticleType_Count(); ++id)
+    if (const CParticleType* t = ParticleType_Get(id)) {
+      walk.Ref(REFTYPE_SPRITE, t->sprite);
+      walk.Ref(REFTYPE_PARTICLE_TYPE, t->step_type);
+      walk.Ref(REFTYPE_PARTICLE_TYPE, t->death_type);
+    }
+}
+
 }  // namespace
 
 GameNames GameNames::Now(const std::vector<TdObjectBase*>& extra) {
@@ -79,7 +131,10 @@ GameNames GameNames::Now(const std::vector<TdObjectBase*>& extra) {
   const InstanceList& deactivated = Instance_Deactivated();
   for (int32_t i = 0; i < deactivated.count; ++i) walk.Object(reinterpret_cast<TdObjectBase*>(deactivated.items[i]));
   for (TdObjectBase* o : extra) walk.Object(o);
+  EngineIndices(walk);
   walk.Drain();
+  std::sort(names.numbers.begin(), names.numbers.end());
+  names.numbers.erase(std::unique(names.numbers.begin(), names.numbers.end()), names.numbers.end());
   return names;
 }
 
@@ -110,6 +165,8 @@ bool GameNames_Live(int32_t refType, int32_t index) {
     case REFTYPE_ANIMCURVE: return CAnimCurveManager::GetCurve(index) != nullptr;
     case REFTYPE_TIME_SOURCE: return TimeSource_Exists(index);
     case REFTYPE_DBGREF: return DbgRef_Get(index) != nullptr;
+    // (Without audio no sound was read: none can be looked up.)
+    case REFTYPE_SOUND: return AudioIF_IsOff() || AudioIF_IsPlayable(index);
     default: return true;
   }
 }

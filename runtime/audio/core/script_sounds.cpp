@@ -12,6 +12,8 @@
 #include "runtime/audio/core/voices.h"
 #include "runtime/audio/mixer/audio_memory.h"
 #include "runtime/core/console.h"
+#include "runtime/core/metered_creations.h"
+#include "runtime/core/value.h"
 
 namespace {
 
@@ -49,6 +51,20 @@ const char* SoundName(int32_t id, const AudioSound* sound) {
 }  // namespace
 
 // ---- buffer sounds ------------------------------------------------------------------------------
+
+void Audio_ReportBufferSound(int32_t id, MeteredCensus& census) {
+  const std::vector<AudioSound*>& table = AudioCore().bufferSounds;
+  const int32_t slot = id - kAudioBufferSoundIdBase;
+  if (slot >= 0 && slot < int32_t(table.size()) && table[size_t(slot)]) census.Ref(REFTYPE_BUFFER, table[size_t(slot)]->bufferIndex);
+}
+
+void Audio_ReportHeld(MeteredCensus& census) {
+  const std::vector<AudioSound*>& table = AudioCore().bufferSounds;
+  for (size_t slot = 0; slot < table.size(); ++slot) {
+    const int32_t id = kAudioBufferSoundIdBase + int32_t(slot);
+    if (table[slot] && !census.MadeByRun(REFTYPE_SOUND, id)) Audio_ReportBufferSound(id, census);
+  }
+}
 
 int32_t Audio_CreateBufferSound(const uint8_t* data, int32_t bufferIndex, int32_t sampleFormat,
                                 int32_t rate, int32_t offset, int32_t length, int32_t channels) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "runtime/audio/core/script_sounds.h"
 #include "runtime/audio/interface/audio_interface.h"
 #include "runtime/audio/interface/audio_structs.h"
 #include "runtime/code/arguments.h"
@@ -19,8 +20,8 @@ namespace {
 
 // What the code made (id >= 0), which a failed bounded run (a debugger's watch) takes back unless
 // the game names it: a sound by its reference, the rest by number.
-int32_t Noted(int32_t id, MeteredUndo undo, bool sound = false) {
-  if (id >= 0) Metered_NoteCreated(undo, id, sound ? MeteredName::Ref(REFTYPE_SOUND, id) : MeteredName::Number(0, id));
+int32_t Noted(int32_t id, MeteredUndo undo, bool sound = false, MeteredContents contents = nullptr) {
+  if (id >= 0) Metered_NoteCreated(undo, id, sound ? MeteredName::Ref(REFTYPE_SOUND, id) : MeteredName::Number(0, id), contents);
   return id;
 }
 #define UNUSED_ARGS (void)argc, (void)args
@@ -346,7 +347,11 @@ BUILTIN(F_AudioCreateBufferSound) {
   int32_t a[6];
   for (int i = 0; i < 6; ++i) a[i] = TdGI32(args, i);  // buffer, format, rate, offset, length, channels
   SoundRef(result, Noted(AudioIF_CreateBufferSound(a[0], a[1], a[2], a[3], a[4], a[5]),
-                         [](int64_t made) { AudioIF_FreeBufferSound(int32_t(made)); }, true));
+                         [](int64_t made) { AudioIF_FreeBufferSound(int32_t(made)); }, true,
+                         [](int64_t made, MeteredCensus& census) {
+                           Audio_ReportBufferSound(int32_t(made), census);  // the buffer it counts a use of
+                           return true;
+                         }));
 }
 BUILTIN(F_AudioFreeBufferSound) { UNUSED_ARGS; Bool(result, AudioIF_FreeBufferSound(TdGI32(args, 0))); }
 BUILTIN(F_AudioCreatePlayQueue) {

@@ -17,6 +17,11 @@ namespace {
 CVertexBuffer** g_vertexBuffers = nullptr;
 int32_t g_vertexBufferCapacity = 0;
 
+// The formats a buffer is written in and holds.
+void ReportFormats(const CVertexBuffer& vb, MeteredCensus& census) {
+  census.Ref(REFTYPE_VERTEX_FORMAT, vb.writingFormatId);
+  census.Ref(REFTYPE_VERTEX_FORMAT, vb.contentFormatId);
+}
 }  // namespace
 
 CVertexBuffer::~CVertexBuffer() {
@@ -108,8 +113,17 @@ int32_t VertexBuffer_Create(uint32_t size) {
   }
   g_vertexBuffers[slot] = vb;
   // A failed bounded run (a debugger's watch) takes back what it made.
-  Metered_NoteCreated([](int64_t index) { VertexBuffer_Delete(int32_t(index)); }, slot, MeteredName::Ref(REFTYPE_VERTEX_BUFFER, slot));
+  Metered_NoteCreated([](int64_t index) { VertexBuffer_Delete(int32_t(index)); }, slot, MeteredName::Ref(REFTYPE_VERTEX_BUFFER, slot),
+                      [](int64_t index, MeteredCensus& census) {
+                        if (const CVertexBuffer* kept = VertexBuffer_GetByIndex(int32_t(index))) ReportFormats(*kept, census);
+                        return true;
+                      });
   return slot;
+}
+
+void VertexBuffer_ReportHeld(MeteredCensus& census) {
+  for (int32_t i = 0; i < g_vertexBufferCapacity; ++i)
+    if (g_vertexBuffers[i] && !census.MadeByRun(REFTYPE_VERTEX_BUFFER, i)) ReportFormats(*g_vertexBuffers[i], census);
 }
 
 CVertexBuffer* VertexBuffer_GetByIndex(int32_t index) {

@@ -66,6 +66,10 @@ struct CVertexBuffer {
 int32_t VertexBuffer_Create(uint32_t size);
 // Null outside the table or for an empty slot.
 CVertexBuffer* VertexBuffer_GetByIndex(int32_t index);
+// Tells the census of a failed debugger run the formats of every buffer the run did not make
+// (vertex_begin may have given an older one a format the run made).
+class MeteredCensus;
+void VertexBuffer_ReportHeld(MeteredCensus& census);
 int32_t VertexBuffer_TableCapacity();
 // Frees the buffer with its device buffer and empties the slot.
 void VertexBuffer_Delete(int32_t index);

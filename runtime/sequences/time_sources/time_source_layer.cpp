@@ -110,6 +110,16 @@ void NoteMade(CConfigurableTimeSource* made) {
   Metered_NoteCreated(takeBack, made->id, MeteredName::Ref(REFTYPE_TIME_SOURCE, made->id), contents);
 }
 
+// The callbacks and arguments of the sources under `s` that the run did not make (a run may
+// have given an older source a new callback, whose holder is then the run's own object).
+void ReportSources(const CTimeSource* s, MeteredCensus& census) {
+  for (int32_t i = 0; i < s->ChildCount(); ++i) {
+    const CConfigurableTimeSource* child = s->Child(i);
+    if (child->callbackHolder && !census.MadeByRun(REFTYPE_TIME_SOURCE, child->id)) census.Object(child->callbackHolder);
+    ReportSources(child, census);
+  }
+}
+
 constexpr const char* kCannotDestroySource = "Error: Cannot destroy a built-in time source\n";
 constexpr const char* kCannotResetSource = "Error: Cannot reset a built-in time source\n";
 
@@ -270,4 +280,9 @@ void TimeSource_Clear() {
   r.Clear();
   r.Insert(TIMESOURCE_GLOBAL, TimeSource_Root(TIMESOURCE_GLOBAL));
   r.Insert(TIMESOURCE_GAME, TimeSource_Root(TIMESOURCE_GAME));
+}
+
+void TimeSource_ReportHeld(MeteredCensus& census) {
+  for (const int32_t root : {0, 1, int32_t(TIMESOURCE_CALL_LATER)})
+    if (const CTimeSource* r = TimeSource_Root(root)) ReportSources(r, census);
 }

@@ -17,6 +17,8 @@
 
 #include "runtime/core/value.h"
 
+class MeteredCensus;
+
 // -1 when the source could not be made (after "Error: Failed to create the time source\n").
 int32_t TimeSource_Create(int32_t parentId, double period, int32_t units, const RValue* callback,
                           const RValue* args, int64_t reps, int32_t expiryType);
@@ -43,6 +45,9 @@ bool TimeSource_Exists(int32_t id);
 // A call_later timer under root 2, active at once; its id, or -1.
 int32_t TimeSource_CallLater(double period, int32_t units, const RValue* callback, bool repeat);
 void TimeSource_CancelCallLater(int32_t id);
+// Tells the census of a failed debugger run the callback and arguments of every source the run
+// did not make.
+void TimeSource_ReportHeld(MeteredCensus& census);
 // The time sources scripts made: the registry's entries without roots 0 and 1, and the
 // call_later timers (for the resource counts of debug_event).
 int32_t TimeSource_Count();

@@ -88,6 +88,15 @@ int32_t FirstFreeId(int32_t start) {
   return id;
 }
 
+// What a camera names: the instance it follows (an object index names no creation) and its
+// scripts (a method value, or a script index as a number).
+void ReportCamera(const CCamera& c, MeteredCensus& census) {
+  if (c.target > 99999) census.Ref(REFTYPE_INSTANCE, c.target);
+  census.Value(c.beginScript);
+  census.Value(c.updateScript);
+  census.Value(c.endScript);
+}
+
 void FreeCamera(CCamera* c) {
   CameraTable& t = T();
   if (t.active == c) t.active = nullptr;
@@ -292,6 +301,17 @@ bool Camera_GCProxy::Mark(uint32_t* bitmap, int32_t bitCount) {
 
 int32_t& Camera_DefaultId() { return T().defaultId; }
 
+void Camera_ReportHeld(MeteredCensus& census) {
+  CameraTable& t = T();
+  for (const auto& [id, c] : t.byId)
+    if (!census.MadeByRun(METERED_CAMERA, id)) ReportCamera(*c, census);
+  if (t.fallback) ReportCamera(*t.fallback, census);
+  // (The default camera's id is kept as a number.)
+  RValue defaultId;
+  defaultId.ConstructFromInt(t.defaultId);
+  census.Value(defaultId);
+}
+
 CCamera* CCameraManager::Create() {
   CameraTable& t = T();
   auto* c = new CCamera;
@@ -305,8 +325,13 @@ CCamera* CCameraManager::Create() {
   t.lastMade = slot;
   // Metered code that fails (a debugger's watch) takes back the cameras it made, copies and a
   // room's view cameras among them, unless the game names them (a camera is given out as a
-  // number): watches failing again and again cannot fill the table.
-  Metered_NoteCreated([](int64_t id) { Release(int32_t(id)); }, slot, MeteredName::Number(0, slot));
+  // number): watches failing again and again cannot fill the table. One that stays names what
+  // it follows and its scripts.
+  Metered_NoteCreated([](int64_t id) { Release(int32_t(id)); }, slot, MeteredName::Number(METERED_CAMERA, slot),
+                      [](int64_t id, MeteredCensus& census) {
+                        if (const CCamera* made = FindById(int32_t(id))) ReportCamera(*made, census);
+                        return true;
+                      });
   return c;
 }
 

@@ -16,6 +16,7 @@
 
 class CInstance;
 class IBuffer;
+class MeteredCensus;
 class Camera_GCProxy;
 struct RoomView;
 
@@ -121,6 +122,9 @@ bool Load(IBuffer* buffer);
 
 // The default camera's id (-1 before one is made); camera_set_default changes it.
 int32_t& Camera_DefaultId();
+// Tells the census of a failed debugger run what the cameras the run did not make name: the
+// instance each follows and its scripts, and the default camera's id.
+void Camera_ReportHeld(MeteredCensus& census);
 // The newer behaviour's load step: every camera freed, the default camera made.
 void Camera_CreateDefault();
 

@@ -83,9 +83,10 @@ class Layer_GCProxy : public TdObjectBase {
   void VisitHeld(HeldVisitor& visitor) override;
 };
 
-// Tells the census of a failed debugger run what the running room holds outside collected
-// objects: its layers' scripts and effects, the sprites and sequences of their elements and
-// backgrounds, its views' surfaces and cameras, and the room a pending change goes to
+// Tells the census of a failed debugger run what the rooms hold outside collected objects (the
+// running room, the persistent rooms kept and the room assets the run did not make): their
+// layers' scripts and effects, the sprites, sequences and sequence instances of their elements
+// and backgrounds, their views' surfaces and cameras, and the room a pending change goes to
 // (runtime/core/metered_creations.h).
 class MeteredCensus;
 void Layer_ReportHeld(MeteredCensus& census);

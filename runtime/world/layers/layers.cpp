@@ -8,6 +8,7 @@
 #include "runtime/core/metered_creations.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/graphics/vertex_builder.h"
+#include "runtime/sequences/sequence.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/layer_internal.h"
 #include "runtime/world/rooms/room.h"
@@ -333,10 +334,11 @@ void RoomLayers::RemoveSequenceElement(int32_t id) {
     }
 }
 
-void Layer_ReportHeld(MeteredCensus& census) {
-  census.Ref(REFTYPE_ROOM, Room_PendingRequest());
-  CRoom* room = g_RunRoom;
-  if (!room) return;
+namespace {
+// What a room names: its views' surfaces and cameras, its layers' scripts and effects, and what
+// their elements show. (A particle system's own element is part of the system, and an
+// instance's part of the instance: neither is a name of it.)
+void ReportRoom(const CRoom* room, MeteredCensus& census) {
   for (const RoomView& v : room->views) {
     census.Ref(REFTYPE_SURFACE, v.surfaceId);
     // (A camera's id is a number.)
@@ -344,7 +346,6 @@ void Layer_ReportHeld(MeteredCensus& census) {
     camera.ConstructFromInt(v.camera);
     census.Value(camera);
   }
-  // (A particle system's own element is part of the system, not a name of it.)
   for (CLayer* l = room->layers.head; l; l = l->next) {
     census.Value(l->beginScript);
     census.Value(l->endScript);
@@ -361,12 +362,29 @@ void Layer_ReportHeld(MeteredCensus& census) {
         case LAYER_ELEMENT_TILE:
           census.Ref(REFTYPE_SPRITE, static_cast<CTileElement*>(e)->spriteIndex);
           break;
-        case LAYER_ELEMENT_SEQUENCE:
-          census.Ref(REFTYPE_SEQUENCE, static_cast<CSequenceElement*>(e)->sequenceIndex);
+        case LAYER_ELEMENT_SEQUENCE: {
+          const auto* s = static_cast<CSequenceElement*>(e);
+          census.Ref(REFTYPE_SEQUENCE, s->sequenceIndex);
+          // (The instance playing it names what its tracks drive.)
+          if (CSequenceInstance* playing = CSequenceManager::GetInstance(s->instanceIndex)) census.Object(playing);
           break;
+        }
         default:
           break;
       }
     }
   }
+}
+}  // namespace
+
+void Layer_ReportHeld(MeteredCensus& census) {
+  census.Ref(REFTYPE_ROOM, Room_PendingRequest());
+  // The running room, the persistent rooms kept for a later visit and the room assets (which
+  // layer_set_target_room and room_set_camera let code change, and the next visit copies).
+  if (const CRoom* room = g_RunRoom) ReportRoom(room, census);
+  for (int32_t i = 0; i < Room_LiveSlotCount(); ++i)
+    if (const CRoom* live = Room_GetLive(i); live && live != g_RunRoom) ReportRoom(live, census);
+  for (int32_t i = 0; i < Room_GetCount(); ++i)
+    if (const CRoom* asset = Room_GetByIndex(i); asset && asset != g_RunRoom && !census.MadeByRun(REFTYPE_ROOM, i))
+      ReportRoom(asset, census);
 }
