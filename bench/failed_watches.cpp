@@ -10,9 +10,15 @@
 // The census costs a case's time less the nothing-made case's (the same process, the same room).
 // `kept` is the share of runs whose creation the census found named (then destroyed between runs,
 // untimed, and the kept account restored, so that every run takes the same way).
+// Every watch keeps the draw state and puts it back around its run, as the runner runs it; what
+// that costs is the nothing-made case against the same with the keeping hook left empty, and a
+// watch that succeeds (it reads the draw colour) both ways: the baselines, in the same run.
 //
 //   bench_failed_watches --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
 
 #include <algorithm>
 #include <cstdint>
@@ -20,11 +26,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/ds/ds.h"
 #include "runtime/vm/vm.h"
+#include "runtime/vm/vm_hooks.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
@@ -59,15 +67,30 @@ Arena& TheArena() {
   return *a;
 }
 
-enum class Made { kNothing, kList, kInstance };
+enum class Made { kNothing, kList, kInstance, kReading };
 
-void BM_FailedWatch(benchmark::State& state, Made made) {
+// The draw state's keeping hook, empty while a case runs without it.
+class KeepingHook {
+ public:
+  explicit KeepingHook(bool on) : m_hook(VM_Hooks().keepDrawState) {
+    if (!on) VM_Hooks().keepDrawState = nullptr;
+  }
+  ~KeepingHook() { VM_Hooks().keepDrawState = m_hook; }
+  KeepingHook(const KeepingHook&) = delete;
+  KeepingHook& operator=(const KeepingHook&) = delete;
+
+ private:
+  std::function<void()> (*m_hook)();
+};
+
+void BM_FailedWatch(benchmark::State& state, Made made, bool keepDrawState) {
   Arena& a = TheArena();
   if (!a.ok) {
     state.SkipWithError(("the arena did not start: " + a.game.Error()).c_str());
     return;
   }
-  std::string text = kRefused;
+  const KeepingHook hook(keepDrawState);
+  std::string text = made == Made::kReading ? "call.i draw_get_colour 0\nret.v" : kRefused;
   if (made == Made::kList) text = "call.i ds_list_create 0\npop.v.v local.made\n" + text;
   if (made == Made::kInstance)
     text = "push.i 0\nconv.i.v\npush.d 0\nconv.d.v\npush.d 0\nconv.d.v\npush.d 0\nconv.d.v\n"
@@ -119,8 +142,25 @@ void BM_FailedWatch(benchmark::State& state, Made made) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_FailedWatch, nothing_made, Made::kNothing)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(3000);
-BENCHMARK_CAPTURE(BM_FailedWatch, list_in_a_local, Made::kList)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(3000);
-BENCHMARK_CAPTURE(BM_FailedWatch, instance_in_a_local, Made::kInstance)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(3000);
+BENCHMARK_CAPTURE(BM_FailedWatch, nothing_made, Made::kNothing, true)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(3000);
+BENCHMARK_CAPTURE(BM_FailedWatch, list_in_a_local, Made::kList, true)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(3000);
+BENCHMARK_CAPTURE(BM_FailedWatch, instance_in_a_local, Made::kInstance, true)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(3000);
+BENCHMARK_CAPTURE(BM_FailedWatch, nothing_made_draw_state_not_kept, Made::kNothing, false)
+    ->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(3000);
+BENCHMARK_CAPTURE(BM_FailedWatch, succeeded_reading, Made::kReading, true)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(3000);
+BENCHMARK_CAPTURE(BM_FailedWatch, succeeded_reading_draw_state_not_kept, Made::kReading, false)
+    ->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(3000);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RatioReporter_Main(argc, argv, [](RatioReporter& reporter) {
+    const auto name = [](const char* c) { return std::string("BM_FailedWatch/") + c + "/iterations:3000/real_time"; };
+    reporter.Ratio("a failed watch, the draw state kept / not kept", name("nothing_made"), name("nothing_made_draw_state_not_kept"));
+    reporter.Ratio("a watch that reads, the draw state kept / not kept", name("succeeded_reading"),
+                   name("succeeded_reading_draw_state_not_kept"));
+    for (const char* c : {"nothing_made", "nothing_made_draw_state_not_kept", "succeeded_reading",
+                          "succeeded_reading_draw_state_not_kept", "list_in_a_local", "instance_in_a_local"}) {
+      const auto it = reporter.perIteration.find(name(c));
+      if (it != reporter.perIteration.end()) printf("%s: %.2f us a watch\n", c, it->second);
+    }
+  });
+}
