@@ -1,6 +1,7 @@
 // The bytecode interpreter against Lua 5.4's interpreter, measured in the same run:
 //  - recursive fib(27), a bytecode function calling itself through the script table;
-//  - a loop of 1,000,000 updates of a field of self (o.x = o.x + i with a local counter);
+//  - a loop of 1,000,000 updates of a field of self (o.x = o.x + i with a local counter); the
+//    same over an instance's member, read as self.hp and through the stack target as (-1).hp;
 //  - sum(160000) = n + sum(n - 1), recursion 160,000 calls deep: the interpreter's stack grows
 //    from its first block to near its 16 MiB limit in every run.
 // The ratios are printed after the runs.
@@ -23,6 +24,7 @@
 #include "runtime/core/objects/object_classes.h"
 #include "bench/ratio_reporter.h"
 #include "runtime/vm/vm.h"
+#include "runtime/world/instances/instance.h"
 #include "tests/support/vm_assembler.h"
 #include "tests/support/vm_programs.h"
 #include "tests/support/vm_world.h"
@@ -84,8 +86,9 @@ void BM_FibInterpreter(benchmark::State& state) {
 }
 BENCHMARK(BM_FibInterpreter)->Unit(benchmark::kMillisecond);
 
-void BM_FieldLoopInterpreter(benchmark::State& state) {
-  SetUpWorld();
+// kLoopCount turns of self.<field> = <read> + i with a local counter, self being `holder`; `read`
+// pushes the field's value.
+void FieldLoop(benchmark::State& state, TdObjectBase* holder, const char* field, const char* read) {
   char text[1024];
   snprintf(text, sizeof text, R"(
       push.d 0
@@ -95,31 +98,56 @@ void BM_FieldLoopInterpreter(benchmark::State& state) {
       push.d %d
       set.d.v lt
       bf done
-      push.v self.x
+      %s
       push.v local.#0
       add.v.v
-      pop.v.v self.x
+      pop.v.v self.%s
       push.v local.#0
       push.d 1
       add.d.v
       pop.v.v local.#0
       b loop
     done:
-  )", kLoopCount);
+  )", kLoopCount, read, field);
   CCode* loop = MakeUnit(text, 0, 1, 0);
-  RValue self;
-  self.ConstructUndefined();
-  TdObjectBase* o = Struct_CreateNew(&self);
   for (auto _ : state) {
-    o->SetMemberReal("x", 0, MEMBER_ATTR_ALL);
-    VM_Execute(loop, reinterpret_cast<CInstance*>(o), nullptr, nullptr, nullptr, 0, nullptr);
-    g_sink = o->GetMemberByName("x")->val;
+    holder->SetMemberReal(field, 0, MEMBER_ATTR_ALL);
+    VM_Execute(loop, reinterpret_cast<CInstance*>(holder), nullptr, nullptr, nullptr, 0, nullptr);
+    g_sink = holder->GetMemberByName(field)->val;
   }
-  if (o->GetMemberByName("x")->val != double(kLoopCount) * (kLoopCount - 1) / 2)
+  if (holder->GetMemberByName(field)->val != double(kLoopCount) * (kLoopCount - 1) / 2)
     state.SkipWithError("wrong field value");
   delete loop;
 }
+
+void BM_FieldLoopInterpreter(benchmark::State& state) {
+  SetUpWorld();
+  RValue self;
+  self.ConstructUndefined();
+  FieldLoop(state, Struct_CreateNew(&self), "x", "push.v self.x");
+}
 BENCHMARK(BM_FieldLoopInterpreter)->Unit(benchmark::kMillisecond);
+
+// The field loop of an instance, reading self.hp, and reading it through the stack target with
+// self named by number ((-1).hp): the stack target's lookup of its target on every turn.
+CInstance* BenchInstance() {
+  static CInstance* const in = [] {
+    auto* made = new CInstance(0, 0, 100001, 0);
+    GC_KeepAlive(made);
+    return made;
+  }();
+  return in;
+}
+void BM_InstanceFieldLoopInterpreter(benchmark::State& state) {
+  SetUpWorld();
+  FieldLoop(state, BenchInstance(), "hp", "push.v self.hp");
+}
+BENCHMARK(BM_InstanceFieldLoopInterpreter)->Unit(benchmark::kMillisecond);
+void BM_InstanceStackTargetLoopInterpreter(benchmark::State& state) {
+  SetUpWorld();
+  FieldLoop(state, BenchInstance(), "hp", "push.d -1\n      conv.d.v\n      push.v stack.hp");
+}
+BENCHMARK(BM_InstanceStackTargetLoopInterpreter)->Unit(benchmark::kMillisecond);
 
 void BM_DeepRecursionInterpreter(benchmark::State& state) {
   SetUpWorld();
@@ -198,6 +226,8 @@ int main(int argc, char** argv) {
                  "target <= 0.9");
   reporter.Ratio("sum(160000) recursion: interpreter time / Lua time", "BM_DeepRecursionInterpreter",
                  "BM_DeepRecursionLua");
+  reporter.Ratio("instance field loop: (-1).hp on the stack / self.hp", "BM_InstanceStackTargetLoopInterpreter",
+                 "BM_InstanceFieldLoopInterpreter");
   benchmark::Shutdown();
   return 0;
 }

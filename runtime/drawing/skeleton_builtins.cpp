@@ -36,7 +36,7 @@ struct Caller {
 };
 Caller Self(CInstance* self) {
   Arg_RequireInstanceContext(self);
-  CInstance* inst = Game_AsInstance(self);
+  CInstance* inst = Instance_Of(self);
   return {inst, inst ? inst->GetSkeletonInstance() : nullptr};
 }
 
@@ -483,7 +483,7 @@ SKELETON_FN(F_DrawSkeleton) {
   const DrawArgs d(a, true);
   if (!s) return;
   // The caller's own sprite draws with its own state (attachments, colours).
-  CInstance* inst = Game_AsInstance(self);
+  CInstance* inst = Instance_Of(self);
   CSkeletonInstance* state = inst && Sprite_Get(inst->spriteIndex) == s ? inst->GetSkeletonInstance() : nullptr;
   s->skeleton->DrawSkeleton(d.Animation(), d.Skin(), d.frame, d.x, d.y, d.xscale, d.yscale, d.angle, d.colour, d.alpha,
                             state);

@@ -246,7 +246,7 @@ SPRITE_INFO_FN(F_SpriteGetInfo) {
 
 // The frame of sprite_get_uvs: below 0 the caller's current frame.
 int32_t UvFrame(CInstance* self, int32_t subimg) {
-  CInstance* inst = Game_AsInstance(self);
+  CInstance* inst = Instance_Of(self);
   if (subimg < 0 && inst) return Real_ClampInt32(std::floor(inst->GetImageIndex()));
   return subimg;
 }

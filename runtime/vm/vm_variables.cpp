@@ -160,13 +160,16 @@ TdObjectBase* ObjectOfTarget(VMExecContext& ctx, const RValue& v, const Referenc
     case VALUE_REAL: case VALUE_INT32: case VALUE_INT64: case VALUE_BOOL: case VALUE_REF:
     case VALUE_STRING: {
       int32_t id = v.Kind() == VALUE_REF ? RValue_RefIndex(v) : RValue_ToInt32(&v);
-      CInstance* found = Instance_FindForTarget(ctx.self, ctx.other, id);
-      if (!found || (found->instanceFlags & INSTANCE_GONE_MASK)) {
+      // Self and other (-1, -6, -2) come back as they are, and either may be a struct: it is
+      // read as one. Only an instance has flags to say it is gone.
+      TdObjectBase* found = Obj(Instance_FindForTarget(ctx.self, ctx.other, id));
+      const CInstanceHeader* instance = Instance_Header(found);
+      if (!found || (instance && (instance->instanceFlags & INSTANCE_GONE_MASK))) {
         if (container) Error_Report("Unable to get object for index %d\n", id);
         else Error_Report("Unable to find instance for object index %d", id);
         return nullptr;
       }
-      return Obj(found);
+      return found;
     }
     default: break;
   }

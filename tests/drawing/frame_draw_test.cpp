@@ -6,6 +6,7 @@
 
 #include "platform/gpu/null/null_gpu.h"
 #include "runtime/core/console.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/display_modes/display_modes.h"
@@ -473,6 +474,23 @@ TEST_F(FrameDrawTest, ScriptTileDrawingPlacesTilesAndTilemapsWhereTheScriptSays)
   ASSERT_EQ(q.size(), 1u);
   EXPECT_FLOAT_EQ(q[0][0].x, 50.0f);
   EXPECT_FLOAT_EQ(q[0][0].y, 60.0f);
+  // A struct running as self (in `with` over one, in a method bound to one) has no depth: the
+  // tile goes where it goes without a calling instance, and nothing past the struct is read.
+  {
+    const float depthWithoutSelf = q[0][0].z;
+    auto* structSelf = reinterpret_cast<CInstance*>(Struct_Allocate(4, VALUE_UNSET, OBJECT_KIND_STRUCT));
+    int tile = -1;
+    ASSERT_TRUE(BuiltinFunction_Find("draw_tile", &tile));
+    std::vector<testcall::Val> args = {0.0, 3.0, 0.0, 50.0, 60.0};
+    std::vector<RValue*> argv;
+    for (testcall::Val& a : args) argv.push_back(&a.v);
+    testcall::Val result;
+    rec.Clear();
+    Code_CallBuiltin(structSelf, structSelf, &result.v, int(argv.size()), tile, argv.data());
+    const auto fromStruct = quads();
+    ASSERT_EQ(fromStruct.size(), 1u);
+    EXPECT_FLOAT_EQ(fromStruct[0][0].z, depthWithoutSelf);
+  }
 
   rec.Clear();
   Call("layer_force_draw_depth", {true, 42.0});

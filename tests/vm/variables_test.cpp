@@ -94,6 +94,88 @@ TEST_F(Variables, StackAndContainerTargets) {
             "Variable undefined.hp(" + std::to_string(Variable_GetOrAddId("hp")) + ", -2147483648) cannot be resolved.");
 }
 
+// Self and other may be structs (inside `with` over one, in a method bound to one): every target
+// that names them, by number on the stack too, reads and writes the struct's own members, an
+// instance variable's name among them, and never an instance's fields (a struct is far smaller
+// than an instance: under the address sanitizer a read past its end stops the run).
+TEST_F(Variables, AStructSelfOrOtherIsReadAndWrittenAsTheStructItIs) {
+  Value selfValue, otherValue, withValue;
+  TdObjectBase* self = Struct_CreateNew(&selfValue);
+  TdObjectBase* other = Struct_CreateNew(&otherValue);
+  TdObjectBase* visited = Struct_CreateNew(&withValue);
+  testobj::SetMember(self, "hp", Real(4));
+  testobj::SetMember(self, "x", Real(7));
+  testobj::SetMember(other, "hp", Real(9));
+  testobj::SetMember(visited, "hp", Real(5));
+  Script("bound_hp", "push.d -1\nconv.d.v\npush.v stack.hp\nret.v", 0);
+  auto run = [&](const std::string& text) {
+    Value result;
+    std::string error = Reported([&] {
+      VM_Execute(Unit(text, 1, 1), reinterpret_cast<CInstance*>(self), reinterpret_cast<CInstance*>(other), &result,
+                 nullptr, 1, &withValue);
+    });
+    EXPECT_EQ(error, "") << text;
+    return result.Kind() == VALUE_REAL ? result.val : -1000.0;
+  };
+  auto onStack = [](int target, const char* name) {
+    return "push.d " + std::to_string(target) + "\nconv.d.v\npush.v stack." + name + "\nret.v";
+  };
+  auto asContainer = [](int target, const char* name) {
+    return std::string("push.ds \"") + name + "\"\nconv.ds.v\npush.d " + std::to_string(target) +
+           "\nconv.d.v\npush.v container.#0\nret.v";
+  };
+  // The body in `with` over the struct given as argument 0 (on the stack, target -9); the run gives
+  // the value the body left.
+  auto inWith = [](const std::string& body) {
+    return "push.v argscope.#0\npush.i -9\npushenv done\nbody:\n" + body + "pop.v.v local.#0\npopenv body\ndone:\npush.v local.#0\nret.v";
+  };
+  const std::string stackSelfHp = "push.d -1\nconv.d.v\npush.v stack.hp\n";
+  struct Read {
+    const char* what;
+    std::string code;
+    double expected;
+  } reads[] = {
+      {"self", "push.v self.hp\nret.v", 4},
+      {"other", "push.v other.hp\nret.v", 9},
+      {"-1 on the stack", onStack(-1, "hp"), 4},
+      {"-6 on the stack", onStack(-6, "hp"), 4},
+      {"-2 on the stack", onStack(-2, "hp"), 9},
+      {"-1 on the stack, an instance variable's name", onStack(-1, "x"), 7},
+      {"-1 as a container", asContainer(-1, "hp"), 4},
+      {"-6 as a container", asContainer(-6, "hp"), 4},
+      {"-2 as a container", asContainer(-2, "hp"), 9},
+      {"builtin target, an instance variable's name", "push.v builtin.x\nret.v", 7},
+      {"self, an instance variable's name", "push.v self.x\nret.v", 7},
+      {"with over a struct: self", inWith(stackSelfHp), 5},
+      {"with over a struct: other", inWith("push.d -2\nconv.d.v\npush.v stack.hp\n"), 4},
+      {"with over self", "push.i -1\npushenv done\nbody:\n" + stackSelfHp + "pop.v.v local.#0\npopenv body\ndone:\n"
+                         "push.v local.#0\nret.v", 4},
+      {"a method bound to a struct", "push.i @bound_hp\nconv.i.v\npush.v argscope.#0\ncall.i method 2\n"
+                                     "pop.v.v local.#0\npush.i.i -1\nconv.i.v\npush.v local.#0\ncall.v 0\nret.v", 5},
+  };
+  for (const Read& r : reads) EXPECT_EQ(run(r.code), r.expected) << r.what;
+
+  struct Write {
+    const char* what;
+    std::string code;
+    TdObjectBase* holder;
+    const char* member;
+  } writes[] = {
+      {"self", "push.d 1\nconv.d.v\npop.v.v self.mp\npush.d 0\nconv.d.v\nret.v", self, "mp"},
+      {"other", "push.d 2\nconv.d.v\npop.v.v other.mp\npush.d 0\nconv.d.v\nret.v", other, "mp"},
+      {"builtin target, an instance variable's name", "push.d 3\nconv.d.v\npop.v.v builtin.y\npush.d 0\nconv.d.v\nret.v",
+       self, "y"},
+      {"with over a struct", inWith("push.d 4\nconv.d.v\npop.v.v self.y\npush.d 0\nconv.d.v\n"), visited, "y"},
+  };
+  double value = 1;
+  for (const Write& w : writes) {
+    run(w.code);
+    EXPECT_EQ(testobj::MemberText(w.holder, w.member), std::to_string(int(value++))) << w.what;
+  }
+  EXPECT_EQ(testobj::MemberText(self, "hp"), "4");
+  EXPECT_EQ(testobj::MemberText(visited, "mp"), "<absent>");
+}
+
 TEST_F(Variables, ArgumentScopeWalksTheOuterLocals) {
   // locals -> outer link -> scope whose slot 0 is an arguments object holding 11 and 12.
   Value argsObject;

@@ -10,12 +10,6 @@
 
 // A boolean result: the real 0 or 1.
 inline void Game_ResultFlag(RValue& result, bool b) { Builtin_ResultReal(result, b ? 1.0 : 0.0); }
-// Self when it is an instance (not a struct or the global object), else null.
-inline CInstance* Game_AsInstance(CInstance* self) {
-  auto* o = reinterpret_cast<TdObjectBase*>(self);
-  return o && o->objectKind == OBJECT_KIND_INSTANCE ? self : nullptr;
-}
-
 #define SW_GAME_ROUTINE(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 
 // ---- instances ----

@@ -316,6 +316,14 @@ inline void Instance_SetFlag(CInstance* inst, uint32_t flag, bool on) {
 // The nearest whole number, halves to even (positions and boxes rounded to whole pixels).
 inline float Instance_Nearest(float v) { return float(std::nearbyint(double(v))); }
 
+// What a caller holds as self or other (or finds for the targets -1, -2 and -6) as an instance,
+// when it is one: inside `with` over a struct, or in a method bound to one, it is that struct,
+// and the global object stands in where no instance runs; none of them has an instance's state.
+// Null for those. (Told apart by the object base, before any instance member is touched.)
+inline CInstance* Instance_Of(CInstance* obj) {
+  return Instance_Header(reinterpret_cast<TdObjectBase*>(obj)) ? obj : nullptr;
+}
+
 // Not active: destroyed, deactivated or destruction pending.
 inline bool Instance_IsActive(const CInstance* inst) {
   return inst && (inst->instanceFlags & INSTANCE_INACTIVE_MASK) == 0;

@@ -77,7 +77,7 @@ std::vector<CInstance*>& DeactivatedList() {
 // active; anything else counted.
 bool TargetExists(CInstance* self, CInstance* other, int32_t target) {
   if (target == TARGET_SELF || target == TARGET_OTHER) {
-    CInstance* in = Game_AsInstance(target == TARGET_SELF ? self : other);
+    CInstance* in = Instance_Of(target == TARGET_SELF ? self : other);
     return in && Instance_IsActive(in);
   }
   return Instance_AnyOf(target);
@@ -103,7 +103,7 @@ void F_InstanceFind(RValue& result, CInstance* self, CInstance* other, int, RVal
   CInstanceIterator it;
   int32_t k = 0;
   for (it.Begin(target, self, other, WALK_ACTIVE_ONLY); CInstance* in = it.Current(); it.Next()) {
-    if (!Game_AsInstance(in) || !Instance_IsActive(in)) continue;
+    if (!Instance_Of(in) || !Instance_IsActive(in)) continue;
     if (k++ == n) {
       ResultInstanceRef(result, in->id);
       return;
@@ -164,7 +164,7 @@ void F_InstanceCopy(RValue& result, CInstance* self, CInstance*, int, RValue* ar
   const bool perform = TdGB(args, 0);
   Builtin_ResultReal(result, -1);
   if (!Room_Running()) return;
-  CInstance* source = Game_AsInstance(self);
+  CInstance* source = Instance_Of(self);
   if (!source) {
     Error_Report("instance_copy : source is not an instance");
     return;
@@ -236,7 +236,7 @@ void F_InstanceIdGet(RValue& result, CInstance*, CInstance*, int, RValue* args) 
 void F_InstanceDeactivateAll(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const bool notMe = TdGB(args, 0);
   for (CInstance* in : ActiveList()) in->Deactivate();
-  CInstance* me = Game_AsInstance(self);
+  CInstance* me = Instance_Of(self);
   if (notMe && Exists(me)) me->Activate();
 }
 
@@ -244,7 +244,7 @@ void F_InstanceDeactivateObject(RValue&, CInstance* self, CInstance* other, int,
   const int32_t target = TdGI32(args, 0);
   CInstanceIterator it;
   for (it.Begin(target, self, other, WALK_ACTIVE_ONLY); CInstance* in = it.Current(); it.Next())
-    if (Game_AsInstance(in) && Instance_IsActive(in)) in->Deactivate();
+    if (Instance_Of(in) && Instance_IsActive(in)) in->Deactivate();
 }
 
 // (left, top, width, height, inside, notme): deactivates the instances on the chosen side.
@@ -258,7 +258,7 @@ void F_InstanceDeactivateRegion(RValue&, CInstance* self, CInstance*, int, RValu
         in->bboxTop > bottom || top > in->bboxBottom || in->bboxLeft > right || left > in->bboxRight;
     if (outside != inside) in->Deactivate();
   }
-  CInstance* me = Game_AsInstance(self);
+  CInstance* me = Instance_Of(self);
   if (notMe && Exists(me) && (me->instanceFlags & INSTANCE_FLAG_DEACTIVATED)) me->Activate();
 }
 
@@ -312,7 +312,7 @@ void F_SchedulerResolutionGet(RValue& result, CInstance*, CInstance*, int, RValu
 
 void Game_InstanceActivateObject(CInstance* self, CInstance* other, int32_t target) {
   if (target == TARGET_SELF || target == TARGET_OTHER) {
-    CInstance* in = Game_AsInstance(target == TARGET_SELF ? self : other);
+    CInstance* in = Instance_Of(target == TARGET_SELF ? self : other);
     if (Exists(in)) QueueActivation(in);
     return;
   }
@@ -341,13 +341,13 @@ int32_t Game_InstanceExists(CInstance* self, CInstance* other, int32_t target) {
 }
 
 void Game_MotionSet(CInstance* inst, float direction, float speed) {
-  if (CInstance* in = Game_AsInstance(inst)) {
+  if (CInstance* in = Instance_Of(inst)) {
     in->SetDirection(direction);
     in->SetSpeed(speed);
   }
 }
 
 void Game_MoveSnap(CInstance* inst, float hsnap, float vsnap) {
-  if (CInstance* in = Game_AsInstance(inst)) in->MoveSnap(hsnap, vsnap);
+  if (CInstance* in = Instance_Of(inst)) in->MoveSnap(hsnap, vsnap);
 }
 

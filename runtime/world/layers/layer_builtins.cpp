@@ -43,10 +43,12 @@ CTilemapElement* FindTilemap(RValue* args, bool onLayer) {
 
 // ---- tile drawing ----
 // The depth script tile drawing uses: the forced one while forcing is on, otherwise the caller's
-// depth (the global drawing depth without a caller), clamped.
-float ScriptDrawDepth(const CInstance* self) {
+// depth (the global drawing depth without a calling instance: a struct as self has no depth),
+// clamped.
+float ScriptDrawDepth(CInstance* self) {
   if (Layer_IsDrawDepthForced()) return Layer_GetForcedDepth();
-  return Graphics_ClampDepth(self ? self->depth : g_GraphicsDepth);
+  const CInstance* in = Instance_Of(self);
+  return Graphics_ClampDepth(in ? in->depth : g_GraphicsDepth);
 }
 
 void F_DrawTile(RValue& r, CInstance* self, CInstance*, int argc, RValue* args) {

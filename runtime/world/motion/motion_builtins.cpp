@@ -33,7 +33,7 @@ CPath* PlannerPath(int32_t index) {
 void F_MoveWrap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const bool hor = TdGB(args, 0), vert = TdGB(args, 1);
   const float margin = TdGF(args, 2);
-  CInstance* in = Game_AsInstance(self);
+  CInstance* in = Instance_Of(self);
   int32_t width = 0, height = 0;
   if (!in || !Room_RunningSize(&width, &height)) return;
   if (hor) {
@@ -48,7 +48,7 @@ void F_MoveWrap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 
 void F_MotionSet(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const float dir = TdGF(args, 0), speed = TdGF(args, 1);
-  if (CInstance* in = Game_AsInstance(self)) {
+  if (CInstance* in = Instance_Of(self)) {
     in->SetDirection(dir);
     in->SetSpeed(speed);
   }
@@ -56,7 +56,7 @@ void F_MotionSet(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 
 void F_MotionAdd(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const float dir = TdGF(args, 0), speed = TdGF(args, 1);
-  if (CInstance* in = Game_AsInstance(self)) in->AddMotion(dir, speed);
+  if (CInstance* in = Instance_Of(self)) in->AddMotion(dir, speed);
 }
 
 // (path, speed, end action, absolute): follows the path at scale 1, unturned.
@@ -65,7 +65,7 @@ void F_PathStart(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const float speed = TdGF(args, 1);
   const int32_t endAction = TdGI32(args, 2);
   const bool absolute = TdGB(args, 3);
-  CInstance* in = Game_AsInstance(self);
+  CInstance* in = Instance_Of(self);
   if (!in) {
     Error_Report("path_start :: function cannot be called from outside the scope of an instance");
     return;
@@ -74,7 +74,7 @@ void F_PathStart(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 }
 
 void F_PathEnd(RValue&, CInstance* self, CInstance*, int, RValue*) {
-  CInstance* in = Game_AsInstance(self);
+  CInstance* in = Instance_Of(self);
   if (!in) {
     Error_Report("path_end :: function cannot be called from outside the scope of an instance");
     return;
@@ -94,7 +94,7 @@ void PlannerStep(RValue& result, CInstance* self, RValue* args) {
   const float x = TdGF(args, 0), y = TdGF(args, 1), step = TdGF(args, 2);
   const MotionFreeTest test = ByObject ? MotionFreeTest::Object(TdGI32(args, 3)) : MotionFreeTest::CheckAll(TdGB(args, 3));
   Game_ResultFlag(result, false);
-  CInstance* in = Game_AsInstance(self);
+  CInstance* in = Instance_Of(self);
   if (!in) return;
   Game_ResultFlag(result, Kind == kLinear ? Motion_LinearStep(in, x, y, step, test) : Motion_PotentialStep(in, x, y, step, test));
 }
@@ -110,7 +110,7 @@ void PlannerPath(RValue& result, CInstance* self, RValue* args) {
   const MotionFreeTest test =
       ByObject ? MotionFreeTest::Object(TdGI32(args, last)) : MotionFreeTest::CheckAll(TdGB(args, last));
   CPath* path = PlannerPath(pathIndex);
-  CInstance* in = Game_AsInstance(self);
+  CInstance* in = Instance_Of(self);
   if (!path || !in) return;
   Game_ResultFlag(result, Kind == kLinear ? Motion_LinearPath(in, path, x, y, step, test)
                                      : Motion_PotentialPath(in, path, x, y, step, factor, test));

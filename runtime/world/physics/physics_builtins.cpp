@@ -41,8 +41,10 @@ CPhysicsWorld* WorldOrReport(const char* message) {
   if (!w) Error_Report("%s", message);
   return w;
 }
+// Self's body: a struct running as self (or the global object) has none.
 CPhysicsObject* SelfBody(CInstance* self) {
-  CPhysicsObject* o = self ? self->physicsObject : nullptr;
+  CInstance* in = Instance_Of(self);
+  CPhysicsObject* o = in ? in->physicsObject : nullptr;
   if (!o || !o->body) {
     Error_Report("%s", kNoBody);
     return nullptr;
@@ -165,7 +167,7 @@ int32_t BindFixture(CInstance* self, int32_t definition, int32_t target, float o
   int32_t id = -1;
   CInstanceIterator it;
   for (it.Begin(target, self, self, 0); CInstance* in = it.Current(); it.Next())
-    if (Instance_IsActive(in)) id = w->BindFixture(f, in, ox, oy, false);
+    if (Instance_IsActive(Instance_Of(in))) id = w->BindFixture(f, in, ox, oy, false);
   return id;
 }
 void F_FixtureBind(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
@@ -230,8 +232,9 @@ MATERIAL_SET(F_SetRestitution, SetRestitution, TdGF(args, 1))
 
 void F_DrawDebug(RValue&, CInstance* self, CInstance*, int, RValue*) {
   CPhysicsWorld* w = WorldOrReport(kPhysicsNoWorld);
-  if (!w || !self || !self->physicsObject) return;
-  self->physicsObject->DrawDebug(1.0f / w->scale);
+  CInstance* in = Instance_Of(self);
+  if (!w || !in || !in->physicsObject) return;
+  in->physicsObject->DrawDebug(1.0f / w->scale);
 }
 
 void F_TestOverlap(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
@@ -244,7 +247,7 @@ void F_TestOverlap(RValue& r, CInstance* self, CInstance* other, int, RValue* ar
   if (!w) return;
   CInstanceIterator it;
   for (it.Begin(object, self, other, WALK_ACTIVE_ONLY); CInstance* in = it.Current(); it.Next()) {
-    if (w->TestOverlap(self, in, x * w->scale, y * w->scale, angle * kPhysicsPi / 180.0f)) {
+    if (Instance_Of(in) && w->TestOverlap(self, in, x * w->scale, y * w->scale, angle * kPhysicsPi / 180.0f)) {
       Physics_SetReal(r, 1);
       return;
     }
@@ -257,7 +260,7 @@ void F_RemoveFixture(RValue& r, CInstance* self, CInstance* other, int, RValue* 
   if (!WorldOrReport(kNoBindWorld)) return;
   CInstanceIterator it;
   for (it.Begin(target, self, other, 0); CInstance* in = it.Current(); it.Next())
-    if (Instance_IsActive(in) && in->physicsObject && in->physicsObject->body)
+    if (Instance_IsActive(Instance_Of(in)) && in->physicsObject && in->physicsObject->body)
       Physics_SetReal(r, in->physicsObject->RemoveFixture(id) ? 1 : 0);
 }
 
@@ -310,8 +313,8 @@ const BuiltinFunctionEntry kBodyBuiltins[] = {
 BuiltinTable Physics_BodyBuiltinTable() { return BuiltinTable_Of(kBodyBuiltins); }
 
 CInstance* Physics_FindInstance(int32_t id, CInstance* self, CInstance* other) {
-  if (id == -1) return self;
-  if (id == -2) return other;
+  if (id == -1) return Instance_Of(self);
+  if (id == -2) return Instance_Of(other);
   if (id < 0) return nullptr;
   if (id < 100000) {
     CObject* o = Object_FindByIndex(id);

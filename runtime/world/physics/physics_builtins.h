@@ -22,5 +22,5 @@ BuiltinTable Physics_BodyBuiltinTable();
 BuiltinTable Physics_JointBuiltinTable();
 BuiltinTable Physics_ParticleBuiltinTable();
 // -1 self, -2 other, below 100000 the first instance of that object, else the instance with that
-// id; null when there is none.
+// id; null when there is none (a struct as self or other is none).
 CInstance* Physics_FindInstance(int32_t id, CInstance* self, CInstance* other);

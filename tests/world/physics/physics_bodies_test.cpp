@@ -1,5 +1,6 @@
 // The body variables and the body builtins: positions, velocities and speeds in pixels, forces,
 // impulses and torques, mass properties, materials by fixture id and the overlap test.
+#include "runtime/core/objects/object_classes.h"
 #include "tests/world/physics/physics_fixture.h"
 
 namespace phystest {
@@ -140,6 +141,59 @@ TEST_F(PhysicsBodiesTest, OverlapTestPlacesSelfsFixturesAndLooksAtTheOthers) {
   // -1 tests against self's own body where it is.
   EXPECT_EQ(As(box, "physics_test_overlap", {3, 0, 0, -1}).Real(), 1);
   EXPECT_EQ(As(box, "physics_test_overlap", {30, 0, 0, -1}).Real(), 0);
+}
+
+// Self or other may be a struct (inside `with` over one, in a method bound to one), which has no
+// body: the builtins of self's body report as for an instance without one, and -1 or -2 naming
+// a struct (or -5, the global object) finds no instance to bind, test, unbind or join. Nothing reads past the struct (a far
+// smaller object than an instance: the address sanitizer stops the run where one does).
+TEST_F(PhysicsBodiesTest, AStructAsSelfOrOtherHasNoBody) {
+  CInstance* box = New(0, 0, 0);
+  const int32_t boxFixture = BindBox(box, 5, 5, 1);
+  CInstance* wall = New(1, 8, 0);
+  BindBox(wall, 5, 5, 0);
+  auto* structSelf = reinterpret_cast<CInstance*>(Struct_Allocate(4, VALUE_UNSET, OBJECT_KIND_STRUCT));
+  auto* structOther = reinterpret_cast<CInstance*>(Struct_Allocate(4, VALUE_UNSET, OBJECT_KIND_STRUCT));
+  const std::string noBody = "The instance does not have an associated physics representation";
+  const int32_t definition = BoxFixture(5, 5, 1);
+  struct Call {
+    CInstance* self;
+    CInstance* other;
+    const char* name;
+    std::vector<Val> args;
+    std::string raised;
+    double result;  // NaN: not looked at
+  } calls[] = {
+      {structSelf, structOther, "physics_apply_force", {0, 0, 1, 1}, noBody, NAN},
+      {structSelf, structOther, "physics_apply_local_impulse", {0, 0, 1, 1}, noBody, NAN},
+      {structSelf, structOther, "physics_apply_torque", {1}, noBody, NAN},
+      {structSelf, structOther, "physics_mass_properties", {1, 0, 0, 1}, noBody, NAN},
+      {structSelf, structOther, "physics_get_friction", {boxFixture}, noBody, -1},
+      {structSelf, structOther, "physics_set_density", {boxFixture, 2}, noBody, 0},
+      {structSelf, structOther, "physics_test_overlap", {0, 0, 0, 1}, noBody, 0},
+      {structSelf, structOther, "physics_draw_debug", {}, "", NAN},
+      {structSelf, structOther, "physics_fixture_bind", {definition, -1}, "", -1},
+      {structSelf, structOther, "physics_remove_fixture", {-1, boxFixture}, "", -1},
+      {box, structOther, "physics_remove_fixture", {-2, boxFixture}, "", -1},
+      {box, structOther, "physics_test_overlap", {0, 0, 0, -2}, "", 0},
+      {box, structOther, "physics_fixture_bind", {definition, -5}, "", -1},  // the global object
+      {structSelf, structOther, "physics_joint_distance_create", {-1, wall->id, 0, 0, 8, 0, 0},
+       "Unable to find instance: -1", -1},
+      {box, structOther, "physics_joint_distance_create", {-1, -2, 0, 0, 8, 0, 0}, "Unable to find instance: -2", -1},
+  };
+  for (const Call& c : calls) {
+    std::string raised;
+    const Val result = AsWith(c.self, c.other, c.name, c.args, &raised);
+    EXPECT_EQ(raised, c.raised) << c.name;
+    if (!std::isnan(c.result)) {
+      EXPECT_EQ(result.Real(), c.result) << c.name;
+    }
+  }
+  // The box kept its fixture and its material, and overlaps the wall as before.
+  EXPECT_NEAR(As(box, "physics_get_density", {boxFixture}).Real(), 1, 1e-6);
+  EXPECT_EQ(As(box, "physics_test_overlap", {0, 0, 0, 1}).Real(), 1);
+  EXPECT_EQ(As(box, "physics_remove_fixture", {-1, boxFixture}).Real(), 1);
+  As(nullptr, "physics_fixture_delete", {definition});
 }
 
 }  // namespace

@@ -42,6 +42,11 @@ class PhysicsTest : public dispatchtest::DispatchTest {
   }
   // Calls a builtin with self = other = `self`; the runtime error it raised goes to *raised.
   static Val As(CInstance* self, const char* name, std::vector<Val> args = {}, std::string* raised = nullptr) {
+    return AsWith(self, self, name, std::move(args), raised);
+  }
+  // The same with an other of its own.
+  static Val AsWith(CInstance* self, CInstance* other, const char* name, std::vector<Val> args = {},
+                    std::string* raised = nullptr) {
     int id = -1;
     EXPECT_TRUE(BuiltinFunction_Find(name, &id)) << name;
     Val result;
@@ -55,7 +60,7 @@ class PhysicsTest : public dispatchtest::DispatchTest {
     BuiltinFunction_Get(id, &n, &routine, &argc);
     g_CurrentBuiltin = BuiltinFunction_Entry(id);
     try {
-      routine(result.v, self, self, int(argv.size()), argv.data());
+      routine(result.v, self, other, int(argv.size()), argv.data());
     } catch (TdBDLException& e) {
       RValue::FreeIfOwning(e.value);
       if (raised) *raised = Error_LastReport();
@@ -65,8 +70,11 @@ class PhysicsTest : public dispatchtest::DispatchTest {
     return result;
   }
   static std::string RaisedAs(CInstance* self, const char* name, std::vector<Val> args = {}) {
+    return RaisedAsWith(self, self, name, std::move(args));
+  }
+  static std::string RaisedAsWith(CInstance* self, CInstance* other, const char* name, std::vector<Val> args = {}) {
     std::string raised;
-    As(self, name, std::move(args), &raised);
+    AsWith(self, other, name, std::move(args), &raised);
     return raised.empty() ? "(nothing raised)" : raised;
   }
   // A box definition of the given half extents in pixels and density (0: static).
