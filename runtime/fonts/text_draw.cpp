@@ -2,6 +2,7 @@
 // font's page or glyph-cache texture, or the frames of a sprite font.
 #include <cmath>
 
+#include "runtime/core/convert.h"
 #include "runtime/fonts/text.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/matrix.h"
@@ -143,7 +144,7 @@ bool DrawLineGeneral(CFontBd* f, float x, float y, Codes text, float xs, float y
   if (gradient) {
     Codes all = text;
     for (uint32_t ch = all.Next(); ch; ch = all.Next())
-      if (const FontGlyph* g = f->FindGlyph(ch)) total = float(int32_t(total + float(g->shift) * xs));
+      if (const FontGlyph* g = f->FindGlyph(ch)) total = float(Real_TruncInt32(double(total + float(g->shift) * xs)));
   }
   uint32_t one[4];
   if (!gradient) Corners(colours, alpha, one);

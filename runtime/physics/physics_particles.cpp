@@ -7,6 +7,7 @@
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/files/buffers/buffer.h"
+#include "runtime/core/convert.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/physics/physics_world.h"
@@ -19,7 +20,7 @@ PhysicsParticleColour ParticleColourOf(int32_t colour, float alpha) {
   c.r = uint8_t(colour & 255);
   c.g = uint8_t((colour >> 8) & 255);
   c.b = uint8_t((colour >> 16) & 255);
-  c.a = uint8_t(int32_t(alpha * 255.0f));  // the low 8 bits: alpha 1.5 gives 126
+  c.a = uint8_t(Real_TruncInt32(double(alpha * 255.0f)));  // the low 8 bits: alpha 1.5 gives 126, NaN 0
   return c;
 }
 uintptr_t CategoryData(int32_t category) { return uintptr_t(intptr_t(category)); }

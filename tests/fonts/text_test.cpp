@@ -123,6 +123,17 @@ TEST_F(TextTest, MeasuresHoldPastTheIntRange) {
   EXPECT_EQ(Text_StringHeight("a\nb\nc", 3e9f, -1), INT32_MAX) << "past the range before the first line's height";
 }
 
+// A gradient's text is as wide as its glyphs' advances scaled: a scale no integer holds (NaN,
+// past the range) draws without a fault, as a scale of 1 does.
+TEST_F(TextTest, AGradientAtScalesPastTheIntRangeDraws) {
+  for (const float scale : {1.0f, NAN, 1e30f, -1e30f, INFINITY}) {
+    SCOPED_TRACE(scale);
+    Text_ResetDrawStats();
+    Text_DrawTransformedColour(10, 20, "ab", -1, -1, scale, 1, 0, 0xFF, 0xFF00, 0xFF0000, 0xFF, 1);
+    EXPECT_EQ(Text_DrawStats().glyphsWalked, 2);
+  }
+}
+
 TEST_F(TextTest, VerticalAndHorizontalAlignment) {
   const char* three = "a\nb\nc";
   Text_Draw(100, 100, three, 30, -1);

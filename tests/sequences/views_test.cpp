@@ -3,6 +3,10 @@
 // track lists that would run round refused.
 #include "tests/sequences/sequence_fixture.h"
 
+#include <string>
+
+#include "runtime/core/objects/object_classes.h"
+
 namespace {
 
 using seqtest::SequenceTest;
@@ -61,6 +65,48 @@ TEST_F(ViewsTest, SequencePropertiesKeepTheirRanges) {
   Set(s, "name", Val(42));
   EXPECT_EQ(Get(s, "name").Text(), "42");
   EXPECT_EQ(s->FindMemberByName("event_step")->AsReal(), -1);
+}
+
+// A class's view reads the object it runs on as the class's own record. A plain struct given the
+// class's prototype (static_set gives any struct any prototype) or an object of another class of
+// the same kind given it reads and writes none of the view's properties (a runtime error), and
+// stays as it was; the class's own objects go on reading theirs.
+TEST_F(ViewsTest, AViewRunsOnlyOnObjectsOfItsClass) {
+  CSequence* sequence = CSequenceManager::CreateSequence();
+  auto* colour = static_cast<CColorTrackKey*>(TrackKey_Create(KEY_COLOUR));
+  auto* real = static_cast<CRealTrackKey*>(TrackKey_Create(KEY_REAL));
+  GC_KeepAlive(colour);
+  GC_KeepAlive(real);
+  TdObjectBase* plain = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  GC_KeepAlive(plain);
+  // (A game's constructor may name its structs as a class is named.)
+  TdObjectBase* named = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  named->className = "Sequence";
+  GC_KeepAlive(named);
+  const struct {
+    TdObjectBase* object;
+    TdObjectBase* ofClass;  // whose prototype it is given
+    const char* property;
+  } rows[] = {
+      {plain, sequence, "playbackSpeed"},
+      {named, sequence, "playbackSpeed"},
+      {plain, colour, "colour"},
+      {real, colour, "colour"},  // a key of another type: the same object kind
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.ofClass->className) + "." + row.property);
+    TdObjectBase* own = row.object->prototype;
+    row.object->SetPrototype(row.ofClass->prototype);
+    const std::string refused =
+        "Property of " + std::string(row.ofClass->className) + " used on an object that is not a " + row.ofClass->className;
+    EXPECT_EQ(GetError(row.object, row.property), refused);
+    EXPECT_EQ(Set(row.object, row.property, Val(2)), refused);
+    row.object->SetPrototype(own);
+  }
+  EXPECT_EQ(Set(sequence, "playbackSpeed", Val(2)), "");
+  EXPECT_EQ(Get(sequence, "playbackSpeed").Real(), 2);
+  EXPECT_EQ(Set(colour, "colour", Val(255)), "");
+  EXPECT_EQ(colour->colour, 255u);
 }
 
 TEST_F(ViewsTest, TrackListsKeepTheirOrderAndRefuseListsThatRunRound) {

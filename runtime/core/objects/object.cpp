@@ -628,7 +628,8 @@ void TdObjectBase::InitWithAccessorPrototype(TdObjectBase** holder, const char* 
       // comes with the variable-access module.
       int32_t id = Variable_GetOrAddId(table[i].name);
       RValue* s = proto->FindOrAddOwnMember(id);
-      TdObjectBase* prop = s ? Property_Create(nullptr, table[i].getter, table[i].setter) : nullptr;
+      // (Its accessors read their object as this class's own: they run on nothing else.)
+      TdObjectBase* prop = s ? Property_CreateForClass(table[i].getter, table[i].setter, objectKind, name) : nullptr;
       if (!prop) continue;
       RValue::FreeIfOwning(*s);
       s->ConstructUndefined();

@@ -135,8 +135,12 @@ void Struct_InitPlain(RValue* objectValue) {
 }
 
 // ---- Property objects ----------------------------------------------------------------------------
+// A property's members: its owner (a bound property's object, else null), its getter and setter,
+// and for a class's property the class name and object kind of the objects it serves.
+enum { kPropertyOwner, kPropertyGetter, kPropertySetter, kPropertyClassName, kPropertyClassKind, kPropertyMembers };
+
 TdObjectBase* Property_Create(TdObjectBase* owner, TScriptRoutine getter, TScriptRoutine setter) {
-  TdObjectBase* p = Struct_Allocate(3, VALUE_UNSET, OBJECT_KIND_PROPERTY);
+  TdObjectBase* p = Struct_Allocate(kPropertyMembers, VALUE_UNSET, OBJECT_KIND_PROPERTY);
   if (!p) return nullptr;
   const CoreHooks& hooks = Core_Hooks();
   p->prototype = nullptr;
@@ -145,27 +149,49 @@ TdObjectBase* Property_Create(TdObjectBase* owner, TScriptRoutine getter, TScrip
   p->getOwnPropertyHook = hooks.getOwnProperty;
   p->deletePropertyHook = hooks.deleteProperty;
   p->defineOwnPropertyHook = hooks.defineOwnProperty;
-  SetPtrMember(p, 0, owner);
-  SetPtrMember(p, 1, reinterpret_cast<void*>(getter));
-  SetPtrMember(p, 2, reinterpret_cast<void*>(setter));
+  SetPtrMember(p, kPropertyOwner, owner);
+  SetPtrMember(p, kPropertyGetter, reinterpret_cast<void*>(getter));
+  SetPtrMember(p, kPropertySetter, reinterpret_cast<void*>(setter));
   return p;
+}
+
+TdObjectBase* Property_CreateForClass(TScriptRoutine getter, TScriptRoutine setter, int32_t objectKind,
+                                      const char* className) {
+  TdObjectBase* p = Property_Create(nullptr, getter, setter);
+  if (!p) return nullptr;
+  SetPtrMember(p, kPropertyClassName, const_cast<char*>(className ? className : ""));
+  SetPtrMember(p, kPropertyClassKind, reinterpret_cast<void*>(intptr_t(objectKind)));
+  // (Without memory for what it serves, there is no property: it could not tell.)
+  return PtrMember(p, kPropertyClassName) && p->FindOwnMember(kPropertyClassKind) ? p : nullptr;
 }
 
 bool Property_Is(const RValue& v) {
   return v.kind == VALUE_OBJECT && v.pObj && v.pObj->objectKind == OBJECT_KIND_PROPERTY;
 }
 
+// The object a property's getter or setter runs on: its owner, else the object read or written,
+// which must be one of the class a class's property serves; null (reported) when there is none.
 static TdObjectBase* PropertyTarget(TdObjectBase* prop, TdObjectBase* self) {
-  auto* owner = static_cast<TdObjectBase*>(PtrMember(prop, 0));
+  auto* owner = static_cast<TdObjectBase*>(PtrMember(prop, kPropertyOwner));
   TdObjectBase* target = owner ? owner : self;
-  if (!target) Error_Report("Dynamically bound property called with NULL self");
+  if (!target) {
+    Error_Report("Dynamically bound property called with NULL self");
+    return nullptr;
+  }
+  const char* className = static_cast<const char*>(PtrMember(prop, kPropertyClassName));
+  if (className && target->objectKind != OBJECT_KIND_PROTOTYPE &&
+      (target->objectKind != int32_t(intptr_t(PtrMember(prop, kPropertyClassKind))) || !target->className ||
+       strcmp(target->className, className) != 0)) {
+    Error_Report("Property of %s used on an object that is not a %s", className, className);
+    return nullptr;
+  }
   return target;
 }
 
 void RValue_GetWithProperty(RValue* out, RValue* slotValue, TdObjectBase* self, int32_t index) {
   if (Property_Is(*slotValue)) {
     TdObjectBase* prop = slotValue->pObj;
-    auto getter = reinterpret_cast<TScriptRoutine>(PtrMember(prop, 1));
+    auto getter = reinterpret_cast<TScriptRoutine>(PtrMember(prop, kPropertyGetter));
     if (!getter) {
       Error_Report("Unable to get property");
       return;
@@ -188,7 +214,7 @@ void RValue_GetWithProperty(RValue* out, RValue* slotValue, TdObjectBase* self, 
 void RValue_SetWithProperty(RValue* slot, RValue* newValue, TdObjectBase* self, int32_t index) {
   if (Property_Is(*slot)) {
     TdObjectBase* prop = slot->pObj;
-    auto setter = reinterpret_cast<TScriptRoutine>(PtrMember(prop, 2));
+    auto setter = reinterpret_cast<TScriptRoutine>(PtrMember(prop, kPropertySetter));
     if (!setter) {
       Error_Report("Unable to set property");
       return;

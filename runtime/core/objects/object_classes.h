@@ -126,6 +126,12 @@ TdObjectBase* Struct_Allocate(uint32_t slotCount, uint32_t defaultKind, int32_t 
 void Struct_InitPlain(RValue* objectValue);
 TdObjectBase* Struct_SharedPrototype();
 TdObjectBase* Property_Create(TdObjectBase* owner, TScriptRoutine getter, TScriptRoutine setter);
+// A property of a class's prototype (TdObjectBase::InitWithAccessorPrototype): its getter and
+// setter run only on an object of the class, of its object kind and class name. Any struct may
+// be given the prototype (static_set), and the accessors read their object as the class's own
+// record: on anything else a read or write of the property is a runtime error.
+TdObjectBase* Property_CreateForClass(TScriptRoutine getter, TScriptRoutine setter, int32_t objectKind,
+                                      const char* className);
 bool Property_Is(const RValue& v);
 
 // Reads a slot value, through its getter when it holds a Property (index INT_MIN = none).

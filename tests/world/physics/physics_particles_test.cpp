@@ -2,6 +2,9 @@
 // the data written into buffers, the group table and its queries, the missing-world errors, and
 // the solver's behaviour (water settling, walls, rigid groups, bodies pushed by particles).
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <map>
 
 #include "runtime/ds/builtins/ds_builtins.h"
@@ -106,6 +109,26 @@ TEST_F(PhysicsParticlesTest, ParticleDataHoldsTheFieldsOfTheMaskInOrder) {
   std::string raised;
   As(nullptr, "physics_particle_get_data", {b + 100, 31}, &raised);
   EXPECT_EQ(raised, "Illegal Buffer Index");
+}
+
+// An alpha past what a byte holds keeps the low byte of its truncation, and one no integer
+// holds (NaN, 1e30, -1e30) truncates to the lowest integer, whose low byte is 0, as for a group's.
+TEST_F(PhysicsParticlesTest, AnAlphaNoIntegerHoldsGivesAClearAlpha) {
+  World();
+  const float alphas[] = {std::nanf(""), 1e30f, -1e30f, std::numeric_limits<float>::infinity()};
+  for (const float alpha : alphas) Particle(10, 20, 0, 255, alpha, 0);
+  Call("physics_particle_group_begin", {0, 0, 50, 50, 0, 0, 0, 0, 0xFFFFFF, std::nan(""), 1, 0});
+  Call("physics_particle_group_box", {4, 4});
+  Call("physics_particle_group_end");
+  const int32_t b = Buffer(4096);
+  Call("physics_particle_get_data", {b, 8});
+  const int32_t n = Count();
+  ASSERT_GT(n, 4);
+  for (int32_t i = 0; i < n; ++i) {
+    uint32_t colour;
+    memcpy(&colour, Buffer_Get(b)->Data() + 4 * i, 4);
+    EXPECT_EQ(colour >> 24, 0u) << "particle " << i;
+  }
 }
 
 TEST_F(PhysicsParticlesTest, DataFieldsAreAlignedToTheBuffersAlignment) {
