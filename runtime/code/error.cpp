@@ -404,6 +404,11 @@ void Exception_HandleUnhandled(TdBDLException* e) {
   // and so run their events, or call a game script) fails that code's run, which answers for it:
   // it ends nothing.
   if (MemoryManager_MeterOn()) throw *e;
+  // One raised while the game's handler runs (in an event the handler's code performs, whose
+  // wrapper lands here) is the handler's own error: it goes on to the handler's call below, which
+  // ends the game with it, rather than calling the handler again, and again.
+  static bool handlerRuns = false;
+  if (handlerRuns) throw *e;
   const RValue* shown = &e->value;
   // The handler's own error, when it raises one: that is the error the game ends with.
   TdBDLException handlerError{};
@@ -417,6 +422,11 @@ void Exception_HandleUnhandled(TdBDLException* e) {
     RValue arg;
     arg.CopyConstruct(e->value);
     bool handled = false, raised = false;
+    struct Running {
+      bool& flag;
+      explicit Running(bool& f) : flag(f) { flag = true; }
+      ~Running() { flag = false; }
+    } running(handlerRuns);
     try {
       try {
         handled = Objects().callValue(global, global, &result, &g_unhandledHandler, 1, &arg) != 1;

@@ -186,7 +186,8 @@ class StonewakeProcess : public testing::Test {
                                "bdl_Object_obj_target_left_Draw_0", "bdl_Script_scr_native",
                                "bdl_Object_obj_layer_native_Create_0", "bdl_Object_obj_native_Step_0",
                                "bdl_Script_scr_handler", "bdl_Script_scr_handler_fails",
-                               "bdl_Object_obj_handled_Create_0", "bdl_Object_obj_handler_fails_Create_0"};
+                               "bdl_Object_obj_handled_Create_0", "bdl_Object_obj_handler_fails_Create_0",
+                               "bdl_Script_scr_handler_nests", "bdl_Object_obj_handler_nests_Create_0"};
     for (const char* name : kRoutines) w.AddCode(name);
     const struct {
       const char* name;
@@ -206,6 +207,7 @@ class StonewakeProcess : public testing::Test {
         {"obj_native", {{EVENT_STEP, 0, 15}}},
         {"obj_handled", {{EVENT_CREATE, 0, 18}}},
         {"obj_handler_fails", {{EVENT_CREATE, 0, 19}}},
+        {"obj_handler_nests", {{EVENT_CREATE, 0, 21}}},
     };
     std::vector<datafile::ObjectSpec> objects;
     for (const auto& o : kObjects) {
@@ -215,7 +217,7 @@ class StonewakeProcess : public testing::Test {
     }
     datafile::AddObjects(w, objects);
     datafile::AddScripts(w, {{true, "scr_check", 7}, {true, "scr_native", 13}, {true, "scr_handler", 16},
-                             {true, "scr_handler_fails", 17}});
+                             {true, "scr_handler_fails", 17}, {true, "scr_handler_nests", 20}});
     datafile::RoomSpec room;
     room.name = "rm_errors";
     room.width = room.height = 64;
@@ -747,7 +749,8 @@ TEST_F(StonewakeProcess, AnUnhandledErrorNamesTheEventAndTheObjectItRanIn) {
 // that left a target set, a C++ exception let out where a builtin's would be) ends the game as an
 // event's error does: the error line with its text and the script frames, exit code 1, the
 // temporary folder gone, never an abort. The game's handler takes it when one is set (its result
-// is the exit code), and a handler that raises ends the game with its own error.
+// is the exit code), and a handler that raises ends the game with its own error, as one raised in
+// an event the handler runs does.
 TEST_F(StonewakeProcess, AnErrorOutsideAnEventEndsTheGameAsAnEventsErrorDoes) {
   const std::string check = "the check failed";
   const struct {
@@ -767,6 +770,9 @@ TEST_F(StonewakeProcess, AnErrorOutsideAnEventEndsTheGameAsAnEventsErrorDoes) {
       {{"obj_handled", "obj_failing"}, 3, "handled: " + check, false},
       {{"obj_handler_fails", "obj_layer_begin"}, 1, "the handler failed"},
       {{"obj_handler_fails", "obj_failing"}, 1, "the handler failed"},
+      // An error of an event the handler's own code runs is the handler's error: the handler is
+      // not called again for it.
+      {{"obj_handler_nests", "obj_layer_begin"}, 1, "the broken one failed"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.placed.back() + (c.placed.size() > 1 ? " after " + c.placed.front() : ""));

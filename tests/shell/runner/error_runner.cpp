@@ -24,6 +24,8 @@
 //     message, and gives 3; 17 scr_handler_fails raises "the handler failed".
 //   18, 19 obj_handled, obj_handler_fails: their Create sets scr_handler or scr_handler_fails as
 //     the handler (placed before the object whose error it is to handle).
+//   20 scr_handler_nests makes an obj_broken, whose Create raises in the handler's own run; 21
+//     obj_handler_nests sets it as the handler.
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -208,6 +210,16 @@ void HandlerFailsCreate(CInstance* self, CInstance* other) {
   Call(self, other, "exception_unhandled_handler", {Number(ObjectIndex(self, "scr_handler_fails"))});
 }
 
+RValue& ScrHandlerNests(CInstance* self, CInstance* other, RValue& result, int, RValue**) {
+  BDL_SCRIPT("bdl_Script_scr_handler_nests", 1);
+  Call(self, other, "instance_create_depth", {Number(0), Number(0), Number(0), Number(ObjectIndex(self, "obj_broken"))});
+  return result;
+}
+void HandlerNestsCreate(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_handler_nests_Create_0");
+  Call(self, other, "exception_unhandled_handler", {Number(ObjectIndex(self, "scr_handler_nests"))});
+}
+
 template <typename F>
 GeneratedFunction Routine(const char* name, F* routine) {
   return GeneratedFunction{name, reinterpret_cast<void*>(routine), nullptr};
@@ -237,7 +249,9 @@ int main(int argc, char** argv) {
                    Routine("bdl_Script_scr_handler", ScrHandler),
                    Routine("bdl_Script_scr_handler_fails", ScrHandlerFails),
                    Routine("bdl_Object_obj_handled_Create_0", HandledCreate),
-                   Routine("bdl_Object_obj_handler_fails_Create_0", HandlerFailsCreate)};
+                   Routine("bdl_Object_obj_handler_fails_Create_0", HandlerFailsCreate),
+                   Routine("bdl_Script_scr_handler_nests", ScrHandlerNests),
+                   Routine("bdl_Object_obj_handler_nests_Create_0", HandlerNestsCreate)};
   Startup_SetGameCode(std::move(code));
   return Startup_Main(argc, argv);
 }
