@@ -152,6 +152,13 @@ class StonewakeDebugServer : public testing::Test {
     }
     return false;
   }
+  // Once the game has stopped: it ended as a terminate request ends it and printed no error (the
+  // test fails otherwise, with what the game said).
+  void ExpectEndedWithoutAnError() {
+    EXPECT_TRUE(EndedCleanly());
+    EXPECT_EQ(Console().find("ERROR"), std::string::npos) << Console();
+    if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
+  }
   // The wait status of the game once it has ended by itself (-1 past the hang guard, when it is
   // stopped).
   int EndedStatus() {
@@ -517,6 +524,9 @@ bool AnswersInTime(Connection& debugger, const std::string& program, const std::
   return false;
 }
 
+// Answered "1" once the game is in the arena (rm_survival holds one camera object, 17).
+const char* const kTheArenaRuns = "push.i 17\nconv.i.v\ncall.i instance_number 1\nret.v";
+
 // How a watch fails once it has stored what it made where the game reads it: memory refused (an
 // array past its bound) or an error nobody catches.
 const std::pair<const char*, const char*> kFailures[] = {
@@ -533,7 +543,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheCameraNamingALiveList) {
     if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
     std::unique_ptr<Connection> debugger = Debugger();
     const std::string camera = "push.d 0\nconv.d.v\npush.i 17\nconv.i.v\ncall.i instance_find 2\n";
-    ASSERT_TRUE(AnswersInTime(*debugger, "push.i 17\nconv.i.v\ncall.i instance_number 1\nret.v", "1"));
+    ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
     const std::string store = "call.i ds_list_create 0\npush.ds \"cam_following_list\"\nconv.ds.v\n" + camera +
                               "call.i variable_instance_set 3\npopz.v\n";
     EXPECT_EQ(Answer(*debugger, store + failure), "Unable to evaluate");
@@ -542,10 +552,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheCameraNamingALiveList) {
     EXPECT_EQ(Answer(*debugger, "push.ds \"cam_following_list\"\nconv.ds.v\n" + camera +
                                     "call.i variable_instance_get 2\ncall.i ds_list_size 1\nret.v"),
               "0");
-    EXPECT_TRUE(EndedCleanly());
-    EXPECT_EQ(Console().find("ERROR"), std::string::npos) << Console();
-    if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
-    Stop();
+    ExpectEndedWithoutAnError();
   }
 }
 
@@ -558,7 +565,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheInventoryNamingItsOwnList) {
     SCOPED_TRACE(how);
     if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
     std::unique_ptr<Connection> debugger = Debugger();
-    ASSERT_TRUE(AnswersInTime(*debugger, "push.i 17\nconv.i.v\ncall.i instance_number 1\nret.v", "1"));
+    ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
     // (A watch names a game script by its index, which asset_get_index gives.)
     const std::string pickup = "push.d 7\nconv.d.v\npush.ds \"scr_itempickupNEW\"\nconv.ds.v\ncall.i asset_get_index 1\n"
                                "call.i script_execute 2\npopz.v\n";
@@ -575,10 +582,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheInventoryNamingItsOwnList) {
     EXPECT_EQ(Answer(*debugger, fill + inventorySize), records);
     EXPECT_TRUE(RunsOn(300)) << "the game ended";
     EXPECT_EQ(Answer(*debugger, inventorySize), records);
-    EXPECT_TRUE(EndedCleanly());
-    EXPECT_EQ(Console().find("ERROR"), std::string::npos) << Console();
-    if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
-    Stop();
+    ExpectEndedWithoutAnError();
   }
 }
 
@@ -680,7 +684,7 @@ TEST_F(StonewakeDebugServer, AnErrorOfAScriptTheFrameLoopCallsEndsTheGameWithIts
     SCOPED_TRACE(c.what);
     if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
     std::unique_ptr<Connection> debugger = Debugger();
-    ASSERT_TRUE(AnswersInTime(*debugger, "push.i 17\nconv.i.v\ncall.i instance_number 1\nret.v", "1"));
+    ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
     if (c.handler) {
       EXPECT_NE(Answer(*debugger, script + "call.i exception_unhandled_handler 1\nret.v"), "Unable to evaluate");
     }
@@ -714,7 +718,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesACameraFollowingALiveInstance) {
       SCOPED_TRACE(std::string(how) + ", " + which);
       if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
       std::unique_ptr<Connection> debugger = Debugger();
-      ASSERT_TRUE(AnswersInTime(*debugger, "push.i 17\nconv.i.v\ncall.i instance_number 1\nret.v", "1"));
+      ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
       // (The held camera is made by a watch that succeeds, and kept in a global of the game's.)
       ASSERT_NE(Answer(*debugger, "call.i camera_create 0\npush.ds \"sw_held_camera\"\nconv.ds.v\n"
                                   "call.i variable_global_set 2\npopz.v\npush.d 1\nconv.d.v\nret.v"),
@@ -725,10 +729,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesACameraFollowingALiveInstance) {
       EXPECT_EQ(Answer(*debugger, followed), "1");
       EXPECT_TRUE(RunsOn(300)) << "the game ended";
       EXPECT_EQ(Answer(*debugger, followed), "1");
-      EXPECT_TRUE(EndedCleanly());
-      EXPECT_EQ(Console().find("ERROR"), std::string::npos) << Console();
-      if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
-      Stop();
+      ExpectEndedWithoutAnError();
     }
 }
 
@@ -737,7 +738,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesAListHeldAsANumber) {
     SCOPED_TRACE(how);
     if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
     std::unique_ptr<Connection> debugger = Debugger();
-    ASSERT_TRUE(AnswersInTime(*debugger, "push.i 17\nconv.i.v\ncall.i instance_number 1\nret.v", "1"));
+    ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
     EXPECT_EQ(Answer(*debugger, "call.i ds_list_create 0\ncall.i real 1\npush.ds \"sw_list_number\"\nconv.ds.v\n"
                                 "call.i variable_global_set 2\npopz.v\n" + std::string(failure)),
               "Unable to evaluate");
@@ -754,10 +755,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesAListHeldAsANumber) {
     EXPECT_TRUE(RunsOn(300)) << "the game ended";
     EXPECT_EQ(Answer(*debugger, number + "ret.v"), held);
     EXPECT_EQ(Answer(*debugger, number + "call.i ds_list_size 1\nret.v"), "0");
-    EXPECT_TRUE(EndedCleanly());
-    EXPECT_EQ(Console().find("ERROR"), std::string::npos) << Console();
-    if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
-    Stop();
+    ExpectEndedWithoutAnError();
   }
 }
 

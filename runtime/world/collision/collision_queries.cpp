@@ -299,8 +299,7 @@ bool Collision_PlainPairShapes(CInstance* self, int32_t id, PlainBoxShape* selfS
 bool Collision_RoomRunning() { return Room_Running(); }
 
 CInstance* Collision_RequireInstance(CInstance* self) {
-  auto* o = reinterpret_cast<TdObjectBase*>(self);
-  if (o && o->objectKind == OBJECT_KIND_INSTANCE) return self;
+  if (Instance_Of(self)) return self;
   Error_Report("current self is not an instance");
   return nullptr;
 }

@@ -17,8 +17,7 @@ enum : int32_t { OTHER_USER_0 = 10 };
 // The calling instance, or null after "<builtin>() must be called in an instance context".
 CInstance* CallingInstance(CInstance* self) {
   Arg_RequireInstanceContext(self);
-  auto* o = reinterpret_cast<TdObjectBase*>(self);
-  return o && o->objectKind == OBJECT_KIND_INSTANCE ? self : nullptr;
+  return Instance_Of(self);
 }
 
 // (index): the alarm's counter; -1 for an index outside 0-11.

@@ -17,10 +17,6 @@ namespace {
 constexpr int32_t kMaxEventDepth = 32;
 int32_t g_eventDepth = 0;
 
-bool IsInstanceObject(const CInstance* obj) {
-  return obj && reinterpret_cast<const TdObjectBase*>(obj)->objectKind == OBJECT_KIND_INSTANCE;
-}
-
 // The event variables, restored however the event ends (a script error unwinds through here).
 struct EventVariablesScope {
   EventContext saved = Event_Context();
@@ -92,7 +88,7 @@ void Perform_EventOfOwnObject(CInstance* self, CEvent* ev, int32_t type, int32_t
 void Instance_PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
   // Checked through the object base before any instance member is touched (self may be a struct
   // inside `with`).
-  if (!IsInstanceObject(self)) {
+  if (!Instance_Of(self)) {
     Error_Report("Attempt to dispatch event on non-instance object");
     return;
   }
@@ -102,7 +98,7 @@ void Instance_PerformEvent(CInstance* self, CInstance* other, int32_t objectInde
 void Perform_Event(CInstance* self, CInstance* other, int32_t type, int32_t subtype) {
   if (!self) return;
   Exception_RunGuarded(
-      [&] { Instance_PerformEvent(self, other, IsInstanceObject(self) ? self->objectIndex : -1, type, subtype); });
+      [&] { Instance_PerformEvent(self, other, Instance_Of(self) ? self->objectIndex : -1, type, subtype); });
 }
 
 void Perform_Event_Object(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
