@@ -9,6 +9,7 @@
 
 class TdObjectBase;
 class MeteredCensus;
+class MeteredTables;
 struct GCRoomRoots;
 
 namespace core_default {
@@ -61,5 +62,8 @@ struct CoreHooks {
   // areas keep for the game outside collected objects (a data structure's) and every index they
   // keep naming an asset or a table entry (a layer's sprite, the font drawn with). Null: none.
   void (*reportHeld)(MeteredCensus& census) = nullptr;
+  // Tells how many live entries each table a builtin can add to holds (MeteredTables), for the
+  // checks that a failed run leaves every table as it found it. Null: none.
+  void (*reportTables)(MeteredTables& tables) = nullptr;
 };
 CoreHooks& Core_Hooks();

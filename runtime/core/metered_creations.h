@@ -111,3 +111,17 @@ void Metered_UndoLastKept();
 // Metered_NoteBorn); a run's own are those since its start.
 void Metered_BeginRun();
 void Metered_NoteBorn(int32_t tableSlot);
+
+// How many live entries each table a builtin can add to holds, as the area that keeps the table
+// counts them (Core_Hooks().reportTables lists every area's count). A failed run's take-back
+// leaves each table as it was but for what the game names, so a count that grew over a failed
+// run whose take-back kept nothing is a table whose builtins note nothing: the check of that is
+// the tables' own count, not a list of the builtins that add to them.
+class MeteredTables {
+ public:
+  // `name` is the table's (a literal, for a report); `live` the entries it holds now.
+  virtual void Table(const char* name, size_t live) = 0;
+
+ protected:
+  ~MeteredTables() = default;
+};

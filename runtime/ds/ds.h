@@ -71,6 +71,9 @@ void DS_FreeAll();
 // make (runtime/core/metered_creations.h).
 class MeteredCensus;
 void DS_ReportHeld(MeteredCensus& census);
+// How many structures of each kind the tables hold (runtime/core/metered_creations.h).
+class MeteredTables;
+void DS_ReportTables(MeteredTables& tables);
 
 void DS_Lock();
 void DS_Unlock();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "runtime/core/convert.h"
 #include "runtime/core/memory/grow.h"
@@ -176,6 +177,18 @@ void DS_ReportHeld(MeteredCensus& census) {
     const int32_t refType = DS_RefType(kind);
     for (int32_t i = 0; i < t->count; ++i)
       if (t->slots[i] && !census.MadeByRun(refType, i)) DS_VisitHeld(kind, t->slots[i], census);
+  }
+}
+
+void DS_ReportTables(MeteredTables& tables) {
+  static const char* const kNames[] = {"ds_map", "ds_list", "ds_stack", "ds_queue", "ds_grid", "ds_priority"};
+  static_assert(std::size(kNames) == DS_KIND_PRIORITY - DS_KIND_MAP + 1);
+  DsLockScope lock;
+  for (int32_t kind = DS_KIND_MAP; kind <= DS_KIND_PRIORITY; ++kind) {
+    const DsTable* t = DS_GetTable(kind);
+    size_t live = 0;
+    for (int32_t i = 0; i < t->count; ++i) live += t->slots[i] != nullptr;
+    tables.Table(kNames[kind - DS_KIND_MAP], live);
   }
 }
 

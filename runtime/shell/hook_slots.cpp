@@ -47,6 +47,7 @@ const std::vector<HookSlot> kSlots = {
     SLOT(Core_Hooks, CoreHooks, createStruct),
     SLOT(Core_Hooks, CoreHooks, roomRoots),
     SLOT(Core_Hooks, CoreHooks, reportHeld),
+    SLOT(Core_Hooks, CoreHooks, reportTables),
     // CodeHooks (Code_Hooks)
     SLOT(Code_Hooks, CodeHooks, roomName),
     SLOT(Code_Hooks, CodeHooks, objectName),

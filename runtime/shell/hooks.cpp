@@ -24,6 +24,7 @@
 #include "runtime/extensions/dll_functions.h"
 #include "runtime/extensions/extension_binding.h"
 #include "runtime/extensions/platform_services.h"
+#include "runtime/files/buffers/buffer_table.h"
 #include "runtime/fonts/font.h"
 #include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/graphics_hooks.h"
@@ -101,6 +102,12 @@ void Startup_InstallHooks() {
     Font_ReportHeld(census);        // sprite fonts' sprites
     VertexBuffer_ReportHeld(census);  // vertex buffers' formats
     Audio_ReportHeld(census);       // the buffers buffer sounds and queues were made from
+  };
+  // How many live entries each area's tables hold, for the checks that a failed run leaves every
+  // table as it found it (each area counts every table its builtins add to).
+  core.reportTables = [](MeteredTables& tables) {
+    DS_ReportTables(tables);
+    Buffer_ReportTables(tables);
   };
   // An allocation that found no memory says so on the console, after the totals the memory
   // manager prints, and then fails as its caller expects, whatever thread it ran on (a script

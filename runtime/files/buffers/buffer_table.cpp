@@ -210,6 +210,8 @@ int32_t Buffer_GetStats(int32_t* lastIndex, int32_t* tableLength) {
   return live;
 }
 
+void Buffer_ReportTables(MeteredTables& tables) { tables.Table("buffers", size_t(Buffer_GetStats(nullptr, nullptr))); }
+
 const uint8_t* Buffer_Bytes(int32_t index, int32_t* size) {
   IBuffer* b = Buffer_Get(index);
   if (!b || !b->Data()) return nullptr;
