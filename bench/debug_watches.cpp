@@ -21,7 +21,7 @@
 // one port. For each: what the process grew by once the watches are over (its resident set after
 // less before: the take-back leaves only what the kept account allows), the table's count before
 // and after as a watch reads it (the layers the room holds, the next fixture or socket number, and
-// whether the server's port can be bound), and the frame rate against the same runner's rate
+// the number a server of the game's gets on the port, -1 when it is taken), and the frame rate against the same runner's rate
 // with the debugger asking nothing, just before.
 //
 // Pin the runner to an idle core for figures a frame's cost can be read from: the program starts
@@ -268,17 +268,10 @@ struct FailingKind {
      Number(0) + "call.i network_create_socket 1\ndup.v 0\ncall.i network_destroy 1\npopz.v\nret.v"},
     {"server", "", ""},  // on a port of its own (below)
 };
-
-// Whether this process can bind the TCP port on loopback (no server holds it).
-bool PortIsFree(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(uint16_t(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool free = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  close(fd);
-  return free;
+// A server on the port, made and destroyed by a watch that succeeds: its number, -1 when the port
+// was taken.
+std::string ServerOn(int port) {
+  return Number(4) + Number(port) + Number(0) + "call.i network_create_server 3\ndup.v 0\ncall.i network_destroy 1\npopz.v\nret.v";
 }
 
 void BM_FailingWatches(benchmark::State& state, const FailingKind* kind) {
@@ -295,9 +288,9 @@ void BM_FailingWatches(benchmark::State& state, const FailingKind* kind) {
                                : kind->make;
   const std::vector<uint8_t> failing = DebugFuzz_Packet(10, DebugClient_Watches({make + kRefused}));
   auto count = [&]() -> double {
-    if (kind->count.empty()) return PortIsFree(port) ? 1 : 0;
     std::vector<std::string> answers;
-    AskOnce(*r.debugger, DebugFuzz_Packet(10, DebugClient_Watches({kind->count})), &answers);
+    AskOnce(*r.debugger, DebugFuzz_Packet(10, DebugClient_Watches({kind->count.empty() ? ServerOn(port) : kind->count})),
+            &answers);
     // (-1: the watch that reads was not answered with a number, "Unable to evaluate" or none.)
     char* end = nullptr;
     const double n = answers.size() == 1 ? strtod(answers[0].c_str(), &end) : 0;
