@@ -45,6 +45,7 @@ class WhatStays : public testing::Test {
   }
   void TearDown() override {
     for (CCode* c : m_codes) delete c;
+    GCObjectContainer_Remove(m_self);  // (as the refusal sweep's: it goes with the game)
   }
   // Runs the code (assembler text) as a debugger's watch with a 16 MB bound; whether it was
   // answered.
