@@ -289,7 +289,9 @@ TEST_F(WhatStays, WhatStaysIsBoundedByTheKeptAccount) {
   EXPECT_EQ(GameNames::Now({m_self}).Dead(), std::vector<std::string>{});
   // A run that makes nothing the game could name goes on as before.
   EXPECT_TRUE(Run("push.d 3\nconv.d.v\ncall.i string 1\nret.v"));
-  MemoryManager_SetMeterKeptBound(kMeterKeptBound);
+  // The account as full again as it was (the process's account never goes down: its bound is
+  // what grows back, past what earlier tests kept).
+  MemoryManager_SetMeterKeptBound(kept + kMeterKeptBound);
 }
 
 }  // namespace
