@@ -363,4 +363,29 @@ TEST_F(WhatStays, ATakenBackPostLeavesTheMapItWasGiven) {
   }
 }
 
+// A play queue a failed run made goes as if it had never been made, and the game's buffer the
+// run gave it to play is the game's again: its use is given back (buffer_delete deletes it), and
+// no playback event tells the game of a queue it never had (a handler that frees the buffer such
+// an event names would free the game's own).
+TEST_F(WhatStays, ATakenBackPlayQueueGivesBackTheBufferItWasGiven) {
+  ASSERT_FALSE(AudioIF_IsOff());
+  const GameValue buffer = m_game.Call("buffer_create", {GameValue(4096.0), GameValue(0.0), GameValue(1.0)});
+  m_game.Call("buffer_fill", {buffer, GameValue(0.0), GameValue(1.0), GameValue(0.0), GameValue(4096.0)});
+  m_game.SetGlobal("ws_sound", buffer);
+  // audio_create_play_queue(buffer_s16, 44100, audio_mono), then audio_queue_sound(queue, buffer, 0, 4096).
+  const std::string queue = "push.d 0\nconv.d.v\npush.d 44100\nconv.d.v\npush.d 4\nconv.d.v\n"
+                            "call.i audio_create_play_queue 3\npop.v.v local.ws_queue\n"
+                            "push.d 4096\nconv.d.v\npush.d 0\nconv.d.v\npush.v global.ws_sound\npush.v local.ws_queue\n"
+                            "call.i audio_queue_sound 4\npopz.v\n";
+  for (const char* failure : {kRefused, kThrown}) {
+    SCOPED_TRACE(failure == kRefused ? "refused" : "thrown");
+    const int32_t pending = Pending();
+    EXPECT_FALSE(Run(queue + failure));
+    EXPECT_EQ(Pending(), pending);
+    EXPECT_EQ(Buffer_Get(int32_t(buffer.AsReal()))->refCount, 0);
+  }
+  m_game.Call("buffer_delete", {buffer});
+  EXPECT_EQ(Buffer_Get(int32_t(buffer.AsReal())), nullptr);
+}
+
 }  // namespace
