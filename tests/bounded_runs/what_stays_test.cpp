@@ -20,6 +20,7 @@
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/graphics/surfaces/surface.h"
 #include "runtime/net/http_requests.h"
+#include "runtime/net/save_load/async_save_load.h"
 #include "runtime/particles/particles.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/vm/vm.h"
@@ -386,6 +387,38 @@ TEST_F(WhatStays, ATakenBackPlayQueueGivesBackTheBufferItWasGiven) {
   }
   m_game.Call("buffer_delete", {buffer});
   EXPECT_EQ(Buffer_Get(int32_t(buffer.AsReal())), nullptr);
+}
+
+// What a failed run did to the group of asynchronous saves and loads goes too, as if never asked
+// for: a load it queued in the group leaves it and gives the game's buffer its reference back
+// (buffer_delete deletes it), whether the run opened the group (which closes again) or the game
+// had (which stays open, holding what the game queued in it).
+TEST_F(WhatStays, ATakenBackGroupedLoadGivesBackTheBuffer) {
+  const GameValue buffer = m_game.Call("buffer_create", {GameValue(64.0), GameValue(1.0), GameValue(1.0)});
+  const int32_t index = int32_t(buffer.AsReal());
+  m_game.SetGlobal("ws_loaded", buffer);
+  m_game.SetGlobal("ws_group", GameValue::Text("ws_group"));
+  m_game.SetGlobal("ws_file", GameValue::Text("ws_file.bin"));
+  const std::string begin = "push.v global.ws_group\ncall.i buffer_async_group_begin 1\npopz.v\n";
+  const std::string load = "push.d -1\nconv.d.v\npush.d 0\nconv.d.v\npush.v global.ws_file\npush.v global.ws_loaded\n"
+                           "call.i buffer_load_async 4\npopz.v\n";
+  for (const bool gameOpened : {false, true})
+    for (const char* failure : {kRefused, kThrown}) {
+      SCOPED_TRACE(std::string(gameOpened ? "the game's group" : "the run's group") +
+                   (failure == kRefused ? ", refused" : ", thrown"));
+      if (gameOpened) m_game.Call("buffer_async_group_begin", {GameValue::Text("ws_group")});
+      EXPECT_FALSE(Run((gameOpened ? "" : begin) + load + failure));
+      EXPECT_EQ(Buffer_Get(index)->refCount, 0);
+      EXPECT_EQ(Buffer_AsyncGroupActive(), gameOpened);
+      if (!gameOpened) continue;
+      // The game's group holds only what the game queues: its save, which its end starts.
+      m_game.Call("buffer_save_async", {buffer, GameValue::Text("ws_saved.bin"), GameValue(0.0), GameValue(-1.0)});
+      EXPECT_GE(m_game.Call("buffer_async_group_end").AsReal(), 0);
+      ASSERT_TRUE(m_game.Step(2));
+      EXPECT_EQ(Buffer_Get(index)->refCount, 0);
+    }
+  m_game.Call("buffer_delete", {buffer});
+  EXPECT_EQ(Buffer_Get(index), nullptr);
 }
 
 }  // namespace
