@@ -41,6 +41,23 @@ void PostedCleanup(HttpRequest* r) {
   r->userData = nullptr;
 }
 
+// A posted event's record. Taken back (a failed bounded run posted it), it is as if never posted:
+// the map and the buffer it was handed are the poster's again, as they were, and not freed as
+// the pass would have freed them after an event that now never comes. What the run itself made
+// and posted is a creation of its own, taken back by its own undo unless the game names it;
+// whatever the game handed the run (a map it holds in a global) stays the game's.
+struct PostedRequest final : HttpRequest {
+  explicit PostedRequest(PostedEvent* p) : HttpRequest(nullptr, 0, PostedProcess, PostedCleanup, p) {
+    state = HTTP_STATE_FINISHED;
+  }
+  void Drop() override {
+    auto* p = static_cast<PostedEvent*>(userData);
+    p->map = -1;
+    p->buffer = -1;
+    HttpRequest::Drop();
+  }
+};
+
 // The map a receiving request's progress event gets as async_load.
 int32_t ProgressMap(const HttpRequest* r) {
   return DSMap_CreateWithEntries(5, "id", double(r->id), nullptr, "status", 1.0, nullptr, "url", 0.0,
@@ -50,13 +67,17 @@ int32_t ProgressMap(const HttpRequest* r) {
 
 void Post(int32_t map, int32_t buffer, int32_t subtype) {
   auto* p = new PostedEvent{map, subtype, buffer};
-  auto* r = p ? new HttpRequest(nullptr, 0, PostedProcess, PostedCleanup, p) : nullptr;
-  if (r) r->state = HTTP_STATE_FINISHED;
+  auto* r = p ? new PostedRequest(p) : nullptr;
   if (!r || !Http_Link(r, true)) {
-    // Not posted: what it would have handed over goes now, as its cleanup would free it.
+    // Not posted: what it would have handed over goes now, as its cleanup would free it. Under
+    // the allocation meter, though, the post was refused in a bounded run, which the refusal
+    // fails: as a post that run made is taken back (PostedRequest::Drop), the map and the buffer
+    // are the poster's again, and what the run made of them itself goes by its own undo.
     delete r;
-    if (map >= 0 && DSMap_Get(map)) DSMap_DestroyByIndex(map);
-    if (buffer >= 0) Buffer_Delete(buffer);
+    if (!MemoryManager_MeterOn()) {
+      if (map >= 0 && DSMap_Get(map)) DSMap_DestroyByIndex(map);
+      if (buffer >= 0) Buffer_Delete(buffer);
+    }
     delete p;
   }
 }

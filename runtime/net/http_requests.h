@@ -4,7 +4,9 @@
 //
 // Contract for posters: build the event's ds_map, then post it. From then on the map (and the
 // buffer of AsyncEvent_PostWithBuffer) belong to the pass, which frees them after the event
-// whether or not any instance handled it; the poster never touches them again.
+// whether or not any instance handled it; the poster never touches them again. A post that a
+// failed bounded run (a debugger's watch) made is taken back as if never made: the map and the
+// buffer are then the poster's again, as they were (a builtin's caller's: the game's).
 //
 // Locks: "HttpMutex" (Http_Mutex, recursive) guards the list, the id counter and every record's
 // link; it is always taken before the data-structure lock "DsMutex". Any thread may post. A
@@ -53,8 +55,10 @@ struct HttpRequest {
   HttpRequest(const HttpRequest&) = delete;
   HttpRequest& operator=(const HttpRequest&) = delete;
   // Takes back a linked record that a failed bounded run (a debugger's watch) made, as if it had
-  // never been made: by default it is unlinked, its cleanup runs and it is deleted. The list's
-  // lock is held.
+  // never been made: by default it is unlinked, its cleanup runs and it is deleted. What the
+  // record was handed by its maker's caller (a map, a buffer, a reference on one) is given back
+  // as it was, never freed: the cleanup of a record that can be taken back frees only what the
+  // record made itself, or the record overrides this. The list's lock is held.
   virtual void Drop();
 
   HttpRequest* next = nullptr;

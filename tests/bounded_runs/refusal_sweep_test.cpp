@@ -189,6 +189,9 @@ class RefusalSweep : public testing::Test {
   void TearDown() override {
     for (CCode* c : m_codes) delete c;
     m_codes.clear();
+    // The hidden instance goes with the game: kept, it would outlive it in the object table, where
+    // the next game's take-backs read what its variables name (the ids that game gives again).
+    GCObjectContainer_Remove(m_self);
   }
 
   // The argument values of the patterns, each in a global of its own: numbers at the ends of

@@ -112,6 +112,7 @@ TEST(TakenBack, WhatAFailedRunMadeInTheAssetTablesGoes) {
     EXPECT_NE(Tables(), kept);
   }
   for (CCode* c : units) delete c;
+  GCObjectContainer_Remove(self);  // (as the refusal sweep's: it goes with the game)
 }
 
 }  // namespace

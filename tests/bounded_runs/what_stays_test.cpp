@@ -15,9 +15,12 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/metered_creations.h"
+#include "runtime/core/mutex.h"
 #include "runtime/ds/ds.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/graphics/surfaces/surface.h"
+#include "runtime/net/http_requests.h"
+#include "runtime/net/save_load/async_save_load.h"
 #include "runtime/particles/particles.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/vm/vm.h"
@@ -33,6 +36,8 @@ namespace {
 
 // Past a bound of 16 MB, the array of a hundred million elements is refused.
 const char* const kRefused = "push.d 100000000\nconv.d.v\ncall.i array_create 1\npopz.v\npush.d 1\nconv.d.v\nret.v";
+// A run that ends with an error nobody catches.
+const char* const kThrown = "push.d 1\nconv.d.v\ncall.i @@throw@@ 1\npopz.v\npush.d 1\nconv.d.v\nret.v";
 
 class WhatStays : public testing::Test {
  protected:
@@ -45,6 +50,7 @@ class WhatStays : public testing::Test {
   }
   void TearDown() override {
     for (CCode* c : m_codes) delete c;
+    GCObjectContainer_Remove(m_self);  // (as the refusal sweep's: it goes with the game)
   }
   // Runs the code (assembler text) as a debugger's watch with a 16 MB bound; whether it was
   // answered.
@@ -72,6 +78,14 @@ class WhatStays : public testing::Test {
     const DsTable* t = DS_GetTable(DS_KIND_LIST);
     int32_t n = 0;
     for (int32_t i = 0; i < t->count; ++i) n += t->slots[i] != nullptr;
+    return n;
+  }
+
+  // The records waiting for the asynchronous pass (posted events among them).
+  static int32_t Pending() {
+    MutexLock lock(Http_Mutex());
+    int32_t n = 0;
+    for (const HttpRequest* r = Http_FirstRequest(); r; r = r->next) ++n;
     return n;
   }
 
@@ -288,7 +302,123 @@ TEST_F(WhatStays, WhatStaysIsBoundedByTheKeptAccount) {
   EXPECT_EQ(GameNames::Now({m_self}).Dead(), std::vector<std::string>{});
   // A run that makes nothing the game could name goes on as before.
   EXPECT_TRUE(Run("push.d 3\nconv.d.v\ncall.i string 1\nret.v"));
-  MemoryManager_SetMeterKeptBound(kMeterKeptBound);
+  // The account as full again as it was (the process's account never goes down: its bound is
+  // what grows back, past what earlier tests kept).
+  MemoryManager_SetMeterKeptBound(kept + kMeterKeptBound);
+}
+
+// A post a failed run made is taken back as if it had never been made, and what the run handed
+// it stays as the game had it: a map the game holds in a global, given to event_perform_async, is
+// still the game's with its entries, and the next map made takes a slot of its own; the same for
+// a map the run made and stored in a global before it posted it, and for the game's map when the
+// post itself is refused (at each of its requests in turn). The frames that follow deliver no
+// event for it and leave the map where it is (the asynchronous pass frees what it delivers).
+TEST_F(WhatStays, ATakenBackPostLeavesTheMapItWasGiven) {
+  const std::string post = "push.v global.ws_posted\npush.d 0\nconv.d.v\ncall.i event_perform_async 2\npopz.v\n";
+  const std::string addFive = "push.d 5\nconv.d.v\npush.v global.ws_key\npush.v global.ws_posted\ncall.i ds_map_add 3\npopz.v\n";
+  const std::string gameMap = "call.i ds_map_create 0\npop.v.v global.ws_posted\n" + addFive + "push.d 1\nconv.d.v\nret.v";
+  const GameValue k = GameValue::Text("k");
+  m_game.SetGlobal("ws_key", k);
+  const auto expectTheGames = [&] {
+    const GameValue map = m_game.Global("ws_posted");
+    ASSERT_EQ(map.Kind(), VALUE_REF);
+    ASSERT_EQ(m_game.Call("ds_exists", {map, GameValue(double(DS_KIND_MAP))}).AsReal(), 1);
+    EXPECT_EQ(m_game.Call("ds_map_find_value", {map, k}).AsReal(), 5);
+    const GameValue another = m_game.Call("ds_map_create");
+    m_game.Call("ds_map_add", {another, k, GameValue::Text("another map")});
+    EXPECT_NE(another.AsReal(), map.AsReal());
+    ASSERT_TRUE(m_game.Step(2));
+    EXPECT_EQ(m_game.Call("ds_map_find_value", {map, k}).AsReal(), 5);
+    m_game.Call("ds_map_destroy", {another});
+  };
+  const struct {
+    const char* whose;
+    std::string make;  // the run's own making of the map, before it posts it
+  } maps[] = {
+      {"the game's map", ""},
+      {"a map the run kept in a global", "call.i ds_map_create 0\npop.v.v global.ws_posted\n" + addFive},
+  };
+  for (const auto& m : maps)
+    for (const char* failure : {kRefused, kThrown}) {
+      SCOPED_TRACE(std::string(m.whose) + (failure == kRefused ? ", refused" : ", thrown"));
+      if (m.make.empty()) {
+        ASSERT_TRUE(Run(gameMap));
+      }
+      const int32_t pending = Pending();
+      EXPECT_FALSE(Run(m.make + post + failure));
+      EXPECT_EQ(Pending(), pending);
+      expectTheGames();
+    }
+  // (The run that nothing refuses posts the map: the pass's from then on.)
+  ASSERT_TRUE(Run(gameMap));
+  for (uint64_t request = 1;; ++request) {
+    SCOPED_TRACE("the game's map, its post refused at request " + std::to_string(request));
+    MemoryManager_SetMeterFault(request);
+    const bool answered = Run(post + "push.d 1\nconv.d.v\nret.v");
+    if (MemoryManager_MeterRequests() < request) {
+      EXPECT_TRUE(answered);
+      break;
+    }
+    EXPECT_FALSE(answered);
+    expectTheGames();
+  }
+}
+
+// A play queue a failed run made goes as if it had never been made, and the game's buffer the
+// run gave it to play is the game's again: its use is given back (buffer_delete deletes it), and
+// no playback event tells the game of a queue it never had (a handler that frees the buffer such
+// an event names would free the game's own).
+TEST_F(WhatStays, ATakenBackPlayQueueGivesBackTheBufferItWasGiven) {
+  ASSERT_FALSE(AudioIF_IsOff());
+  const GameValue buffer = m_game.Call("buffer_create", {GameValue(4096.0), GameValue(0.0), GameValue(1.0)});
+  m_game.Call("buffer_fill", {buffer, GameValue(0.0), GameValue(1.0), GameValue(0.0), GameValue(4096.0)});
+  m_game.SetGlobal("ws_sound", buffer);
+  // audio_create_play_queue(buffer_s16, 44100, audio_mono), then audio_queue_sound(queue, buffer, 0, 4096).
+  const std::string queue = "push.d 0\nconv.d.v\npush.d 44100\nconv.d.v\npush.d 4\nconv.d.v\n"
+                            "call.i audio_create_play_queue 3\npop.v.v local.ws_queue\n"
+                            "push.d 4096\nconv.d.v\npush.d 0\nconv.d.v\npush.v global.ws_sound\npush.v local.ws_queue\n"
+                            "call.i audio_queue_sound 4\npopz.v\n";
+  for (const char* failure : {kRefused, kThrown}) {
+    SCOPED_TRACE(failure == kRefused ? "refused" : "thrown");
+    const int32_t pending = Pending();
+    EXPECT_FALSE(Run(queue + failure));
+    EXPECT_EQ(Pending(), pending);
+    EXPECT_EQ(Buffer_Get(int32_t(buffer.AsReal()))->refCount, 0);
+  }
+  m_game.Call("buffer_delete", {buffer});
+  EXPECT_EQ(Buffer_Get(int32_t(buffer.AsReal())), nullptr);
+}
+
+// What a failed run did to the group of asynchronous saves and loads goes too, as if never asked
+// for: a load it queued in the group leaves it and gives the game's buffer its reference back
+// (buffer_delete deletes it), whether the run opened the group (which closes again) or the game
+// had (which stays open, holding what the game queued in it).
+TEST_F(WhatStays, ATakenBackGroupedLoadGivesBackTheBuffer) {
+  const GameValue buffer = m_game.Call("buffer_create", {GameValue(64.0), GameValue(1.0), GameValue(1.0)});
+  const int32_t index = int32_t(buffer.AsReal());
+  m_game.SetGlobal("ws_loaded", buffer);
+  m_game.SetGlobal("ws_group", GameValue::Text("ws_group"));
+  m_game.SetGlobal("ws_file", GameValue::Text("ws_file.bin"));
+  const std::string begin = "push.v global.ws_group\ncall.i buffer_async_group_begin 1\npopz.v\n";
+  const std::string load = "push.d -1\nconv.d.v\npush.d 0\nconv.d.v\npush.v global.ws_file\npush.v global.ws_loaded\n"
+                           "call.i buffer_load_async 4\npopz.v\n";
+  for (const bool gameOpened : {false, true})
+    for (const char* failure : {kRefused, kThrown}) {
+      SCOPED_TRACE(std::string(gameOpened ? "the game's group" : "the run's group") +
+                   (failure == kRefused ? ", refused" : ", thrown"));
+      if (gameOpened) m_game.Call("buffer_async_group_begin", {GameValue::Text("ws_group")});
+      EXPECT_FALSE(Run((gameOpened ? "" : begin) + load + failure));
+      EXPECT_EQ(Buffer_Get(index)->refCount, 0);
+      EXPECT_EQ(Buffer_AsyncGroupActive(), gameOpened);
+      if (!gameOpened) continue;
+      // The game's group holds only what the game queues: its save, which its end starts.
+      m_game.Call("buffer_save_async", {buffer, GameValue::Text("ws_saved.bin"), GameValue(0.0), GameValue(-1.0)});
+      EXPECT_GE(m_game.Call("buffer_async_group_end").AsReal(), 0);
+      ASSERT_TRUE(m_game.Step(2));
+      EXPECT_EQ(Buffer_Get(index)->refCount, 0);
+    }
+  m_game.Call("buffer_delete", {buffer});
+  EXPECT_EQ(Buffer_Get(index), nullptr);
 }
 
 }  // namespace

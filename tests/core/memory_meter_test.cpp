@@ -244,7 +244,8 @@ TEST_F(MemoryMeterTest, WhatIsKeptIsBoundedAcrossRuns) {
   MemoryManager_StopMeter();
   EXPECT_NE(blocks.back(), nullptr);
   EXPECT_EQ(MemoryManager_MeterKeptBytes(), kept + 3000);
-  MemoryManager_SetMeterKeptBound(kMeterKeptBound);
+  // (The account as full again as it was: past what earlier tests kept.)
+  MemoryManager_SetMeterKeptBound(kept + kMeterKeptBound);
   for (void* p : blocks) MemoryManager_Free(p);
 }
 

@@ -759,4 +759,36 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesAListHeldAsANumber) {
   }
 }
 
+// A watch that hands event_perform_async a map the game holds in a global and then fails (its
+// memory refused, an uncaught throw, its time spent) leaves the map the game's, as if it had
+// never been posted: it still exists with its own entry after the watch, after a map made by
+// the next watch (which would take a freed slot), and after the frames whose asynchronous pass
+// would have freed a map posted to it.
+TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheGameTheMapItPosted) {
+  const std::pair<const char*, const char*> failures[] = {kFailures[0], kFailures[1], {"timed out", "spin:\nb spin"}};
+  const std::string map = "push.ds \"sw_posted_map\"\nconv.ds.v\ncall.i variable_global_get 1\n";
+  const std::string k = "push.ds \"k\"\nconv.ds.v\n" + map + "call.i ds_map_find_value 2\nret.v";
+  for (const auto& [how, failure] : failures) {
+    SCOPED_TRACE(how);
+    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+    std::unique_ptr<Connection> debugger = Debugger();
+    ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
+    // (The game's map is made by a watch that succeeds, and kept in a global of the game's.)
+    ASSERT_EQ(Answer(*debugger, "call.i ds_map_create 0\npush.ds \"sw_posted_map\"\nconv.ds.v\ncall.i variable_global_set 2\n"
+                                "popz.v\npush.d 5\nconv.d.v\npush.ds \"k\"\nconv.ds.v\n" + map +
+                                "call.i ds_map_add 3\npopz.v\n" + k),
+              "5");
+    EXPECT_EQ(Answer(*debugger, map + "push.d 0\nconv.d.v\ncall.i event_perform_async 2\npopz.v\n" + failure),
+              "Unable to evaluate");
+    EXPECT_EQ(Answer(*debugger, "push.d 1\nconv.d.v\n" + map + "call.i ds_exists 2\ncall.i real 1\nret.v"), "1");
+    EXPECT_EQ(Answer(*debugger, k), "5");
+    EXPECT_EQ(Answer(*debugger, "push.ds \"another map\"\nconv.ds.v\npush.ds \"k\"\nconv.ds.v\ncall.i ds_map_create 0\n"
+                                "call.i ds_map_add 3\npopz.v\n" + k),
+              "5");
+    EXPECT_TRUE(RunsOn(120)) << "the game ended";
+    EXPECT_EQ(Answer(*debugger, k), "5");
+    ExpectEndedWithoutAnError();
+  }
+}
+
 }  // namespace

@@ -17,6 +17,8 @@
 #include "runtime/data/data_hooks.h"
 #include "runtime/data/load_game.h"
 #include "runtime/drawing/frame_draw.h"
+#include "runtime/ds/ds.h"
+#include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/primitives.h"
@@ -464,6 +466,11 @@ void GameDriver::Shutdown() {
   Instance_IdTableClear();
   Room_PendingRequest() = kRoomRequestNone;
   Startup_UnloadGame();
+  // The game's data structures and buffers go with it, as the runner's shutdown frees them before
+  // it loads another game: left in their tables, the next boot's game would find what this one
+  // kept (lists holding the instance ids that game gives again) named by nothing of its own.
+  Buffer_DeleteAll();
+  DS_FreeAll();
   ResetInjectedInput();
   if (m_viewsMapMouse) Window_MapInit();  // the recorded views go with the game
   m_viewsMapMouse = false;

@@ -22,7 +22,10 @@
 #include "runtime/world/dispatch/timelines.h"
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/layers/layer.h"
 #include "runtime/world/paths/path.h"
+#include "runtime/world/rooms/room.h"
+#include "runtime/world/rooms/running_room.h"
 
 namespace {
 
@@ -87,8 +90,44 @@ class Walk final : public HeldVisitor {
   std::unordered_set<const TdObjectBase*> m_unslotted;
 };
 
+// What a room keeps for the game (room_get_camera, view_surface_id, layer_script_begin and the
+// layer element builtins read it): its views' cameras (numbers) and surfaces, its layers' scripts
+// and effects, and what its elements show.
+void RoomIndices(const CRoom* room, Walk& walk) {
+  for (const RoomView& v : room->views) {
+    RValue camera;
+    camera.ConstructFromInt(v.camera);
+    walk.Value(camera);
+    walk.Ref(REFTYPE_SURFACE, v.surfaceId);
+  }
+  for (const CLayer* l = room->layers.head; l; l = l->next) {
+    walk.Value(l->beginScript);
+    walk.Value(l->endScript);
+    walk.Value(l->effect);
+    for (const CLayerElement* e = l->elementHead; e; e = e->next)
+      if (e->kind == LAYER_ELEMENT_BACKGROUND) {
+        if (const BackgroundElementProps* p = static_cast<const CBackgroundElement*>(e)->props)
+          walk.Ref(REFTYPE_SPRITE, p->spriteIndex);
+      } else if (e->kind == LAYER_ELEMENT_SPRITE) {
+        walk.Ref(REFTYPE_SPRITE, static_cast<const CSpriteElement*>(e)->spriteIndex);
+      } else if (e->kind == LAYER_ELEMENT_TILE) {
+        walk.Ref(REFTYPE_SPRITE, static_cast<const CTileElement*>(e)->spriteIndex);
+      } else if (e->kind == LAYER_ELEMENT_SEQUENCE) {
+        const auto* s = static_cast<const CSequenceElement*>(e);
+        walk.Ref(REFTYPE_SEQUENCE, s->sequenceIndex);
+        if (CSequenceInstance* playing = CSequenceManager::GetInstance(s->instanceIndex)) walk.Object(playing);
+      }
+  }
+}
+
 // What the engine keeps for the game by index, read as the game's builtins read it.
 void EngineIndices(Walk& walk) {
+  // The running room, the persistent rooms kept for a later visit and the room assets.
+  for (int32_t i = 0; i < Room_LiveSlotCount(); ++i)
+    if (const CRoom* live = Room_GetLive(i); live && live != g_RunRoom) RoomIndices(live, walk);
+  if (g_RunRoom) RoomIndices(g_RunRoom, walk);
+  for (int32_t i = 0; i < Room_GetCount(); ++i)
+    if (const CRoom* asset = Room_GetByIndex(i); asset && asset != g_RunRoom) RoomIndices(asset, walk);
   for (int32_t id = 0; id < CCameraManager::Capacity(); ++id)
     if (const CCamera* c = CCameraManager::FindById(id)) {
       if (c->target > 99999) walk.Ref(REFTYPE_INSTANCE, c->target);

@@ -4,7 +4,9 @@
 // and every whole number among the values reached (game code holds indices as numbers too);
 // and what the engine keeps for it by index: the instance each camera follows and the cameras'
 // scripts, the default camera, the font drawn with and the surfaces drawn to, the types the
-// particle emitters and particles are, and the sprite, step and death types of each type.
+// particle emitters and particles are, the sprite, step and death types of each type, and what
+// each room keeps (its views' cameras and surfaces, its layers' scripts and effects, the
+// sprites and sequences of their elements).
 // The tests of debugger code that fails use it to see that nothing the game holds names what
 // the failed run's take-back freed: walked from the roots, as a reader of the game's state
 // walks it (not from the runtime's object table, which is what the take-back itself reads).

@@ -45,3 +45,13 @@ void Audio_TakeQueueEvents(std::vector<AudioQueueEvent>* out) {
   out->swap(AudioCore().queueEvents);
   AudioCore().queueEvents.clear();
 }
+
+void Audio_TakeQueueEventsOf(int32_t queueId, std::vector<AudioQueueEvent>* out) {
+  std::vector<AudioQueueEvent>& events = AudioCore().queueEvents;
+  size_t kept = 0;
+  for (const AudioQueueEvent& e : events) {
+    if (e.queueId == queueId) out->push_back(e);
+    else events[kept++] = e;
+  }
+  events.resize(kept);
+}

@@ -27,3 +27,5 @@ void Audio_DrainQueueBuffers(AudioVoice* voice, int32_t queueId, bool shutdown);
 int32_t Audio_GetQueueEventCount();
 // Copies the events out, oldest first, and empties the list.
 void Audio_TakeQueueEvents(std::vector<AudioQueueEvent>* out);
+// The same for the events of one queue only (the others stay, in their order).
+void Audio_TakeQueueEventsOf(int32_t queueId, std::vector<AudioQueueEvent>* out);

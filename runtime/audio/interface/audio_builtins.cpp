@@ -358,9 +358,10 @@ BUILTIN(F_AudioCreatePlayQueue) {
   UNUSED_ARGS;
   int32_t a[3];
   for (int i = 0; i < 3; ++i) a[i] = TdGI32(args, i);  // format, rate, channels
-  // Every buffer of a script's queue is reported when it is done.
+  // Every buffer of a script's queue is reported when it is done (but those of a queue taken
+  // back, which are given back quietly).
   Int(result, Noted(AudioIF_CreatePlayQueue(a[0], a[1], a[2], true),
-                    [](int64_t made) { AudioIF_FreePlayQueue(int32_t(made)); }));
+                    [](int64_t made) { AudioIF_TakeBackPlayQueue(int32_t(made)); }));
 }
 BUILTIN(F_AudioFreePlayQueue) { UNUSED_ARGS; Bool(result, AudioIF_FreePlayQueue(TdGI32(args, 0))); }
 BUILTIN(F_AudioQueueSound) {

@@ -462,6 +462,16 @@ bool AudioIF_FreePlayQueue(int32_t queue) {
   return freed;
 }
 
+bool AudioIF_TakeBackPlayQueue(int32_t queue) {
+  AUDIO_OFF_RETURN(false);
+  if (!Audio_FreePlayQueue(queue)) return false;
+  // (The other queues' events wait for the frame's post, as they would have.)
+  std::vector<AudioQueueEvent> events;
+  Audio_TakeQueueEventsOf(queue, &events);
+  for (const AudioQueueEvent& e : events) ReleaseBufferUse(e.bufferIndex);
+  return true;
+}
+
 int32_t AudioIF_QueueSound(int32_t queue, int32_t index, int32_t offset, int32_t length) {
   AUDIO_OFF_RETURN(-1);
   IBuffer* b = SoundBuffer("audio_queue_sound", index);

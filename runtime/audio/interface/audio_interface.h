@@ -139,6 +139,11 @@ bool AudioIF_FreeBufferSound(int32_t sound);
 int32_t AudioIF_CreatePlayQueue(int32_t format, int32_t rate, int32_t channels, bool events);
 // Posts the events of the buffers the queue still held (flagged as flushed) before it returns.
 bool AudioIF_FreePlayQueue(int32_t queue);
+// The take-back of a queue a failed bounded run (a debugger's watch) made: freed as if it had
+// never been made, the buffers it still held are the game's again (each one's use given back)
+// and no event tells the game of them (a handler that frees the buffer an event names would free
+// the game's own).
+bool AudioIF_TakeBackPlayQueue(int32_t queue);
 // The voice id that plays the queue, or -1.
 int32_t AudioIF_QueueSound(int32_t queue, int32_t buffer, int32_t offset, int32_t length);
 // An Audio Playback event per buffer the queues finished: {"queue_id", "buffer_id",

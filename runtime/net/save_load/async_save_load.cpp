@@ -8,6 +8,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/files/buffers/buffer_async_options.h"
@@ -21,8 +22,24 @@ struct Group {
   bool open = false;
   std::string name;
   std::vector<AsyncSaveLoadFile> loads, saves;
+  uint64_t opened = 0;  // which opening this is, for a take-back
 };
 Group g_group;
+uint64_t g_lastQueuing = 0;  // numbers the group's openings and its files' queuings
+
+// The take-back of a file a failed bounded run queued in the open group: it leaves the group as
+// if never queued, and a load gives its buffer's reference back. (Gone already when the group's
+// end took it into a request, which its own take-back drops.)
+void Unqueue(int64_t queuing) {
+  for (std::vector<AsyncSaveLoadFile>* files : {&g_group.loads, &g_group.saves})
+    for (auto f = files->begin(); f != files->end(); ++f) {
+      if (f->queued != uint64_t(queuing)) continue;
+      if (files == &g_group.loads)
+        if (IBuffer* b = Buffer_Get(f->buffer); b && b->refCount > 0) --b->refCount;
+      files->erase(f);
+      return;
+    }
+}
 
 bool IsAbsolute(const std::string& name) {
   const size_t n = name.size();
@@ -161,8 +178,13 @@ int32_t Queue(bool isSave, AsyncSaveLoadFile file, AsyncSaveLoadCompletion compl
     return Start(isSave, std::move(one), group ? group : "", completion, onDrop);
   }
   std::vector<AsyncSaveLoadFile>& waiting = isSave ? g_group.saves : g_group.loads;
+  file.queued = ++g_lastQueuing;
+  const uint64_t queuing = file.queued;
   waiting.insert(waiting.begin(), std::move(file));
-  if (g_group.open) return -1;
+  if (g_group.open) {
+    Metered_NoteCreated(Unqueue, int64_t(queuing));
+    return -1;
+  }
   std::vector<AsyncSaveLoadFile> files = std::move(waiting);
   g_group.loads.clear();
   g_group.saves.clear();
@@ -250,6 +272,13 @@ void AsyncSaveLoad_GroupBegin(const char* name) {
   }
   g_group.open = true;
   g_group.name = name;
+  g_group.opened = ++g_lastQueuing;
+  // (What a failed run queued in the group it opened has left it by then: newer, taken back first.)
+  Metered_NoteCreated(
+      [](int64_t opened) {
+        if (g_group.open && g_group.opened == uint64_t(opened)) AsyncSaveLoad_ResetGroup();
+      },
+      int64_t(g_group.opened));
 }
 
 int32_t AsyncSaveLoad_GroupEnd() {

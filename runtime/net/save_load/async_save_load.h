@@ -31,6 +31,7 @@ struct AsyncSaveLoadFile {
   int32_t size = -1;          // load: bytes to copy from the file (negative: all)
   int32_t offset = 0;         // save: where the bytes came from; load: where they go
   void* owner = nullptr;      // the caller's completion data (archive requests)
+  uint64_t queued = 0;        // while it waits in the open group: which queuing put it there
 };
 
 struct AsyncSaveLoadRequest;
@@ -74,7 +75,10 @@ int32_t AsyncSaveLoad_Load(int32_t buffer, const char* file, int32_t offset, int
 // The default completion: load references released, the map {"id", "status", "error"}, 72.
 int32_t AsyncSaveLoad_Complete(AsyncSaveLoadRequest* request, int32_t* asyncLoad);
 
-// The script group: open between buffer_async_group_begin and buffer_async_group_end.
+// The script group: open between buffer_async_group_begin and buffer_async_group_end. What a
+// failed bounded run (a debugger's watch) did to it is taken back with the run's creations: a
+// file it queued leaves the group (a load's reference given back), and a group it opened
+// closes, as if neither had been asked for.
 bool Buffer_AsyncGroupActive();
 // Runtime errors: "only one buffer group at a time", "Group name should not contain whitespace
 // or slash characters.".
