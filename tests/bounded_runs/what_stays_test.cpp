@@ -421,4 +421,35 @@ TEST_F(WhatStays, ATakenBackGroupedLoadGivesBackTheBuffer) {
   EXPECT_EQ(Buffer_Get(index), nullptr);
 }
 
+// A failed run that ends the game's group leaves it open again as it was, with what the game
+// queued in it (and the reference its load holds on the game's buffer): the game's own end of it
+// then starts its request, where it met "no matching buffer_group_begin" and its load was lost.
+// The same for a group the game opened and has queued nothing in yet (whose end in the run
+// raises "no content in group to save").
+TEST_F(WhatStays, AGroupAFailedRunEndedIsTheGamesAgain) {
+  const GameValue buffer = m_game.Call("buffer_create", {GameValue(64.0), GameValue(1.0), GameValue(1.0)});
+  const int32_t index = int32_t(buffer.AsReal());
+  const std::string end = "call.i buffer_async_group_end 0\npopz.v\n";
+  for (const bool queued : {true, false})
+    for (const char* failure : {kRefused, kThrown}) {
+      SCOPED_TRACE(std::string(queued ? "a load queued" : "nothing queued") + (failure == kRefused ? ", refused" : ", thrown"));
+      m_game.Call("buffer_async_group_begin", {GameValue::Text("ws_group")});
+      if (queued) m_game.Call("buffer_load_async", {buffer, GameValue::Text("ws_file.bin"), GameValue(0.0), GameValue(-1.0)});
+      const int32_t pending = Pending();
+      EXPECT_FALSE(Run(end + failure));
+      EXPECT_EQ(Pending(), pending);
+      EXPECT_TRUE(Buffer_AsyncGroupActive());
+      EXPECT_EQ(Buffer_Get(index)->refCount, queued ? 1 : 0);
+      // The game goes on with its group: its load (queued now where it had queued nothing) starts
+      // with the group's end and gives the buffer back once done.
+      if (!queued) m_game.Call("buffer_load_async", {buffer, GameValue::Text("ws_file.bin"), GameValue(0.0), GameValue(-1.0)});
+      EXPECT_GE(m_game.Call("buffer_async_group_end").AsReal(), 0);
+      EXPECT_FALSE(Buffer_AsyncGroupActive());
+      ASSERT_TRUE(m_game.Step(2));
+      EXPECT_EQ(Buffer_Get(index)->refCount, 0);
+    }
+  m_game.Call("buffer_delete", {buffer});
+  EXPECT_EQ(Buffer_Get(index), nullptr);
+}
+
 }  // namespace

@@ -41,6 +41,34 @@ void Unqueue(int64_t queuing) {
     }
 }
 
+// The groups with nothing in them that metered code ended, newest last, for a failed run's
+// take-back to open again (kept in the system heap, outside the meter; a run that succeeds
+// leaves its entry behind, and only the last few are kept).
+struct EndedEmpty {
+  uint64_t opened;
+  std::string name;
+  int32_t accountIndex;
+};
+std::vector<EndedEmpty>& EmptyGroupsEnded() {
+  static std::vector<EndedEmpty>* ended = new std::vector<EndedEmpty>;  // lives for the process
+  if (ended->size() > 16) ended->erase(ended->begin(), ended->end() - 16);
+  return *ended;
+}
+void ReopenEmpty(int64_t opened) {
+  std::vector<EndedEmpty>& ended = EmptyGroupsEnded();
+  for (auto e = ended.begin(); e != ended.end(); ++e) {
+    if (e->opened != uint64_t(opened)) continue;
+    if (!g_group.open) {
+      g_group.open = true;
+      g_group.name = e->name;
+      g_group.opened = e->opened;
+      BufferAsync_Options().accountIndex = e->accountIndex;
+    }
+    ended.erase(e);
+    return;
+  }
+}
+
 bool IsAbsolute(const std::string& name) {
   const size_t n = name.size();
   if (n > 2 && name[1] == ':' && (name[2] == '\\' || name[2] == '/')) return true;
@@ -131,8 +159,14 @@ void ReleaseLoadReference(int32_t index) {
   }
 }
 
+// The group a request ends, for the take-back of one a failed bounded run made (opened 0: none).
+struct EndedGroup {
+  uint64_t opened = 0;
+  int32_t accountIndex = -1;
+};
+
 int32_t Start(bool isSave, std::vector<AsyncSaveLoadFile> files, const char* group,
-              AsyncSaveLoadCompletion completion, AsyncSaveLoadDropped onDrop) {
+              AsyncSaveLoadCompletion completion, AsyncSaveLoadDropped onDrop, EndedGroup ended = {}) {
   if (!isSave) {
     const size_t n = files.size();
     bool bundle = false;
@@ -156,6 +190,8 @@ int32_t Start(bool isSave, std::vector<AsyncSaveLoadFile> files, const char* gro
       for (const AsyncSaveLoadFile& f : files) ReleaseLoadReference(f.buffer);
     return -1;
   }
+  r->endedGroup = ended.opened;
+  r->groupAccountIndex = ended.accountIndex;
   if (!Http_Link(r, true)) {
     r->ReleaseReferences();
     delete r;
@@ -203,6 +239,20 @@ AsyncSaveLoadRequest::AsyncSaveLoadRequest(std::vector<AsyncSaveLoadFile> reques
       completion(done),
       onDrop(dropped) {
   step = Process;
+}
+
+void AsyncSaveLoadRequest::Drop() {
+  // (A group is open again only when the run opened another after it ended this one and that
+  // one is not closed yet: newer, its take-back has closed it by now.)
+  if (!endedGroup || g_group.open) return HttpRequest::Drop();
+  Http_Unlink(this);
+  g_group.open = true;
+  g_group.name = group;
+  g_group.opened = endedGroup;
+  // (The files keep the load references they hold: the group holds them again.)
+  (isSave ? g_group.saves : g_group.loads) = std::move(files);
+  BufferAsync_Options().accountIndex = groupAccountIndex;
+  delete this;
 }
 
 void AsyncSaveLoadRequest::ReleaseReferences() {
@@ -289,11 +339,20 @@ int32_t AsyncSaveLoad_GroupEnd() {
   // The group closes whatever happens below (a refused start raises its error afterwards).
   Group group = std::move(g_group);
   g_group = Group{};
+  const int32_t accountIndex = BufferAsync_Options().accountIndex;
   BufferAsync_Options().accountIndex = -1;
-  if (!group.loads.empty()) return Start(false, std::move(group.loads), group.name.c_str(), nullptr, nullptr);
-  if (!group.saves.empty()) return Start(true, std::move(group.saves), group.name.c_str(), nullptr, nullptr);
-  Error_Report("no content in group to save");
-  return -1;
+  const bool isSave = group.loads.empty();
+  std::vector<AsyncSaveLoadFile>& files = isSave ? group.saves : group.loads;
+  if (files.empty()) {
+    // A failed bounded run that ended a group with nothing in it leaves it open again, as it was.
+    if (MemoryManager_MeterOn()) {
+      EmptyGroupsEnded().push_back(EndedEmpty{group.opened, group.name, accountIndex});
+      Metered_NoteCreated(ReopenEmpty, int64_t(group.opened));
+    }
+    Error_Report("no content in group to save");
+    return -1;
+  }
+  return Start(isSave, std::move(files), group.name.c_str(), nullptr, nullptr, EndedGroup{group.opened, accountIndex});
 }
 
 void AsyncSaveLoad_ResetGroup() {

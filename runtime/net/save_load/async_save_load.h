@@ -49,6 +49,10 @@ struct AsyncSaveLoadRequest : HttpRequest {
                        AsyncSaveLoadCompletion completion, AsyncSaveLoadDropped onDrop);
   // Gives back the references a load holds on its buffers (those still there).
   void ReleaseReferences();
+  // The take-back of a request a failed bounded run made. One that ended a group the run did not
+  // open (the game's) opens it again as it was, with its files and their references: the game's
+  // own end of it then finds it, where the group and what waited in it went with the request.
+  void Drop() override;
   std::vector<AsyncSaveLoadFile> files;
   std::string group;  // "default" for scripts outside a group; "" for archive requests
   bool isSave;
@@ -58,6 +62,10 @@ struct AsyncSaveLoadRequest : HttpRequest {
   AsyncSaveLoadCompletion completion;
   AsyncSaveLoadDropped onDrop;
   bool completed = false;  // the completion ran (it owns what the owners hold from then on)
+  // Made by a group's end: which opening of the group it was (0: none) and the group's account
+  // index, for Drop to open it again.
+  uint64_t endedGroup = 0;
+  int32_t groupAccountIndex = -1;
 };
 
 // A save of the buffer's [offset, offset + size) (clamped to its used bytes; size < 0 to the
@@ -77,8 +85,9 @@ int32_t AsyncSaveLoad_Complete(AsyncSaveLoadRequest* request, int32_t* asyncLoad
 
 // The script group: open between buffer_async_group_begin and buffer_async_group_end. What a
 // failed bounded run (a debugger's watch) did to it is taken back with the run's creations: a
-// file it queued leaves the group (a load's reference given back), and a group it opened
-// closes, as if neither had been asked for.
+// file it queued leaves the group (a load's reference given back), a group it opened closes,
+// and a group it ended opens again as it was (its name and files), as if none had been asked
+// for.
 bool Buffer_AsyncGroupActive();
 // Runtime errors: "only one buffer group at a time", "Group name should not contain whitespace
 // or slash characters.".
