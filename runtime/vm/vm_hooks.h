@@ -28,6 +28,12 @@ struct VMHooks {
                         RValue* result) = nullptr;
   // The microsecond clock the debug loop services the debugger by.
   int64_t (*timeMicroseconds)() = Timing_Time;
+  // The time the calling thread has waited for a core, on that clock's scale
+  // (plat::ThreadCoreWaitMicroseconds): debugger code is given its time bound in time it could
+  // run, so what a loaded machine adds to the clock meanwhile moves its deadline on
+  // (VM_RunDebugBounded). Null: none is known, and every microsecond of the clock counts (a test
+  // that replaces the clock leaves it so, or replaces it too, so that both are on one scale).
+  int64_t (*coreWaitMicroseconds)() = nullptr;
   // What puts the draw state back as it is now (targets, GPU states, shader, colour, font,
   // matrices, ...): a debugger's code run (the outermost, VM_RunDebugBounded) takes it before it
   // starts and calls it once it has ended, however it ended, before what it made is taken back.
