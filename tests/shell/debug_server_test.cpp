@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/memory/memory.h"
 #include "runtime/debug/debug_internal.h"
 #include "runtime/debug/debug_packet.h"
 #include "tests/fuzz/debug_fuzz.h"
@@ -176,6 +177,14 @@ class StonewakeDebugServer : public testing::Test {
     const long kb = m_pid ? Test_ProcStatusKb(m_pid, "VmRSS") : -1;
     return kb > 0 ? double(kb) / 1024.0 : 0;
   }
+  // What the engine's memory manager held at the last frame the log has, in MiB: the game's own
+  // memory. The process's resident size holds more, and more on a busy machine: the GL driver's
+  // queued work, which grows (to some hundreds of megabytes) and stays when its threads fall
+  // behind, and the pages the C heap keeps once freed.
+  double HeldMiB() const {
+    const std::vector<FrameTimes> frames = Frames();
+    return frames.empty() ? 0 : frames.back().heldMiB;
+  }
   std::string Errors() { return ReadFile(m_dir / "err.txt"); }
   // The frames run since the main loop had run a second, and their mean rate, once the game
   // ended.
@@ -218,18 +227,23 @@ class StonewakeDebugServer : public testing::Test {
 
  private:
   std::string Out() const { return (m_dir / "out.txt").string(); }
-  // A line of the frame log, in milliseconds: since the frame before, and the frame's own work.
+  // A line of the frame log: in milliseconds, since the frame before and the frame's own work;
+  // and what the engine's memory manager held then, in MiB (its last column).
   struct FrameTimes {
     double since = 0;
     double work = 0;
+    double heldMiB = 0;
   };
   std::vector<FrameTimes> Frames() const {
     std::vector<FrameTimes> frames;
     std::istringstream in(ReadFile(m_dir / "frames.txt"));
     for (std::string line; std::getline(in, line);) {
       std::istringstream row(line);
-      long long frame = 0, since = 0, work = 0;
-      if (row >> frame >> since >> work) frames.push_back(FrameTimes{double(since) / 1000.0, double(work) / 1000.0});
+      long long frame = 0, since = 0, work = 0, phase = 0, held = 0;
+      if (!(row >> frame >> since >> work)) continue;
+      for (int i = 0; i < 8; ++i) row >> phase;
+      row >> held;
+      frames.push_back(FrameTimes{double(since) / 1000.0, double(work) / 1000.0, double(held) / (1 << 20)});
     }
     return frames;
   }
@@ -449,7 +463,11 @@ TEST_F(StonewakeDebugServer, WatchesThatWouldPassTheirMemoryBoundAreRefused) {
 // metered code keeps, so the watches stop adding names once it is spent, and the name table's
 // doubling (which grows with every name it holds) is refused as a whole rather than leaving the
 // table without its entries. The game answers every request, grows by a bounded amount and ends
-// cleanly.
+// cleanly. What grows is what the engine holds (HeldMiB): the names and their tables take at
+// most the account, and the bound leaves as much again for what the frames' own work leaves in
+// the pools. (The resident size, recorded beside it, is no measure of the game's: on two cores
+// shared by eight tests it grew by 175 to 210 MiB, all of it the GL driver's, where the engine's
+// own memory grew by the same 11 MiB as alone.)
 TEST_F(StonewakeDebugServer, WatchesThatMakeNamesCannotGrowTheGameWithoutEnd) {
   if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
   std::unique_ptr<Connection> debugger = Debugger();
@@ -457,17 +475,17 @@ TEST_F(StonewakeDebugServer, WatchesThatMakeNamesCannotGrowTheGameWithoutEnd) {
       "push.d 0\nconv.d.v\nloop:\ndup.v 0\ncall.i get_timer 0\npush.d 100000\nconv.d.v\nmul.v.v\nadd.v.v\n"
       "call.i string 1\ncall.i variable_get_hash 1\npopz.v\npush.d 1\nconv.d.v\nadd.v.v\nb loop";
   const std::vector<uint8_t> request = DebugFuzz_Packet(10, DebugClient_Watches({names}));
-  const double before = ResidentMiB();
-  // At first each request adds some thousands of names; the table doubles past a watch's bound
-  // at about 1.3 million of them, some hundreds of requests in.
+  const double before = HeldMiB(), residentBefore = ResidentMiB();
+  // At first each request adds some thousands of names, until the account is spent.
   for (int asked = 0; asked < 1000; ++asked) {
     ASSERT_TRUE(debugger->Send(request, 10)) << asked;
     ASSERT_EQ(DebugClient_Answers(debugger->Reply(60)), std::vector<std::string>{"Unable to evaluate"}) << asked;
   }
-  const double grew = ResidentMiB() - before;
+  RecordProperty("resident_grew_MiB", int(ResidentMiB() - residentBefore));
+  EXPECT_GT(FramesRun(), 0u);  // the game stopped: its log holds its last frame
+  const double grew = HeldMiB() - before;
   RecordProperty("grew_MiB", int(grew));
-  EXPECT_LT(grew, 100.0);
-  EXPECT_GT(FramesRun(), 0u);
+  EXPECT_LT(grew, 2.0 * double(kMeterKeptBound) / (1 << 20));
   EXPECT_TRUE(EndedCleanly());
   if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
 }
