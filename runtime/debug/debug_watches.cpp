@@ -102,9 +102,9 @@ struct EvaluationShare {
 EvaluationShare g_shares[2];
 EvaluationShare& ShareOf(DebugShare which) { return g_shares[which == DebugShare::Frame ? 1 : 0]; }
 
-// The thread's wait for a core (VMHooks::coreWaitMicroseconds), 0 where none is known: a share
-// is time its evaluations could run, as their own bounds are.
-int64_t CoreWait() { return VM_Hooks().coreWaitMicroseconds ? VM_Hooks().coreWaitMicroseconds() : 0; }
+// The thread's wait for a core: a share is time its evaluations could run, as their own bounds
+// are.
+int64_t CoreWait() { return VM_CoreWaitMicroseconds(); }
 
 // The bounds of the next evaluation of the share; *first tells whether it is the share's first.
 VMDebugBounds NextBounds(DebugShare which, int64_t transfers, bool* first) {

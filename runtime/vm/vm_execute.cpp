@@ -16,6 +16,7 @@
 #include <functional>
 #include <new>
 
+#include "platform/clock/clock.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/code_hooks.h"
@@ -117,7 +118,7 @@ void SetMeterStop() {
   MemoryManager_SetMeterLimit(std::min(StopBytes(), next));
 }
 
-int64_t CoreWait() { return g_hooks.coreWaitMicroseconds ? g_hooks.coreWaitMicroseconds() : 0; }
+int64_t CoreWait() { return VM_CoreWaitMicroseconds(); }
 
 // Puts the deadline off by the core wait since it was last put off (none is INT64_MAX).
 void PutOffDeadline(DebugRunBounds& run) {
@@ -1017,6 +1018,13 @@ void EnsurePool() {
 
 VMHooks& VM_Hooks() { return g_hooks; }
 VMStepState& VM_StepState() { return g_step; }
+
+int64_t VM_CoreWaitMicroseconds() {
+  if (!g_hooks.coreWaitMicroseconds) return 0;
+  if (g_hooks.coreWaitMicroseconds == plat::ThreadCoreWaitMicroseconds && g_hooks.timeMicroseconds != Timing_Time)
+    return 0;
+  return g_hooks.coreWaitMicroseconds();
+}
 
 bool VM_CurrentDebugFrame(VMDebugFrame* out) {
   const VMExecContext* ctx = g_VMCurrent;
