@@ -17,5 +17,10 @@ void SleepMicroseconds(int64_t us);
 void SleepUntilMicroseconds(int64_t clockMicroseconds);
 // The CPU time the calling thread has used, in microseconds.
 int64_t ThreadCpuMicroseconds();
+// The time the calling thread has spent ready to run with no core free for it (other threads
+// and processes had them), in microseconds: a count that only grows, 0 where the system does not
+// tell (no scheduler statistics). What a loaded machine adds to the clock between two of the
+// thread's reads, and not what the thread did.
+int64_t ThreadCoreWaitMicroseconds();
 
 }  // namespace plat

@@ -100,16 +100,18 @@ constexpr int64_t kDebugReplyWatchTransfers = 2 * kDebugWatchTransfers;
 // nor one that allocates can hold the game or take its memory: the watches run in one service
 // of the link share that service's kDebugServiceUs, and the breakpoint conditions run in one
 // frame share another kDebugServiceUs. Each evaluation is given what is left of its share (the
-// first of a share at least kDebugLeastEvaluationUs) and may ask the memory manager for at most
-// kDebugEvaluationBytes. Past its bound a watch answers "Unable to evaluate" (one that was not
-// the first of its share and was stopped by the share waits for the next request instead, as
-// the rest of its list does) and a condition counts as failed; what an evaluation stopped by
-// its memory bound made is left to a complete collection at the next frame. The time is looked
-// at before every call the code makes (VM_RunDebugBounded), so only the call in progress runs
-// past it. A game script the code calls is the game's own native code and runs to its end, as a
-// debugger's call into its program does: `sleep(5000)` in a watch is the game's busy-waiting
-// script (found before the runtime's builtin of that name) and holds the frame 5 s; but once an
-// allocation of the evaluation was refused, the script stops at its next builtin call or store.
+// first of a share at least kDebugLeastEvaluationUs), both counted in time the thread could run
+// (what it waited for a core on a loaded machine is not spent: VM_RunDebugBounded), and may ask
+// the memory manager for at most kDebugEvaluationBytes. Past its bound a watch answers "Unable
+// to evaluate" (one that was not the first of its share and was stopped by the share waits for
+// the next request instead, as the rest of its list does) and a condition counts as failed;
+// what an evaluation stopped by its memory bound made is left to a complete collection at the
+// next frame. The time is looked at before every call the code makes (VM_RunDebugBounded), so
+// only the call in progress runs past it. A game script the code calls is the game's own native
+// code and runs to its end, as a debugger's call into its program does: `sleep(5000)` in a watch
+// is the game's busy-waiting script (found before the runtime's builtin of that name) and holds
+// the frame 5 s; but once an allocation of the evaluation was refused, the script stops at its
+// next builtin call or store.
 // An evaluation that fails leaves none of the data structures, buffers and instances it made
 // (runtime/core/metered_creations.h); the variable names evaluations make stay, and take from one
 // account of kMeterKeptBound for the whole run (runtime/core/memory/memory.h), so that watches

@@ -90,20 +90,27 @@ bool DecodeWatch(DebugReader& in, Watch& w) {
   return !in.Failed();
 }
 
-// The shares evaluations run in (debug_internal.h): when each began, what its evaluations have
-// asked of the memory manager, and whether one has evaluated anything yet.
+// The shares evaluations run in (debug_internal.h): when each began (and the thread's core wait
+// then), what its evaluations have asked of the memory manager, and whether one has evaluated
+// anything yet.
 struct EvaluationShare {
   int64_t start = 0;
+  int64_t waited = 0;
   uint64_t bytes = 0;
   bool used = false;
 };
 EvaluationShare g_shares[2];
 EvaluationShare& ShareOf(DebugShare which) { return g_shares[which == DebugShare::Frame ? 1 : 0]; }
 
+// The thread's wait for a core: a share is time its evaluations could run, as their own bounds
+// are.
+int64_t CoreWait() { return VM_CoreWaitMicroseconds(); }
+
 // The bounds of the next evaluation of the share; *first tells whether it is the share's first.
 VMDebugBounds NextBounds(DebugShare which, int64_t transfers, bool* first) {
   EvaluationShare& share = ShareOf(which);
-  const int64_t left = kDebugServiceUs - (VM_Hooks().timeMicroseconds() - share.start);
+  const int64_t now = VM_Hooks().timeMicroseconds();
+  const int64_t left = kDebugServiceUs - (now - share.start) + std::max<int64_t>(0, CoreWait() - share.waited);
   *first = !share.used;
   share.used = true;
   VMDebugBounds bounds;
@@ -180,7 +187,10 @@ void EvaluateWatch(const Watch& w, RValue& result, const VMDebugBounds& bounds, 
 
 }  // namespace
 
-void Debug_BeginEvaluationShare(DebugShare share) { ShareOf(share) = EvaluationShare{VM_Hooks().timeMicroseconds(), 0, false}; }
+void Debug_BeginEvaluationShare(DebugShare share) {
+  const int64_t waited = CoreWait();
+  ShareOf(share) = EvaluationShare{VM_Hooks().timeMicroseconds(), waited, 0, false};
+}
 bool Debug_EvaluationShareSpent(DebugShare share) { return ShareOf(share).bytes >= kDebugEvaluationBytes; }
 
 void Debug_WriteWatches(DebugWriter& out, DebugReader& in) {

@@ -18,6 +18,7 @@
 #include "runtime/code/game_state.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/mutex.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/memory/nursery.h"
 #include "runtime/core/timing.h"
 #include "runtime/core/variable_ids.h"
@@ -117,10 +118,15 @@ struct FrameLog {
       }
       path = g_aids.frameLog;
     }
-    fprintf(file, "%lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld\n", (long long)frame,
+    // What the engine holds of the C heap, without what libraries take from it for themselves
+    // (the GL driver's queued work grows and stays when its threads fall behind on a busy
+    // machine): the game's own memory, for a measure of what it keeps.
+    MemoryManagerStats memory{};
+    MemoryManager_GetStats(&memory);
+    fprintf(file, "%lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld\n", (long long)frame,
             (long long)sincePrevious, (long long)work, (long long)(p.step - p.collision), (long long)p.collision,
             (long long)p.draw, (long long)p.present, (long long)p.wait, (long long)p.waitCpu, (long long)p.blankWait,
-            (long long)p.blankWaitCpu);
+            (long long)p.blankWaitCpu, (long long)memory.bytesInUse);
     if (frame % 60 == 0) fflush(file);
   }
 } g_frameLog;

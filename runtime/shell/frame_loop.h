@@ -67,7 +67,10 @@ double Run_DeltaTime();
 // the frame's number, the microseconds since the previous frame started (what a player sees), the
 // microseconds the frame's own work took, from its start to the end of its presentation, and
 // where the time went: the update's step without its collision phase, the collision phase, the
-// draw, the presentation, the wait before the frame and the main thread's CPU time in that wait.
+// draw, the presentation, the wait before the frame and the main thread's CPU time in that wait,
+// the present's wait for the blank and the CPU time in it, then the bytes the engine's memory
+// manager holds (MemoryManager_GetStats: its blocks and pool chunks, not what libraries such as
+// the GL driver take from the C heap for themselves).
 // fixedFrameTime is set by in-process drivers only (no variable): above 0, every frame measures
 // that many microseconds, so that delta_time and what eases by it are the same on every run.
 struct FrameTestAids {

@@ -156,6 +156,7 @@ const std::vector<HookSlot> kSlots = {
     SLOT(VM_Hooks, VMHooks, breakpointConditionsEnabled),
     SLOT(VM_Hooks, VMHooks, callExtension),
     SLOT(VM_Hooks, VMHooks, timeMicroseconds),
+    SLOT(VM_Hooks, VMHooks, coreWaitMicroseconds),
     SLOT(VM_Hooks, VMHooks, keepDrawState),
     // ParticleHooks (Particle_Hooks)
     SLOT(Particle_Hooks, ParticleHooks, addElement),

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/clock/clock.h"
 #include "runtime/audio/core/script_sounds.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
@@ -243,6 +244,8 @@ void Startup_InstallHooks() {
   Debug_InstallInterpreterHooks();
   VM_Hooks().callExtension = Extension_CallFunction;  // code indices above 500000
   VM_Hooks().keepDrawState = Drawing_KeepState;  // a watch leaves the draw state as it found it
+  // A watch's time bound is time it could run: a loaded machine's waits for a core are not its.
+  VM_Hooks().coreWaitMicroseconds = plat::ThreadCoreWaitMicroseconds;
 
   // The particle systems' elements live on the current room's layers and the layers' effect
   // systems (the world's).

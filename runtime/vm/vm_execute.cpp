@@ -16,6 +16,7 @@
 #include <functional>
 #include <new>
 
+#include "platform/clock/clock.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/code_hooks.h"
@@ -78,9 +79,17 @@ int64_t g_lastDebugService = 0;
 // megabytes parsed, a large struct written out): at most the one call in progress runs past the
 // deadline. Its memory is the allocation meter's bound, which refuses what would pass it before
 // it is granted.
+//
+// Its time is time it could run: the deadline is put off by what the thread has waited for a
+// core since it was set (the hooks' core wait), so that on a loaded machine, where the thread
+// waits its turn between reads of the clock, the code still gets its time bound of running, and
+// a watch that reads a value is not refused because other processes had the cores meanwhile.
+// The wait is read only once the clock has passed the deadline, so that the checks cost a clock
+// read as before; sleeping, and waiting on another thread (a lock, the GPU's workers), count.
 struct DebugRunBounds {
   bool active = false;
   int64_t deadline = INT64_MAX;       // on the hooks' clock
+  int64_t waited = 0;                 // the core wait when the deadline was last put off
   uint64_t bytesLimit = UINT64_MAX;   // on the allocation meter's count
   uint64_t refusals = 0;             // the meter's refusals when the run began
   bool outOfTime = false;
@@ -109,13 +118,36 @@ void SetMeterStop() {
   MemoryManager_SetMeterLimit(std::min(StopBytes(), next));
 }
 
+int64_t CoreWait() { return VM_CoreWaitMicroseconds(); }
+
+// Puts the deadline off by the core wait since it was last put off (none is INT64_MAX).
+void PutOffDeadline(DebugRunBounds& run) {
+  const int64_t waited = CoreWait();
+  if (waited > run.waited && run.deadline != INT64_MAX) {
+    const int64_t more = waited - run.waited;
+    run.deadline = run.deadline < INT64_MAX - 1 - more ? run.deadline + more : INT64_MAX - 1;
+  }
+  run.waited = std::max(run.waited, waited);
+}
+
+// Whether the running debugger code's time is spent: the clock past its deadline, once that is
+// put off by what the thread waited for a core. (The clock is read first: a wait that comes
+// between the two reads is then counted in the code's favour, never against it.)
+bool DebugTimeSpent() {
+  if (g_debugRun.deadline == INT64_MAX) return false;
+  const int64_t now = g_hooks.timeMicroseconds();
+  if (now <= g_debugRun.deadline) return false;
+  PutOffDeadline(g_debugRun);
+  return now > g_debugRun.deadline;
+}
+
 // The allocation meter reached its next stop (inside an allocation, before it is granted): the
 // running debugger code's next transfer takes the slow path, which checks its bounds. Once its
 // time is spent, the meter refuses this allocation and every later one, so that a builtin that
 // goes on allocating fails there instead of running on to its end.
 void DebugMeterPassed() {
   g_VMTransferCountdown = 0;
-  if (g_debugRun.deadline != INT64_MAX && g_hooks.timeMicroseconds() > g_debugRun.deadline) {
+  if (DebugTimeSpent()) {
     g_debugRun.outOfTime = true;
     MemoryManager_SetMeterBound(MemoryManager_MeteredBytes());
   }
@@ -128,8 +160,7 @@ bool DebugBoundPassed() {
   if (g_debugRun.outOfMemory || MemoryManager_MeterRefusals() != g_debugRun.refusals ||
       MemoryManager_MeteredBytes() > StopBytes())
     return g_debugRun.outOfMemory = true;
-  if (g_debugRun.deadline != INT64_MAX && g_hooks.timeMicroseconds() > g_debugRun.deadline)
-    return g_debugRun.outOfTime = true;
+  if (DebugTimeSpent()) return g_debugRun.outOfTime = true;
   SetMeterStop();
   return false;
 }
@@ -988,6 +1019,13 @@ void EnsurePool() {
 VMHooks& VM_Hooks() { return g_hooks; }
 VMStepState& VM_StepState() { return g_step; }
 
+int64_t VM_CoreWaitMicroseconds() {
+  if (!g_hooks.coreWaitMicroseconds) return 0;
+  if (g_hooks.coreWaitMicroseconds == plat::ThreadCoreWaitMicroseconds && g_hooks.timeMicroseconds != Timing_Time)
+    return 0;
+  return g_hooks.coreWaitMicroseconds();
+}
+
 bool VM_CurrentDebugFrame(VMDebugFrame* out) {
   const VMExecContext* ctx = g_VMCurrent;
   if (!ctx) return false;
@@ -1048,9 +1086,14 @@ bool VM_RunDebugBounded(CCode* code, CInstance* self, CInstance* other, TdObject
   }
   if (!enclosingRun.active) MemoryManager_StartMeter(UINT64_MAX, DebugMeterPassed);
   const uint64_t bytesBefore = MemoryManager_MeteredBytes();
+  // The enclosing run's deadline as it stands now (put off by the waits since it last was), so
+  // that this run's, which may be that one, starts from the same core wait.
+  DebugRunBounds enclosingNow = enclosingRun;
+  PutOffDeadline(enclosingNow);
   DebugRunBounds run;
   run.active = true;
-  run.deadline = enclosingRun.deadline;
+  run.deadline = enclosingNow.deadline;
+  run.waited = enclosingNow.waited;
   if (bounds.microseconds >= 0) {
     const int64_t allowed = std::min<int64_t>(bounds.microseconds, INT64_MAX / 4);
     run.deadline = std::min(run.deadline, g_hooks.timeMicroseconds() + allowed);

@@ -28,12 +28,22 @@ struct VMHooks {
                         RValue* result) = nullptr;
   // The microsecond clock the debug loop services the debugger by.
   int64_t (*timeMicroseconds)() = Timing_Time;
+  // The time the calling thread has waited for a core, on that clock's scale
+  // (plat::ThreadCoreWaitMicroseconds): debugger code is given its time bound in time it could
+  // run, so what a loaded machine adds to the clock meanwhile moves its deadline on
+  // (VM_RunDebugBounded). Null: none is known, and every microsecond of the clock counts.
+  int64_t (*coreWaitMicroseconds)() = nullptr;
   // What puts the draw state back as it is now (targets, GPU states, shader, colour, font,
   // matrices, ...): a debugger's code run (the outermost, VM_RunDebugBounded) takes it before it
   // starts and calls it once it has ended, however it ended, before what it made is taken back.
   std::function<void()> (*keepDrawState)() = nullptr;
 };
 VMHooks& VM_Hooks();
+// The wait for a core that debugger code is not charged for (VMHooks::coreWaitMicroseconds; 0
+// with none). The thread's own wait is on the runtime's clock only: with another clock (a
+// test's, moved by its reads) it counts nothing, so that what the machine's load puts in it
+// cannot reach a count of reads; a test that gives both gives their scale.
+int64_t VM_CoreWaitMicroseconds();
 
 // Step control of the debug loop (set by the debugger link): mode -1 none, 0 into, 1 over,
 // 2 out; a pause request stops at the next instruction.

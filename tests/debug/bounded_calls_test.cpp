@@ -1,7 +1,8 @@
 // Debugger code reads its clock before every call it makes, whatever it calls: once its deadline
 // has passed, no call starts, so at most the one call in progress when it passed runs past it.
 // The interpreter's clock here is moved on only by the calls of a test builtin, so what runs
-// before the deadline is counted in calls, whatever the core's speed.
+// before the deadline is counted in calls, whatever the core's speed; and so is the thread's wait
+// for a core, which a loaded machine adds to the clock and the deadline is put off by.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,12 +20,21 @@ constexpr int64_t kTickUs = 1000;  // what one call of tick takes on the clock
 constexpr int kTicksAllowed = 10;  // the run's time bound, in ticks
 
 int64_t g_now = 0;
+int64_t g_waited = 0;  // the thread's wait for a core
 int g_ticks = 0;
+int g_waits = 0;
 int g_counted = 0;  // calls of the callee under test that are not bytecode
 
 void Tick(RValue& result, CInstance*, CInstance*, int, RValue*) {
   g_now += kTickUs;
   ++g_ticks;
+  result = 0.0;
+}
+// A call through which the thread waited for a core the whole tick (other processes had them).
+void Wait(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  g_now += kTickUs;
+  g_waited += kTickUs;
+  ++g_waits;
   result = 0.0;
 }
 void Count(RValue& result, CInstance*, CInstance*, int, RValue*) {
@@ -61,10 +71,14 @@ class BoundedCallsTest : public VMTest {
   void SetUp() override {
     VMTest::SetUp();
     g_now = 0;
+    g_waited = 0;
     g_ticks = 0;
+    g_waits = 0;
     g_counted = 0;
     VM_Hooks().timeMicroseconds = [] { return g_now; };
+    VM_Hooks().coreWaitMicroseconds = [] { return g_waited; };
     BuiltinFunction_Register("test_tick", Tick, 0, 0);
+    BuiltinFunction_Register("test_wait", Wait, 0, 0);
     BuiltinFunction_Register("test_count", Count, 0, 0);
     SetCounted(0.0);
   }
@@ -137,6 +151,25 @@ TEST_F(BoundedCallsTest, AGameScriptRunsToItsEnd) {
   EXPECT_TRUE(spent.outOfTime);
   EXPECT_EQ(g_ticks, 2 * kTicksAllowed);
   EXPECT_EQ(g_counted, 1);
+}
+
+// What the thread waited for a core is not the code's time: code whose calls all waited, twice
+// its bound in all, answers; code that waits and works in turn stops once it has worked its
+// bound (the tick in progress then is the eleventh, as with no wait), whatever it waited.
+TEST_F(BoundedCallsTest, TheThreadsWaitForACoreIsNotTheCodesTime) {
+  std::string waits;
+  for (int i = 0; i < 2 * kTicksAllowed; ++i) waits += "call.i test_wait 0\npopz.v\n";
+  VMDebugSpent spent;
+  EXPECT_TRUE(RunBounded(Unit(waits + "push.d 1\nconv.d.v\nret.v"), &spent)) << "a run that only waited was stopped";
+  EXPECT_FALSE(spent.outOfTime);
+  EXPECT_EQ(g_waits, 2 * kTicksAllowed);
+
+  g_now = g_waited = 0;
+  g_waits = 0;
+  EXPECT_FALSE(RunBounded(Unit("loop:\ncall.i test_wait 0\npopz.v\ncall.i test_tick 0\npopz.v\nb loop"), &spent));
+  EXPECT_TRUE(spent.outOfTime);
+  EXPECT_EQ(g_ticks, kTicksAllowed + 1);
+  EXPECT_EQ(g_waits, kTicksAllowed + 1);
 }
 
 }  // namespace

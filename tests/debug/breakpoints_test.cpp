@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sockets/sockets.h"
+#include "runtime/code/builtins.h"
 #include "runtime/code/profiler.h"
 #include "runtime/core/console.h"
 #include "runtime/core/memory/memory.h"
@@ -561,6 +562,31 @@ TEST_F(BreakpointsTest, LoopingWatchesAskedAgainTakeTheServicesShare) {
     uint32_t size = 0;
     EXPECT_STREQ(reinterpret_cast<const char*>(r.Blob(&size)), "Unable to evaluate");
   }
+}
+
+// A share is time its evaluations could run: a watch through whose call the thread waited for a
+// core twice the service's share long (other processes had the cores) leaves the share to the
+// next watch of the request, which is answered in the same reply, not cut for the next one.
+TEST_F(BreakpointsTest, TheThreadsWaitForACoreIsNotSpentFromTheServicesShare) {
+  static int64_t waited = 0;
+  waited = 0;
+  BuiltinFunction_Register("test_wait_for_a_core", [](RValue& result, CInstance*, CInstance*, int, RValue*) {
+    FakeClock() += 2 * kDebugServiceUs;
+    waited += 2 * kDebugServiceUs;
+    result = 0.0;
+  }, 0, 0);
+  VM_Hooks().coreWaitMicroseconds = [] { return waited; };
+  SetInterpreterClock(1);
+  DebugWriter w;
+  w.U32(2);
+  WriteWatch(w, 1, VM_Assemble("call.i test_wait_for_a_core 0\nret.v").bytes);
+  WriteWatch(w, 2, VM_Assemble("push.d 2\nconv.d.v\ncall.i string 1\nret.v").bytes);
+  Send(10, w);
+  const std::vector<uint8_t> reply = Reply();
+  ASSERT_GE(reply.size(), 16u);
+  DebugReader r(reply.data(), reply.size());
+  r.Take(12);
+  EXPECT_EQ(r.U32(), 2u) << "the second watch waited for the next request";
 }
 
 // The breakpoint conditions of one frame share its time as the watches of a service share

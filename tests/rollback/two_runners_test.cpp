@@ -100,20 +100,11 @@ Runner Start(const fs::path& dir, const std::string& game, int player, uint16_t 
   return r;
 }
 
-// The exit code, or 128 + the signal; a process still running after kTestHangSeconds is killed
-// (a hang guard only: the two end together at frame 300, seconds in).
-int Wait(pid_t pid) {
-  const auto end = Test_HangDeadline();
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+// How the process ended; one still running after kTestHangSeconds is killed (a hang guard only:
+// the two end together at frame 300, seconds in).
+Test_ProcessEnd Wait(pid_t pid) {
+  const Test_ProcessEnd end = Test_WaitForProcess(pid, Test_HangDeadline());
+  return end.ended ? end : Test_KillProcess(pid);
 }
 
 TEST(RollbackRunners, TwoProcessesOnLoopbackPlayThreeHundredFramesWithDelayAndAgree) {
@@ -127,8 +118,8 @@ TEST(RollbackRunners, TwoProcessesOnLoopbackPlayThreeHundredFramesWithDelayAndAg
   // One side keeps the frame's pace, the other runs as fast as it can: the paced one is the peer
   // the fast one outruns, and both must still end together.
   Runner runners[2] = {Start(dir, game, 0, port0, port1, true), Start(dir, game, 1, port1, port0, false)};
-  int codes[2];
-  for (int p = 0; p < 2; ++p) codes[p] = Wait(runners[p].pid);
+  Test_ProcessEnd ends[2];
+  for (int p = 0; p < 2; ++p) ends[p] = Wait(runners[p].pid);
   std::string results[2];
   for (int p = 0; p < 2; ++p) {
     const std::string out = ReadAll(runners[p].out), err = ReadAll(runners[p].err);
@@ -136,7 +127,7 @@ TEST(RollbackRunners, TwoProcessesOnLoopbackPlayThreeHundredFramesWithDelayAndAg
       fs::remove_all(dir);
       GTEST_SKIP() << "no off-screen graphics device here: " << out << err;
     }
-    EXPECT_EQ(codes[p], 0) << "player " << p << ":\n" << out << err;
+    EXPECT_EQ(ends[p].ExitCode(), 0) << "player " << p << " (" << ends[p].how << "):\n" << out << err;
     results[p] = ReadAll(runners[p].result);
     EXPECT_EQ(results[p].rfind("frame 300 instances 2 checksum ", 0), 0u) << "player " << p << ": " << results[p]
                                                                             << "\n" << out << err;

@@ -19,11 +19,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "runtime/core/memory/memory.h"
 #include "runtime/debug/debug_internal.h"
 #include "runtime/debug/debug_packet.h"
 #include "tests/fuzz/debug_fuzz.h"
@@ -56,8 +58,13 @@ class StonewakeDebugServer : public testing::Test {
     std::filesystem::remove_all(m_dir);
     std::filesystem::create_directories(m_dir);
   }
+  // A failed test says what the game wrote, however it failed (an assertion returns before the
+  // test's own last lines), before its folder goes with the game's output.
   void TearDown() override {
+    const bool ran = m_pid != 0 || !m_how.empty();
     Stop();
+    if (HasFailure() && ran)
+      std::cout << "the game (" << m_how << ") said:\n" << Console() << Errors() << std::flush;
     std::error_code ec;
     std::filesystem::remove_all(m_dir, ec);
   }
@@ -79,7 +86,7 @@ class StonewakeDebugServer : public testing::Test {
     // The main loop, then a second of frames (the frame log is written every 60 frames); a
     // runner with no device to start on ends first. The bound is a hang guard only.
     for (int i = 0; i < kTestHangSeconds * 10 && m_pid; ++i) {
-      if (waitpid(m_pid, &m_status, WNOHANG) == m_pid) m_pid = 0;
+      Reap();
       const std::string out = ReadFile(Out());
       if (out.find("Entering main loop") != std::string::npos && ReadFile(log).size() > 0) {
         const size_t at = out.find(", token ");
@@ -91,18 +98,37 @@ class StonewakeDebugServer : public testing::Test {
     }
     return false;
   }
+  // Why the game is to be skipped: it had no device to start on (it ended before its main loop,
+  // saying how, or printed nothing of it), with what it said.
+  std::string NoDevice() {
+    return "no off-screen graphics device here (" + (m_pid ? std::string("it printed no main loop") : m_how) +
+           "): " + Console() + Errors();
+  }
+  // How the game ended, in words ("" while it runs).
+  std::string HowItEnded() const { return m_pid ? std::string() : m_how; }
+  // Notes the game's end once it has ended by itself (its status, and how in words).
+  void Reap() {
+    const Test_ProcessEnd end = Test_PollProcess(m_pid);
+    if (!end.ended) return;
+    m_status = end.status;
+    m_how = end.how;
+    m_pid = 0;
+  }
   void Stop() {
     if (!m_pid) return;
     kill(m_pid, SIGTERM);
-    waitpid(m_pid, &m_status, 0);
+    int status = 0;
+    const bool waited = waitpid(m_pid, &status, 0) == m_pid;
+    m_status = waited ? status : -1;
+    m_how = waited ? Test_HowItEnded(status) : std::string("not to be waited for: ") + strerror(errno);
     m_pid = 0;
   }
   // Whether the game, once stopped, ended as a terminate request ends it (exit 0); else the
-  // test fails with its wait status.
+  // test fails saying how it ended.
   bool EndedCleanly() {
     Stop();
-    const bool clean = WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0;
-    if (!clean) ADD_FAILURE() << "the game ended with wait status " << m_status;
+    const bool clean = m_status != -1 && WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0;
+    if (!clean) ADD_FAILURE() << "the game ended with " << m_how;
     return clean;
   }
   // The longest frame interval (ms) since the main loop had run a second, once the game ended.
@@ -146,25 +172,23 @@ class StonewakeDebugServer : public testing::Test {
   bool RunsOn(size_t frames) {
     const size_t until = Frames().size() + frames;
     for (int i = 0; i < kTestHangSeconds * 10 && m_pid; ++i) {
-      if (waitpid(m_pid, &m_status, WNOHANG) == m_pid) m_pid = 0;
-      else if (Frames().size() >= until) return true;
+      Reap();
+      if (m_pid && Frames().size() >= until) return true;
       usleep(100 * 1000);
     }
     return false;
   }
-  // Once the game has stopped: it ended as a terminate request ends it and printed no error (the
-  // test fails otherwise, with what the game said).
+  // Once the game has stopped: it ended as a terminate request ends it and printed no error.
   void ExpectEndedWithoutAnError() {
     EXPECT_TRUE(EndedCleanly());
     EXPECT_EQ(Console().find("ERROR"), std::string::npos) << Console();
-    if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
   }
   // The wait status of the game once it has ended by itself (-1 past the hang guard, when it is
   // stopped).
   int EndedStatus() {
     for (int i = 0; i < kTestHangSeconds * 10 && m_pid; ++i) {
-      if (waitpid(m_pid, &m_status, WNOHANG) == m_pid) m_pid = 0;
-      else usleep(100 * 1000);
+      Reap();
+      if (m_pid) usleep(100 * 1000);
     }
     if (!m_pid) return m_status;
     Stop();
@@ -175,6 +199,14 @@ class StonewakeDebugServer : public testing::Test {
   double ResidentMiB() const {
     const long kb = m_pid ? Test_ProcStatusKb(m_pid, "VmRSS") : -1;
     return kb > 0 ? double(kb) / 1024.0 : 0;
+  }
+  // What the engine's memory manager held at the last frame the log has, in MiB: the game's own
+  // memory. The process's resident size holds more, and more on a busy machine: the GL driver's
+  // queued work, which grows (to some hundreds of megabytes) and stays when its threads fall
+  // behind, and the pages the C heap keeps once freed.
+  double HeldMiB() const {
+    const std::vector<FrameTimes> frames = Frames();
+    return frames.empty() ? 0 : frames.back().heldMiB;
   }
   std::string Errors() { return ReadFile(m_dir / "err.txt"); }
   // The frames run since the main loop had run a second, and their mean rate, once the game
@@ -218,18 +250,23 @@ class StonewakeDebugServer : public testing::Test {
 
  private:
   std::string Out() const { return (m_dir / "out.txt").string(); }
-  // A line of the frame log, in milliseconds: since the frame before, and the frame's own work.
+  // A line of the frame log: in milliseconds, since the frame before and the frame's own work;
+  // and what the engine's memory manager held then, in MiB (its last column).
   struct FrameTimes {
     double since = 0;
     double work = 0;
+    double heldMiB = 0;
   };
   std::vector<FrameTimes> Frames() const {
     std::vector<FrameTimes> frames;
     std::istringstream in(ReadFile(m_dir / "frames.txt"));
     for (std::string line; std::getline(in, line);) {
       std::istringstream row(line);
-      long long frame = 0, since = 0, work = 0;
-      if (row >> frame >> since >> work) frames.push_back(FrameTimes{double(since) / 1000.0, double(work) / 1000.0});
+      long long frame = 0, since = 0, work = 0, phase = 0, held = 0;
+      if (!(row >> frame >> since >> work)) continue;
+      for (int i = 0; i < 8; ++i) row >> phase;
+      row >> held;
+      frames.push_back(FrameTimes{double(since) / 1000.0, double(work) / 1000.0, double(held) / (1 << 20)});
     }
     return frames;
   }
@@ -237,6 +274,7 @@ class StonewakeDebugServer : public testing::Test {
   std::filesystem::path m_dir;
   pid_t m_pid = 0;
   int m_status = 0;
+  std::string m_how;  // how the game ended, in words
   size_t m_framesBefore = 0;
 };
 
@@ -244,7 +282,7 @@ class StonewakeDebugServer : public testing::Test {
 // the debugger needs: the debugger with the token is answered at once, and the two are closed.
 // (How long the answer took is recorded, not checked: a figure of the machine.)
 TEST_F(StonewakeDebugServer, ConnectionsWithoutTheTokenDoNotKeepTheDebuggerOut) {
-  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  if (!Start()) GTEST_SKIP() << NoDevice();
   Connection silent(m_port), trickle(m_port);
   ASSERT_TRUE(silent.Connected() && trickle.Connected());
   const std::vector<uint8_t> slowHandshake = DebugFuzz_Handshake(std::string(64, '0').c_str());
@@ -276,7 +314,7 @@ TEST_F(StonewakeDebugServer, ConnectionsWithoutTheTokenDoNotKeepTheDebuggerOut) 
 // A debugger that sends requests and reads none of the replies never holds a frame: its replies
 // wait for it, and past their bound the client is dropped.
 TEST_F(StonewakeDebugServer, ADebuggerThatReadsNothingDoesNotStallTheGame) {
-  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  if (!Start()) GTEST_SKIP() << NoDevice();
   std::unique_ptr<Connection> deaf = Debugger(4096);
   const int32_t id = SomeInstance(*deaf);  // the last reply it reads
   DebugWriter ids;
@@ -302,7 +340,7 @@ TEST_F(StonewakeDebugServer, ADebuggerThatReadsNothingDoesNotStallTheGame) {
 // One request of under a megabyte (one live instance asked for 262,000 times) is answered within
 // the reply bound, cut short and saying so, without a long frame.
 TEST_F(StonewakeDebugServer, OneSmallRequestCannotAskForAHugeReply) {
-  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  if (!Start()) GTEST_SKIP() << NoDevice();
   std::unique_ptr<Connection> debugger = Debugger();
   const int32_t id = SomeInstance(*debugger);
   constexpr uint32_t kAsked = 262000;
@@ -344,7 +382,7 @@ TEST_F(StonewakeDebugServer, OneSmallRequestCannotAskForAHugeReply) {
 // more than the link's share of replies, so the game keeps running its frames, and every reply
 // arrives whole. The bound is a count, replies against frames, whatever the machine's speed.
 TEST_F(StonewakeDebugServer, AFloodOfGameDataRequestsIsAnsweredAShareAFrame) {
-  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  if (!Start()) GTEST_SKIP() << NoDevice();
   std::unique_ptr<Connection> debugger = Debugger();
   std::vector<uint8_t> flood;
   for (int i = 0; i < 256; ++i) {
@@ -382,7 +420,7 @@ TEST_F(StonewakeDebugServer, AFloodOfGameDataRequestsIsAnsweredAShareAFrame) {
 // A watch whose code branches to itself is answered "Unable to evaluate" once it has spent its
 // budget, and the game goes on running frames and answering.
 TEST_F(StonewakeDebugServer, AWatchThatLoopsIsAnsweredAndTheGameGoesOn) {
-  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  if (!Start()) GTEST_SKIP() << NoDevice();
   std::unique_ptr<Connection> debugger = Debugger();
   const uint32_t loop = 0xB6000000u;  // b +0
   DebugWriter w;
@@ -419,7 +457,7 @@ TEST_F(StonewakeDebugServer, AWatchThatLoopsIsAnsweredAndTheGameGoesOn) {
 // at a time: the first stops at the service's memory bound and the rest wait. The game goes on
 // and ends cleanly.
 TEST_F(StonewakeDebugServer, WatchesThatWouldPassTheirMemoryBoundAreRefused) {
-  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  if (!Start()) GTEST_SKIP() << NoDevice();
   std::unique_ptr<Connection> debugger = Debugger();
   const std::string x = "push.ds \"x\"\nconv.ds.v\n";
   const std::string calls[] = {
@@ -441,7 +479,6 @@ TEST_F(StonewakeDebugServer, WatchesThatWouldPassTheirMemoryBoundAreRefused) {
   for (int asked = 0; asked < 200; ++asked) ASSERT_EQ(answers(hundred), unable) << asked;
   EXPECT_GT(FramesRun(), 0u);
   EXPECT_TRUE(EndedCleanly());
-  if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
 }
 
 // A watch that makes a new variable name at every step (variable_get_hash of a text of the
@@ -449,27 +486,30 @@ TEST_F(StonewakeDebugServer, WatchesThatWouldPassTheirMemoryBoundAreRefused) {
 // metered code keeps, so the watches stop adding names once it is spent, and the name table's
 // doubling (which grows with every name it holds) is refused as a whole rather than leaving the
 // table without its entries. The game answers every request, grows by a bounded amount and ends
-// cleanly.
+// cleanly. What grows is what the engine holds (HeldMiB): the names and their tables take at
+// most the account, and the bound leaves as much again for what the frames' own work leaves in
+// the pools. (The resident size, recorded beside it, is no measure of the game's: on two cores
+// shared by eight tests it grew by 175 to 210 MiB, all of it the GL driver's, where the engine's
+// own memory grew by the same 11 MiB as alone.)
 TEST_F(StonewakeDebugServer, WatchesThatMakeNamesCannotGrowTheGameWithoutEnd) {
-  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  if (!Start()) GTEST_SKIP() << NoDevice();
   std::unique_ptr<Connection> debugger = Debugger();
   const std::string names =
       "push.d 0\nconv.d.v\nloop:\ndup.v 0\ncall.i get_timer 0\npush.d 100000\nconv.d.v\nmul.v.v\nadd.v.v\n"
       "call.i string 1\ncall.i variable_get_hash 1\npopz.v\npush.d 1\nconv.d.v\nadd.v.v\nb loop";
   const std::vector<uint8_t> request = DebugFuzz_Packet(10, DebugClient_Watches({names}));
-  const double before = ResidentMiB();
-  // At first each request adds some thousands of names; the table doubles past a watch's bound
-  // at about 1.3 million of them, some hundreds of requests in.
+  const double before = HeldMiB(), residentBefore = ResidentMiB();
+  // At first each request adds some thousands of names, until the account is spent.
   for (int asked = 0; asked < 1000; ++asked) {
     ASSERT_TRUE(debugger->Send(request, 10)) << asked;
     ASSERT_EQ(DebugClient_Answers(debugger->Reply(60)), std::vector<std::string>{"Unable to evaluate"}) << asked;
   }
-  const double grew = ResidentMiB() - before;
+  RecordProperty("resident_grew_MiB", int(ResidentMiB() - residentBefore));
+  EXPECT_GT(FramesRun(), 0u);  // the game stopped: its log holds its last frame
+  const double grew = HeldMiB() - before;
   RecordProperty("grew_MiB", int(grew));
-  EXPECT_LT(grew, 100.0);
-  EXPECT_GT(FramesRun(), 0u);
+  EXPECT_LT(grew, 2.0 * double(kMeterKeptBound) / (1 << 20));
   EXPECT_TRUE(EndedCleanly());
-  if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
 }
 
 // A watch that holds close to its memory bound in one array and then calls a game script with
@@ -477,7 +517,7 @@ TEST_F(StonewakeDebugServer, WatchesThatMakeNamesCannotGrowTheGameWithoutEnd) {
 // asset_get_index gives): the call's table of argument pointers is refused, and the watch is
 // answered "Unable to evaluate" instead of the call writing through null.
 TEST_F(StonewakeDebugServer, AScriptCalledWithManyArgumentsAtTheBoundIsRefused) {
-  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  if (!Start()) GTEST_SKIP() << NoDevice();
   std::unique_ptr<Connection> debugger = Debugger();
   std::string call;
   for (int i = 0; i < 19999; ++i) call += "push.d 1\nconv.d.v\n";
@@ -491,7 +531,6 @@ TEST_F(StonewakeDebugServer, AScriptCalledWithManyArgumentsAtTheBoundIsRefused) 
   EXPECT_EQ(debugger->Reply(10).size(), 16u);
   EXPECT_GT(FramesRun(), 0u);
   EXPECT_TRUE(EndedCleanly());
-  if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
 }
 
 // The answer of one watch program. (Packets the game sends meanwhile, such as its console's
@@ -540,14 +579,14 @@ const std::pair<const char*, const char*> kFailures[] = {
 TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheCameraNamingALiveList) {
   for (const auto& [how, failure] : kFailures) {
     SCOPED_TRACE(how);
-    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << NoDevice();
     std::unique_ptr<Connection> debugger = Debugger();
     const std::string camera = "push.d 0\nconv.d.v\npush.i 17\nconv.i.v\ncall.i instance_find 2\n";
     ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
     const std::string store = "call.i ds_list_create 0\npush.ds \"cam_following_list\"\nconv.ds.v\n" + camera +
                               "call.i variable_instance_set 3\npopz.v\n";
     EXPECT_EQ(Answer(*debugger, store + failure), "Unable to evaluate");
-    EXPECT_TRUE(RunsOn(300)) << "the game ended";
+    EXPECT_TRUE(RunsOn(300)) << "the game ended: " << HowItEnded();
     // The camera's list is the one the watch made, alive and empty.
     EXPECT_EQ(Answer(*debugger, "push.ds \"cam_following_list\"\nconv.ds.v\n" + camera +
                                     "call.i variable_instance_get 2\ncall.i ds_list_size 1\nret.v"),
@@ -563,7 +602,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheCameraNamingALiveList) {
 TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheInventoryNamingItsOwnList) {
   for (const auto& [how, failure] : kFailures) {
     SCOPED_TRACE(how);
-    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << NoDevice();
     std::unique_ptr<Connection> debugger = Debugger();
     ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
     // (A watch names a game script by its index, which asset_get_index gives.)
@@ -580,7 +619,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheInventoryNamingItsOwnList) {
     const std::string fill = "push.d 1\nconv.d.v\npush.d 1\nconv.d.v\npush.d 1\nconv.d.v\ncall.i ds_list_create 0\n"
                              "call.i ds_list_add 4\npopz.v\n";
     EXPECT_EQ(Answer(*debugger, fill + inventorySize), records);
-    EXPECT_TRUE(RunsOn(300)) << "the game ended";
+    EXPECT_TRUE(RunsOn(300)) << "the game ended: " << HowItEnded();
     EXPECT_EQ(Answer(*debugger, inventorySize), records);
     ExpectEndedWithoutAnError();
   }
@@ -603,7 +642,7 @@ std::string CallText(const std::string& name, const std::vector<double>& args, c
 // without an error (the frame draw's check of the surface stack included). Forty watches that each
 // push a GPU state do not fill the state stack.
 TEST_F(StonewakeDebugServer, AWatchLeavesTheDrawStateAsItFoundIt) {
-  if (!Start()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  if (!Start()) GTEST_SKIP() << NoDevice();
   std::unique_ptr<Connection> debugger = Debugger();
   const std::string newSurface = CallText("surface_create", {64, 64});
   const std::string matrix = CallText("matrix_build", {10, 20, 0, 0, 0, 45, 2, 2, 1});
@@ -648,11 +687,10 @@ TEST_F(StonewakeDebugServer, AWatchLeavesTheDrawStateAsItFoundIt) {
     }
   }
   for (int i = 0; i < 40; ++i) Answer(*debugger, CallText("gpu_push_state", {}) + "ret.v");
-  EXPECT_TRUE(RunsOn(120)) << "the game ended";
+  EXPECT_TRUE(RunsOn(120)) << "the game ended: " << HowItEnded();
   EXPECT_TRUE(EndedCleanly());
   EXPECT_EQ(Console().find("ERROR"), std::string::npos) << Console();
   EXPECT_EQ(Console().find("GPU state stack has run out of space"), std::string::npos) << Console();
-  if (HasFailure()) ADD_FAILURE() << "the game said:\n" << Console() << Errors();
 }
 
 // A game script that the frame loop calls outside any event and that raises (scr_addcommas
@@ -682,7 +720,7 @@ TEST_F(StonewakeDebugServer, AnErrorOfAScriptTheFrameLoopCallsEndsTheGameWithIts
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << NoDevice();
     std::unique_ptr<Connection> debugger = Debugger();
     ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
     if (c.handler) {
@@ -690,7 +728,7 @@ TEST_F(StonewakeDebugServer, AnErrorOfAScriptTheFrameLoopCallsEndsTheGameWithIts
     }
     EXPECT_NE(Answer(*debugger, c.watch), "Unable to evaluate");
     const int status = EndedStatus();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << (status == -1 ? "still running" : Test_HowItEnded(status));
     const size_t line = Console().find("ERROR!!! :: ");
     ASSERT_NE(line, std::string::npos) << Console();
     EXPECT_NE(Console().find(c.error, line), std::string::npos) << Console();
@@ -716,7 +754,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesACameraFollowingALiveInstance) {
   for (const auto& [how, failure] : kFailures)
     for (const auto& [which, camera] : {std::pair{"the view camera", kViewCamera}, std::pair{"a held camera", kHeldCamera}}) {
       SCOPED_TRACE(std::string(how) + ", " + which);
-      if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+      if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << NoDevice();
       std::unique_ptr<Connection> debugger = Debugger();
       ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
       // (The held camera is made by a watch that succeeds, and kept in a global of the game's.)
@@ -727,7 +765,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesACameraFollowingALiveInstance) {
                 "Unable to evaluate");
       const std::string followed = camera + "call.i camera_get_view_target 1\ncall.i instance_exists 1\nret.v";
       EXPECT_EQ(Answer(*debugger, followed), "1");
-      EXPECT_TRUE(RunsOn(300)) << "the game ended";
+      EXPECT_TRUE(RunsOn(300)) << "the game ended: " << HowItEnded();
       EXPECT_EQ(Answer(*debugger, followed), "1");
       ExpectEndedWithoutAnError();
     }
@@ -736,7 +774,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesACameraFollowingALiveInstance) {
 TEST_F(StonewakeDebugServer, AFailedWatchLeavesAListHeldAsANumber) {
   for (const auto& [how, failure] : kFailures) {
     SCOPED_TRACE(how);
-    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << NoDevice();
     std::unique_ptr<Connection> debugger = Debugger();
     ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
     EXPECT_EQ(Answer(*debugger, "call.i ds_list_create 0\ncall.i real 1\npush.ds \"sw_list_number\"\nconv.ds.v\n"
@@ -752,7 +790,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesAListHeldAsANumber) {
     const std::string inventory = "push.ds \"inv\"\nconv.ds.v\ncall.i variable_global_get 1\n";
     EXPECT_NE(Answer(*debugger, inventory + "call.i real 1\nret.v"), held);
     EXPECT_NE(Answer(*debugger, inventory + "call.i ds_list_size 1\nret.v"), "0");
-    EXPECT_TRUE(RunsOn(300)) << "the game ended";
+    EXPECT_TRUE(RunsOn(300)) << "the game ended: " << HowItEnded();
     EXPECT_EQ(Answer(*debugger, number + "ret.v"), held);
     EXPECT_EQ(Answer(*debugger, number + "call.i ds_list_size 1\nret.v"), "0");
     ExpectEndedWithoutAnError();

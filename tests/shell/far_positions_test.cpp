@@ -37,6 +37,7 @@ std::string ReadFile(const std::filesystem::path& p) {
 struct RunEnd {
   bool ended = false, started = false;
   int status = 0;
+  std::string how;  // how it ended, in words
   double seconds = 0;
   std::string out, err;
 };
@@ -50,16 +51,12 @@ RunEnd RunGame(const std::filesystem::path& dir, std::vector<std::string> env) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = Test_SpawnProcess({SW_STONEWAKE, "-noaudio", "-game", SW_GAME_DATA_FILE}, env, out, err);
   if (pid == 0) return r;
-  const auto limit = Test_HangDeadline();
-  while (!r.ended && std::chrono::steady_clock::now() < limit) {
-    r.ended = waitpid(pid, &r.status, WNOHANG) == pid;
-    if (!r.ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  Test_ProcessEnd end = Test_WaitForProcess(pid, Test_HangDeadline(), std::chrono::milliseconds(50));
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (!r.ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &r.status, 0);
-  }
+  r.ended = end.ended;
+  if (!r.ended) end = Test_KillProcess(pid);
+  r.status = end.status;
+  r.how = end.how;
   r.out = ReadFile(out);
   r.err = ReadFile(err);
   r.started = r.out.find("Entering main loop") != std::string::npos || !r.ended;
@@ -80,7 +77,7 @@ TEST(StonewakeFarPositions, APreciseCollisionPast2To24EndsAndTheGameRunsOn) {
         dir, {"STONEWAKE_CREATE=40:obj_water:" + x + ":" + x + ",40:obj_playerdead:" + body + ":" + body});
     if (!r.started) GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
     ASSERT_TRUE(r.ended) << "the game was still running after " << kTestHangSeconds << " s:\n" << r.out;
-    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.err;
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.how << ":\n" << r.err;
     EXPECT_NE(r.out.find("Room switch from rm_profilemaker to rm_survival"), std::string::npos) << r.out;
   }
   std::error_code ec;
@@ -118,7 +115,7 @@ TEST(StonewakeFarPositions, PreciseCollisionsAtHugeScalesEndAndTheGameRunsOn) {
     const RunEnd r = RunGame(dir, {"STONEWAKE_CREATE=40:obj_water:600:400", "STONEWAKE_HOLD=" + hold});
     if (!r.started) GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
     ASSERT_TRUE(r.ended) << "the game was still running after " << kTestHangSeconds << " s:\n" << r.out;
-    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.err;
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.how << ":\n" << r.err;
     EXPECT_NE(r.out.find("Room switch from rm_profilemaker to rm_survival"), std::string::npos) << r.out;
     printf("scales %s%s%s: the game ended in %.2f s\n", scales, c.waterAngle ? " turned " : "", c.waterAngle ? c.waterAngle : "",
            r.seconds);

@@ -11,6 +11,7 @@
 #include "platform/window/null/null_window.h"
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/timing.h"
 #include "runtime/window/game_window.h"
 #include "runtime/graphics/display.h"
@@ -484,8 +485,8 @@ TEST_F(FrameLoopTest, TheRoomAidGoesToEachNamedRoomAtTheEndOfItsFrame) {
   EXPECT_EQ(g_CurrentRoomIndex, 0);  // and back after frame 7
 }
 
-// One line a frame: its number, the time since the previous frame started, its own work and its
-// phases.
+// One line a frame: its number, the time since the previous frame started, its own work, its
+// phases and what the engine's memory manager holds.
 TEST_F(FrameLoopTest, TheFrameLogAidWritesALineAFrame) {
   const std::string path = ::testing::TempDir() + "frame_loop_test_frames.log";
   setenv("STONEWAKE_FRAME_LOG", path.c_str(), 1);
@@ -500,14 +501,18 @@ TEST_F(FrameLoopTest, TheFrameLogAidWritesALineAFrame) {
   Run_TestAids().frameLog.clear();
   FILE* f = fopen(path.c_str(), "r");
   ASSERT_NE(f, nullptr);
-  long long frame = 0, since = -1, work = -1, phase[8];
+  long long frame = 0, since = -1, work = -1, phase[8], held = 0;
   std::vector<long long> frames;
   char line[256];
   while (fgets(line, sizeof line, f)) {
-    ASSERT_EQ(sscanf(line, "%lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld", &frame, &since, &work, &phase[0],
-                     &phase[1], &phase[2], &phase[3], &phase[4], &phase[5], &phase[6], &phase[7]),
-              11)
+    ASSERT_EQ(sscanf(line, "%lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld", &frame, &since, &work,
+                     &phase[0], &phase[1], &phase[2], &phase[3], &phase[4], &phase[5], &phase[6], &phase[7], &held),
+              12)
         << line;
+    MemoryManagerStats memory{};
+    MemoryManager_GetStats(&memory);
+    EXPECT_GT(held, 0) << line;
+    EXPECT_LE(held, int64_t(memory.peakBytes)) << line;
     frames.push_back(frame);
     EXPECT_GE(since, 0);
     // The step, collision, draw and present phases lie within the frame's work.

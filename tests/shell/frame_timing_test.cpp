@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "platform/clock/clock.h"
@@ -75,6 +80,37 @@ TEST_F(FrameTimingTest, APreciseWaitSleepsAndSpinsOnlyItsWakeAllowance) {
     EXPECT_GE(slept, 50000) << "margin " << margin;
     EXPECT_LT(used, 4000) << "margin " << margin << ": the wait spun " << used << " us of " << slept;
   }
+}
+
+// Two threads on one core, each working 20 ms of its own CPU time, each wait for the core while
+// the other has it: the wait the thread reads grows by milliseconds (it would by more on a busy
+// machine, never by less). The wait is what a debugger watch's time bound leaves out.
+TEST_F(FrameTimingTest, AThreadSharingItsCoreReadsItsWaitForIt) {
+  if (!std::filesystem::exists("/proc/thread-self/schedstat"))
+    GTEST_SKIP() << "no scheduler statistics here: the wait reads 0";
+  cpu_set_t mine;
+  ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+  int core = 0;
+  while (!CPU_ISSET(core, &mine)) ++core;
+  std::atomic<int> ready{0};
+  int64_t waited[2] = {};
+  auto work = [&](int i) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(core, &one);
+    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+    ready.fetch_add(1);
+    while (ready.load() < 2) std::this_thread::yield();  // both on the core before either works
+    const int64_t wait = plat::ThreadCoreWaitMicroseconds(), cpu = plat::ThreadCpuMicroseconds();
+    while (plat::ThreadCpuMicroseconds() - cpu < 20000) {
+    }
+    waited[i] = plat::ThreadCoreWaitMicroseconds() - wait;
+  };
+  std::thread a(work, 0), b(work, 1);
+  a.join();
+  b.join();
+  EXPECT_GT(waited[0], 1000);
+  EXPECT_GT(waited[1], 1000);
 }
 
 // The product's wiring: game_set_speed, game_get_speed and room_speed read one clock.

@@ -52,18 +52,13 @@ GameRun RunWith(const fs::path& dir, const std::string& unlocks) {
       out, err);
   GameRun run;
   if (pid == 0) return run;
-  struct rusage usage {};
-  const auto limit = Test_HangDeadline();  // the frames are counted; this is a hang guard only
-  while (!run.ended && std::chrono::steady_clock::now() < limit) {
-    run.ended = wait4(pid, &run.status, WNOHANG, &usage) == pid;
-    if (!run.ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  if (!run.ended) {
-    kill(pid, SIGKILL);
-    wait4(pid, &run.status, 0, &usage);
-  }
-  run.peakKb = usage.ru_maxrss;
-  run.said = ReadFile(out) + ReadFile(err);
+  // The frames are counted; the wait is a hang guard only.
+  Test_ProcessEnd end = Test_WaitForProcess(pid, Test_HangDeadline(), std::chrono::milliseconds(50));
+  run.ended = end.ended;
+  if (!run.ended) end = Test_KillProcess(pid);
+  run.status = end.status;
+  run.peakKb = end.usage.ru_maxrss;
+  run.said = "(" + end.how + ")\n" + ReadFile(out) + ReadFile(err);
   run.started = run.said.find("Entering main loop") != std::string::npos;
   std::istringstream log(ReadFile(dir / "frames.txt"));
   for (std::string line; std::getline(log, line);) ++run.frames;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ namespace {
 struct ProcessResult {
   int exitCode = -1;
   std::string out, err;
+  std::string how;        // how it ended, in words (Test_ProcessEnd::how)
   bool timedOut = false;  // WaitAtMost ended it
   long peakKiB = 0;       // its largest resident size, in KiB (WaitAtMost)
 };
@@ -52,7 +54,11 @@ class StonewakeProcess : public testing::Test {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }
+  // A failed test says what the last program it started wrote (an assertion may return before
+  // the test's own message does), before the folder goes with it.
   void TearDown() override {
+    if (HasFailure() && std::filesystem::exists(OutPath()))
+      std::cout << "the last program started wrote:\n" << ReadAll(OutPath()) << ReadAll(ErrPath()) << std::flush;
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
@@ -69,38 +75,39 @@ class StonewakeProcess : public testing::Test {
     return pid;
   }
 
-  // Waits for the process and gathers what it wrote.
-  ProcessResult Wait(pid_t pid) {
+  // What the process wrote and how it ended, once a wait has found its end.
+  ProcessResult Result(const Test_ProcessEnd& end) {
     ProcessResult r;
-    if (pid == 0) return r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.exitCode = end.ExitCode();
+    r.how = end.how;
+    r.peakKiB = end.usage.ru_maxrss;
     r.out = ReadAll(OutPath());
     r.err = ReadAll(ErrPath());
     return r;
   }
 
-  // Waits at most `seconds` for the process (kTestHangSeconds where it is sure to end: a hang
+  // Waits for the process and gathers what it wrote.
+  ProcessResult Wait(pid_t pid) {
+    if (pid == 0) return ProcessResult{};
+    Test_ProcessEnd end;
+    end.ended = wait4(pid, &end.status, 0, &end.usage) == pid;
+    end.how = end.ended ? Test_HowItEnded(end.status) : std::string("not to be waited for: ") + strerror(errno);
+    if (!end.ended) end.status = -1, end.ended = true;
+    return Result(end);
+  }
+
+  // Waits up to `seconds` for the process (kTestHangSeconds where it is sure to end: a hang
   // guard only, tests/support/test_waits.h); past them it is killed, with what it started (a
-  // message box's process), and the result says so.
-  ProcessResult WaitAtMost(pid_t pid, int seconds, bool* timedOut) {
-    *timedOut = false;
-    for (int i = 0; i < seconds * 10; ++i) {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        ProcessResult r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = ReadAll(OutPath());
-        r.err = ReadAll(ErrPath());
-        return r;
-      }
-      usleep(100 * 1000);
-    }
-    *timedOut = true;
-    for (pid_t child : ChildrenOf(pid)) kill(child, SIGKILL);
-    kill(pid, SIGKILL);
-    return Wait(pid);
+  // message box's process), and the result says so, with the peak resident size.
+  ProcessResult WaitAtMost(pid_t pid, int seconds = kTestHangSeconds) {
+    if (pid == 0) return ProcessResult{};
+    Test_ProcessEnd end = Test_WaitForProcess(pid, std::chrono::steady_clock::now() + std::chrono::seconds(seconds),
+                                              std::chrono::milliseconds(50));
+    const bool timedOut = !end.ended;
+    if (timedOut) end = Test_KillProcess(pid);
+    ProcessResult r = Result(end);
+    r.timedOut = timedOut;
+    return r;
   }
   static std::vector<pid_t> ChildrenOf(pid_t pid) { return Test_ChildrenOf(pid); }
 
@@ -109,51 +116,23 @@ class StonewakeProcess : public testing::Test {
     return Wait(Spawn(args, env, program));
   }
 
-  // Waits up to kTestHangSeconds for the process (a hang guard only); one still running then is
-  // killed (timedOut). The result holds its peak resident size too.
-  ProcessResult WaitAtMost(pid_t pid) {
-    const int seconds = kTestHangSeconds;
-    ProcessResult r;
-    if (pid == 0) return r;
-    int status = 0;
-    rusage usage{};
-    for (int i = 0; i < seconds * 20; ++i) {
-      if (wait4(pid, &status, WNOHANG, &usage) == pid) {
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.peakKiB = usage.ru_maxrss;
-        r.out = ReadAll(OutPath());
-        r.err = ReadAll(ErrPath());
-        return r;
-      }
-      usleep(50 * 1000);
-    }
-    kill(pid, SIGKILL);
-    r = Wait(pid);
-    r.timedOut = true;
-    return r;
-  }
-
-  // Waits until the runner printed that its main loop started; false, with the runner ended,
-  // when it did not (no off-screen graphics device: it ends, or prints nothing, by then; the
-  // bound is a hang guard only).
+  // Waits until the runner printed that its main loop started; false, with the runner ended and
+  // what it wrote and how it ended in *ended, when it did not (no off-screen graphics device: it
+  // ends, or prints nothing, by then; the bound is a hang guard only).
   bool WaitForMainLoop(pid_t pid, ProcessResult* ended) {
-    for (int i = 0; i < kTestHangSeconds * 10; ++i) {
-      if (ReadAll(OutPath()).find("Entering main loop") != std::string::npos) return true;
+    const auto deadline = Test_HangDeadline();
+    while (ReadAll(OutPath()).find("Entering main loop") == std::string::npos) {
       // A runner that ended before its main loop had no device to start on.
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        ended->exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        ended->out = ReadAll(OutPath());
-        ended->err = ReadAll(ErrPath());
+      const Test_ProcessEnd end = Test_PollProcess(pid);
+      if (end.ended || std::chrono::steady_clock::now() > deadline) {
+        *ended = end.ended ? Result(end) : WaitAtMost(pid, 0);
         if (ended->out.find("Entering main loop") != std::string::npos)
-          ADD_FAILURE() << "the runner ended on its own (" << ended->exitCode << "):\n" << ended->out << ended->err;
+          ADD_FAILURE() << "the runner ended on its own (" << ended->how << "):\n" << ended->out << ended->err;
         return false;
       }
       usleep(100 * 1000);
     }
-    kill(pid, SIGKILL);
-    *ended = Wait(pid);
-    return false;
+    return true;
   }
 
   void ExpectViewPortsRunTheirFrames(const std::vector<std::string>& env, bool inWindow);
@@ -815,29 +794,32 @@ TEST_F(StonewakeProcess, InterruptAndTerminateEndAMessageBoxThatIsUp) {
                             {"DISPLAY=" + display, "LSAN_OPTIONS=detect_leaks=0", "TMPDIR=" + tmp.string()},
                             SW_ERROR_RUNNER);
     ASSERT_NE(pid, 0);
-    // SDL shows the box in a process of the runner's own: wait for its window on the display
-    // (a hang guard only). A child of the runner alone does not say the box is up: the session
-    // bus's autolaunch forks one as the video starts.
-    bool shown = false;
-    int status = 0;
-    for (int i = 0; i < kTestHangSeconds * 10 && !shown && waitpid(pid, &status, WNOHANG) == 0; ++i) {
-      shown = Test_DisplayShowsWindowNamed(display, "Code Error");
-      if (!shown) usleep(100 * 1000);
+    // SDL shows the box in a process of the runner's own, over the game's window: wait for that
+    // box's window on the display (a hang guard only; another test's, or one a runner that
+    // outlived its test left, is not this one). A child of the runner alone does not say the box
+    // is up: the session bus's autolaunch forks one as the video starts. A runner that ends
+    // first says how, with what it wrote.
+    std::vector<unsigned long> shown;
+    Test_ProcessEnd end;
+    for (const auto deadline = Test_HangDeadline(); shown.empty() && std::chrono::steady_clock::now() < deadline;) {
+      end = Test_PollProcess(pid);
+      if (end.ended) break;
+      shown = Test_WindowsNamed(display, "Code Error", pid);
+      if (shown.empty()) usleep(100 * 1000);
     }
     const std::vector<pid_t> box = ChildrenOf(pid);
-    if (!shown || box.empty()) {
-      bool timedOut = false;
-      const ProcessResult r = WaitAtMost(pid, 0, &timedOut);
+    if (shown.empty() || box.empty()) {
+      const ProcessResult r = end.ended ? Result(end) : WaitAtMost(pid, 0);
       if (r.out.find("No display for the game window") != std::string::npos)
         GTEST_SKIP() << "no window on " << display << ": " << r.out;
-      FAIL() << "no message box came up:\n" << r.out << r.err;
+      FAIL() << "no message box came up (" << (shown.empty() ? "no window" : "no process of its own") << "; the runner "
+             << (end.ended ? "ended first: " : "was ended here: ") << r.how << "):\n" << r.out << r.err;
     }
     kill(pid, sig);
-    bool timedOut = false;
-    const ProcessResult r = WaitAtMost(pid, kTestHangSeconds, &timedOut);
-    EXPECT_FALSE(timedOut) << "the box held the game";
+    const ProcessResult r = WaitAtMost(pid);
+    EXPECT_FALSE(r.timedOut) << "the box held the game";
     if (sig != SIGKILL) {
-      EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+      EXPECT_EQ(r.exitCode, 1) << r.how << ":\n" << r.out << r.err;
       EXPECT_NE(r.out.find("The message box \"Code Error\" could not be shown"), std::string::npos) << r.out;
       EXPECT_NE(r.out.find("the check failed"), std::string::npos) << r.out;
       EXPECT_TRUE(std::filesystem::is_empty(tmp));
@@ -854,12 +836,13 @@ TEST_F(StonewakeProcess, InterruptAndTerminateEndAMessageBoxThatIsUp) {
       EXPECT_TRUE(gone) << "the box's process " << child << " outlived the game";
     }
     // And its window with it, once the display server has seen its connection close.
-    bool onScreen = true;
-    for (int i = 0; i < kTestHangSeconds * 10 && onScreen; ++i) {
-      onScreen = Test_DisplayShowsWindowNamed(display, "Code Error");
-      if (onScreen) usleep(100 * 1000);
-    }
-    EXPECT_FALSE(onScreen) << "the box stayed on the screen";
+    const auto onScreen = [&] {
+      for (unsigned long window : shown)
+        if (Test_WindowStillShows(display, window, "Code Error")) return true;
+      return false;
+    };
+    EXPECT_TRUE(Test_WaitUntil([&] { return !onScreen(); }, std::chrono::milliseconds(100)))
+        << "the box stayed on the screen";
   }
 }
 
@@ -1003,9 +986,8 @@ TEST_F(StonewakeProcess, AClosedPipeDoesNotEndTheGame) {
   if (!WaitForMainLoop(pid, &ended)) GTEST_SKIP() << "no off-screen graphics device here: " << ended.out << ended.err;
   kill(pid, SIGPIPE);
   usleep(300 * 1000);
-  int status = 0;
-  if (waitpid(pid, &status, WNOHANG) == pid) {
-    ADD_FAILURE() << "SIGPIPE ended the game (status " << status << ")";
+  if (const Test_ProcessEnd end = Test_PollProcess(pid); end.ended) {
+    ADD_FAILURE() << "SIGPIPE ended the game (" << end.how << ")";
   } else {
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitAtMost(pid).exitCode, 0);

@@ -57,22 +57,15 @@ TEST(StonewakeWordButtons, WithNoPointerOverThemTheButtonsBetweenTheRoomsHoldSti
        "STONEWAKE_MAX_FRAMES=" + std::to_string(frames), "XDG_DATA_HOME=" + (dir / "saves").string(), rooms, shots},
       out, err);
   ASSERT_NE(pid, 0);
-  int status = 0;
-  bool ended = false;
-  const auto limit = Test_HangDeadline();  // the frames are counted; this is a hang guard only
-  while (!ended && std::chrono::steady_clock::now() < limit) {
-    ended = waitpid(pid, &status, WNOHANG) == pid;
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
+  // The frames are counted; the wait is a hang guard only.
+  Test_ProcessEnd end = Test_WaitForProcess(pid, Test_HangDeadline(), std::chrono::milliseconds(50));
+  const bool ended = end.ended;
+  if (!ended) end = Test_KillProcess(pid);
   const std::string said = Test_ReadFile(out);
   if (said.find("Entering main loop") == std::string::npos && ended)
-    GTEST_SKIP() << "no off-screen graphics device here: " << said << Test_ReadFile(err);
+    GTEST_SKIP() << "no off-screen graphics device here (" << end.how << "): " << said << Test_ReadFile(err);
   ASSERT_TRUE(ended) << "the game was still running after " << kTestHangSeconds << " s";
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Test_ReadFile(err);
+  ASSERT_EQ(end.ExitCode(), 0) << end.how << ":\n" << Test_ReadFile(err);
   for (const Room& r : kRooms) {
     SCOPED_TRACE(r.name);
     EXPECT_NE(said.find(std::string("to ") + r.name), std::string::npos) << "the room was not entered";

@@ -1,8 +1,48 @@
 #include "tests/support/x_windows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <mutex>
 
 namespace {
+
+// The displays traps stand on, how many on each and the errors caught there (under g_trapped's
+// lock, which the handler takes); and the handler there was before the first trap. Installing
+// and restoring the handler take a lock of their own, never taken inside the handler.
+struct Trapped {
+  Display* display;
+  int traps;
+  unsigned long caught;
+};
+std::mutex g_trappedLock;
+std::vector<Trapped> g_trapped;
+XErrorHandler g_previous = nullptr;
+std::mutex g_installLock;
+bool g_installed = false;
+
+int OnError(Display* display, XErrorEvent* error) {
+  XErrorHandler previous;
+  {
+    std::lock_guard<std::mutex> lock(g_trappedLock);
+    for (Trapped& t : g_trapped)
+      if (t.display == display) {
+        ++t.caught;
+        return 0;
+      }
+    previous = g_previous;
+  }
+  return previous ? previous(display, error) : 0;
+}
+
+unsigned long CaughtOn(Display* display) {
+  std::lock_guard<std::mutex> lock(g_trappedLock);
+  for (const Trapped& t : g_trapped)
+    if (t.display == display) return t.caught;
+  return 0;
+}
+
 // A window's title: its _NET_WM_NAME (UTF-8, what SDL sets), else its WM_NAME.
 std::string Title(Display* x, Window w) {
   std::string title;
@@ -21,33 +61,125 @@ std::string Title(Display* x, Window w) {
   return title;
 }
 
-// The window or one of its descendants (a window manager may wrap a client in frames) named so.
-bool Named(Display* x, Window w, const std::string& name, int depth) {
-  if (Title(x, w) == name) return true;
-  if (depth == 0) return false;
-  Window root = 0, parent = 0, *children = nullptr;
+// The process a window names as its own (_NET_WM_PID); 0 when it names none.
+pid_t PidOf(Display* x, Window w) {
+  pid_t pid = 0;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) == Success &&
+      data && format == 32 && count == 1)
+    pid = pid_t(*reinterpret_cast<unsigned long*>(data));
+  if (data) XFree(data);
+  return pid;
+}
+
+// The process that put the window up: its own word, else that of the window it is a dialog of.
+pid_t OwnerOf(Display* x, Window w) {
+  if (const pid_t pid = PidOf(x, w)) return pid;
+  Window over = 0;
+  return XGetTransientForHint(x, w, &over) && over ? PidOf(x, over) : 0;
+}
+
+// The window or one of its descendants (a window manager may wrap a client in frames) named so;
+// 0 when none is.
+Window Named(Display* x, Window w, const std::string& name, int depth) {
+  if (Title(x, w) == name) return w;
+  if (depth == 0) return 0;
+  Window root = 0, parent = 0, *children = nullptr, found = 0;
   unsigned int n = 0;
-  bool found = false;
   if (XQueryTree(x, w, &root, &parent, &children, &n))
     for (unsigned int i = 0; i < n && !found; ++i) found = Named(x, children[i], name, depth - 1);
   if (children) XFree(children);
   return found;
 }
+
 }  // namespace
 
-bool Test_DisplayShowsWindowNamed(const std::string& display, const std::string& name) {
-  Display* x = XOpenDisplay(display.c_str());
-  if (!x) return false;
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned int n = 0;
-  bool found = false;
-  if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n))
-    for (unsigned int i = 0; i < n && !found; ++i) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable)
-        found = Named(x, children[i], name, 2);
+Test_XErrorTrap::Test_XErrorTrap(_XDisplay* display) : m_display(display) {
+  XSync(m_display, False);
+  std::lock_guard<std::mutex> install(g_installLock);
+  {
+    std::lock_guard<std::mutex> lock(g_trappedLock);
+    bool standing = false;
+    for (Trapped& t : g_trapped)
+      if (t.display == m_display) {
+        ++t.traps;
+        m_caughtBefore = t.caught;
+        standing = true;
+      }
+    if (!standing) {
+      g_trapped.push_back(Trapped{m_display, 1, 0});
+      m_caughtBefore = 0;
     }
-  if (children) XFree(children);
+  }
+  if (!g_installed) {
+    const XErrorHandler previous = XSetErrorHandler(OnError);
+    std::lock_guard<std::mutex> lock(g_trappedLock);
+    g_previous = previous;
+    g_installed = true;
+  }
+}
+
+Test_XErrorTrap::~Test_XErrorTrap() {
+  XSync(m_display, False);
+  std::lock_guard<std::mutex> install(g_installLock);
+  bool last = false;
+  {
+    std::lock_guard<std::mutex> lock(g_trappedLock);
+    for (size_t i = 0; i < g_trapped.size(); ++i)
+      if (g_trapped[i].display == m_display && --g_trapped[i].traps == 0) g_trapped.erase(g_trapped.begin() + long(i));
+    last = g_trapped.empty();
+  }
+  if (last && g_installed) {
+    // A handler set after ours (which calls ours for what is not its own) stays.
+    const XErrorHandler current = XSetErrorHandler(g_previous);
+    if (current != OnError) XSetErrorHandler(current);
+    else g_installed = false;
+  }
+}
+
+bool Test_XErrorTrap::Caught() {
+  XSync(m_display, False);
+  return CaughtOn(m_display) != m_caughtBefore;
+}
+
+std::vector<unsigned long> Test_WindowsNamed(const std::string& display, const std::string& name, pid_t owner) {
+  std::vector<unsigned long> found;
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return found;
+  {
+    Test_XErrorTrap trap(x);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n))
+      for (unsigned int i = 0; i < n; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(x, children[i], &a) || a.map_state != IsViewable) continue;
+        const Window w = Named(x, children[i], name, 2);
+        if (w && (owner == 0 || OwnerOf(x, w) == owner)) found.push_back(w);
+      }
+    if (children) XFree(children);
+  }
   XCloseDisplay(x);
   return found;
+}
+
+bool Test_DisplayShowsWindowNamed(const std::string& display, const std::string& name, pid_t owner) {
+  return !Test_WindowsNamed(display, name, owner).empty();
+}
+
+bool Test_WindowStillShows(const std::string& display, unsigned long window, const std::string& name) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return false;
+  bool shows = false;
+  {
+    Test_XErrorTrap trap(x);
+    XWindowAttributes a;
+    shows = XGetWindowAttributes(x, Window(window), &a) && a.map_state == IsViewable && Title(x, Window(window)) == name;
+  }
+  XCloseDisplay(x);
+  return shows;
 }

@@ -1,9 +1,50 @@
 // What is on an X display, for the tests that start the runner in a window and must wait for
 // something it shows (not for a time that a slow core may miss). Xlib stays in the source: its
 // macros (None, Status, True, ...) would clash with the names of the tests that include this.
+//
+// Other tests' windows come and go on the same display meanwhile (ctest runs several at once),
+// and so do a runner's own (a message box's, a window made again for another GL visual): a
+// window that goes between the listing of the display's windows and a read of it is passed over.
+// Xlib's default answer to that read's error (BadWindow) ends the whole test process, so every
+// read here is made under a Test_XErrorTrap, and a test that reads a display itself makes its
+// reads under one too.
 #pragma once
-#include <string>
+#include <sys/types.h>
 
-// True when a viewable top-level window titled `name` (its _NET_WM_NAME, else its WM_NAME) is on
-// the display; false when there is none, or the display cannot be opened.
-bool Test_DisplayShowsWindowNamed(const std::string& display, const std::string& name);
+#include <string>
+#include <vector>
+
+struct _XDisplay;  // Xlib's Display
+
+// While one lives, an X error of a request made on `display` (on this thread or another) is
+// noted and passed over, where Xlib's default handler would end the process; an error of another
+// display goes to the handler there was before. It flushes the display's earlier requests as it
+// starts (their errors are not its own) and its own as it ends, so that their errors come back
+// while it stands. Traps may nest and stand on several displays at once.
+class Test_XErrorTrap {
+ public:
+  explicit Test_XErrorTrap(_XDisplay* display);
+  ~Test_XErrorTrap();
+  Test_XErrorTrap(const Test_XErrorTrap&) = delete;
+  Test_XErrorTrap& operator=(const Test_XErrorTrap&) = delete;
+  // Whether a request on the display has failed since the trap began (the requests made so far
+  // are flushed first).
+  bool Caught();
+
+ private:
+  _XDisplay* m_display;
+  unsigned long m_caughtBefore;
+};
+
+// The viewable top-level windows on the display titled `name` (their _NET_WM_NAME, else their
+// WM_NAME; a window manager's frame is looked through), as window ids; with `owner`, only those
+// that process put up: its own windows (their _NET_WM_PID) and the dialogs it shows over one of
+// them (their WM_TRANSIENT_FOR window's _NET_WM_PID), such as SDL's message box, which a process
+// of the runner's own shows over the game's window. Empty when there is none, or the display
+// cannot be opened.
+std::vector<unsigned long> Test_WindowsNamed(const std::string& display, const std::string& name, pid_t owner = 0);
+// Whether such a window is on the display.
+bool Test_DisplayShowsWindowNamed(const std::string& display, const std::string& name, pid_t owner = 0);
+// Whether that window (an id Test_WindowsNamed gave) is still on the display, viewable and titled
+// `name`: false once it has gone.
+bool Test_WindowStillShows(const std::string& display, unsigned long window, const std::string& name);

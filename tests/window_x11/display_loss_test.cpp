@@ -57,10 +57,12 @@ std::string WriteFailingGame(const std::filesystem::path& dir) {
   return path;
 }
 
-// A viewable top-level window on the display other than `except` (a message box's), or 0.
+// A viewable top-level window on the display other than `except` (a message box's), or 0; one
+// that goes meanwhile is passed over.
 ::Window AnotherViewableWindow(Display* x, ::Window except) {
   ::Window root = 0, parent = 0, *children = nullptr, found = 0;
   unsigned int n = 0;
+  Test_XErrorTrap trap(x);
   if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n)) return 0;
   for (unsigned int i = 0; i < n && !found; ++i) {
     XWindowAttributes a;
@@ -138,11 +140,9 @@ void ExpectTheGameEndsAtOnce(Stage stage, Loss loss) {
       if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (!ready) {
-      for (pid_t child : Test_ChildrenOf(pid)) kill(child, SIGKILL);
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
+      const Test_ProcessEnd end = Test_KillProcess(pid);
       XCloseDisplay(x);
-      FAIL() << "the runner did not get there:\n" << ReadWholeFile(out) << ReadWholeFile(err);
+      FAIL() << "the runner did not get there (" << end.how << "):\n" << ReadWholeFile(out) << ReadWholeFile(err);
     }
     EXPECT_FALSE(std::filesystem::is_empty(dir / "tmp")) << "the runner made no temporary folder";
 
@@ -156,24 +156,15 @@ void ExpectTheGameEndsAtOnce(Stage stage, Loss loss) {
     }
     if (stopped) kill(pid, SIGCONT);
     const auto lost = std::chrono::steady_clock::now();
-    int status = 0;
-    bool ended = false;
     // It ends at once; the bound is a hang guard only (the time it took is in the message).
-    while (!ended && std::chrono::steady_clock::now() - lost < std::chrono::seconds(kTestHangSeconds)) {
-      ended = waitpid(pid, &status, WNOHANG) == pid;
-      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    Test_ProcessEnd end =
+        Test_WaitForProcess(pid, lost + std::chrono::seconds(kTestHangSeconds), std::chrono::milliseconds(2));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - lost).count();
-    if (!ended) {
-      for (pid_t child : Test_ChildrenOf(pid)) kill(child, SIGKILL);
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    }
+    const bool ended = end.ended;
+    if (!ended) end = Test_KillProcess(pid);
     const std::string printed = ReadWholeFile(err);
     EXPECT_TRUE(ended) << "the game went on " << seconds << " s after its display went:\n" << printed;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == plat::window::kDisplayLostExitStatus)
-        << "status " << (WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) << ":\n"
-        << printed;
+    EXPECT_EQ(end.ExitCode(), plat::window::kDisplayLostExitStatus) << end.how << ":\n" << printed;
     EXPECT_EQ(Count(printed, "The display \"" + server.display() + "\" went away"), 1u) << printed;
     EXPECT_EQ(printed.find("XIO"), std::string::npos) << "Xlib's own end:\n" << printed;
     EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp")) << "the temporary folder was left behind";

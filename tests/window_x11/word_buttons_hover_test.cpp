@@ -172,7 +172,7 @@ class WordButtonsHoverTest : public ::testing::Test {
     ASSERT_TRUE(Ended(&status)) << "the runner was still running " << kTestHangSeconds << " s after its last scene";
     XCloseDisplay(x);
     x = nullptr;
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadWholeFile(err);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Test_HowItEnded(status) << ":\n" << ReadWholeFile(err);
     for (size_t n = 0; n < scenes.size(); ++n) Check(scenes[n], stops[n], starts[n] + scenes[n].Length());
   }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/support/test_waits.h"
+#include "tests/support/x_windows.h"
 
 // X last: its macros (None, KeyPress, ...) would clash with the names of what includes this.
 #include <X11/Xatom.h>
@@ -68,11 +69,13 @@ class Xvfb {
 };
 
 // The top-level window of process `pid` on the display: the one whose _NET_WM_PID is its; 0 when
-// it has none (yet).
+// it has none (yet). A window that goes meanwhile (the runner makes its window again for another
+// GL visual, a message box closes) is passed over.
 inline ::Window WindowOfProcess(Display* x, pid_t pid) {
   const Atom pidAtom = XInternAtom(x, "_NET_WM_PID", True);
   ::Window root = 0, parent = 0, *children = nullptr, found = 0;
   unsigned int n = 0;
+  Test_XErrorTrap trap(x);
   if (pidAtom == 0 || !XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n)) return 0;
   for (unsigned int i = 0; i < n && !found; ++i) {
     Atom type = 0;

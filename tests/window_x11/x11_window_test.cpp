@@ -195,6 +195,7 @@ TEST_F(X11WindowTest, TheGameWindowTakesTheKeyboardBackWhenAMessageBoxCloses) {
       while (!box && std::chrono::steady_clock::now() < deadline) {
         ::Window root = 0, parent = 0, *children = nullptr;
         unsigned int n = 0;
+        Test_XErrorTrap trap(y);  // a window that goes between the listing and its read
         if (XQueryTree(y, DefaultRootWindow(y), &root, &parent, &children, &n))
           for (unsigned int c = 0; c < n && !box; ++c) {
             XWindowAttributes wa;
@@ -385,25 +386,19 @@ TEST(X11Runner, AWindowDestroyedFromOutsideEndsTheGameLikeAClose) {
       }
       if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (!window) kill(pid, SIGKILL);
-    ASSERT_NE(window, 0u) << "the runner's window did not come:\n" << readAll(out) << readAll(err);
+    if (!window) {
+      const Test_ProcessEnd end = Test_KillProcess(pid);
+      FAIL() << "the runner's window did not come (" << end.how << "):\n" << readAll(out) << readAll(err);
+    }
     XDestroyWindow(x, window);
     XSync(x, False);
     if (!looping) kill(pid, SIGCONT);
-    int status = 0;
-    bool ended = false;
-    const auto ends = Test_HangDeadline();
-    while (!ended && std::chrono::steady_clock::now() < ends) {
-      ended = waitpid(pid, &status, WNOHANG) == pid;
-      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (!ended) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    }
+    Test_ProcessEnd end = Test_WaitForProcess(pid, Test_HangDeadline(), std::chrono::milliseconds(50));
+    const bool ended = end.ended;
+    if (!ended) end = Test_KillProcess(pid);
     XCloseDisplay(x);
     EXPECT_TRUE(ended) << "the runner went on without its window:\n" << readAll(out);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ":\n" << readAll(err);
+    EXPECT_EQ(end.ExitCode(), 0) << end.how << ":\n" << readAll(err);
     EXPECT_EQ(readAll(err).find("X Error"), std::string::npos) << readAll(err);
     EXPECT_NE(readAll(out).find("###game_end###254"), std::string::npos) << "not ended as a close";
     EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp")) << "the temporary folder was left behind";
