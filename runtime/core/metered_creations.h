@@ -61,9 +61,8 @@ enum MeteredKind : int32_t {
   METERED_PHYSICS_BOUND_FIXTURE = 0x70000003,  // a fixture bound to a body, by its id in the body
   METERED_PHYSICS_BODY = 0x70000004,           // an instance's body, by the instance's id
   METERED_PHYSICS_JOINT = 0x70000005,
-  METERED_PHYSICS_PARTICLE = 0x70000006,
-  METERED_PHYSICS_PARTICLE_GROUP = 0x70000007,
-  METERED_SOCKET = 0x70000008,  // a socket table slot: a socket, a server or a server's client
+  METERED_PHYSICS_PARTICLE_GROUP = 0x70000006,
+  METERED_SOCKET = 0x70000007,  // a socket table slot: a socket, a server or a server's client
 };
 
 // What the census is told: every value, object and index held (HeldVisitor), and whether a

@@ -1,12 +1,12 @@
 #include "runtime/physics/physics_fixture.h"
 
-#include <climits>
 #include <cmath>
 #include <unordered_map>
 
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/metered_creations.h"
+#include "runtime/physics/physics_takeback.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ struct FixtureTable {
   std::unordered_map<int32_t, CPhysicsFixture*> byId;
   int32_t lastId = 0;
   // Metered code's ids count down from the top (see PhysicsFixture_Create).
-  int32_t meteredNextId = INT32_MAX;
+  int32_t meteredNextId = kMeteredFixtureIdTop;
   FixtureTable() { byId.reserve(1024); }
   ~FixtureTable() {
     for (auto& e : byId) delete e.second;

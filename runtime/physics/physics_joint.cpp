@@ -2,13 +2,13 @@
 #include "runtime/physics/physics_joint.h"
 
 #include <cfloat>
-#include <climits>
 #include <map>
 
 #include "runtime/core/error_report.h"
 #include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/value.h"
+#include "runtime/physics/physics_takeback.h"
 #include "runtime/physics/physics_world.h"
 
 namespace {
@@ -18,7 +18,7 @@ struct JointRegistry {
   std::map<int32_t, CPhysicsJoint*> byId;
   int32_t lastId = 0;
   // Metered code's ids count down from the top, as the fixture definitions' do.
-  int32_t meteredNextId = INT32_MAX;
+  int32_t meteredNextId = kMeteredJointIdTop;
   ~JointRegistry() {
     for (auto& e : byId) delete e.second;
   }

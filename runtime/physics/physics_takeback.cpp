@@ -65,7 +65,7 @@ void PhysicsTakeBack_NoteParticle(const CPhysicsWorld* world, int32_t index) {
       [](int64_t what) {
         if (CPhysicsWorld* w = CPhysicsWorld::FindBySerial(SerialOf(what))) w->DeleteParticle(IndexOf(what));
       },
-      Pack(world->serial, index), MeteredName::Number(METERED_PHYSICS_PARTICLE, index));
+      Pack(world->serial, index));
 }
 
 void PhysicsTakeBack_NoteParticleGroup(const CPhysicsWorld* world, int32_t slot) {

@@ -6,11 +6,14 @@
 // (runtime/world/physics/physics_builtins.cpp).
 //
 // How each is named, and what it names in turn:
-// - a definition, a joint, a bound fixture, a particle and a group are given out as plain
-//   numbers (a definition's and a joint's id, the fixture's id in its body, the particle's index,
-//   the group's slot): a number the game holds equal to it keeps it. A kept bound fixture names
-//   its body; a kept joint names its two bodies and their instances (and a gear joint its two
-//   joints).
+// - a definition, a joint, a bound fixture and a group are given out as plain numbers (a
+//   definition's and a joint's id, the fixture's id in its body, the group's slot): a number the
+//   game holds equal to it keeps it. A kept bound fixture names its body; a kept joint names its
+//   two bodies and their instances (and a gear joint its two joints).
+// - a particle has no name: its index is its place in the buffers, which every step closes up,
+//   and the builtins take any index (one past the particles names nothing). Taken back, it is
+//   deleted as physics_particle_delete deletes one, and an index the game holds reads as it
+//   would after any deletion.
 // - a body is named by its instance's id, as a number or a kept joint or fixture names it; taken
 //   back, the instance has no body again, as before the run. Nothing else of the game's is
 //   touched: a fixture bound to a body the game had goes alone, and the body keeps the rest.
@@ -22,12 +25,19 @@
 // Ids: small numbers are everywhere in what a game holds (counts, states, sizes, indices), so an
 // id from the bottom of the range would be kept for a number the game happens to hold. What
 // metered code makes therefore takes its id from the top of the range down: definitions and
-// joints from their own counters, a bound fixture from its body's. The take-back runs newest
+// joints from their own counters, a bound fixture from its body's, each kind from a top of its
+// own (a number a run stored names every kind's creation of that index). The take-back runs newest
 // first, and the newest ones taken back give their ids to the counter again (nothing the game
-// holds names them); the game's own ids count up from the bottom, as they did. A particle's index
-// and a group's slot are places in their tables and come as they are. Main thread only.
+// holds names them); the game's own ids count up from the bottom, as they did. A group's slot is
+// its place in the group table and comes as it is. Main thread only.
 #pragma once
+#include <climits>
 #include <cstdint>
+
+// Where metered code's ids start, counting down.
+constexpr int32_t kMeteredFixtureIdTop = INT32_MAX;
+constexpr int32_t kMeteredJointIdTop = INT32_MAX - (1 << 28);
+constexpr int32_t kMeteredBoundFixtureIdTop = INT32_MAX - (1 << 29);
 
 class CPhysicsObject;
 class CPhysicsWorld;

@@ -16,13 +16,13 @@
 #pragma once
 #include <box2d/box2d.h>
 
-#include <climits>
 #include <cstdint>
 #include <unordered_map>
 
 #include "runtime/core/memory/memory.h"
 #include "runtime/physics/physics_contacts.h"
 #include "runtime/physics/physics_debug_draw.h"
+#include "runtime/physics/physics_takeback.h"
 #include "runtime/physics/particle_system.h"
 
 class CInstance;
@@ -115,7 +115,7 @@ class CPhysicsObject : public PhysicsListed<CPhysicsObject> {
   float previousX = 0, previousY = 0;  // metres, before the last step
   int32_t category = -1;
   int32_t nextFixtureId = 0;
-  int32_t nextMeteredFixtureId = INT32_MAX;
+  int32_t nextMeteredFixtureId = kMeteredBoundFixtureIdTop;
   std::unordered_map<int32_t, b2Fixture*> fixtures;
 };
 
