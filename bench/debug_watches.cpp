@@ -14,6 +14,16 @@
 //
 //   bench_debug_watches --benchmark_counters_tabular=true
 //
+// Then, on a second runner that plays the arena (rm_survival), watches that make entries in one of
+// the runtime's tables and then fail (an array past the watch's memory bound), asked again as
+// each reply comes for SW_BENCH_FAIL_SECONDS (30 by default): 20,000 physics fixtures, a layer, a
+// sprite element on a new layer, a 256 x 256 tile map on a new layer, 200 sockets, a server on
+// one port. For each: what the process grew by once the watches are over (its resident set after
+// less before: the take-back leaves only what the kept account allows), the table's count before
+// and after as a watch reads it (the layers the room holds, the next fixture or socket number, and
+// the number a server of the game's gets on the port, -1 when it is taken), and the frame rate against the same runner's rate
+// with the debugger asking nothing, just before.
+//
 // Pin the runner to an idle core for figures a frame's cost can be read from: the program starts
 // it on the core given by SW_BENCH_RUNNER_CORE (none: wherever the system puts it). It draws off
 // screen, or in a window on the X display named by SW_BENCH_DISPLAY.
@@ -42,15 +52,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The runner, started once for every case.
+// The runner, started once for every case (and once more in the arena, for the failing watches).
 struct Runner {
   pid_t pid = 0;
   std::filesystem::path dir;
   std::unique_ptr<DebugConnection> debugger;
   bool ok = false;
 
-  bool Start() {
-    dir = std::filesystem::temp_directory_path() / ("sw_bench_debug_watches_" + std::to_string(getpid()));
+  bool Start(const std::vector<std::string>& environment = {}) {
+    dir = std::filesystem::temp_directory_path() /
+          ("sw_bench_debug_watches_" + std::to_string(getpid()) + (environment.empty() ? "" : "_arena"));
     std::filesystem::create_directories(dir);
     const int port = Loopback_FreePort();
     std::vector<std::string> args = {SW_STONEWAKE, "-noaudio", "-debugserver", std::to_string(port), "-game",
@@ -58,10 +69,10 @@ struct Runner {
     if (const char* core = getenv("SW_BENCH_RUNNER_CORE")) args.insert(args.begin(), {"taskset", "-c", core});
     if (args[0] == "taskset") args[0] = "/usr/bin/taskset";
     const char* display = getenv("SW_BENCH_DISPLAY");
-    pid = Test_SpawnProcess(args,
-                            {std::string("DISPLAY=") + (display ? display : ""), "WAYLAND_DISPLAY=",
-                             "STONEWAKE_FRAME_LOG=" + (dir / "frames.txt").string(), "STONEWAKE_MAX_FRAMES=1000000"},
-                            (dir / "out.txt").string(), (dir / "err.txt").string());
+    std::vector<std::string> env = {std::string("DISPLAY=") + (display ? display : ""), "WAYLAND_DISPLAY=",
+                                    "STONEWAKE_FRAME_LOG=" + (dir / "frames.txt").string(), "STONEWAKE_MAX_FRAMES=1000000"};
+    env.insert(env.end(), environment.begin(), environment.end());
+    pid = Test_SpawnProcess(args, env, (dir / "out.txt").string(), (dir / "err.txt").string());
     std::string token;
     for (int i = 0; i < 600 && pid; ++i) {
       const std::string out = Test_ReadFile(dir / "out.txt");
@@ -110,6 +121,12 @@ struct Runner {
 Runner& TheRunner() {
   static Runner r;
   static bool started = r.Start();
+  (void)started;
+  return r;
+}
+Runner& TheArenaRunner() {
+  static Runner r;
+  static bool started = r.Start({"STONEWAKE_ROOM=15:rm_survival"});
   (void)started;
   return r;
 }
@@ -225,6 +242,96 @@ void BM_NewNamesFor60s(benchmark::State& state) {
   AskRepeatedly(state, DebugFuzz_Packet(10, DebugClient_Watches({names})), 60);
 }
 
+// Watches that make entries in a table and then fail, asked again as each reply comes.
+const std::string kRefused = "push.d 100000000\nconv.d.v\ncall.i array_create 1\nret.v";
+std::string Number(double v) { return "push.d " + std::to_string(v) + "\nconv.d.v\n"; }
+// `body` run `times` times (the count kept on the stack).
+std::string Repeat(int times, const std::string& body) {
+  return Number(0) + "again:\n" + body + Number(1) + "add.v.v\ndup.v 0\n" + Number(times) +
+         "set.v.v lt\nbt again\npopz.v\n";
+}
+const std::string kNewLayer = Number(0) + "call.i layer_create 1\n";
+struct FailingKind {
+  const char* name;
+  std::string make;   // what the failing watch makes, before it fails
+  std::string count;  // a watch that reads the table's count (or the next number it gives)
+} const kFailingKinds[] = {
+    {"fixtures_20000", Repeat(20000, "call.i physics_fixture_create 0\npopz.v\n"),
+     "call.i physics_fixture_create 0\ndup.v 0\ncall.i physics_fixture_delete 1\npopz.v\nret.v"},
+    {"layer", kNewLayer + "popz.v\n", "call.i layer_get_all 0\ncall.i array_length 1\nret.v"},
+    {"sprite_element_on_a_new_layer", Number(0) + Number(0) + Number(0) + kNewLayer + "call.i layer_sprite_create 4\npopz.v\n",
+     "call.i layer_get_all 0\ncall.i array_length 1\nret.v"},
+    {"tilemap_256x256_on_a_new_layer",
+     Number(256) + Number(256) + Number(0) + Number(0) + Number(0) + kNewLayer + "call.i layer_tilemap_create 6\npopz.v\n",
+     "call.i layer_get_all 0\ncall.i array_length 1\nret.v"},
+    {"sockets_200", Repeat(200, Number(0) + "call.i network_create_socket 1\npopz.v\n"),
+     Number(0) + "call.i network_create_socket 1\ndup.v 0\ncall.i network_destroy 1\npopz.v\nret.v"},
+    {"server", "", ""},  // on a port of its own (below)
+};
+// A server on the port, made and destroyed by a watch that succeeds: its number, -1 when the port
+// was taken.
+std::string ServerOn(int port) {
+  return Number(4) + Number(port) + Number(0) + "call.i network_create_server 3\ndup.v 0\ncall.i network_destroy 1\npopz.v\nret.v";
+}
+
+void BM_FailingWatches(benchmark::State& state, const FailingKind* kind) {
+  Runner& r = TheArenaRunner();
+  if (!r.ok) {
+    state.SkipWithError("the runner did not start with its debugger server");
+    return;
+  }
+  const char* configured = getenv("SW_BENCH_FAIL_SECONDS");
+  const double seconds = configured ? atof(configured) : 30.0;
+  const int port = Loopback_FreePort();
+  const std::string make = kind->make.empty()
+                               ? Number(4) + Number(port) + Number(0) + "call.i network_create_server 3\npopz.v\n"
+                               : kind->make;
+  const std::vector<uint8_t> failing = DebugFuzz_Packet(10, DebugClient_Watches({make + kRefused}));
+  auto count = [&]() -> double {
+    std::vector<std::string> answers;
+    AskOnce(*r.debugger, DebugFuzz_Packet(10, DebugClient_Watches({kind->count.empty() ? ServerOn(port) : kind->count})),
+            &answers);
+    // (-1: the watch that reads was not answered with a number, "Unable to evaluate" or none.)
+    char* end = nullptr;
+    const double n = answers.size() == 1 ? strtod(answers[0].c_str(), &end) : 0;
+    return answers.size() == 1 && end != answers[0].c_str() && *end == 0 ? n : -1;
+  };
+  // The frame rate with nothing asked, for two seconds, then the watches.
+  auto fpsSince = [&](size_t from) {
+    std::vector<double> frames = r.Frames();
+    double total = 0;
+    for (size_t i = from; i < frames.size(); ++i) total += frames[i];
+    return total > 0 ? double(frames.size() - std::min(from, frames.size())) * 1000.0 / total : 0;
+  };
+  for (auto _ : state) {
+    const size_t idleFrom = r.Frames().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const double idleFps = fpsSince(idleFrom);
+    const double countBefore = count();
+    const double rssBefore = r.StatusKb("VmRSS");
+    const size_t framesFrom = r.Frames().size();
+    int replies = 0, refused = 0;
+    const Clock::time_point start = Clock::now();
+    while (DebugClient_SecondsSince(start) < seconds) {
+      std::vector<std::string> answers;
+      AskOnce(*r.debugger, failing, &answers);
+      ++replies;
+      refused += answers == std::vector<std::string>{"Unable to evaluate"};
+    }
+    state.SetIterationTime(DebugClient_SecondsSince(start));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the log's last frames
+    const double fps = fpsSince(framesFrom);
+    state.counters["watches"] = replies;
+    state.counters["refused"] = refused;
+    state.counters["grew_MB"] = (r.StatusKb("VmRSS") - rssBefore) / 1024.0;
+    state.counters["count_before"] = countBefore;
+    state.counters["count_after"] = count();
+    state.counters["idle_fps"] = idleFps;
+    state.counters["fps"] = fps;
+    state.counters["fps_ratio"] = idleFps > 0 ? fps / idleFps : 0;
+  }
+}
+
 int Register() {
   benchmark::RegisterBenchmark("BM_NoWatch", BM_NoWatch)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
   for (const OneCall& c : kOneCalls)
@@ -245,6 +352,11 @@ int Register() {
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_NoWatchAfter", BM_NoWatch)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+  for (const FailingKind& k : kFailingKinds)
+    benchmark::RegisterBenchmark((std::string("BM_FailingWatches/") + k.name).c_str(), BM_FailingWatches, &k)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
   return 0;
 }
 const int g_registered = Register();

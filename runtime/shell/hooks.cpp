@@ -111,6 +111,7 @@ void Startup_InstallHooks() {
   core.reportTables = [](MeteredTables& tables) {
     DS_ReportTables(tables);
     Buffer_ReportTables(tables);
+    Instance_ReportTables(tables);
     Physics_ReportTables(tables);
     Network_ReportTables(tables);
   };

@@ -29,6 +29,7 @@
 #include "runtime/code/code_unit.h"
 #include "runtime/code/methods.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/core_hooks.h"
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/bucket.h"
@@ -81,6 +82,36 @@ struct Occupancy {
       if (Buffer_Get(i)) o.slots.emplace_back(REFTYPE_BUFFER, i);
     for (const int32_t id : game.AllInstances()) o.slots.emplace_back(REFTYPE_INSTANCE, id);
     return o;
+  }
+};
+
+// How many live entries each table a builtin can add to holds, as the areas count them: a failed
+// run's take-back leaves every table as it was (what the game named and kept gone too, once the
+// sweep has let it go), so a count that grew over a run is a table whose builtins note nothing
+// for the take-back. (The check is the tables' own count: no list of builtins or kinds to keep.)
+struct TableCounts {
+  std::vector<std::pair<std::string, size_t>> counts;  // in the areas' order
+  static TableCounts Now() {
+    struct Collect final : MeteredTables {
+      TableCounts* into;
+      explicit Collect(TableCounts* t) : into(t) {}
+      void Table(const char* name, size_t live) override { into->counts.emplace_back(name, live); }
+    };
+    TableCounts t;
+    Collect collect(&t);
+    if (Core_Hooks().reportTables) Core_Hooks().reportTables(collect);
+    return t;
+  }
+  // Each table that holds more entries than before, as text.
+  std::vector<std::string> GrownSince(const TableCounts& before) const {
+    std::vector<std::string> grown;
+    for (const auto& [name, live] : counts) {
+      const auto was = std::find_if(before.counts.begin(), before.counts.end(), [&](const auto& c) { return c.first == name; });
+      if (was == before.counts.end() || live > was->second)
+        grown.push_back("the " + name + " table holds " + std::to_string(live) + " entries, " +
+                        (was == before.counts.end() ? std::string("none reported") : std::to_string(was->second)) + " before");
+    }
+    return grown;
   }
 };
 
@@ -428,6 +459,7 @@ class RefusalSweep : public testing::Test {
       if (progress) *progress = int(k);
       if (!made) MakeValues();
       made = false;
+      const TableCounts counts = TableCounts::Now();
       MemoryManager_SetMeterFault(k);
       VMDebugBounds bounds;
       bounds.transfers = 1000000;
@@ -456,6 +488,8 @@ class RefusalSweep : public testing::Test {
       if (requests < k) {
         // (What the game names of what it made stays, a number it holds among them: it goes.)
         if (Metered_LastTakeBack().kept > 0) Metered_UndoLastKept();
+        for (const std::string& f : TableCounts::Now().GrownSince(counts))
+          sweep.faults.push_back(what + " with nothing refused: " + f);
         return requests;
       }
       auto fault = [&](const std::string& f) { sweep.faults.push_back(what + " at request " + std::to_string(k) + ": " + f); };
@@ -478,6 +512,7 @@ class RefusalSweep : public testing::Test {
         // the next run's creations, which take the same slots, and keep them.
         BetweenFrames();
       }
+      for (const std::string& f : TableCounts::Now().GrownSince(counts)) fault(f);
       if (sweep.faults.size() > 4) return std::nullopt;
       return requests;
     };

@@ -7,6 +7,7 @@
 
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/rooms/running_room.h"
@@ -120,6 +121,13 @@ CInstance* CInstance_FindById(int32_t id) {
   for (IdNode* n = g_idBuckets[id & (kIdBuckets - 1)]; n; n = n->next)
     if (n->id == id) return n->inst;
   return nullptr;
+}
+
+void Instance_ReportTables(MeteredTables& tables) {
+  size_t live = 0;
+  for (const IdNode* head : g_idBuckets)
+    for (const IdNode* n = head; n; n = n->next) live += !(n->inst->instanceFlags & INSTANCE_FLAG_DESTROYED);
+  tables.Table("instances", live);
 }
 
 bool Instance_IsOfObject(const CInstance* inst, int32_t k) {

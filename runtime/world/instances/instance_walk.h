@@ -55,6 +55,9 @@ void Instance_IdTableAdd(CInstance* inst);
 void Instance_IdTableRemove(CInstance* inst);
 void Instance_IdTableClear();
 CInstance* CInstance_FindById(int32_t id);
+// How many instances the id table holds that are not destroyed (runtime/core/metered_creations.h).
+class MeteredTables;
+void Instance_ReportTables(MeteredTables& tables);
 
 // True when the instance's object or one of its ancestors has index k.
 bool Instance_IsOfObject(const CInstance* inst, int32_t k);
