@@ -6,6 +6,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/metered_creations.h"
+#include "runtime/core/mutex.h"
 #include "runtime/files/digest.h"
 #include "runtime/net/sockets/network_settings.h"
 #include "runtime/net/sockets/packet_framing.h"
@@ -108,6 +109,7 @@ int64_t Rely_Send(int32_t socketIndex, const char* address, int32_t port, const 
   // (Undone newest first, each is found at once from the back of the list.)
   Metered_NoteCreated(
       [](int64_t what) {
+        MutexLock lock(Socket_Mutex());
         for (auto it = g_resends.end(); it != g_resends.begin();)
           if ((--it)->id == uint32_t(what)) return void(g_resends.erase(it));
       },
