@@ -182,7 +182,9 @@ TEST_F(PhysicsAndSocketsTakenBack, WhatAFailedRunMadeInTheSocketTableGoesWithIts
                                             double(peer), "push.v global.pst_bytes\n", 16}) +
                   "popz.v\npush.d 1\nconv.d.v\nret.v"));
   EXPECT_EQ(Tables()["network_reliable_resends"], before.at("network_reliable_resends") + 1);
-  FreeSocket(int32_t(m_game.Global("pst_udp").v.val));
+  // (What the game made goes, for the tests that follow: the socket table outlives a boot.)
+  EXPECT_TRUE(Run(Call("network_destroy", {"push.v global.pst_udp\n"}) + "popz.v\n" +
+                  Call("buffer_delete", {"push.v global.pst_bytes\n"}) + "popz.v\npush.d 1\nconv.d.v\nret.v"));
 }
 
 // Metered code takes slots from the top and stops short of the last ones: once it has taken all it
