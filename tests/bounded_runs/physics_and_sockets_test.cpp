@@ -2,7 +2,8 @@
 // run as a watch makes a room's world, fixture definitions, bodies for the game's instances, a
 // joint, particles, a group, an instance of its own, sockets, a server and a reliable send, and
 // then asks for more memory than its bound. What the game does not name goes, and every table
-// holds what it held before (the game's instances have no body again, the server's port is free);
+// holds what it held before (the game's instances have no body again, the server's port is free,
+// no event names a socket of the run's);
 // a joint stored in a global stays, with the bodies it joins. Metered code leaves the socket
 // table's last slots to the game.
 #include <gtest/gtest.h>
@@ -19,6 +20,11 @@
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/metered_creations.h"
+#include "runtime/ds/ds.h"
+#include "runtime/ds/ds_map.h"
+#include "runtime/net/http_requests.h"
+#include "runtime/net/sockets/network_poll.h"
+#include "runtime/net/sockets/network_settings.h"
 #include "runtime/net/sockets/socket_table.h"
 #include "runtime/physics/physics_joint.h"
 #include "runtime/physics/physics_world.h"
@@ -151,6 +157,7 @@ TEST_F(PhysicsAndSocketsTakenBack, WhatAFailedRunMadeInThePhysicsTablesGoesUnles
   ExpectTheGameNamesNothingTakenBack();
   EXPECT_TRUE(m_game.Step(10));
   EXPECT_NE(PhysicsJoint_Find(kept), nullptr);
+  m_game.SetGlobal("pst_joint", GameValue());
 }
 
 TEST_F(PhysicsAndSocketsTakenBack, WhatAFailedRunMadeInTheSocketTableGoesWithItsPortsAndResends) {
@@ -182,9 +189,51 @@ TEST_F(PhysicsAndSocketsTakenBack, WhatAFailedRunMadeInTheSocketTableGoesWithIts
                                             double(peer), "push.v global.pst_bytes\n", 16}) +
                   "popz.v\npush.d 1\nconv.d.v\nret.v"));
   EXPECT_EQ(Tables()["network_reliable_resends"], before.at("network_reliable_resends") + 1);
-  // (What the game made goes, for the tests that follow: the socket table outlives a boot.)
+  // (What the game made goes, and its numbers with it, for the tests that follow: the socket
+  // table and the globals outlive a boot.)
   EXPECT_TRUE(Run(Call("network_destroy", {"push.v global.pst_udp\n"}) + "popz.v\n" +
                   Call("buffer_delete", {"push.v global.pst_bytes\n"}) + "popz.v\npush.d 1\nconv.d.v\nret.v"));
+  m_game.SetGlobal("pst_udp", GameValue());
+  m_game.SetGlobal("pst_bytes", GameValue());
+}
+
+// A datagram that comes to the port of a socket a failed run made is read by no one: the socket
+// went with the run, and the network poll posts no event naming it. Kept in a global, the socket
+// stays and the poll posts the datagram's event, naming it.
+TEST_F(PhysicsAndSocketsTakenBack, NoEventNamesASocketAFailedRunMade) {
+  for (const char* where : {"local", "global"}) {
+    SCOPED_TRACE(where);
+    const int port = Loopback_FreePort(SOCK_DGRAM);
+    const int32_t since = Http_NextRequestId();  // (the events posted before are not this run's)
+    EXPECT_FALSE(Run(Call("network_create_socket_ext", {1, port}) + "pop.v.v " + where + ".pst_socket\n" + kRefused));
+    EXPECT_EQ(Metered_LastTakeBack().kept, std::string(where) == "local" ? 0u : 1u);
+    const int peer = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(uint16_t(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(sendto(peer, "datagram", 8, 0, reinterpret_cast<sockaddr*>(&to), sizeof to), 8);
+    close(peer);
+    Network_Poll();  // (a datagram on loopback is there once its send returns)
+    std::vector<int32_t> named;
+    for (const HttpRequest* r = Http_FirstRequest(); r; r = r->next) {
+      int32_t map = -1, subtype = 0;
+      if (r->id < since || !AsyncEvent_Peek(r, &map, &subtype) || subtype != kAsyncNetworkingEvent) continue;
+      DsLockScope ds;
+      if (CDS_Map* m = DSMap_Get(map))
+        m->ForEach([&](const DSMapEntry* e) {
+          if (RValue::GetString(e->key) == std::string("id")) named.push_back(int32_t(e->value.val));
+        });
+    }
+    if (std::string(where) == "local") {
+      EXPECT_EQ(named, std::vector<int32_t>{});
+    } else {
+      EXPECT_EQ(named, std::vector<int32_t>{int32_t(m_game.Global("pst_socket").v.val)});
+      EXPECT_TRUE(m_game.Step(1));  // (the event is delivered, and its buffer goes)
+      EXPECT_TRUE(Run(Call("network_destroy", {"push.v global.pst_socket\n"}) + "popz.v\npush.d 1\nconv.d.v\nret.v"));
+      m_game.SetGlobal("pst_socket", GameValue());
+    }
+  }
 }
 
 // Metered code takes slots from the top and stops short of the last ones: once it has taken all it
