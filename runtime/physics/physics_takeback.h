@@ -18,9 +18,10 @@
 //   back, the instance has no body again, as before the run. Nothing else of the game's is
 //   touched: a fixture bound to a body the game had goes alone, and the body keeps the rest.
 // - what a run adds to an instance the run made itself (its body, its fixtures) is not noted:
-//   it goes with the instance, or stays with it.
+//   it goes with the instance, or stays with it; nor is the body a reset makes when the run
+//   changes an instance's object, which stands for the body the reset released.
 // - a category slot and a world have no name: each goes unless something that stays holds it
-//   (a body of the category, a body, joint or particle in the world).
+//   (a body of the category; a body, joint, particle or group in the world).
 //
 // Ids: small numbers are everywhere in what a game holds (counts, states, sizes, indices), so an
 // id from the bottom of the range would be kept for a number the game happens to hold. What
