@@ -298,3 +298,11 @@ void Metered_NoteBorn(int32_t tableSlot) {
   b.bits[word] |= uint64_t(1) << (tableSlot & 63);
   b.any = true;
 }
+
+bool Metered_BornInRun(int32_t tableSlot) {
+  const Births& b = Born();
+  if (b.lost) return true;
+  if (tableSlot < 0) return false;
+  const size_t word = size_t(tableSlot) >> 6;
+  return word < b.bits.size() && ((b.bits[word] >> (tableSlot & 63)) & 1u) != 0;
+}

@@ -57,6 +57,12 @@ struct MeteredName {
 // one): the tags their creations are noted with, for MadeByRun.
 enum MeteredKind : int32_t {
   METERED_CAMERA = 0x70000001,
+  METERED_PHYSICS_FIXTURE = 0x70000002,        // a fixture definition, by its id
+  METERED_PHYSICS_BOUND_FIXTURE = 0x70000003,  // a fixture bound to a body, by its id in the body
+  METERED_PHYSICS_BODY = 0x70000004,           // an instance's body, by the instance's id
+  METERED_PHYSICS_JOINT = 0x70000005,
+  METERED_PHYSICS_PARTICLE_GROUP = 0x70000006,
+  METERED_SOCKET = 0x70000007,  // a socket table slot: a socket, a server or a server's client
 };
 
 // What the census is told: every value, object and index held (HeldVisitor), and whether a
@@ -111,6 +117,10 @@ void Metered_UndoLastKept();
 // Metered_NoteBorn); a run's own are those since its start.
 void Metered_BeginRun();
 void Metered_NoteBorn(int32_t tableSlot);
+// Whether the object in the table slot was born since the outermost run began (true when that
+// cannot be told): what an area adds to such an object goes or stays with it, and needs no note
+// of its own.
+bool Metered_BornInRun(int32_t tableSlot);
 
 // How many live entries each table a builtin can add to holds, as the area that keeps the table
 // counts them (Core_Hooks().reportTables lists every area's count). A failed run's take-back

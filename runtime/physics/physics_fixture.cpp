@@ -5,12 +5,16 @@
 
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/grow.h"
+#include "runtime/core/metered_creations.h"
+#include "runtime/physics/physics_takeback.h"
 
 namespace {
 
 struct FixtureTable {
   std::unordered_map<int32_t, CPhysicsFixture*> byId;
   int32_t lastId = 0;
+  // Metered code's ids count down from the top (see PhysicsFixture_Create).
+  int32_t meteredNextId = kMeteredFixtureIdTop;
   FixtureTable() { byId.reserve(1024); }
   ~FixtureTable() {
     for (auto& e : byId) delete e.second;
@@ -376,8 +380,23 @@ void CPhysicsFixture::TranslateShape(float dx, float dy) {
 CPhysicsFixture* PhysicsFixture_Create() {
   auto* f = new CPhysicsFixture;
   if (!f) return nullptr;
-  f->id = ++Table().lastId;
-  Table().byId[f->id] = f;
+  FixtureTable& t = Table();
+  // A failed bounded run (a debugger's watch) takes back the definitions it made unless the game
+  // holds a number equal to the id. Metered code takes its ids from the top of the range, where
+  // the numbers games hold seldom are (small ones are everywhere: counts, states, sizes), so that
+  // what it made is not kept for a number the game happens to hold; the newest taken back give
+  // their ids back, since nothing the game holds names them. The game's own count up from 1.
+  const bool metered = MemoryManager_MeterOn() && t.meteredNextId > t.lastId + 1;
+  f->id = metered ? t.meteredNextId-- : ++t.lastId;
+  t.byId[f->id] = f;
+  if (metered)
+    Metered_NoteCreated(
+        [](int64_t what) {
+          const int32_t id = int32_t(what);
+          PhysicsFixture_Delete(id);
+          if (Table().meteredNextId == id - 1) Table().meteredNextId = id;
+        },
+        f->id, MeteredName::Number(METERED_PHYSICS_FIXTURE, f->id));
   return f;
 }
 
@@ -393,6 +412,8 @@ bool PhysicsFixture_Delete(int32_t id) {
   Table().byId.erase(it);
   return true;
 }
+
+int32_t PhysicsFixture_Count() { return int32_t(Table().byId.size()); }
 
 void PhysicsFixture_FreeAll() {
   for (auto& e : Table().byId) delete e.second;

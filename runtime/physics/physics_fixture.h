@@ -1,7 +1,9 @@
 // Fixture definitions: a shape with its points and the material, group, damping, sensor, awake
 // and kinematic settings that binding (CPhysicsWorld::BindFixture) copies onto a body. Game code
 // makes them with physics_fixture_create and may bind one to any number of instances; they live in
-// one table for the whole program under ids from 1 that are never reused, independent of rooms.
+// one table for the whole program under ids from 1, independent of rooms, never given twice.
+// (Metered code, a debugger's watch, takes its ids from the top of the range down, and the
+// newest ones a failed watch made and took back, which nothing names, are given again.)
 // Lengths are metres (the builtins convert from pixels). Main thread only.
 #pragma once
 #include <box2d/box2d.h>
@@ -77,5 +79,7 @@ const char* Physics_MassDataRefusal(const b2Body* body, const b2MassData& data);
 CPhysicsFixture* PhysicsFixture_Create();
 CPhysicsFixture* PhysicsFixture_Find(int32_t id);
 bool PhysicsFixture_Delete(int32_t id);
+// Definitions alive.
+int32_t PhysicsFixture_Count();
 // Frees every definition (program end, tests); the id counter keeps counting.
 void PhysicsFixture_FreeAll();

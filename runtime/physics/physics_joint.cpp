@@ -5,6 +5,10 @@
 #include <map>
 
 #include "runtime/core/error_report.h"
+#include "runtime/core/metered_creations.h"
+#include "runtime/core/objects/object_classes.h"
+#include "runtime/core/value.h"
+#include "runtime/physics/physics_takeback.h"
 #include "runtime/physics/physics_world.h"
 
 namespace {
@@ -13,6 +17,8 @@ namespace {
 struct JointRegistry {
   std::map<int32_t, CPhysicsJoint*> byId;
   int32_t lastId = 0;
+  // Metered code's ids count down from the top, as the fixture definitions' do.
+  int32_t meteredNextId = kMeteredJointIdTop;
   ~JointRegistry() {
     for (auto& e : byId) delete e.second;
   }
@@ -68,12 +74,28 @@ CPhysicsJoint* PhysicsJoint_FindByB2Joint(const b2Joint* joint) {
 CPhysicsJoint* PhysicsJoint_Add(CPhysicsWorld* world, b2Joint* joint, PhysicsJointKind kind) {
   auto* rec = new CPhysicsJoint;
   if (!rec) return nullptr;
+  JointRegistry& r = Registry();
+  // A failed bounded run (a debugger's watch) takes back the joints it made unless the game holds
+  // a number equal to the id; one that stays keeps what it joins. Metered ids come from the top
+  // of the range, as the fixture definitions' do (physics_fixture.cpp says why).
+  const bool metered = MemoryManager_MeterOn() && r.meteredNextId > r.lastId + 1;
   rec->world = world;
   rec->joint = joint;
-  rec->id = ++Registry().lastId;
+  rec->id = metered ? r.meteredNextId-- : ++r.lastId;
   rec->kind = kind;
-  joint->GetUserData().pointer = uintptr_t(rec->id);
-  Registry().byId[rec->id] = rec;
+  joint->GetUserData().pointer = uintptr_t(uint32_t(rec->id));
+  r.byId[rec->id] = rec;
+  if (metered)
+    Metered_NoteCreated(
+        [](int64_t what) {
+          const int32_t id = int32_t(what);
+          PhysicsJoint_Remove(id);
+          if (Registry().meteredNextId == id - 1) Registry().meteredNextId = id;
+        },
+        rec->id, MeteredName::Number(METERED_PHYSICS_JOINT, rec->id), [](int64_t what, MeteredCensus& census) {
+          if (const CPhysicsJoint* j = PhysicsJoint_Find(int32_t(what))) PhysicsJoint_ReportNamed(*j, census);
+          return true;
+        });
   return rec;
 }
 
@@ -114,6 +136,23 @@ void PhysicsJoint_FreeAll() {
 }
 
 int32_t PhysicsJoint_Count() { return int32_t(Registry().byId.size()); }
+
+void PhysicsJoint_ForEach(const std::function<void(const CPhysicsJoint&)>& visit) {
+  for (const auto& [id, rec] : Registry().byId) visit(*rec);
+}
+
+void PhysicsJoint_ReportNamed(const CPhysicsJoint& joint, MeteredCensus& census) {
+  for (const b2Body* body : {joint.joint->GetBodyA(), joint.joint->GetBodyB()})
+    if (const CInstanceHeader* owner = CPhysicsWorld::OwnerOf(body)) {
+      census.Ref(METERED_PHYSICS_BODY, owner->id);
+      census.Ref(REFTYPE_INSTANCE, owner->id);
+    }
+  if (joint.joint->GetType() == e_gearJoint) {
+    auto* gear = static_cast<b2GearJoint*>(joint.joint);
+    for (const b2Joint* j : {gear->GetJoint1(), gear->GetJoint2()})
+      if (const CPhysicsJoint* rec = PhysicsJoint_FindByB2Joint(j)) census.Ref(METERED_PHYSICS_JOINT, rec->id);
+  }
+}
 
 bool CPhysicsWorld::DeleteJoint(int32_t id) { return PhysicsJoint_Remove(id); }
 

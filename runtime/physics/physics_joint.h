@@ -1,15 +1,18 @@
 // Joints between two instances' bodies, kept in one registry for the whole program under ids
-// from 1 that keep counting across rooms and worlds. Scripts read and change a joint through one
+// from 1 that keep counting across rooms and worlds, never given twice (metered code, a
+// debugger's watch, takes its ids from the top of the range down, as fixture definitions do). Scripts read and change a joint through one
 // selector number (PhysicsJointValue). A joint lives until it is deleted by id or one of its
 // bodies or its world goes; the solver joint names its record in its user data. Main thread only.
 #pragma once
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "runtime/core/memory/memory.h"
 
 class CPhysicsWorld;
+class MeteredCensus;
 
 // The script-facing kinds; a rope is the solver's distance joint held between 0 and its maximum
 // length (this solver has no rope joint of its own).
@@ -72,3 +75,7 @@ bool PhysicsJoint_Remove(int32_t id);
 // Forgets every record without touching the solver (program end, tests); ids keep counting.
 void PhysicsJoint_FreeAll();
 int32_t PhysicsJoint_Count();
+void PhysicsJoint_ForEach(const std::function<void(const CPhysicsJoint&)>& visit);
+// What a joint names, for a failed debugger run's census: its two bodies and their instances,
+// and a gear joint's two joints.
+void PhysicsJoint_ReportNamed(const CPhysicsJoint& joint, MeteredCensus& census);

@@ -12,8 +12,8 @@ namespace {
 bool Dynamic(const b2Body* b) { return b && b->GetType() == b2_dynamicBody; }
 }  // namespace
 
-int32_t CPhysicsObject::AddFixture(b2Fixture* fixture) {
-  const int32_t id = nextFixtureId++;
+int32_t CPhysicsObject::AddFixture(b2Fixture* fixture, bool metered) {
+  const int32_t id = metered && nextMeteredFixtureId > nextFixtureId ? nextMeteredFixtureId-- : nextFixtureId++;
   if (fixture && fixture->GetBody() == body) fixtures[id] = fixture;
   return id;
 }

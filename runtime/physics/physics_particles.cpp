@@ -10,6 +10,7 @@
 #include "runtime/core/convert.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
+#include "runtime/physics/physics_takeback.h"
 #include "runtime/physics/physics_world.h"
 #include "runtime/sprites/sprite.h"
 
@@ -108,7 +109,9 @@ int32_t CPhysicsWorld::CreateParticle(uint32_t flags, float x, float y, float xS
   def.velocity.Set(xSpeed * scale, ySpeed * scale);
   def.colour = ParticleColourOf(colour, alpha);
   def.userData = CategoryData(category);
-  return particles.CreateParticle(def);
+  const int32_t index = particles.CreateParticle(def);
+  if (index >= 0) PhysicsTakeBack_NoteParticle(this, index);
+  return index;
 }
 
 void CPhysicsWorld::DeleteParticle(int32_t index) { particles.DestroyParticle(index); }
@@ -299,6 +302,7 @@ int32_t CPhysicsWorld::EndParticleGroup() {
     std::fill(m_groupTable + old, m_groupTable + m_groupCapacity, nullptr);
   }
   m_groupTable[slot] = particles.CreateParticleGroup(def);
+  if (m_groupTable[slot]) PhysicsTakeBack_NoteParticleGroup(this, slot);
   return slot;
 }
 

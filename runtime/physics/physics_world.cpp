@@ -25,7 +25,8 @@ CPhysicsWorld::CPhysicsWorld(float scale, int32_t updateSpeed)
 }
 
 CPhysicsWorld::CPhysicsWorld(const CPhysicsWorld& source)
-    : world(source.world.GetGravity()),
+    : PhysicsListed(),
+      world(source.world.GetGravity()),
       debugRender(this),
       contactListener(this),
       updateSpeed(source.updateSpeed),

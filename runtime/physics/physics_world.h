@@ -22,6 +22,7 @@
 #include "runtime/core/memory/memory.h"
 #include "runtime/physics/physics_contacts.h"
 #include "runtime/physics/physics_debug_draw.h"
+#include "runtime/physics/physics_takeback.h"
 #include "runtime/physics/particle_system.h"
 
 class CInstance;
@@ -35,13 +36,52 @@ class CPhysicsWorld;
 // Pi in single precision, as the degree and radian conversions of the layer use it.
 inline constexpr float kPhysicsPi = 3.1415927f;
 
-class CPhysicsObject {
+// Every live body and world is listed (newest first) under a serial of its own, which a failed
+// debugger run's take-back finds it by (an instance may lose its body and get another, at the
+// same address, meanwhile) and the table counts walk.
+template <class T>
+class PhysicsListed {
+ public:
+  PhysicsListed(const PhysicsListed&) = delete;
+  PhysicsListed& operator=(const PhysicsListed&) = delete;
+  static T* FindBySerial(uint32_t serial) {
+    for (PhysicsListed* e = s_first; e; e = e->m_next)
+      if (e->serial == serial) return static_cast<T*>(e);
+    return nullptr;
+  }
+  static T* First() { return static_cast<T*>(s_first); }
+  T* Next() const { return static_cast<T*>(m_next); }
+  const uint32_t serial;
+
+ protected:
+  PhysicsListed() : serial(++s_lastSerial) {
+    m_next = s_first;
+    if (s_first) s_first->m_previous = this;
+    s_first = this;
+  }
+  ~PhysicsListed() {
+    if (m_previous) m_previous->m_next = m_next;
+    else s_first = m_next;
+    if (m_next) m_next->m_previous = m_previous;
+  }
+
+ private:
+  static inline PhysicsListed* s_first = nullptr;
+  static inline uint32_t s_lastSerial = 0;
+  PhysicsListed* m_previous = nullptr;
+  PhysicsListed* m_next = nullptr;
+};
+
+class CPhysicsObject : public PhysicsListed<CPhysicsObject> {
  public:
   SW_ENGINE_ALLOC
   CPhysicsObject(CPhysicsWorld* world, b2Body* body) : world(world), body(body) {}
 
-  // The next fixture id (ids are never reused); the fixture is recorded when it is the body's.
-  int32_t AddFixture(b2Fixture* fixture);
+  // The next fixture id, from 0 up, never given twice; the fixture is recorded when it is the
+  // body's. A fixture metered code (a debugger's watch) binds takes its id from the top of the
+  // range down (physics_takeback.h says why), and the newest a failed watch bound and took back
+  // give theirs again.
+  int32_t AddFixture(b2Fixture* fixture, bool metered = false);
   bool RemoveFixture(int32_t id);
   b2Fixture* FindFixture(int32_t id) const;
   float GetDensity(int32_t id) const;
@@ -75,6 +115,7 @@ class CPhysicsObject {
   float previousX = 0, previousY = 0;  // metres, before the last step
   int32_t category = -1;
   int32_t nextFixtureId = 0;
+  int32_t nextMeteredFixtureId = kMeteredBoundFixtureIdTop;
   std::unordered_map<int32_t, b2Fixture*> fixtures;
 };
 
@@ -84,7 +125,7 @@ struct PhysicsCategorySlot {
   uint32_t mask = 0;
 };
 
-class CPhysicsWorld {
+class CPhysicsWorld : public PhysicsListed<CPhysicsWorld> {
  public:
   SW_ENGINE_ALLOC
   CPhysicsWorld(float scale, int32_t updateSpeed);
@@ -107,6 +148,9 @@ class CPhysicsWorld {
   // The category slot of an object (0-31), or -1 when it takes part in no collision pair or no
   // slot is left (a runtime error). The world's half, as BindFixture.
   int32_t AssignCollisionCategory(int32_t objectIndex);
+  // Frees a category slot that no body holds (its bit leaves every other slot's mask); false,
+  // with the slot kept, while a body holds it.
+  bool ReleaseCollisionCategory(int32_t slot);
   // Puts the definition on the instance (making its body on first use) at the offset in pixels;
   // the fixture's id within the body, or -1. With offsetMovesBody the body is placed so that the
   // instance sits at the offset from the body's origin, otherwise the shape is shifted.

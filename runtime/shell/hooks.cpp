@@ -34,8 +34,10 @@
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/random.h"
 #include "runtime/net/http_client.h"
+#include "runtime/net/sockets/socket_table.h"
 #include "runtime/particles/particles.h"
 #include "runtime/particles/particles_hooks.h"
+#include "runtime/physics/physics_takeback.h"
 #include "runtime/sequences/playback/sequence_hooks.h"
 #include "runtime/sequences/time_sources/time_source_layer.h"
 #include "runtime/rollback/rollback_runtime.h"
@@ -103,6 +105,7 @@ void Startup_InstallHooks() {
     Font_ReportHeld(census);        // sprite fonts' sprites
     VertexBuffer_ReportHeld(census);  // vertex buffers' formats
     Audio_ReportHeld(census);       // the buffers buffer sounds and queues were made from
+    Physics_ReportHeld(census);     // the bodies, instances and joints the game's joints join
   };
   // How many live entries each area's tables hold, for the checks that a failed run leaves every
   // table as it found it (each area counts every table its builtins add to).
@@ -110,6 +113,8 @@ void Startup_InstallHooks() {
     DS_ReportTables(tables);
     Buffer_ReportTables(tables);
     Instance_ReportTables(tables);
+    Physics_ReportTables(tables);
+    Network_ReportTables(tables);
   };
   // An allocation that found no memory says so on the console, after the totals the memory
   // manager prints, and then fails as its caller expects, whatever thread it ran on (a script

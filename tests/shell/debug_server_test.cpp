@@ -823,8 +823,104 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheGameTheMapItPosted) {
     EXPECT_EQ(Answer(*debugger, "push.ds \"another map\"\nconv.ds.v\npush.ds \"k\"\nconv.ds.v\ncall.i ds_map_create 0\n"
                                 "call.i ds_map_add 3\npopz.v\n" + k),
               "5");
-    EXPECT_TRUE(RunsOn(120)) << "the game ended";
+    EXPECT_TRUE(RunsOn(120)) << "the game ended: " << HowItEnded();
     EXPECT_EQ(Answer(*debugger, k), "5");
+    ExpectEndedWithoutAnError();
+  }
+}
+
+// A watch's program text that runs `body` (which leaves the stack as it found it) `times` times.
+std::string Repeated(int times, const std::string& body) {
+  return "push.d 0\nconv.d.v\nrepeat:\n" + body + "push.d 1\nconv.d.v\nadd.v.v\ndup.v 0\npush.d " +
+         std::to_string(times) + "\nconv.d.v\nset.v.v lt\nbt repeat\npopz.v\n";
+}
+
+// What failed watches make in the physics and network tables goes. Twenty thousand fixture
+// definitions made by a watch that then fails are taken back: the next definition has the id it
+// would have had without them (the step between two watches' ids goes on from the second), and the
+// game plays on.
+TEST_F(StonewakeDebugServer, FixtureDefinitionsAFailedWatchMadeGo) {
+  for (const auto& [how, failure] : kFailures) {
+    SCOPED_TRACE(how);
+    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+    std::unique_ptr<Connection> debugger = Debugger();
+    ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
+    const std::string next =
+        "call.i physics_fixture_create 0\ndup.v 0\ncall.i physics_fixture_delete 1\npopz.v\nret.v";
+    const std::string first = Answer(*debugger, next), second = Answer(*debugger, next);
+    ASSERT_NE(first, "Unable to evaluate");
+    ASSERT_NE(second, "Unable to evaluate");
+    EXPECT_EQ(Answer(*debugger, Repeated(20000, "call.i physics_fixture_create 0\npopz.v\n") + failure),
+              "Unable to evaluate");
+    EXPECT_EQ(Answer(*debugger, next), std::to_string(2 * std::stoll(second) - std::stoll(first)));
+    EXPECT_TRUE(RunsOn(300)) << "the game ended: " << HowItEnded();
+    ExpectEndedWithoutAnError();
+  }
+}
+
+// Sockets made by a watch that then fails are taken back: the next socket has the number it would
+// have had without them. One the watch stored in a global of the game's stays (the next socket
+// has another number), and connects.
+TEST_F(StonewakeDebugServer, SocketsAFailedWatchMadeGoUnlessTheGameHoldsThem) {
+  const std::string tcp = "push.d 0\nconv.d.v\ncall.i network_create_socket 1\n";
+  const std::string next = tcp + "dup.v 0\ncall.i network_destroy 1\npopz.v\nret.v";
+  for (const auto& [how, failure] : kFailures) {
+    SCOPED_TRACE(how);
+    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+    std::unique_ptr<Connection> debugger = Debugger();
+    ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
+    const std::string first = Answer(*debugger, next);
+    ASSERT_NE(first, "Unable to evaluate");
+    for (int watch = 0; watch < 2; ++watch) {
+      EXPECT_EQ(Answer(*debugger, Repeated(200, tcp + "popz.v\n") + failure), "Unable to evaluate");
+      EXPECT_EQ(Answer(*debugger, next), first) << "after watch " << watch;
+    }
+    EXPECT_EQ(Answer(*debugger, tcp + "push.ds \"sw_socket\"\nconv.ds.v\ncall.i variable_global_set 2\npopz.v\n" + failure),
+              "Unable to evaluate");
+    EXPECT_NE(Answer(*debugger, next), first);
+    EXPECT_TRUE(RunsOn(300)) << "the game ended: " << HowItEnded();
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size);
+    EXPECT_EQ(Answer(*debugger, "push.d " + std::to_string(ntohs(at.sin_port)) +
+                                    "\nconv.d.v\npush.ds \"127.0.0.1\"\nconv.ds.v\npush.ds \"sw_socket\"\nconv.ds.v\n"
+                                    "call.i variable_global_get 1\ncall.i network_connect_raw 3\nret.v"),
+              "0");
+    pollfd p{listener, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, kTestHangSeconds * 1000), 1);
+    close(listener);
+    ExpectEndedWithoutAnError();
+  }
+}
+
+// A server made by a watch that then fails is taken back with its listening socket: its port
+// can be bound again at once, by another program and by the next server a watch makes.
+TEST_F(StonewakeDebugServer, AServerAFailedWatchMadeLeavesItsPortFree) {
+  for (const auto& [how, failure] : kFailures) {
+    SCOPED_TRACE(how);
+    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+    std::unique_ptr<Connection> debugger = Debugger();
+    ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
+    const int port = Loopback_FreePort();
+    const std::string server = "push.d 4\nconv.d.v\npush.d " + std::to_string(port) +
+                               "\nconv.d.v\npush.d 0\nconv.d.v\ncall.i network_create_server 3\n";
+    EXPECT_EQ(Answer(*debugger, server + "popz.v\n" + failure), "Unable to evaluate");
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(uint16_t(port));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0) << strerror(errno);
+    close(fd);
+    const std::string made = Answer(*debugger, server + "dup.v 0\ncall.i network_destroy 1\npopz.v\nret.v");
+    EXPECT_NE(made, "-1");
+    EXPECT_NE(made, "Unable to evaluate");
+    EXPECT_TRUE(RunsOn(300)) << "the game ended: " << HowItEnded();
     ExpectEndedWithoutAnError();
   }
 }

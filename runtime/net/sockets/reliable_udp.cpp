@@ -5,6 +5,8 @@
 #include <string>
 
 #include "runtime/core/console.h"
+#include "runtime/core/metered_creations.h"
+#include "runtime/core/mutex.h"
 #include "runtime/files/digest.h"
 #include "runtime/net/sockets/network_settings.h"
 #include "runtime/net/sockets/packet_framing.h"
@@ -101,6 +103,17 @@ int64_t Rely_Send(int32_t socketIndex, const char* address, int32_t port, const 
   std::vector<uint8_t> d = Build(kKindData, id, data, size);
   const int64_t sent = SendFrom(socketIndex, address, port, d);
   Queue(socketIndex, address, port, id, std::move(d));
+  // A failed bounded run (a debugger's watch) takes back the sends it queued to be made again:
+  // the datagram went once, and is not sent again. (The id is not given again: the peer may
+  // have it.)
+  // (Undone newest first, each is found at once from the back of the list.)
+  Metered_NoteCreated(
+      [](int64_t what) {
+        MutexLock lock(Socket_Mutex());
+        for (auto it = g_resends.end(); it != g_resends.begin();)
+          if ((--it)->id == uint32_t(what)) return void(g_resends.erase(it));
+      },
+      int64_t(id));
   return sent;
 }
 

@@ -1,6 +1,8 @@
 #include "runtime/net/sockets/socket_table.h"
 
 #include "runtime/core/console.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/timing.h"
 #include "runtime/net/sockets/network_settings.h"
@@ -10,8 +12,21 @@
 
 namespace {
 SocketSlot g_slots[kSocketTableSize];
+// How many times each slot was taken: a failed run's take-back frees the slot only while it
+// holds what the run put there.
+uint32_t g_takings[kSocketTableSize];
 int32_t g_usedSlots = 0;
 NetworkSettings g_settings;
+
+int64_t Taking(int32_t index) { return int64_t((uint64_t(g_takings[index]) << 32) | uint32_t(index)); }
+
+// The take-back of a slot a failed bounded run took: freed as network_destroy frees it (a
+// server with its clients and its port), unless it was freed and taken again since.
+void TakeBack(int64_t what) {
+  const int32_t index = int32_t(uint32_t(uint64_t(what)));
+  MutexLock lock(Socket_Mutex());
+  if (g_slots[index].used && Taking(index) == what) FreeSocket(index);
+}
 }  // namespace
 
 NetworkSettings& Network_Settings() { return g_settings; }
@@ -37,11 +52,23 @@ int32_t SocketTable_UsedCount() { return g_usedSlots; }
 
 int32_t SocketTable_AllocSlot() {
   MutexLock lock(Socket_Mutex());
-  for (int32_t i = 0; i < kSocketTableSize; ++i) {
+  // Metered code (a debugger's watch) takes the highest free slot, the game the lowest: small
+  // numbers are everywhere in what a game holds, and a slot a failed watch took under one would
+  // be kept for it. What failed watches keep stays in the table, so the last slots are the game's
+  // own.
+  const bool metered = MemoryManager_MeterOn();
+  if (metered && g_usedSlots >= kSocketTableSize - kSocketSlotsKeptForTheGame) return -1;
+  for (int32_t k = 0; k < kSocketTableSize; ++k) {
+    const int32_t i = metered ? kSocketTableSize - 1 - k : k;
     if (g_slots[i].used) continue;
     g_slots[i] = SocketSlot{};
     g_slots[i].used = true;
     ++g_usedSlots;
+    ++g_takings[i];
+    // A failed bounded run (a debugger's watch) takes back the slots it took (sockets, servers,
+    // the clients its servers accepted) unless the game holds a number equal to the index, so
+    // that the slot is free again under the same number.
+    Metered_NoteCreated(TakeBack, Taking(i), MeteredName::Number(METERED_SOCKET, i));
     return i;
   }
   return -1;
@@ -91,6 +118,19 @@ int32_t FreeSocket(tdSocket* socket) {
     }
   }
   return -1;
+}
+
+void Network_ReportTables(MeteredTables& tables) {
+  MutexLock lock(Socket_Mutex());
+  size_t sockets = 0, servers = 0;
+  for (const SocketSlot& slot : g_slots) {
+    sockets += slot.used && slot.socket;
+    servers += slot.used && slot.server;
+  }
+  tables.Table("network_slots", size_t(g_usedSlots));
+  tables.Table("network_sockets", sockets);
+  tables.Table("network_servers", servers);
+  tables.Table("network_reliable_resends", size_t(Rely_PendingResends()));
 }
 
 void Network_Shutdown() {

@@ -8,6 +8,7 @@
 
 #include "runtime/code/arguments.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/data/game_data_services.h"
 #include "runtime/clock/game_clock.h"
 #include "runtime/physics/physics_fixture.h"
@@ -16,6 +17,7 @@
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/physics/physics.h"
+#include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/running_room.h"
 #include "runtime/world/world_hooks.h"
 
@@ -63,6 +65,39 @@ int32_t RoomStepsPerSecond() {
 
 // ---- world ----
 
+// The room whose world has the serial, or null.
+CRoom* RoomOfWorld(uint32_t serial) {
+  if (g_RunRoom && g_RunRoom->physicsWorld && g_RunRoom->physicsWorld->serial == serial) return g_RunRoom;
+  for (int32_t i = 0; i < Room_LiveSlotCount(); ++i)
+    if (CRoom* r = Room_GetLive(i); r && r->physicsWorld && r->physicsWorld->serial == serial) return r;
+  return nullptr;
+}
+
+// The take-back of a world a failed bounded run (a debugger's watch) made: what the run put in
+// it went before (newer notes are undone first), and the bodies of the instances it destroyed go
+// now. The world goes if nothing is left in it; what stays of the run (a body, a joint, a
+// particle the game names, an instance it made and the game keeps) keeps it.
+void TakeBackWorld(int64_t serial) {
+  CRoom* room = RoomOfWorld(uint32_t(serial));
+  if (!room) return;
+  CPhysicsWorld* w = room->physicsWorld;
+  for (b2Body* b = w->world.GetBodyList(); b;) {
+    b2Body* next = b->GetNext();
+    auto* inst = static_cast<CInstance*>(CPhysicsWorld::OwnerOf(b));
+    if (inst && inst->physicsObject && inst->physicsObject->body == b && (inst->instanceFlags & INSTANCE_FLAG_DESTROYED))
+      Physics_ReleaseBody(inst);
+    b = next;
+  }
+  int32_t groups = 0;
+  for (int32_t i = 0; i < w->ParticleGroupCapacity(); ++i) groups += w->ParticleGroupAt(i) != nullptr;
+  bool particles = false;
+  const uint32_t* flags = w->particles.GetFlagsBuffer();
+  for (int32_t i = 0; i < w->particles.GetParticleCount() && !particles; ++i)
+    particles = (flags[i] & kPhysicsParticleZombie) == 0;
+  if (w->world.GetBodyCount() == 0 && w->world.GetJointCount() == 0 && groups == 0 && !particles)
+    Physics_FreeRoomWorld(room);
+}
+
 void F_WorldCreate(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const float scale = TdGF(args, 0);
   if (!g_RunRoom) {
@@ -75,6 +110,7 @@ void F_WorldCreate(RValue&, CInstance*, CInstance*, int, RValue* args) {
   } else {
     g_RunRoom->physicsWorld = new CPhysicsWorld(scale, RoomStepsPerSecond());
     if (!g_RunRoom->physicsWorld) Error_Report("physics_world_create() - no memory for the world");
+    else Metered_NoteCreated(TakeBackWorld, int64_t(g_RunRoom->physicsWorld->serial));
   }
 }
 void F_WorldGravity(RValue&, CInstance*, CInstance*, int, RValue* args) {

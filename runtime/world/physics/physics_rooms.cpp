@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "runtime/clock/game_clock.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/data/game_data_services.h"
 #include "runtime/physics/physics_fixture.h"
 #include "runtime/physics/physics_world.h"
@@ -75,5 +76,11 @@ void Physics_BindObjectFixture(CInstance* inst, const PhysicsFixtureSpec& spec) 
 
 void Physics_ResetBody(CInstance* inst) {
   Physics_ReleaseBody(inst);
+  // The new body stands for the one released, which a failed debugger run does not give back: it
+  // is not the run's to take back (the instance would be left without one), whatever it raises.
+  struct Kept {
+    size_t mark = Metered_Mark();
+    ~Kept() { Metered_Keep(mark); }
+  } kept;
   inst->CreatePhysicsBody();
 }

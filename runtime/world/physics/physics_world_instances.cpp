@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "runtime/core/error_report.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/physics/physics_fixture.h"
+#include "runtime/physics/physics_takeback.h"
 #include "runtime/physics/physics_world.h"
 #include "runtime/world/collision/collision_events.h"
 #include "runtime/world/dispatch/event.h"
@@ -26,6 +28,10 @@ inline b2Vec2 Rotated(b2Vec2 v, float a) { return v.x == 0 && v.y == 0 ? v : Tur
 
 // The instance of a body, or null.
 inline CInstance* InstanceOf(const b2Body* body) { return static_cast<CInstance*>(CPhysicsWorld::OwnerOf(body)); }
+
+// Whether what a binding adds to the instance is noted for a failed debugger run's take-back:
+// not for an instance the run made, whose body and fixtures go or stay with it.
+bool NotedFor(const CInstance* inst) { return MemoryManager_MeterOn() && !Metered_BornInRun(inst->slot); }
 }  // namespace
 
 // ---- the frame ----
@@ -127,6 +133,7 @@ int32_t CPhysicsWorld::AssignCollisionCategory(int32_t objectIndex) {
       slots[j] = PhysicsCategorySlot{owner, 1u << j, 0};
       slot = j;
       m_filtersStale = true;
+      PhysicsTakeBack_NoteCategory(this, j);
     }
   if (slot < 0) {
     Error_Report(
@@ -143,6 +150,22 @@ int32_t CPhysicsWorld::AssignCollisionCategory(int32_t objectIndex) {
         m_filtersStale = true;
       }
   return slot;
+}
+
+bool CPhysicsWorld::ReleaseCollisionCategory(int32_t slot) {
+  if (slot < 0 || slot >= 32 || slots[slot].object == -1) return true;
+  // (A destroyed instance's body goes with it.)
+  for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+    const CInstance* inst = InstanceOf(b);
+    if (inst && inst->physicsObject && inst->physicsObject->category == slot &&
+        !(inst->instanceFlags & INSTANCE_FLAG_DESTROYED))
+      return false;
+  }
+  const uint32_t bit = slots[slot].category;
+  slots[slot] = PhysicsCategorySlot{};
+  for (PhysicsCategorySlot& other : slots) other.mask &= ~bit;
+  m_filtersStale = true;
+  return true;
 }
 
 int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* f, CInstance* inst, float ox, float oy, bool offsetMovesBody) {
@@ -193,8 +216,10 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* f, CInstance* inst, float ox
     const b2Vec2 v = Rotated(b2Vec2(scale * ox, scale * oy), a);
     f->TranslateShape(v.x, v.y);
     b2Fixture* fixture = o->body->CreateFixture(&f->def);
-    const int32_t id = o->AddFixture(fixture);
+    const bool noted = NotedFor(inst);
+    const int32_t id = o->AddFixture(fixture, noted);
     f->TranslateShape(-v.x, -v.y);
+    if (noted) PhysicsTakeBack_NoteBoundFixture(o, id);
     return id;
   }
 
@@ -230,8 +255,13 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* f, CInstance* inst, float ox
   o->previousY = body->GetPosition().y;
   o->category = slot;
   inst->physicsObject = o;
-  const int32_t id = o->AddFixture(fixture);
+  const bool noted = NotedFor(inst);
+  const int32_t id = o->AddFixture(fixture, noted);
   if (!offsetMovesBody) f->TranslateShape(-v.x, -v.y);
   RefreshFilters();
+  if (noted) {
+    PhysicsTakeBack_NoteBody(o, inst->id);
+    PhysicsTakeBack_NoteBoundFixture(o, id);
+  }
   return id;
 }

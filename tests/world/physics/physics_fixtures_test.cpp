@@ -197,8 +197,9 @@ TEST_F(PhysicsFixturesTest, WithoutMemoryAShapeStaysAsItWasAndABindingMakesNoBod
               EXPECT_EQ(World()->world.GetBodyCount(), bodies);
             }),
             1);
-  EXPECT_EQ(bound, 0);
-  EXPECT_NE(in->physicsObject, nullptr);
+  // (Bound under the meter, the fixture's id is a metered one: the bind returns it.)
+  ASSERT_NE(in->physicsObject, nullptr);
+  EXPECT_NE(in->physicsObject->FindFixture(int32_t(bound)), nullptr);
   As(nullptr, "physics_fixture_delete", {f});
 }
 
