@@ -127,7 +127,7 @@ CSequenceElement* Layer_NewSequenceElement();
 // Returns the id, or -1 for a null argument.
 int32_t Layer_AddElement(CRoom* room, CLayer* layer, CLayerElement* element, bool instantiate);
 // The same on the first layer at the depth (dynamic only when asked; then a dynamic layer is
-// made when there is none). -1 and nothing added when no layer fits.
+// made when there is none). -1, with the element back in its pool, when no layer fits.
 int32_t Layer_AddElementAtDepth(CRoom* room, int32_t depth, CLayerElement* element,
                                 bool instantiate, bool dynamicOnly);
 // The element with the id (the cache first), or null; *outLayer gets its layer when given.

@@ -117,6 +117,9 @@ struct LayerSystem {
 LayerSystem& Layer_System();
 // Takes a layer out of the room (when given) and returns it to its pool with what it owns.
 void Layer_GiveBack(CRoom* room, CLayer* layer);
+// CRoom::DeleteLayer on a layer of the room: its legacy effects' particle system, every element
+// (destroying the instances when asked), its place on the room's effect layers, the layer.
+void Layer_DeleteIn(CRoom* room, CLayer* layer, bool destroyInstances);
 // Returns an element to its kind's pool (its owned parts already released).
 void Layer_ReturnElement(CLayerElement* element);
 // CRoom::DeleteElement on a room's layer state (the element's own layer is used).

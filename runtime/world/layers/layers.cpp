@@ -8,6 +8,7 @@
 #include "runtime/core/metered_creations.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/graphics/vertex_builder.h"
+#include "runtime/particles/particles.h"
 #include "runtime/sequences/sequence.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/layer_internal.h"
@@ -120,6 +121,13 @@ void MergeInto(CLayer* from, CLayer* to) {
   }
   from->elementHead = from->elementTail = nullptr;
   from->elementCount = 0;
+}
+
+// Merges `from` into `to` and frees it (and its place among the room's effect layers).
+void MergeAway(CRoom* room, CLayer* from, CLayer* to) {
+  MergeInto(from, to);
+  Room_RemoveEffectLayer(room, from->id);
+  DropLayer(room->layers, from);
 }
 }  // namespace
 
@@ -261,8 +269,7 @@ void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge) {
     CLayer* p = layer->previous;
     for (; p && p->depth >= depth; p = p->previous) {
       if (merging && p->dynamic && p->depth == depth) {
-        MergeInto(layer, p);
-        DropLayer(rl, layer);
+        MergeAway(room, layer, p);
         return;
       }
     }
@@ -274,8 +281,7 @@ void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge) {
     CLayer* n = layer->next;
     for (; n && n->depth <= depth; n = n->next) {
       if (merging && n->dynamic && n->depth == depth) {
-        MergeInto(layer, n);
-        DropLayer(rl, layer);
+        MergeAway(room, layer, n);
         return;
       }
     }
@@ -287,12 +293,25 @@ void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge) {
 }
 
 void CRoom::DeleteLayer(int32_t layerId) {
-  CLayer* l = Layer_FindById(this, layerId);
-  if (!l || l->beingDeleted) return;
+  if (CLayer* l = Layer_FindById(this, layerId)) Layer_DeleteIn(this, l, true);
+}
+
+void Layer_DeleteIn(CRoom* room, CLayer* l, bool destroyInstances) {
+  if (l->beingDeleted) return;
   l->beingDeleted = true;
+  // The particle system of the legacy effects made on the layer is the layer's own: it goes
+  // first, with its element (a system whose element is elsewhere is another's, and stays; every
+  // system's element is in the running room).
+  if (const CParticleSystem* system = room == g_RunRoom ? ParticleSystem_Get(l->effectSystem) : nullptr) {
+    CLayerElement* e = Layer_FindElement(room, system->elementId);
+    if (e && e->layer == l) ParticleSystem_Destroy(l->effectSystem);
+  }
   // Destroying an instance runs its events, which may delete more elements of this layer.
-  while (l->elementHead) Layer_DeleteElementIn(layers, l->elementHead, true);
-  DropLayer(layers, l);
+  while (l->elementHead) Layer_DeleteElementIn(room->layers, l->elementHead, destroyInstances);
+  // Off the room's effect layers too (a list that kept the ids of layers gone would grow with
+  // every effect layer made and destroyed).
+  Room_RemoveEffectLayer(room, l->id);
+  DropLayer(room->layers, l);
 }
 
 void Layer_FreeLayerList(RoomLayers& rl) {
