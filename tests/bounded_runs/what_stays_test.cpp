@@ -28,6 +28,7 @@
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
+#include "tests/bounded_runs/watch_runs.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/game_names.h"
 #include "tests/support/vm_assembler.h"
@@ -49,24 +50,10 @@ class WhatStays : public testing::Test {
     GC_KeepAlive(m_self);
   }
   void TearDown() override {
-    for (CCode* c : m_codes) delete c;
     GCObjectContainer_Remove(m_self);  // (as the refusal sweep's: it goes with the game)
   }
-  // Runs the code (assembler text) as a debugger's watch with a 16 MB bound; whether it was
-  // answered.
-  bool Run(const std::string& text) {
-    const VMProgram p = VM_Assemble(text);
-    EXPECT_TRUE(p.ok()) << p.error << "\n" << text;
-    CCode* code = VM_NewUnit(p.bytes, "what_stays", 0, 8, 0, int32_t(3100000 + m_codes.size()));
-    m_codes.push_back(code);
-    VMDebugBounds bounds;
-    bounds.bytes = uint64_t(16) << 20;
-    RValue result;
-    result.ConstructUndefined();
-    const bool answered = VM_RunDebugBounded(code, m_self, m_self, nullptr, &result, bounds, nullptr);
-    RValue::FreeIfOwningNoThrow(result);
-    return answered;
-  }
+  // Runs the code (assembler text) as a debugger's watch; whether it was answered.
+  bool Run(const std::string& text) { return m_runs.Run(text, m_self); }
   // The list in the highest slot (the one a run made last, when it stayed).
   static int32_t NewestList() {
     const DsTable* t = DS_GetTable(DS_KIND_LIST);
@@ -91,7 +78,7 @@ class WhatStays : public testing::Test {
 
   GameDriver m_game;
   CInstance* m_self = nullptr;
-  std::vector<CCode*> m_codes;
+  WatchRuns m_runs{"what_stays", 3100000};
 };
 
 TEST_F(WhatStays, AListStaysWhereTheGameCanReadItAndGoesElsewhere) {

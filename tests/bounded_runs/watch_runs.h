@@ -1,0 +1,51 @@
+// Code run in process as a debugger's watch runs it: written as assembler text, given its texts
+// as a debugger gives them with its code, bounded to 16 MB, on the packed game's instance the
+// test makes. The code units live as long as the runner.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/vm/vm.h"
+#include "runtime/vm/vm_strings.h"
+#include "tests/support/vm_assembler.h"
+
+class WatchRuns {
+ public:
+  // `name` and the code index of the first unit (each test file its own range).
+  WatchRuns(const char* name, int32_t firstIndex) : m_name(name), m_firstIndex(firstIndex) {}
+  ~WatchRuns() {
+    VM_SetDebugStrings(nullptr, 0);
+    for (CCode* c : m_codes) delete c;
+  }
+  WatchRuns(const WatchRuns&) = delete;
+  WatchRuns& operator=(const WatchRuns&) = delete;
+
+  // Whether the run of the code was answered.
+  bool Run(const std::string& text, CInstance* self) {
+    const VMProgram p = VM_Assemble(text);
+    EXPECT_TRUE(p.ok()) << p.error << "\n" << text;
+    m_strings = p.debugStrings;
+    m_texts.clear();
+    for (const std::string& t : m_strings) m_texts.push_back(t.c_str());
+    VM_SetDebugStrings(m_texts.data(), int32_t(m_texts.size()));
+    CCode* code = VM_NewUnit(p.bytes, m_name, 0, 8, 0, m_firstIndex + int32_t(m_codes.size()));
+    m_codes.push_back(code);
+    VMDebugBounds bounds;
+    bounds.bytes = uint64_t(16) << 20;
+    RValue result;
+    result.ConstructUndefined();
+    const bool answered = VM_RunDebugBounded(code, self, self, nullptr, &result, bounds, nullptr);
+    RValue::FreeIfOwningNoThrow(result);
+    return answered;
+  }
+
+ private:
+  const char* m_name;
+  int32_t m_firstIndex;
+  std::vector<CCode*> m_codes;
+  std::vector<std::string> m_strings;  // the last code's texts, read while it runs
+  std::vector<const char*> m_texts;
+};
