@@ -57,6 +57,9 @@ struct MeteredName {
 // one): the tags their creations are noted with, for MadeByRun.
 enum MeteredKind : int32_t {
   METERED_CAMERA = 0x70000001,
+  METERED_LAYER = 0x70000002,
+  // A layer element of a kind given out as a number (a tilemap is a background reference).
+  METERED_LAYER_ELEMENT = 0x70000003,
 };
 
 // What the census is told: every value, object and index held (HeldVisitor), and whether a

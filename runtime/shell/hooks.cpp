@@ -109,6 +109,7 @@ void Startup_InstallHooks() {
     DS_ReportTables(tables);
     Buffer_ReportTables(tables);
     Instance_ReportTables(tables);
+    Layer_ReportTables(tables);
   };
   // An allocation that found no memory says so on the console, after the totals the memory
   // manager prints, and then fails as its caller expects, whatever thread it ran on (a script

@@ -86,10 +86,15 @@ class Layer_GCProxy : public TdObjectBase {
 // Tells the census of a failed debugger run what the rooms hold outside collected objects (the
 // running room, the persistent rooms kept and the room assets the run did not make): their
 // layers' scripts and effects, the sprites, sequences and sequence instances of their elements
-// and backgrounds, their views' surfaces and cameras, and the room a pending change goes to
-// (runtime/core/metered_creations.h).
+// and backgrounds, their views' surfaces and cameras, and the room a pending change goes to; of
+// the layers and elements the run made only that an element of the game's names the layer it
+// is on (a kept one's contents tell the rest; runtime/core/metered_creations.h and
+// layer_takeback.cpp).
 class MeteredCensus;
 void Layer_ReportHeld(MeteredCensus& census);
+// How many layers, elements of each kind and effect layers every room that holds layers has.
+class MeteredTables;
+void Layer_ReportTables(MeteredTables& tables);
 
 // ---- layers ----
 // A new layer in the room (none when no layer id is left or there is no memory for the layer

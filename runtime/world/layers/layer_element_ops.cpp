@@ -133,6 +133,8 @@ int32_t Layer_AddElement(CRoom* room, CLayer* layer, CLayerElement* e, bool inst
   if (!room || !layer || !e) return -1;
   e->id = Layer_System().elementIdCounter++;
   room->AddElementToLayer(layer, e, false);
+  // Noted before it is made real: a sequence's create method may end a bounded run.
+  Layer_NoteElement(room, e);
   if (instantiate) Layer_InstantiateElement(room, layer, e);
   return e->id;
 }

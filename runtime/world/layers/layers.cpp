@@ -5,11 +5,9 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/particles/particles.h"
-#include "runtime/sequences/sequence.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/layer_internal.h"
 #include "runtime/world/rooms/room.h"
@@ -70,7 +68,10 @@ CLayer* NewRuntimeLayer(CRoom* room, int32_t depth, bool dynamic) {
   l->id = s.layerIdCounter;
   l->depth = depth;
   l->dynamic = dynamic;
-  if (room) Layer_InsertByDepth(room, l);
+  if (room) {
+    Layer_InsertByDepth(room, l);
+    Layer_NoteMade(room, l);
+  }
   return l;
 }
 
@@ -351,59 +352,4 @@ void RoomLayers::RemoveSequenceElement(int32_t id) {
       sequenceElements[i] = sequenceElements[--sequenceCount];
       return;
     }
-}
-
-namespace {
-// What a room names: its views' surfaces and cameras, its layers' scripts and effects, and what
-// their elements show. (A particle system's own element is part of the system, and an
-// instance's part of the instance: neither is a name of it.)
-void ReportRoom(const CRoom* room, MeteredCensus& census) {
-  for (const RoomView& v : room->views) {
-    census.Ref(REFTYPE_SURFACE, v.surfaceId);
-    // (A camera's id is a number.)
-    RValue camera;
-    camera.ConstructFromInt(v.camera);
-    census.Value(camera);
-  }
-  for (CLayer* l = room->layers.head; l; l = l->next) {
-    census.Value(l->beginScript);
-    census.Value(l->endScript);
-    census.Value(l->effect);
-    for (CLayerElement* e = l->elementHead; e; e = e->next) {
-      switch (e->kind) {
-        case LAYER_ELEMENT_BACKGROUND:
-          if (const BackgroundElementProps* p = static_cast<CBackgroundElement*>(e)->props)
-            census.Ref(REFTYPE_SPRITE, p->spriteIndex);
-          break;
-        case LAYER_ELEMENT_SPRITE:
-          census.Ref(REFTYPE_SPRITE, static_cast<CSpriteElement*>(e)->spriteIndex);
-          break;
-        case LAYER_ELEMENT_TILE:
-          census.Ref(REFTYPE_SPRITE, static_cast<CTileElement*>(e)->spriteIndex);
-          break;
-        case LAYER_ELEMENT_SEQUENCE: {
-          const auto* s = static_cast<CSequenceElement*>(e);
-          census.Ref(REFTYPE_SEQUENCE, s->sequenceIndex);
-          // (The instance playing it names what its tracks drive.)
-          if (CSequenceInstance* playing = CSequenceManager::GetInstance(s->instanceIndex)) census.Object(playing);
-          break;
-        }
-        default:
-          break;
-      }
-    }
-  }
-}
-}  // namespace
-
-void Layer_ReportHeld(MeteredCensus& census) {
-  census.Ref(REFTYPE_ROOM, Room_PendingRequest());
-  // The running room, the persistent rooms kept for a later visit and the room assets (which
-  // layer_set_target_room and room_set_camera let code change, and the next visit copies).
-  if (const CRoom* room = g_RunRoom) ReportRoom(room, census);
-  for (int32_t i = 0; i < Room_LiveSlotCount(); ++i)
-    if (const CRoom* live = Room_GetLive(i); live && live != g_RunRoom) ReportRoom(live, census);
-  for (int32_t i = 0; i < Room_GetCount(); ++i)
-    if (const CRoom* asset = Room_GetByIndex(i); asset && asset != g_RunRoom && !census.MadeByRun(REFTYPE_ROOM, i))
-      ReportRoom(asset, census);
 }
