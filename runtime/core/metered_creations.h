@@ -63,6 +63,9 @@ enum MeteredKind : int32_t {
   METERED_PHYSICS_JOINT = 0x70000005,
   METERED_PHYSICS_PARTICLE_GROUP = 0x70000006,
   METERED_SOCKET = 0x70000007,  // a socket table slot: a socket, a server or a server's client
+  METERED_LAYER = 0x70000008,
+  // A layer element of a kind given out as a number (a tilemap is a background reference).
+  METERED_LAYER_ELEMENT = 0x70000009,
 };
 
 // What the census is told: every value, object and index held (HeldVisitor), and whether a

@@ -93,6 +93,7 @@ int32_t NotedSystem(int32_t id) {
     Metered_NoteCreated([](int64_t made) { ParticleSystem_Destroy(int32_t(made)); }, id,
                         MeteredName::Ref(REFTYPE_PARTICLE_SYSTEM_INSTANCE, id), [](int64_t made, MeteredCensus& census) {
                           ParticleSystem_ReportHeld(int32_t(made), census);
+                          ParticleSystem_ReportPlace(int32_t(made), census);
                           return true;
                         });
   return id;

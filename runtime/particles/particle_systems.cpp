@@ -539,6 +539,13 @@ void ParticleSystem_ReportHeld(int32_t id, MeteredCensus& census) {
   }
 }
 
+void ParticleSystem_ReportPlace(int32_t id, MeteredCensus& census) {
+  const CParticleSystem* s = ParticleSystem_Get(id);
+  ParticleElementPlace place;
+  if (s && s->elementId != -1 && Particle_Hooks().findElement && Particle_Hooks().findElement(s->elementId, &place))
+    census.Ref(METERED_LAYER, place.layerId);
+}
+
 void Particle_ReportHeld(MeteredCensus& census) {
   for (int32_t id = 0; id < ParticleType_Count(); ++id)
     if (!census.MadeByRun(REFTYPE_PARTICLE_TYPE, id)) ParticleType_ReportHeld(id, census);

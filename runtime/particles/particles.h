@@ -147,6 +147,9 @@ class MeteredCensus;
 void Particle_ReportHeld(MeteredCensus& census);
 void ParticleType_ReportHeld(int32_t id, MeteredCensus& census);
 void ParticleSystem_ReportHeld(int32_t id, MeteredCensus& census);
+// What a kept system names beyond that: the layer its element is on (its place, which goes
+// with the layer).
+void ParticleSystem_ReportPlace(int32_t id, MeteredCensus& census);
 
 // True with a data file of version 2 or above (rooms with layers); systems exist only then.
 bool Particle_Layered();

@@ -115,6 +115,7 @@ void Startup_InstallHooks() {
     Instance_ReportTables(tables);
     Physics_ReportTables(tables);
     Network_ReportTables(tables);
+    Layer_ReportTables(tables);
   };
   // An allocation that found no memory says so on the console, after the totals the memory
   // manager prints, and then fails as its caller expects, whatever thread it ran on (a script

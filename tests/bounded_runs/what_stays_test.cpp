@@ -29,10 +29,10 @@
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
+#include "tests/support/watch_runs.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/game_names.h"
 #include "tests/support/vm_assembler.h"
-#include "tests/support/watch_runs.h"
 
 namespace {
 
@@ -53,8 +53,7 @@ class WhatStays : public testing::Test {
   void TearDown() override {
     GCObjectContainer_Remove(m_self);  // (as the refusal sweep's: it goes with the game)
   }
-  // Runs the code (assembler text) as a debugger's watch with a 16 MB bound; whether it was
-  // answered.
+  // Runs the code (assembler text) as a debugger's watch; whether it was answered.
   bool Run(const std::string& text) { return m_runs.Run(text, m_self); }
   // The list in the highest slot (the one a run made last, when it stayed).
   static int32_t NewestList() {

@@ -276,6 +276,21 @@ TEST_F(Effects, FxBuiltinsReportMisuse) {
     EXPECT_THAT(Raised(calls[i].first, calls[i].second), HasSubstr(messages[i])) << calls[i].first;
 }
 
+// A layer destroyed leaves the room's effect layers with it: a game that makes and destroys its
+// effect layers again and again keeps the list as long as the layers it has.
+TEST_F(Effects, ADestroyedLayerIsNoLongerAnEffectLayer) {
+  const CLayer* kept = Layer_Create(room, 10, "Kept");
+  Val fx = Call("fx_create", {"_filter_greyscale"});
+  Call("layer_set_fx", {"Kept", fx});
+  for (int i = 0; i < 20; ++i) {
+    const int32_t layer = Layer_Create(room, 20, nullptr)->id;
+    Call("layer_set_fx", {double(layer), fx});
+    room->DeleteLayer(layer);
+  }
+  ASSERT_EQ(room->effectLayerCount, 1);
+  EXPECT_EQ(room->effectLayers[0], kept->id);
+}
+
 TEST_F(Effects, LayerFxBuiltinsKeepOneEffectLayerEntryPerLayer) {
   CLayer* a = Layer_Create(room, 10, "Filter");
   CLayer* b = Layer_Create(room, 20, "Other");

@@ -268,5 +268,26 @@ TEST_F(ParticleRoomTest, LegacyEffectKindsAndTheirParticleCounts) {
   EXPECT_EQ(ParticleSystem_CountLive(nullptr, nullptr), 2);
 }
 
+// A layer destroyed takes the particle system of its legacy effects with it, and only that one:
+// a system made on the layer by part_system_create_layer stays.
+TEST_F(ParticleRoomTest, ADestroyedLayerTakesItsLegacyEffectsSystem) {
+  Game();
+  Call("effect_create_above", {12.0, 0.0, 0.0, 0.0, 0.0});  // the two shared systems, made once
+  const int32_t shared = ParticleSystem_CountLive(nullptr, nullptr);
+  for (int i = 0; i < 10; ++i) {
+    const double layer = Call("layer_create", {400.0}).Real();
+    Call("effect_create_layer", {layer, 7.0, 10.0, 10.0, 1.0, 0.0});
+    EXPECT_EQ(ParticleSystem_CountLive(nullptr, nullptr), shared + 1);
+    Call("layer_destroy", {layer});
+  }
+  EXPECT_EQ(ParticleSystem_CountLive(nullptr, nullptr), shared);
+  Call("effect_create_layer", {"Other", 7.0, 10.0, 10.0, 1.0, 0.0});
+  const int32_t other = ParticleSystem_CountLive(nullptr, nullptr);
+  const Val system = Call("part_system_create_layer", {"Effects", 0.0});
+  Call("layer_destroy", {"Effects"});
+  EXPECT_EQ(ParticleSystem_CountLive(nullptr, nullptr), other + 1);
+  EXPECT_TRUE(ParticleSystem_Exists(RValue_RefIndex(system.v)));
+}
+
 }  // namespace
 }  // namespace parttest

@@ -925,4 +925,113 @@ TEST_F(StonewakeDebugServer, AServerAFailedWatchMadeLeavesItsPortFree) {
   }
 }
 
+// What failed watches made on the arena's layers goes: layers (layer_create, the dynamic layer an
+// instance at a new depth and legacy effects at one go on), each kind of element on a layer of
+// the arena's or on a new one, and a layer, an element and a waiting instance in a room
+// layer_set_target_room chose, each made by a watch that then has its memory refused or throws.
+// Counted by watches: the layers (layer_get_all), the arena's background layer's elements
+// (layer_get_all_elements), and every id given meanwhile, which names no layer and no element
+// but an instance's (the game's own, made meanwhile, or one the take-back left for the room to
+// free). A layer, a sprite and a tilemap a failing watch stored in a global of the game's stay
+// and work, and the game plays on without an error.
+TEST_F(StonewakeDebugServer, FailedWatchesTakeBackWhatTheyMadeOnTheLayers) {
+  if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  std::unique_ptr<Connection> debugger = Debugger();
+  ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
+  // The legacy effects' two shared systems, which the runtime makes once for the game (and puts
+  // on layers of their depths at the next frame).
+  ASSERT_NE(Answer(*debugger, CallText("effect_create_above", {12, 0, 0, 0, 0}) + "ret.v"), "Unable to evaluate");
+  ASSERT_TRUE(RunsOn(60)) << "the game ended: " << HowItEnded();
+  const std::string background = "push.ds \"Background\"\nconv.ds.v\n";
+  const std::string newLayer = CallText("layer_create", {-7777});
+  const std::string wallwood = "push.ds \"obj_wallwood\"\nconv.ds.v\ncall.i asset_get_index 1\n";
+  const std::string credits = "push.ds \"rm_credits\"\nconv.ds.v\ncall.i asset_get_index 1\ncall.i layer_set_target_room 1\npopz.v\n";
+  const std::string reset = "call.i layer_reset_target_room 0\npopz.v\n";
+  const auto global = [](const char* name) { return "push.ds \"" + std::string(name) + "\"\nconv.ds.v\n"; };
+  const auto get = [&](const char* name) { return global(name) + "call.i variable_global_get 1\n"; };
+  const auto store = [&](const char* name) { return global(name) + "call.i variable_global_set 2\npopz.v\n"; };
+  // The next layer and element ids (each probe uses one up).
+  const std::string nextLayer = newLayer + "dup.v 0\ncall.i layer_destroy 1\npopz.v\nret.v";
+  const std::string nextElement = CallText("layer_sprite_create", {0, 0, 0}, background) +
+                                  "dup.v 0\ncall.i layer_sprite_destroy 1\npopz.v\nret.v";
+  // A number the game holds equal to an id keeps what has it, and the arena holds small ones
+  // (positions, depths, counters), none past 2,100: the watches take ids past 5,000, given out
+  // by watches that make and destroy layers and sprites until their time is spent.
+  const auto idsPast = [&](const std::string& make, const std::string& next) {
+    const std::string burn = "push.d 0\nconv.d.v\nloop:\n" + make + "popz.v\nb loop";
+    for (int i = 0; i < 10000 && std::stod(Answer(*debugger, next)) < 5000; ++i)
+      ASSERT_EQ(Answer(*debugger, burn), "Unable to evaluate");
+  };
+  idsPast(newLayer + "call.i layer_destroy 1\n", nextLayer);
+  idsPast(CallText("layer_sprite_create", {0, 0, 0}, background) + "call.i layer_sprite_destroy 1\n", nextElement);
+  const std::string layers = "call.i layer_get_all 0\ncall.i array_length 1\nret.v";
+  const std::string backgroundElements = background + "call.i layer_get_all_elements 1\ncall.i array_length 1\nret.v";
+  const std::string creditsLayers = credits + "call.i layer_get_all 0\ncall.i array_length 1\n" + reset + "ret.v";
+  const std::string creditsElements = credits + background + "call.i layer_get_all_elements 1\ncall.i array_length 1\n" + reset + "ret.v";
+  const std::string wallwoods = wallwood + "call.i instance_number 1\nret.v";
+  const auto counts = [&] {
+    return Answer(*debugger, layers) + " layers, " + Answer(*debugger, backgroundElements) + " background elements, " +
+           Answer(*debugger, creditsLayers) + " and " + Answer(*debugger, creditsElements) + " in the credits, " +
+           Answer(*debugger, wallwoods) + " wallwoods";
+  };
+  const struct {
+    const char* what;
+    std::string made;  // leaves what it made on the stack
+  } rows[] = {
+      {"a layer", newLayer},
+      {"a sprite on a new layer", CallText("layer_sprite_create", {100, 100, 0}, newLayer)},
+      {"a tilemap on a new layer", CallText("layer_tilemap_create", {0, 0, 2, 64, 64}, newLayer)},
+      {"a background", CallText("layer_background_create", {0}, background)},
+      {"a sprite", CallText("layer_sprite_create", {100, 100, 0}, background)},
+      {"a tile", CallText("layer_tile_create", {0, 0, 0, 0, 0, 16, 16}, background)},
+      {"a tilemap", CallText("layer_tilemap_create", {0, 0, 2, 64, 64}, background)},
+      {"a sequence", "call.i sequence_create 0\npush.d 0\nconv.d.v\npush.d 0\nconv.d.v\n" + background +
+                         "call.i layer_sequence_create 4\n"},
+      {"an instance at a new depth", wallwood + "push.d -7001\nconv.d.v\npush.d 300\nconv.d.v\npush.d 300\nconv.d.v\n"
+                                                "call.i instance_create_depth 4\n"},
+      {"legacy effects at a new depth", CallText("effect_create_depth", {-7002, 0, 100, 100, 1, 255})},
+      {"a layer of another room", credits + newLayer + reset},
+      {"a sprite on a layer of another room", credits + CallText("layer_sprite_create", {100, 100, 0}, background) + reset},
+      {"an instance waiting in another room", credits + CallText("layer_add_instance", {123456}, background) + reset},
+  };
+  const std::string before = counts();
+  const double firstLayer = std::stod(Answer(*debugger, nextLayer)), firstElement = std::stod(Answer(*debugger, nextElement));
+  for (const auto& r : rows)
+    for (const auto& [how, failure] : kFailures) {
+      SCOPED_TRACE(std::string(r.what) + ", " + how);
+      EXPECT_EQ(Answer(*debugger, r.made + "popz.v\n" + failure), "Unable to evaluate");
+    }
+  EXPECT_EQ(counts(), before);
+  const double lastLayer = std::stod(Answer(*debugger, nextLayer)), lastElement = std::stod(Answer(*debugger, nextElement));
+  EXPECT_GE(lastLayer - firstLayer, 12.0);  // (the six rows that make a layer, each twice)
+  for (double id = firstLayer + 1; id < lastLayer; ++id)
+    EXPECT_EQ(Answer(*debugger, CallText("layer_exists", {id}) + "call.i real 1\nret.v"), "0") << id;
+  for (double id = firstElement + 1; id < lastElement; ++id) {
+    const std::string kind = Answer(*debugger, CallText("layer_get_element_type", {id}) + "ret.v");
+    EXPECT_TRUE(kind == "-1" || kind == "2") << id << " is a layer element of kind " << kind;
+  }
+  // Stored in a global, each stays and works.
+  EXPECT_EQ(Answer(*debugger, newLayer + store("sw_layer") + kFailures[0].second), "Unable to evaluate");
+  EXPECT_EQ(Answer(*debugger, CallText("layer_sprite_create", {100, 100, 0}, newLayer) + store("sw_sprite") + kFailures[1].second),
+            "Unable to evaluate");
+  EXPECT_EQ(Answer(*debugger, CallText("layer_tilemap_create", {0, 0, 2, 64, 64}, background) + store("sw_tilemap") +
+                                  kFailures[0].second),
+            "Unable to evaluate");
+  const auto works = [&] {
+    EXPECT_EQ(Answer(*debugger, get("sw_layer") + "call.i layer_get_depth 1\nret.v"), "-7777");
+    EXPECT_GE(std::stod(Answer(*debugger, CallText("layer_sprite_create", {0, 0, 0}, get("sw_layer")) + "ret.v")), 0);
+    EXPECT_EQ(Answer(*debugger, CallText("layer_sprite_x", {250}, get("sw_sprite")) + "popz.v\n" +
+                                    CallText("layer_sprite_get_x", {}, get("sw_sprite")) + "ret.v"),
+              "250");
+    EXPECT_EQ(Answer(*debugger, CallText("layer_get_element_layer", {}, get("sw_sprite")) + "call.i layer_exists 1\n"
+                                    "call.i real 1\nret.v"),
+              "1");
+    EXPECT_EQ(Answer(*debugger, CallText("tilemap_get_width", {}, get("sw_tilemap")) + "ret.v"), "64");
+  };
+  works();
+  EXPECT_TRUE(RunsOn(300)) << "the game ended: " << HowItEnded();
+  works();
+  ExpectEndedWithoutAnError();
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "runtime/audio/interface/audio_interface.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/held_visitor.h"
 #include "runtime/debug/debug_views.h"
@@ -91,13 +92,11 @@ class Walk final : public HeldVisitor {
 };
 
 // What a room keeps for the game (room_get_camera, view_surface_id, layer_script_begin and the
-// layer element builtins read it): its views' cameras (numbers) and surfaces, its layers' scripts
-// and effects, and what its elements show.
+// layer element builtins read it): its views' cameras (each a camera, whatever else has its
+// number) and surfaces, its layers' scripts and effects, and what its elements show.
 void RoomIndices(const CRoom* room, Walk& walk) {
   for (const RoomView& v : room->views) {
-    RValue camera;
-    camera.ConstructFromInt(v.camera);
-    walk.Value(camera);
+    walk.Ref(METERED_CAMERA, v.camera);
     walk.Ref(REFTYPE_SURFACE, v.surfaceId);
   }
   for (const CLayer* l = room->layers.head; l; l = l->next) {

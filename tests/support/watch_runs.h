@@ -1,5 +1,6 @@
-// Code run on the real packed game as a debugger's watch runs it (VM_RunDebugBounded with a 16 MB
-// bound), written in the assembler's text: the units it made are freed with it.
+// Code run in process as a debugger's watch runs it (VM_RunDebugBounded with a 16 MB bound):
+// written as assembler text, given its texts as a debugger gives them with its code, with the
+// instance the test gives as self. The code units live as long as the runner.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,23 +9,29 @@
 #include <vector>
 
 #include "runtime/vm/vm.h"
+#include "runtime/vm/vm_strings.h"
 #include "tests/support/vm_assembler.h"
 
 class WatchRuns {
  public:
-  // `name` names the units; their ids count from `firstId`.
-  WatchRuns(const char* name, int32_t firstId) : m_name(name), m_firstId(firstId) {}
+  // `name` and the code index of the first unit (each test file its own range).
+  WatchRuns(const char* name, int32_t firstIndex) : m_name(name), m_firstIndex(firstIndex) {}
   ~WatchRuns() {
+    VM_SetDebugStrings(nullptr, 0);
     for (CCode* c : m_codes) delete c;
   }
   WatchRuns(const WatchRuns&) = delete;
   WatchRuns& operator=(const WatchRuns&) = delete;
 
-  // Runs the code with `self` as self and other; whether it was answered.
+  // Whether the run of the code was answered.
   bool Run(const std::string& text, CInstance* self) {
     const VMProgram p = VM_Assemble(text);
     EXPECT_TRUE(p.ok()) << p.error << "\n" << text;
-    CCode* code = VM_NewUnit(p.bytes, m_name, 0, 8, 0, int32_t(m_firstId + int32_t(m_codes.size())));
+    m_strings = p.debugStrings;
+    m_texts.clear();
+    for (const std::string& t : m_strings) m_texts.push_back(t.c_str());
+    VM_SetDebugStrings(m_texts.data(), int32_t(m_texts.size()));
+    CCode* code = VM_NewUnit(p.bytes, m_name, 0, 8, 0, m_firstIndex + int32_t(m_codes.size()));
     m_codes.push_back(code);
     VMDebugBounds bounds;
     bounds.bytes = uint64_t(16) << 20;
@@ -37,6 +44,8 @@ class WatchRuns {
 
  private:
   const char* m_name;
-  int32_t m_firstId;
+  int32_t m_firstIndex;
   std::vector<CCode*> m_codes;
+  std::vector<std::string> m_strings;  // the last code's texts, read while it runs
+  std::vector<const char*> m_texts;
 };

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "runtime/core/core_hooks.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/world/instances/cobject.h"
@@ -40,6 +41,8 @@ void CInstance::VisitHeld(HeldVisitor& visitor) {
     visitor.Ref(REFTYPE_PATH, pathBlock->pathIndex);
     visitor.Ref(REFTYPE_TIMELINE, pathBlock->timelineIndex);
   }
+  // The layer it is on (its `layer` reads it; a dynamic layer is its depth's place).
+  if (instanceFlags & INSTANCE_FLAG_ON_LAYER) visitor.Ref(METERED_LAYER, layerId);
 }
 
 bool CInstance::Mark(uint32_t* bitmap, int32_t bitCount) {

@@ -86,10 +86,15 @@ class Layer_GCProxy : public TdObjectBase {
 // Tells the census of a failed debugger run what the rooms hold outside collected objects (the
 // running room, the persistent rooms kept and the room assets the run did not make): their
 // layers' scripts and effects, the sprites, sequences and sequence instances of their elements
-// and backgrounds, their views' surfaces and cameras, and the room a pending change goes to
-// (runtime/core/metered_creations.h).
+// and backgrounds, their views' surfaces and cameras, and the room a pending change goes to; of
+// the layers and elements the run made only that an element of the game's names the layer it
+// is on (a kept one's contents tell the rest; runtime/core/metered_creations.h and
+// layer_takeback.cpp).
 class MeteredCensus;
 void Layer_ReportHeld(MeteredCensus& census);
+// How many layers, elements of each kind and effect layers every room that holds layers has.
+class MeteredTables;
+void Layer_ReportTables(MeteredTables& tables);
 
 // ---- layers ----
 // A new layer in the room (none when no layer id is left or there is no memory for the layer
@@ -127,7 +132,7 @@ CSequenceElement* Layer_NewSequenceElement();
 // Returns the id, or -1 for a null argument.
 int32_t Layer_AddElement(CRoom* room, CLayer* layer, CLayerElement* element, bool instantiate);
 // The same on the first layer at the depth (dynamic only when asked; then a dynamic layer is
-// made when there is none). -1 and nothing added when no layer fits.
+// made when there is none). -1, with the element back in its pool, when no layer fits.
 int32_t Layer_AddElementAtDepth(CRoom* room, int32_t depth, CLayerElement* element,
                                 bool instantiate, bool dynamicOnly);
 // The element with the id (the cache first), or null; *outLayer gets its layer when given.

@@ -444,6 +444,7 @@ void F_LayerAddInstance(RValue& r, CInstance*, CInstance*, int argc, RValue* arg
   e->id = Layer_System().elementIdCounter++;
   e->instanceId = id;
   room->AddElementToLayer(l, e, false);
+  Layer_NoteElement(room, e);
 }
 
 void F_LayerHasInstance(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {

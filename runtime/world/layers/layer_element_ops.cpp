@@ -133,6 +133,8 @@ int32_t Layer_AddElement(CRoom* room, CLayer* layer, CLayerElement* e, bool inst
   if (!room || !layer || !e) return -1;
   e->id = Layer_System().elementIdCounter++;
   room->AddElementToLayer(layer, e, false);
+  // Noted before it is made real: a sequence's create method may end a bounded run.
+  Layer_NoteElement(room, e);
   if (instantiate) Layer_InstantiateElement(room, layer, e);
   return e->id;
 }
@@ -140,13 +142,10 @@ int32_t Layer_AddElement(CRoom* room, CLayer* layer, CLayerElement* e, bool inst
 int32_t Layer_AddElementAtDepth(CRoom* room, int32_t depth, CLayerElement* e, bool instantiate, bool dynamicOnly) {
   if (!room || !e) return -1;
   CLayer* l = Layer_FindAtDepth(room, depth, dynamicOnly);
+  if (!l && dynamicOnly) l = Layer_CreateDynamic(room, depth);
   if (!l) {
-    if (!dynamicOnly) return -1;
-    l = Layer_CreateDynamic(room, depth);
-    if (!l) {
-      Layer_ReturnElement(e);  // no layer for it: the element is not made
-      return -1;
-    }
+    Layer_ReturnElement(e);  // no layer for it: the element is not made
+    return -1;
   }
   return Layer_AddElement(room, l, e, instantiate);
 }

@@ -117,6 +117,14 @@ struct LayerSystem {
 LayerSystem& Layer_System();
 // Takes a layer out of the room (when given) and returns it to its pool with what it owns.
 void Layer_GiveBack(CRoom* room, CLayer* layer);
+// CRoom::DeleteLayer on a layer of the room: its legacy effects' particle system, every element
+// (destroying the instances when asked), its place on the room's effect layers, the layer.
+void Layer_DeleteIn(CRoom* room, CLayer* layer, bool destroyInstances);
+// While the allocation meter is on, notes a layer made at run time or an element just added to
+// a layer of the room (layer_takeback.cpp), for a failed bounded run to take back; `plays` is a
+// sequence element's instance, which names the element too. Nothing otherwise.
+void Layer_NoteMade(CRoom* room, CLayer* layer);
+void Layer_NoteElement(CRoom* room, CLayerElement* element, TdObjectBase* plays = nullptr);
 // Returns an element to its kind's pool (its owned parts already released).
 void Layer_ReturnElement(CLayerElement* element);
 // CRoom::DeleteElement on a room's layer state (the element's own layer is used).

@@ -5,10 +5,9 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/graphics/vertex_builder.h"
-#include "runtime/sequences/sequence.h"
+#include "runtime/particles/particles.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/layer_internal.h"
 #include "runtime/world/rooms/room.h"
@@ -69,7 +68,10 @@ CLayer* NewRuntimeLayer(CRoom* room, int32_t depth, bool dynamic) {
   l->id = s.layerIdCounter;
   l->depth = depth;
   l->dynamic = dynamic;
-  if (room) Layer_InsertByDepth(room, l);
+  if (room) {
+    Layer_InsertByDepth(room, l);
+    Layer_NoteMade(room, l);
+  }
   return l;
 }
 
@@ -120,6 +122,13 @@ void MergeInto(CLayer* from, CLayer* to) {
   }
   from->elementHead = from->elementTail = nullptr;
   from->elementCount = 0;
+}
+
+// Merges `from` into `to` and frees it (and its place among the room's effect layers).
+void MergeAway(CRoom* room, CLayer* from, CLayer* to) {
+  MergeInto(from, to);
+  Room_RemoveEffectLayer(room, from->id);
+  DropLayer(room->layers, from);
 }
 }  // namespace
 
@@ -261,8 +270,7 @@ void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge) {
     CLayer* p = layer->previous;
     for (; p && p->depth >= depth; p = p->previous) {
       if (merging && p->dynamic && p->depth == depth) {
-        MergeInto(layer, p);
-        DropLayer(rl, layer);
+        MergeAway(room, layer, p);
         return;
       }
     }
@@ -274,8 +282,7 @@ void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge) {
     CLayer* n = layer->next;
     for (; n && n->depth <= depth; n = n->next) {
       if (merging && n->dynamic && n->depth == depth) {
-        MergeInto(layer, n);
-        DropLayer(rl, layer);
+        MergeAway(room, layer, n);
         return;
       }
     }
@@ -287,12 +294,25 @@ void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge) {
 }
 
 void CRoom::DeleteLayer(int32_t layerId) {
-  CLayer* l = Layer_FindById(this, layerId);
-  if (!l || l->beingDeleted) return;
+  if (CLayer* l = Layer_FindById(this, layerId)) Layer_DeleteIn(this, l, true);
+}
+
+void Layer_DeleteIn(CRoom* room, CLayer* l, bool destroyInstances) {
+  if (l->beingDeleted) return;
   l->beingDeleted = true;
+  // The particle system of the legacy effects made on the layer is the layer's own: it goes
+  // first, with its element (a system whose element is elsewhere is another's, and stays; every
+  // system's element is in the running room).
+  if (const CParticleSystem* system = room == g_RunRoom ? ParticleSystem_Get(l->effectSystem) : nullptr) {
+    CLayerElement* e = Layer_FindElement(room, system->elementId);
+    if (e && e->layer == l) ParticleSystem_Destroy(l->effectSystem);
+  }
   // Destroying an instance runs its events, which may delete more elements of this layer.
-  while (l->elementHead) Layer_DeleteElementIn(layers, l->elementHead, true);
-  DropLayer(layers, l);
+  while (l->elementHead) Layer_DeleteElementIn(room->layers, l->elementHead, destroyInstances);
+  // Off the room's effect layers too (a list that kept the ids of layers gone would grow with
+  // every effect layer made and destroyed).
+  Room_RemoveEffectLayer(room, l->id);
+  DropLayer(room->layers, l);
 }
 
 void Layer_FreeLayerList(RoomLayers& rl) {
@@ -332,59 +352,4 @@ void RoomLayers::RemoveSequenceElement(int32_t id) {
       sequenceElements[i] = sequenceElements[--sequenceCount];
       return;
     }
-}
-
-namespace {
-// What a room names: its views' surfaces and cameras, its layers' scripts and effects, and what
-// their elements show. (A particle system's own element is part of the system, and an
-// instance's part of the instance: neither is a name of it.)
-void ReportRoom(const CRoom* room, MeteredCensus& census) {
-  for (const RoomView& v : room->views) {
-    census.Ref(REFTYPE_SURFACE, v.surfaceId);
-    // (A camera's id is a number.)
-    RValue camera;
-    camera.ConstructFromInt(v.camera);
-    census.Value(camera);
-  }
-  for (CLayer* l = room->layers.head; l; l = l->next) {
-    census.Value(l->beginScript);
-    census.Value(l->endScript);
-    census.Value(l->effect);
-    for (CLayerElement* e = l->elementHead; e; e = e->next) {
-      switch (e->kind) {
-        case LAYER_ELEMENT_BACKGROUND:
-          if (const BackgroundElementProps* p = static_cast<CBackgroundElement*>(e)->props)
-            census.Ref(REFTYPE_SPRITE, p->spriteIndex);
-          break;
-        case LAYER_ELEMENT_SPRITE:
-          census.Ref(REFTYPE_SPRITE, static_cast<CSpriteElement*>(e)->spriteIndex);
-          break;
-        case LAYER_ELEMENT_TILE:
-          census.Ref(REFTYPE_SPRITE, static_cast<CTileElement*>(e)->spriteIndex);
-          break;
-        case LAYER_ELEMENT_SEQUENCE: {
-          const auto* s = static_cast<CSequenceElement*>(e);
-          census.Ref(REFTYPE_SEQUENCE, s->sequenceIndex);
-          // (The instance playing it names what its tracks drive.)
-          if (CSequenceInstance* playing = CSequenceManager::GetInstance(s->instanceIndex)) census.Object(playing);
-          break;
-        }
-        default:
-          break;
-      }
-    }
-  }
-}
-}  // namespace
-
-void Layer_ReportHeld(MeteredCensus& census) {
-  census.Ref(REFTYPE_ROOM, Room_PendingRequest());
-  // The running room, the persistent rooms kept for a later visit and the room assets (which
-  // layer_set_target_room and room_set_camera let code change, and the next visit copies).
-  if (const CRoom* room = g_RunRoom) ReportRoom(room, census);
-  for (int32_t i = 0; i < Room_LiveSlotCount(); ++i)
-    if (const CRoom* live = Room_GetLive(i); live && live != g_RunRoom) ReportRoom(live, census);
-  for (int32_t i = 0; i < Room_GetCount(); ++i)
-    if (const CRoom* asset = Room_GetByIndex(i); asset && asset != g_RunRoom && !census.MadeByRun(REFTYPE_ROOM, i))
-      ReportRoom(asset, census);
 }

@@ -14,6 +14,7 @@
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/layer_elements.h"
+#include "runtime/world/layers/layer_internal.h"
 #include "runtime/world/rooms/running_room.h"
 
 namespace {
@@ -61,6 +62,8 @@ bool Layer_InstantiateSequenceElement(CRoom* room, CSequenceElement* e) {
   inst->headPosition = e->headPosition;
   if (CSequenceManager::GetSequence(e->sequenceIndex)) inst->speedScale = e->speedScale;
   e->instanceIndex = inst->index;
+  // The instance names its element too (layer_sequence_get_instance gives it to scripts).
+  Layer_NoteElement(room, e, inst);
   Sequence_PerformInstanceEvent(inst, 0, 0);
   return true;
 }
