@@ -219,4 +219,25 @@ TEST_F(LayerTakeBack, WhatTheGameNamesStaysWhole) {
   EXPECT_TRUE(m_game.Step(30));
 }
 
+// A failed run that aims the layer builtins at another room, or back at the running one, leaves
+// them aimed where the game had them: the game's next layer_create goes to the room it chose.
+// A run that succeeds keeps its choice, as the code asked.
+TEST_F(LayerTakeBack, AFailedRunLeavesTheLayerBuiltinsAimedWhereTheGameHadThem) {
+  const int32_t credits = int32_t(m_game.Call("asset_get_index", {GameValue::Text("rm_credits")}).AsReal());
+  const std::string aim = Text("rm_credits") + "call.i asset_get_index 1\ncall.i layer_set_target_room 1\npopz.v\n";
+  const std::string reset = "call.i layer_reset_target_room 0\npopz.v\n";
+  for (const auto& [how, failure] : kFailures) {
+    SCOPED_TRACE(how);
+    EXPECT_FALSE(Run(aim + failure));
+    EXPECT_EQ(Layer_TargetRoomIndex(), -1);
+    m_game.Call("layer_set_target_room", {GameValue(double(credits))});
+    EXPECT_FALSE(Run(reset + aim + reset + failure));
+    EXPECT_EQ(Layer_TargetRoomIndex(), credits);
+    m_game.Call("layer_reset_target_room");
+  }
+  EXPECT_TRUE(Run(aim + "push.d 1\nconv.d.v\nret.v"));
+  EXPECT_EQ(Layer_TargetRoomIndex(), credits);
+  m_game.Call("layer_reset_target_room");
+}
+
 }  // namespace

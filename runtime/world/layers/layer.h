@@ -115,6 +115,10 @@ void Layer_InsertByDepth(CRoom* room, CLayer* layer);
 // The room the layer and tilemap builtins act on (layer_set_target_room).
 CRoom* Layer_GetTargetRoom();
 int32_t& Layer_TargetRoomIndex();  // -1 = the current room
+// Sets it (layer_set_target_room, layer_reset_target_room). A failed bounded run (a debugger's
+// watch) that set it leaves it as it found it: the game's own layer builtins would otherwise act
+// on the room the watch chose.
+void Layer_SetTargetRoom(int32_t roomIndex);
 // Draw-depth forcing (layer_force_draw_depth): while on, every layer, and what the tile drawing
 // builtins draw, is drawn at the forced depth. The depth is clamped to [-16000, 16000] and kept
 // when forcing is switched off. Off and 0 at the start of each game.

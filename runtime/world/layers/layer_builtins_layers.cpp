@@ -294,10 +294,10 @@ void F_LayerGetShader(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
 
 // The target room builtins check no count and ignore arguments they do not need.
 void F_LayerSetTargetRoom(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
-  if (argc >= 1) Layer_TargetRoomIndex() = TdGI32(args, 0);
+  if (argc >= 1) Layer_SetTargetRoom(TdGI32(args, 0));
 }
 void F_LayerGetTargetRoom(RValue& r, CInstance*, CInstance*, int, RValue*) { Real(r, Layer_TargetRoomIndex()); }
-void F_LayerResetTargetRoom(RValue&, CInstance*, CInstance*, int, RValue*) { Layer_TargetRoomIndex() = -1; }
+void F_LayerResetTargetRoom(RValue&, CInstance*, CInstance*, int, RValue*) { Layer_SetTargetRoom(-1); }
 
 void F_LayerGetAll(RValue& r, CInstance*, CInstance*, int argc, RValue*) {
   Real(r, -1);

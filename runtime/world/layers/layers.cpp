@@ -5,6 +5,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/particles/particles.h"
@@ -185,6 +186,11 @@ void Layer_ResetState() {
 void Layer_SetMaxDataLayerId(int32_t id) { Layer_System().maxDataLayerId = id; }
 int32_t Layer_GetMaxDataLayerId() { return Layer_System().maxDataLayerId; }
 int32_t& Layer_TargetRoomIndex() { return Layer_System().targetRoom; }
+void Layer_SetTargetRoom(int32_t roomIndex) {
+  int32_t& target = Layer_System().targetRoom;
+  Metered_NoteCreated([](int64_t before) { Layer_System().targetRoom = int32_t(before); }, target);
+  target = roomIndex;
+}
 bool Layer_IsDrawDepthForced() { return Layer_System().drawDepthForced; }
 float Layer_GetForcedDepth() { return Layer_System().forcedDepth; }
 void Layer_ForceDrawDepth(bool force, int32_t depth) {
