@@ -73,8 +73,7 @@ class LayerTakeBack : public testing::Test {
     m_game.GotoRoom("rm_survival");
     ASSERT_TRUE(m_game.Step(60));
     ASSERT_EQ(m_game.RoomName(), "rm_survival");
-    m_self = new CInstance(0, 0, 0, Object_GetInternalIndex());
-    GC_KeepAlive(m_self);
+    m_self = m_runs.MakeSelf();
     // The legacy effects' two shared systems, which the runtime makes once for the game.
     m_game.Call("effect_create_above", {12.0, 0.0, 0.0, 0.0, 0.0});
     ASSERT_TRUE(m_game.Step(1));
@@ -84,9 +83,6 @@ class LayerTakeBack : public testing::Test {
     s.layerIdCounter = s.elementIdCounter = 50000000;
     const GameNames names = GameNames::Now({m_self});
     for (int32_t id = 50000000; id < 50001000; ++id) ASSERT_FALSE(names.HoldsNumber(id)) << id;
-  }
-  void TearDown() override {
-    GCObjectContainer_Remove(m_self);  // (as the refusal sweep's: it goes with the game)
   }
   // Runs the code (assembler text) as a debugger's watch; whether it was answered.
   bool Run(const std::string& text) { return m_runs.Run(text, m_self); }

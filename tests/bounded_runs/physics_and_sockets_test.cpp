@@ -73,11 +73,7 @@ class PhysicsAndSocketsTakenBack : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_game.Boot()) << m_game.Error();
     ASSERT_TRUE(m_game.Step(2));
-    m_self = new CInstance(0, 0, 0, Object_GetInternalIndex());
-    GC_KeepAlive(m_self);
-  }
-  void TearDown() override {
-    GCObjectContainer_Remove(m_self);  // (as the refusal sweep's: it goes with the game)
+    m_self = m_runs.MakeSelf();
   }
   bool Run(const std::string& text) { return m_runs.Run(text, m_self); }
   // No number the game holds equals what the last take-back took back, and nothing it holds is

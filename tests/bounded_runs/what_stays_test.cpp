@@ -47,11 +47,7 @@ class WhatStays : public testing::Test {
     // (With audio, on the silent output, for the sounds the runs make.)
     ASSERT_TRUE(m_game.Boot("", true)) << m_game.Error();
     ASSERT_TRUE(m_game.Step(2));
-    m_self = new CInstance(0, 0, 0, Object_GetInternalIndex());
-    GC_KeepAlive(m_self);
-  }
-  void TearDown() override {
-    GCObjectContainer_Remove(m_self);  // (as the refusal sweep's: it goes with the game)
+    m_self = m_runs.MakeSelf();
   }
   // Runs the code (assembler text) as a debugger's watch; whether it was answered.
   bool Run(const std::string& text) { return m_runs.Run(text, m_self); }

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/objects/gc.h"
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/vm/vm.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/instances/instance.h"
 #include "runtime/vm/vm_strings.h"
 #include "tests/support/vm_assembler.h"
 
@@ -17,11 +21,22 @@ class WatchRuns {
   // `name` and the code index of the first unit (each test file its own range).
   WatchRuns(const char* name, int32_t firstIndex) : m_name(name), m_firstIndex(firstIndex) {}
   ~WatchRuns() {
+    if (m_self) GCObjectContainer_Remove(m_self);
     VM_SetDebugStrings(nullptr, 0);
     for (CCode* c : m_codes) delete c;
   }
   WatchRuns(const WatchRuns&) = delete;
   WatchRuns& operator=(const WatchRuns&) = delete;
+
+  // The hidden instance the runs take as self and other, as a watch's is when no code is stopped,
+  // made once the game has booted. It goes with the runner, before the game does (a fixture
+  // declares the runner after its game): kept past the test, it would stay in the object table,
+  // where the next test's take-backs would read what it holds.
+  CInstance* MakeSelf() {
+    m_self = new CInstance(0, 0, 0, Object_GetInternalIndex());
+    GC_KeepAlive(m_self);
+    return m_self;
+  }
 
   // Whether the run of the code was answered.
   bool Run(const std::string& text, CInstance* self) {
@@ -45,6 +60,7 @@ class WatchRuns {
  private:
   const char* m_name;
   int32_t m_firstIndex;
+  CInstance* m_self = nullptr;
   std::vector<CCode*> m_codes;
   std::vector<std::string> m_strings;  // the last code's texts, read while it runs
   std::vector<const char*> m_texts;
