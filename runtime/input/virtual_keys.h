@@ -40,6 +40,9 @@ void VirtualKey_Delete(int32_t slot);
 void VirtualKey_DeleteAll();
 // Whether any record is shown (nothing is drawn otherwise).
 bool VirtualKey_AnyShown();
+// How many records are in use (runtime/core/metered_creations.h).
+class MeteredTables;
+void VirtualKey_ReportTables(MeteredTables& tables);
 
 // Once per frame, from the input step: the touches of the frame copy of the touch table hold
 // the keys under them; a key whose touches came or went is pressed or released.

@@ -241,6 +241,16 @@ void File_CloseAllBinary() {
   }
 }
 
+void OpenFiles_ReportTables(MeteredTables& tables) {
+  size_t text = 0, binary = 0;
+  for (int32_t i = 1; i < kOpenFileSlots; ++i) {
+    text += g_text[i].state != eTextFile_Closed;
+    binary += g_binary[i].open;
+  }
+  tables.Table("open text files", text);
+  tables.Table("open binary files", binary);
+}
+
 void File_ResetTables() {
   for (TextSlot& s : g_text) {
     delete s.file;
