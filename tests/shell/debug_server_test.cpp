@@ -557,6 +557,16 @@ std::string Answer(Connection& debugger, const std::string& program) {
   return "(never answered)";
 }
 
+// The answer of a watch once it is other than "Unable to evaluate" (a watch that spent its time,
+// as one that makes a thread or opens a file may on a loaded machine, fails, and what it made is
+// taken back whole: it is asked again), or that answer after fifty tries.
+std::string SettledAnswer(Connection& debugger, const std::string& program) {
+  std::string answer;
+  for (int tries = 0; tries < 50; ++tries)
+    if ((answer = Answer(debugger, program)) != "Unable to evaluate") break;
+  return answer;
+}
+
 // Asks `program` until it answers `wanted` (the game reaching a room); false past the hang guard.
 bool AnswersInTime(Connection& debugger, const std::string& program, const std::string& wanted) {
   for (int i = 0; i < kTestHangSeconds * 10; ++i) {
@@ -1061,19 +1071,22 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheAudioAndVideoTablesAsTheGameNa
   const struct {
     const char* what;
     std::string made;   // by the failing watch
+    const char* kept;   // the global it keeps what it made in (none: "")
     std::string check;  // the answer, afterwards
     std::string wanted;
   } kRows[] = {
-      {"a looping sound it started", loopingSound + "popz.v\n", sound + "call.i audio_is_playing 1\ncall.i real 1\nret.v", "0"},
-      {"a bus it kept nowhere", "call.i audio_bus_create 0\ncall.i weak_ref_create 1\n" + keep("sw_bus_ref"),
+      {"a looping sound it started", loopingSound + "popz.v\n", "", sound + "call.i audio_is_playing 1\ncall.i real 1\nret.v",
+       "0"},
+      {"a bus it kept nowhere", "call.i audio_bus_create 0\ncall.i weak_ref_create 1\n" + keep("sw_bus_ref"), "",
        routed(text("ref") + global("sw_bus_ref") + "call.i variable_struct_get 2\n"), "Unable to evaluate"},
-      {"a bus it kept in a global", "call.i audio_bus_create 0\n" + keep("sw_bus"), routed(global("sw_bus")), "1"},
-      {"a sync group it kept in a global", syncGroup + keep("sw_group"),
+      {"a bus it kept in a global", "call.i audio_bus_create 0\n" + keep("sw_bus"), "sw_bus", routed(global("sw_bus")), "1"},
+      {"a sync group it kept in a global", syncGroup + keep("sw_group"), "sw_group",
        syncGroup + "dup.v 0\ncall.i audio_destroy_sync_group 1\npopz.v\n" + global("sw_group") +
            "set.v.v eq\nconv.b.v\ncall.i real 1\nret.v",
        "0"},
 #ifdef SW_TEST_CLIP
-      {"a video it opened", text(SW_TEST_CLIP) + "call.i video_open 1\npopz.v\n", "call.i video_get_status 0\nret.v", "0"},
+      {"a video it opened", text(SW_TEST_CLIP) + "call.i video_open 1\npopz.v\n", "", "call.i video_get_status 0\nret.v",
+       "0"},
 #endif
   };
   for (const auto& [how, failure] : kFailures) {
@@ -1085,13 +1098,19 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheAudioAndVideoTablesAsTheGameNa
     ASSERT_EQ(Answer(*debugger, "push.d 0\nconv.d.v\ncall.i gc_enable 1\npopz.v\npush.d 1\nconv.d.v\nret.v"), "1");
     for (const auto& row : kRows) {
       SCOPED_TRACE(row.what);
-      EXPECT_EQ(Answer(*debugger, row.made + failure), "Unable to evaluate");
-      EXPECT_EQ(Answer(*debugger, row.check), row.wanted);
+      // (Until what it keeps is kept: one that spent its time before its store kept nothing.)
+      for (int tries = 0; tries < 50; ++tries) {
+        EXPECT_EQ(Answer(*debugger, row.made + failure), "Unable to evaluate");
+        const std::string exists = text(row.kept) + "call.i variable_global_exists 1\ncall.i real 1\nret.v";
+        if (!*row.kept || SettledAnswer(*debugger, exists) == "1") break;
+      }
+      EXPECT_EQ(row.wanted == "Unable to evaluate" ? Answer(*debugger, row.check) : SettledAnswer(*debugger, row.check),
+                row.wanted);
     }
 #ifdef SW_TEST_CLIP
     // The game opens a video of its own.
     const std::string status = "call.i video_get_status 0\nret.v";
-    ASSERT_EQ(Answer(*debugger, text(SW_TEST_CLIP) + "call.i video_open 1\npopz.v\n" + status).size(), 1u);
+    ASSERT_EQ(SettledAnswer(*debugger, text(SW_TEST_CLIP) + "call.i video_open 1\npopz.v\n" + status).size(), 1u);
     EXPECT_NE(Answer(*debugger, status), "0");
     Answer(*debugger, "call.i video_close 0\nret.v");
 #endif

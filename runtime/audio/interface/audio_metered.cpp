@@ -74,7 +74,8 @@ void TakeBackBus(int64_t id) { AudioBusStruct_TakeBack(int32_t(id)); }
 
 bool EmitterNames(int64_t slot, MeteredCensus& census) {
   const std::vector<AudioEmitter*>& table = AudioCore().emitters;
-  if (slot < int64_t(table.size()) && table[size_t(slot)] && table[size_t(slot)]->active) ReportBus(*table[size_t(slot)], census);
+  const AudioEmitter* e = slot < int64_t(table.size()) ? table[size_t(slot)] : nullptr;
+  if (e && e->active) ReportBus(*e, census);
   return true;
 }
 bool BufferSoundNames(int64_t id, MeteredCensus& census) {

@@ -57,7 +57,8 @@ void PlaybackEndTracker::Forget(ALuint source, uint32_t voiceId) {
   auto it = pending_.find(source);
   if (it == pending_.end()) return;
   std::deque<PlaybackEndRecord>& plays = it->second;
-  const auto play = std::find_if(plays.begin(), plays.end(), [&](const PlaybackEndRecord& r) { return r.voiceId == voiceId; });
+  const auto play =
+      std::find_if(plays.begin(), plays.end(), [&](const PlaybackEndRecord& r) { return r.voiceId == voiceId; });
   if (play == plays.end()) return;
   plays.erase(play);
   // (A signal beyond the records left was the forgotten play's.)
