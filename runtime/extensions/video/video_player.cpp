@@ -196,7 +196,8 @@ int32_t NewSurface(int32_t w, int32_t h) {
 }
 
 // Opens are numbered: the take-back of one finds it still the player's, or does nothing. The
-// events its session posted (from the request the open began at) go with it.
+// events its session posted (from the request the open began at) go with it, and their maps,
+// which were the session's.
 int64_t g_opened = 0;
 int32_t g_openedAtRequest = 0;
 void TakeBackOpen(int64_t what) {
@@ -212,7 +213,10 @@ void TakeBackOpen(int64_t what) {
   for (HttpRequest* r = Http_FirstRequest(); r;) {
     HttpRequest* next = r->next;
     int32_t map = -1, subtype = -1;
-    if (r->id >= g_openedAtRequest && AsyncEvent_Peek(r, &map, &subtype) && subtype == kVideoAsyncEvent) r->Drop();
+    if (r->id >= g_openedAtRequest && AsyncEvent_Peek(r, &map, &subtype) && subtype == kVideoAsyncEvent) {
+      r->Drop();  // (which gives the poster its map back)
+      DSMap_DestroyByIndex(map);
+    }
     r = next;
   }
 }
