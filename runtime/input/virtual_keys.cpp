@@ -1,6 +1,7 @@
 // The virtual-key table, its per-frame hits from the touch table and its saved form.
 #include "runtime/input/virtual_keys.h"
 
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/metered_creations.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/input/saved_words.h"
@@ -21,7 +22,17 @@ bool Inside(const VirtualKey& k, float x, float y) {
 }  // namespace
 
 int32_t VirtualKey_Add(int32_t x, int32_t y, int32_t width, int32_t height, int32_t key) {
-  for (int32_t i = 0; i < kVirtualKeyCount; ++i) {
+  // Metered code (a debugger's watch) takes the last free record, the game the first: small
+  // handles are numbers the game holds as often as not, and the key a failed watch added under
+  // one stays for it. What failed watches keep stays, so the first records are the game's own.
+  const bool metered = MemoryManager_MeterOn();
+  if (metered) {
+    int32_t used = 0;
+    for (const VirtualKey& k : g_keys) used += k.flags != 0;
+    if (used >= kVirtualKeyCount - kVirtualKeysKeptForTheGame) return -1;
+  }
+  for (int32_t n = 0; n < kVirtualKeyCount; ++n) {
+    const int32_t i = metered ? kVirtualKeyCount - 1 - n : n;
     VirtualKey& k = g_keys[i];
     if (k.flags != 0) continue;
     k = VirtualKey{};

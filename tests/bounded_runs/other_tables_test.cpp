@@ -180,6 +180,31 @@ TEST_F(OtherTables, WhatAKeptOrOlderThingNamesStays) {
   EXPECT_EQ(GameNames::Now({m_self}).Dead(), std::vector<std::string>{});
 }
 
+// Failing watches that keep each virtual key they add, or each file they open, in an older array
+// (so that each stays) take the last free records and stop short of the records kept for the
+// game: its own virtual_key_add and file_text_open_write still have one.
+TEST_F(OtherTables, FailingWatchesLeaveTheGameItsOwnVirtualKeysAndFiles) {
+  const struct {
+    const char* what;
+    std::string make;  // leaves the handle on the stack
+    const char* builtin;
+    std::vector<GameValue> args;
+  } rows[] = {
+      {"virtual keys", "push.d 65\nconv.d.v\npush.d 10\nconv.d.v\npush.d 10\nconv.d.v\npush.d 0\nconv.d.v\npush.d 0\nconv.d.v\n"
+                       "call.i virtual_key_add 5\n",
+       "virtual_key_add", {GameValue(0.0), GameValue(0.0), GameValue(10.0), GameValue(10.0), GameValue(65.0)}},
+      {"open files", "push.ds \"watch_file.txt\"\nconv.ds.v\ncall.i file_text_open_write 1\n", "file_text_open_write",
+       {GameValue::Text("game_file.txt")}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    Game().SetGlobal("ot_kept", Game().Call("array_create", {GameValue(0.0)}));
+    for (int i = 0; i < 140; ++i)
+      EXPECT_FALSE(Run(r.make + "push.v global.ot_kept\ncall.i array_push 2\npopz.v\n" + kRefused));
+    EXPECT_GE(Game().Call(r.builtin, r.args).AsReal(), 1);
+  }
+}
+
 #ifdef SW_TEST_CLIP
 // The buffer the video is drawn through, made by a failed run's video_draw, is the video's: it
 // stays, and the video goes on drawing frames into it.
