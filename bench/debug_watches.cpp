@@ -22,7 +22,13 @@
 // less before: the take-back leaves only what the kept account allows), the table's count before
 // and after as a watch reads it (the layers the room holds, the next fixture or socket number, and
 // the number a server of the game's gets on the port, -1 when it is taken), and the frame rate against the same runner's rate
-// with the debugger asking nothing, just before.
+// with the debugger asking nothing, just before. Then, on a third runner in the arena playing on
+// SDL's dummy audio driver, the same for watches that make an audio emitter, a sync group, a bus,
+// a looping sound, a play queue, a virtual key, a gamepad mapping, a vertex format left unended, a
+// GIF recording, an input recording, or open the test clip, each kind on a runner of its own: the
+// counts read are the next slot or id the table gives, whether the sound still plays, the length
+// of the gamepad mappings' text, whether a vertex format can be begun (1) or the watch fails
+// (-1), and the video's status; and the threads the process grew by (a sync group has one).
 //
 // Pin the runner to an idle core for figures a frame's cost can be read from: the program starts
 // it on the core given by SW_BENCH_RUNNER_CORE (none: wherever the system puts it). It draws off
@@ -60,12 +66,18 @@ struct Runner {
   bool ok = false;
 
   bool Start(const std::vector<std::string>& environment = {}) {
-    dir = std::filesystem::temp_directory_path() /
-          ("sw_bench_debug_watches_" + std::to_string(getpid()) + (environment.empty() ? "" : "_arena"));
+    // (With an audio driver named, the runner plays on it.)
+    const bool audio = std::any_of(environment.begin(), environment.end(),
+                                   [](const std::string& e) { return e.rfind("SDL_AUDIODRIVER=", 0) == 0; });
+    dir = std::filesystem::temp_directory_path() / ("sw_bench_debug_watches_" + std::to_string(getpid()) +
+                                                    (environment.empty() ? "" : audio ? "_audio" : "_arena"));
     std::filesystem::create_directories(dir);
     const int port = Loopback_FreePort();
-    std::vector<std::string> args = {SW_STONEWAKE, "-noaudio", "-debugserver", std::to_string(port), "-game",
+    // SW_BENCH_STONEWAKE names another runner to measure (an older build's, say).
+    const char* runner = getenv("SW_BENCH_STONEWAKE");
+    std::vector<std::string> args = {runner ? runner : SW_STONEWAKE, "-debugserver", std::to_string(port), "-game",
                                      SW_GAME_DATA_FILE};
+    if (!audio) args.insert(args.begin() + 1, "-noaudio");
     if (const char* core = getenv("SW_BENCH_RUNNER_CORE")) args.insert(args.begin(), {"taskset", "-c", core});
     if (args[0] == "taskset") args[0] = "/usr/bin/taskset";
     const char* display = getenv("SW_BENCH_DISPLAY");
@@ -130,6 +142,7 @@ Runner& TheArenaRunner() {
   (void)started;
   return r;
 }
+
 
 // One case: `ask` sends its requests and reads the replies (returning how long the debugger
 // waited for them, ms); then the frames of the case and of the 1.5 s after it are read.
@@ -251,10 +264,20 @@ std::string Repeat(int times, const std::string& body) {
          "set.v.v lt\nbt again\npopz.v\n";
 }
 const std::string kNewLayer = Number(0) + "call.i layer_create 1\n";
+// A text the watch pushes (the debugger sends its texts with the watch).
+std::string Text(const std::string& t) { return "push.ds \"" + t + "\"\nconv.ds.v\n"; }
+// What a watch can read of no table: answered -1.
+const std::string kNoCount = Number(-1) + "ret.v";
+const std::string kSound = Text("snd_menu_click1") + "call.i asset_get_index 1\n";
+// `make` made and given to `free` (whose answer is dropped), its number answered as a real.
+std::string NextOf(const std::string& make, const std::string& free) {
+  return make + "dup.v 0\n" + free + "popz.v\ncall.i real 1\nret.v";
+}
 struct FailingKind {
   const char* name;
-  std::string make;   // what the failing watch makes, before it fails
-  std::string count;  // a watch that reads the table's count (or the next number it gives)
+  std::string make;    // what the failing watch makes, before it fails
+  std::string count;   // a watch that reads the table's count (or the next number it gives)
+  bool audio = false;  // on the runner that plays on the dummy audio driver
 } const kFailingKinds[] = {
     {"fixtures_20000", Repeat(20000, "call.i physics_fixture_create 0\npopz.v\n"),
      "call.i physics_fixture_create 0\ndup.v 0\ncall.i physics_fixture_delete 1\npopz.v\nret.v"},
@@ -267,6 +290,36 @@ struct FailingKind {
     {"sockets_200", Repeat(200, Number(0) + "call.i network_create_socket 1\npopz.v\n"),
      Number(0) + "call.i network_create_socket 1\ndup.v 0\ncall.i network_destroy 1\npopz.v\nret.v"},
     {"server", "", ""},  // on a port of its own (below)
+    {"audio_emitter", "call.i audio_emitter_create 0\npopz.v\n",
+     NextOf("call.i audio_emitter_create 0\n", "call.i audio_emitter_free 1\n"), true},
+    {"audio_sync_group", Number(0) + "call.i audio_create_sync_group 1\npopz.v\n",
+     NextOf(Number(0) + "call.i audio_create_sync_group 1\n", "call.i audio_destroy_sync_group 1\n"), true},
+    {"audio_bus", "call.i audio_bus_create 0\npopz.v\n", kNoCount, true},
+    {"looping_sound", Number(1) + Number(10) + kSound + "call.i audio_play_sound 3\npopz.v\n",
+     kSound + "call.i audio_is_playing 1\ncall.i real 1\nret.v", true},
+    {"audio_play_queue", Number(0) + Number(44100) + Number(4) + "call.i audio_create_play_queue 3\npopz.v\n",
+     NextOf(Number(0) + Number(44100) + Number(4) + "call.i audio_create_play_queue 3\n", "call.i audio_free_play_queue 1\n"),
+     true},
+    {"virtual_key", Number(65) + Number(10) + Number(10) + Number(0) + Number(0) + "call.i virtual_key_add 5\npopz.v\n",
+     NextOf(Number(65) + Number(10) + Number(10) + Number(0) + Number(0) + "call.i virtual_key_add 5\n",
+            "call.i virtual_key_delete 1\n"),
+     true},
+    {"gamepad_mapping",
+     Text("03000000aa0000000b0c000000000000,Watch pad,a:b0,b:b1,platform:Linux,") +
+         "call.i gamepad_add_hardware_mapping_from_string 1\npopz.v\n",
+     "call.i gamepad_get_hardware_mappings 0\ncall.i string_length 1\ncall.i real 1\nret.v", true},
+    {"vertex_format_left_unended", "call.i vertex_format_begin 0\npopz.v\n",
+     "call.i vertex_format_begin 0\npopz.v\ncall.i vertex_format_add_position 0\npopz.v\ncall.i vertex_format_end 0\n"
+     "call.i vertex_format_delete 1\npopz.v\n" + Number(1) + "ret.v",
+     true},
+    {"gif_recording", Number(8) + Number(8) + "call.i gif_open 2\npopz.v\n",
+     Number(8) + Number(8) + "call.i gif_open 2\ndup.v 0\ncall.i gif_save_buffer 1\ncall.i buffer_delete 1\npopz.v\n"
+     "call.i real 1\nret.v",
+     true},
+    {"input_recording", Number(4) + "call.i bgs_input_record_start 1\npopz.v\n", kNoCount, true},
+#ifdef SW_TEST_CLIP
+    {"video", Text(SW_TEST_CLIP) + "call.i video_open 1\npopz.v\n", "call.i video_get_status 0\nret.v", true},
+#endif
 };
 // A server on the port, made and destroyed by a watch that succeeds: its number, -1 when the port
 // was taken.
@@ -275,7 +328,14 @@ std::string ServerOn(int port) {
 }
 
 void BM_FailingWatches(benchmark::State& state, const FailingKind* kind) {
-  Runner& r = TheArenaRunner();
+  // (Each kind on the audio runner has a runner of its own: what one kind's watches left on the
+  // kept account would refuse the next kind's creations.)
+  std::unique_ptr<Runner> own;
+  if (kind->audio) {
+    own = std::make_unique<Runner>();
+    own->Start({"STONEWAKE_ROOM=15:rm_survival", "SDL_AUDIODRIVER=dummy"});
+  }
+  Runner& r = own ? *own : TheArenaRunner();
   if (!r.ok) {
     state.SkipWithError("the runner did not start with its debugger server");
     return;
@@ -309,6 +369,7 @@ void BM_FailingWatches(benchmark::State& state, const FailingKind* kind) {
     const double idleFps = fpsSince(idleFrom);
     const double countBefore = count();
     const double rssBefore = r.StatusKb("VmRSS");
+    const double threadsBefore = double(Test_ProcStatusKb(r.pid, "Threads"));
     const size_t framesFrom = r.Frames().size();
     int replies = 0, refused = 0;
     const Clock::time_point start = Clock::now();
@@ -324,6 +385,7 @@ void BM_FailingWatches(benchmark::State& state, const FailingKind* kind) {
     state.counters["watches"] = replies;
     state.counters["refused"] = refused;
     state.counters["grew_MB"] = (r.StatusKb("VmRSS") - rssBefore) / 1024.0;
+    state.counters["threads_grew"] = double(Test_ProcStatusKb(r.pid, "Threads")) - threadsBefore;
     state.counters["count_before"] = countBefore;
     state.counters["count_after"] = count();
     state.counters["idle_fps"] = idleFps;

@@ -66,6 +66,14 @@ enum MeteredKind : int32_t {
   METERED_LAYER = 0x70000008,
   // A layer element of a kind given out as a number (a tilemap is a background reference).
   METERED_LAYER_ELEMENT = 0x70000009,
+  // The audio tables' (an emitter's and a recorder's slot, a sync group's slot, a voice's id),
+  // the virtual keys' (a key's handle) and the external functions' (a definition's index).
+  METERED_AUDIO_EMITTER = 0x70000101,
+  METERED_AUDIO_SYNC_GROUP = 0x70000102,
+  METERED_AUDIO_VOICE = 0x70000103,
+  METERED_AUDIO_RECORDER = 0x70000104,
+  METERED_VIRTUAL_KEY = 0x70000105,
+  METERED_EXTERNAL_FUNCTION = 0x70000106,
 };
 
 // What the census is told: every value, object and index held (HeldVisitor), and whether a

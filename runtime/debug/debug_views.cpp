@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/metered_creations.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/overlay_switches.h"
@@ -176,10 +177,34 @@ bool DbgView_UserViewsShown() { return (DebugOverlayFlags & OVERLAY_VIEWS) != 0;
 
 void DbgFont_QueueGlyphs(const uint8_t* bytes, int32_t length, int32_t size, int32_t range) {
   if (!bytes || length < 0) return;
-  Views().fonts.push_back(DbgFontRequest{std::vector<uint8_t>(bytes, bytes + length), size, range});
+  // The request keeps a copy of the font file in a standard container: charged first. A failed
+  // bounded run takes back the request it queued (the last one, when it is still queued).
+  if (!MemoryManager_ChargeMeter(uint64_t(length) + sizeof(DbgFontRequest))) return;
+  std::vector<DbgFontRequest>& fonts = Views().fonts;
+  fonts.push_back(DbgFontRequest{std::vector<uint8_t>(bytes, bytes + length), size, range});
+  Metered_NoteCreated(
+      [](int64_t slot) {
+        std::vector<DbgFontRequest>& queued = Views().fonts;
+        if (int64_t(queued.size()) == slot + 1) queued.pop_back();
+      },
+      int64_t(fonts.size()) - 1);
 }
 const std::vector<DbgFontRequest>& DbgFont_Queued() { return Views().fonts; }
 void DbgFont_ClearQueue() { Views().fonts.clear(); }
+
+void DebugViews_ReportTables(MeteredTables& tables) {
+  const DebugViewState& st = Views();
+  size_t sections = 0, controls = 0;
+  for (const DBGView* v : st.views) {
+    sections += v->sections.size();
+    for (const DBGSection* s : v->sections) controls += s->controls.size();
+  }
+  tables.Table("debug references", st.refs.size());
+  tables.Table("debug views", st.views.size());
+  tables.Table("debug view sections", sections);
+  tables.Table("debug view controls", controls);
+  tables.Table("debug font requests", st.fonts.size());
+}
 
 void DebugViews_Reset() {
   DebugViewState& st = Views();

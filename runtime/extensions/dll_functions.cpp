@@ -7,6 +7,7 @@
 #include "platform/fs/fs.h"
 #include "platform/system/system.h"
 #include "runtime/core/console.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/data/load_game.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/ds_map.h"
@@ -121,6 +122,16 @@ int32_t DLL_Define(const char* file, const char* function, int32_t convention, i
     f->address = address;
     index = int32_t(g_functions.size());
     g_functions.push_back(f);
+    // A failed bounded run (a debugger's watch) takes back the definition it added when it is
+    // still the last and the game holds no number equal to its index. (Its library stays
+    // loaded: what a library's RegisterCallbacks was handed may be called from it.)
+    Metered_NoteCreated(
+        [](int64_t made) {
+          if (int64_t(g_functions.size()) != made + 1) return;
+          delete g_functions.back();
+          g_functions.pop_back();
+        },
+        index, MeteredName::Number(METERED_EXTERNAL_FUNCTION, index));
   }
   DLL_RFunction* f = g_functions[size_t(index)];
   f->argCount = argCount;
@@ -229,6 +240,8 @@ DLL_RFunction* DLL_GetFunction(int32_t index) {
 }
 
 int32_t DLL_FunctionCount() { return int32_t(g_functions.size()); }
+
+void DLL_ReportTables(MeteredTables& tables) { tables.Table("external functions", g_functions.size()); }
 
 void DLL_Reset() {
   std::vector<void*> modules;

@@ -403,6 +403,8 @@ int32_t Font_CountLoaded() {
   return int32_t(std::count_if(g_fonts.begin(), g_fonts.end(), [](CFontBd* f) { return f != nullptr; }));
 }
 
+void Font_ReportTables(MeteredTables& tables) { tables.Table("fonts", size_t(Font_CountLoaded())); }
+
 CFontBd* Font_GetDefault() {
   if (!g_default) {
     MemoryMeterGrant grant;  // the run's one default font, made when first drawn with

@@ -1,5 +1,6 @@
 #include "runtime/graphics/vertex_format.h"
 
+#include <cstdint>
 #include <unordered_map>
 
 #include "platform/gpu/gpu_api.h"
@@ -82,6 +83,17 @@ bool VertexFormat_BeginNew() {
   g_building = NewFormat();
   if (!g_building) return false;
   g_nextBit = 1;
+  // A failed bounded run (a debugger's watch) takes back the format it began and left unended:
+  // the game's next vertex_format_begin is not refused for it. (Ended, it is a format, noted
+  // with the table.)
+  Metered_NoteCreated(
+      [](int64_t begun) {
+        if (reinterpret_cast<VertexFormat*>(intptr_t(begun)) != g_building) return;
+        MM_FREE(g_building);
+        g_building = nullptr;
+        g_nextBit = 0;
+      },
+      int64_t(reinterpret_cast<intptr_t>(g_building)));
   return true;
 }
 VertexFormat* VertexFormat_Building() { return g_building; }
@@ -131,6 +143,11 @@ VertexFormat* VertexFormat_Find(int32_t id) {
   auto it = g_formats.find(id);
   g_cache = it == g_formats.end() ? nullptr : it->second;
   return g_cache;
+}
+
+void VertexFormat_ReportTables(MeteredTables& tables) {
+  tables.Table("vertex formats", g_formats.size());
+  tables.Table("vertex formats being built", g_building ? 1 : 0);
 }
 
 bool VertexFormat_Delete(uint32_t id) {

@@ -1,11 +1,13 @@
 // The input recorder: the recording's header and frames over a buffer, its file, and playback.
 #include "runtime/input/input_recorder.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "runtime/core/console.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/input/saved_words.h"
@@ -269,6 +271,13 @@ void InputRecorder_StartPlayback() {
     return;
   }
   g_rec.playing = true;
+  // A failed bounded run (a debugger's watch) takes back the playback it started, which would
+  // play the recording over the player's own input: it stops while it plays that recording.
+  Metered_NoteCreated(
+      [](int64_t started) {
+        if (g_rec.playing && reinterpret_cast<IBuffer*>(intptr_t(started)) == g_rec.play.get()) g_rec.playing = false;
+      },
+      int64_t(reinterpret_cast<intptr_t>(g_rec.play.get())));
 }
 
 void InputRecorder_StartRecording(int32_t flags) {
@@ -305,6 +314,15 @@ void InputRecorder_StartRecording(int32_t flags) {
   PutS32(b, flags);
   b->WriteString(g_rec.name.empty() ? nullptr : g_rec.name.c_str());
   g_rec.framesDone = 0;
+  // A failed bounded run takes back the recording it started, which would grow every frame and
+  // refuse the game's own: it goes, unsaved, while it is still being made.
+  Metered_NoteCreated(
+      [](int64_t started) {
+        if (!g_rec.recording || reinterpret_cast<IBuffer*>(intptr_t(started)) != g_rec.record.get()) return;
+        g_rec.recording = false;
+        g_rec.record.reset();
+      },
+      int64_t(reinterpret_cast<intptr_t>(b)));
 }
 
 void InputRecorder_RecordFrame() {
@@ -377,3 +395,8 @@ int32_t InputRecorder_FrameCount() { return g_rec.frameCount; }
 int32_t InputRecorder_FramesDone() { return g_rec.framesDone; }
 
 void InputRecorder_Reset() { g_rec = Recorder{}; }
+
+void InputRecorder_ReportTables(MeteredTables& tables) {
+  tables.Table("input recordings", g_rec.recording ? 1 : 0);
+  tables.Table("input playbacks", g_rec.playing ? 1 : 0);
+}

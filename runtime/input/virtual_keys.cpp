@@ -1,6 +1,8 @@
 // The virtual-key table, its per-frame hits from the touch table and its saved form.
 #include "runtime/input/virtual_keys.h"
 
+#include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/input/saved_words.h"
 #include "runtime/graphics/display_modes/display_modes.h"
@@ -20,7 +22,17 @@ bool Inside(const VirtualKey& k, float x, float y) {
 }  // namespace
 
 int32_t VirtualKey_Add(int32_t x, int32_t y, int32_t width, int32_t height, int32_t key) {
-  for (int32_t i = 0; i < kVirtualKeyCount; ++i) {
+  // Metered code (a debugger's watch) takes the last free record, the game the first: small
+  // handles are numbers the game holds as often as not, and the key a failed watch added under
+  // one stays for it. What failed watches keep stays, so the first records are the game's own.
+  const bool metered = MemoryManager_MeterOn();
+  if (metered) {
+    int32_t used = 0;
+    for (const VirtualKey& k : g_keys) used += k.flags != 0;
+    if (used >= kVirtualKeyCount - kVirtualKeysKeptForTheGame) return -1;
+  }
+  for (int32_t n = 0; n < kVirtualKeyCount; ++n) {
+    const int32_t i = metered ? kVirtualKeyCount - 1 - n : n;
     VirtualKey& k = g_keys[i];
     if (k.flags != 0) continue;
     k = VirtualKey{};
@@ -29,9 +41,20 @@ int32_t VirtualKey_Add(int32_t x, int32_t y, int32_t width, int32_t height, int3
     k.x = x, k.y = y, k.width = width, k.height = height;
     k.right = int32_t(int64_t(x) + width), k.bottom = int32_t(int64_t(y) + height);  // wraps, never overflows
     k.key = key;
+    // A failed bounded run (a debugger's watch) takes back the key it added (one left would press
+    // its key under a touch, and 128 of them would leave the game none), unless the game holds
+    // its handle.
+    Metered_NoteCreated([](int64_t handle) { VirtualKey_Delete(int32_t(handle) - 1); }, i + 1,
+                        MeteredName::Number(METERED_VIRTUAL_KEY, i + 1));
     return i + 1;
   }
   return -1;
+}
+
+void VirtualKey_ReportTables(MeteredTables& tables) {
+  size_t live = 0;
+  for (const VirtualKey& k : g_keys) live += (k.flags & VKEY_IN_USE) != 0;
+  tables.Table("virtual keys", live);
 }
 
 VirtualKey* VirtualKey_FromHandle(int32_t handle) {

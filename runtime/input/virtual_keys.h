@@ -16,6 +16,9 @@
 class IBuffer;
 
 constexpr int32_t kVirtualKeyCount = 128;
+// The records a debugger's watch cannot take (runtime/core/metered_creations.h): those the keys
+// failed watches kept leave the game.
+constexpr int32_t kVirtualKeysKeptForTheGame = 32;
 constexpr int32_t kVirtualKeySaveVersion = 852;
 
 enum : uint16_t { VKEY_IN_USE = 1, VKEY_VISIBLE = 2 };
@@ -30,7 +33,8 @@ struct VirtualKey {
 };
 
 // The first free record takes the rectangle and key (in use, hidden); its handle, or -1 when
-// every record is in use.
+// every record is in use. Metered code takes the last free one, and none past the records kept
+// for the game.
 int32_t VirtualKey_Add(int32_t x, int32_t y, int32_t width, int32_t height, int32_t key);
 // The record of a handle (1..kVirtualKeyCount), or null outside that range.
 VirtualKey* VirtualKey_FromHandle(int32_t handle);
@@ -40,6 +44,9 @@ void VirtualKey_Delete(int32_t slot);
 void VirtualKey_DeleteAll();
 // Whether any record is shown (nothing is drawn otherwise).
 bool VirtualKey_AnyShown();
+// How many records are in use (runtime/core/metered_creations.h).
+class MeteredTables;
+void VirtualKey_ReportTables(MeteredTables& tables);
 
 // Once per frame, from the input step: the touches of the frame copy of the touch table hold
 // the keys under them; a key whose touches came or went is pressed or released.

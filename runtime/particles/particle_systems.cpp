@@ -546,6 +546,12 @@ void ParticleSystem_ReportPlace(int32_t id, MeteredCensus& census) {
     census.Ref(METERED_LAYER, place.layerId);
 }
 
+void Particle_ReportTables(MeteredTables& tables) {
+  tables.Table("particle types", size_t(ParticleType_CountLive(nullptr, nullptr)));
+  tables.Table("particle systems", size_t(ParticleSystem_CountLive(nullptr, nullptr)));
+  tables.Table("particle emitters", size_t(ParticleEmitter_LiveCount()));
+}
+
 void Particle_ReportHeld(MeteredCensus& census) {
   for (int32_t id = 0; id < ParticleType_Count(); ++id)
     if (!census.MadeByRun(REFTYPE_PARTICLE_TYPE, id)) ParticleType_ReportHeld(id, census);

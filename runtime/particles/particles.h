@@ -145,6 +145,9 @@ struct CParticleSystem {
 // (runtime/core/metered_creations.h), or for one (what a kept one names).
 class MeteredCensus;
 void Particle_ReportHeld(MeteredCensus& census);
+// How many types, systems and emitters the tables hold (runtime/core/metered_creations.h).
+class MeteredTables;
+void Particle_ReportTables(MeteredTables& tables);
 void ParticleType_ReportHeld(int32_t id, MeteredCensus& census);
 void ParticleSystem_ReportHeld(int32_t id, MeteredCensus& census);
 // What a kept system names beyond that: the layer its element is on (its place, which goes

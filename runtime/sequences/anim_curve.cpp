@@ -328,6 +328,12 @@ void AnimCurve_ListIds(std::vector<int32_t>& out) {
     if (g_curves.slots[i]) out.push_back(i);
 }
 
+void AnimCurve_ReportTables(MeteredTables& tables) {
+  size_t live = 0;
+  for (int32_t i = 0; i < g_curves.capacity; ++i) live += g_curves.slots[i] != nullptr;
+  tables.Table("animation curves", live);
+}
+
 // ---- reading -----------------------------------------------------------------------------------
 
 bool AnimCurve_ReadChannels(RecordReader& r, CAnimCurve* curve) {

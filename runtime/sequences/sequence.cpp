@@ -262,6 +262,12 @@ void Sequence_ListIndices(std::vector<int32_t>& out) {
     if (g_sequences.slots[i]) out.push_back(i);
 }
 
+void Sequence_ReportTables(MeteredTables& tables) {
+  size_t live = 0;
+  for (int32_t i = 0; i < g_sequences.capacity; ++i) live += g_sequences.slots[i] != nullptr;
+  tables.Table("sequences", live);
+}
+
 void Sequences_Shutdown() {
   CSequenceManager::Clear();
   CAnimCurveManager::Table().Clear();

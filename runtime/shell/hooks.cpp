@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/clock/clock.h"
-#include "runtime/audio/core/script_sounds.h"
+#include "runtime/audio/interface/audio_metered.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
 #include "runtime/code/internal_builtins.h"
@@ -16,6 +16,7 @@
 #include "runtime/data/data_hooks.h"
 #include "runtime/data/script_registry.h"
 #include "runtime/debug/debug_link.h"
+#include "runtime/debug/debug_views.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/drawing/frame_draw.h"
@@ -25,20 +26,32 @@
 #include "runtime/extensions/dll_functions.h"
 #include "runtime/extensions/extension_binding.h"
 #include "runtime/extensions/platform_services.h"
+#include "runtime/extensions/video/video_player.h"
 #include "runtime/files/buffers/buffer_table.h"
+#include "runtime/files/file_system/open_files.h"
+#include "runtime/files/ini/ini_builtins.h"
 #include "runtime/fonts/font.h"
 #include "runtime/graphics/display_modes/display_modes.h"
+#include "runtime/graphics/gif/gif_recording.h"
 #include "runtime/graphics/graphics_hooks.h"
+#include "runtime/graphics/surfaces/surface.h"
 #include "runtime/graphics/vertex_buffers/vertex_buffer.h"
+#include "runtime/graphics/vertex_format.h"
+#include "runtime/input/gamepad/gamepad_mapping.h"
+#include "runtime/input/input_recorder.h"
 #include "runtime/input/io_state.h"
+#include "runtime/input/virtual_keys.h"
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/random.h"
 #include "runtime/net/http_client.h"
+#include "runtime/net/request_tables.h"
 #include "runtime/net/sockets/socket_table.h"
 #include "runtime/particles/particles.h"
 #include "runtime/particles/particles_hooks.h"
 #include "runtime/physics/physics_takeback.h"
+#include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/playback/sequence_hooks.h"
+#include "runtime/sequences/sequence.h"
 #include "runtime/sequences/time_sources/time_source_layer.h"
 #include "runtime/rollback/rollback_runtime.h"
 #include "runtime/rollback/session.h"
@@ -73,6 +86,7 @@
 #include "runtime/world/layers/particle_elements.h"
 #include "runtime/world/layers/sequence_elements.h"
 #include "runtime/world/motion/mp_grid.h"
+#include "runtime/world/paths/path.h"
 #include "runtime/world/rooms/room_change.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/running_room.h"
@@ -104,8 +118,9 @@ void Startup_InstallHooks() {
     TimeSource_ReportHeld(census);  // the sources' callbacks and arguments
     Font_ReportHeld(census);        // sprite fonts' sprites
     VertexBuffer_ReportHeld(census);  // vertex buffers' formats
-    Audio_ReportHeld(census);       // the buffers buffer sounds and queues were made from
     Physics_ReportHeld(census);     // the bodies, instances and joints the game's joints join
+    Audio_ReportHeld(census);       // buffer sounds' buffers, emitters' buses, sync groups' streams
+    Video_ReportHeld(census);       // the buffer and surface the video is drawn through
   };
   // How many live entries each area's tables hold, for the checks that a failed run leaves every
   // table as it found it (each area counts every table its builtins add to).
@@ -116,6 +131,33 @@ void Startup_InstallHooks() {
     Physics_ReportTables(tables);
     Network_ReportTables(tables);
     Layer_ReportTables(tables);
+    // The asset tables scripts add to, the drawing, file and audio tables, the debug views', the
+    // devices' and the extensions' (each area counts its own).
+    Sprite_ReportTables(tables);
+    Font_ReportTables(tables);
+    Path_ReportTables(tables);
+    TimeLine_ReportTables(tables);
+    Room_ReportTables(tables);
+    Particle_ReportTables(tables);
+    Sequence_ReportTables(tables);
+    AnimCurve_ReportTables(tables);
+    TimeSource_ReportTables(tables);
+    MPGrid_ReportTables(tables);
+    Camera_ReportTables(tables);
+    Surface_ReportTables(tables);
+    VertexBuffer_ReportTables(tables);
+    VertexFormat_ReportTables(tables);
+    Gif_ReportTables(tables);
+    OpenFiles_ReportTables(tables);
+    Ini_ReportTables(tables);
+    AsyncRequests_ReportTables(tables);
+    DebugViews_ReportTables(tables);
+    Audio_ReportTables(tables);
+    Video_ReportTables(tables);
+    VirtualKey_ReportTables(tables);
+    InputRecorder_ReportTables(tables);
+    GamepadDB_ReportTables(tables);
+    DLL_ReportTables(tables);
   };
   // An allocation that found no memory says so on the console, after the totals the memory
   // manager prints, and then fails as its caller expects, whatever thread it ran on (a script

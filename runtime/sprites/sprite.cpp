@@ -581,6 +581,12 @@ void Sprite_CollectIndices(std::vector<int32_t>* out) {
     if (g_sprites[i]) out->push_back(int32_t(i));
 }
 
+void Sprite_ReportTables(MeteredTables& tables) {
+  size_t live = 0;
+  for (const CSprite* s : g_sprites) live += s != nullptr;
+  tables.Table("sprites", live);
+}
+
 int32_t* Sprite_AddEmptyForExtension(int32_t* index, int32_t a, int32_t b, int32_t c, int32_t d) {
   const int32_t i = Sprite_AddEmpty();
   if (index) *index = i;

@@ -354,6 +354,9 @@ const char* Sprite_GetName(int32_t index);
 // apart by their text.
 int32_t Sprite_FindByName(const char* name);
 int32_t Sprite_Count();  // number of slots
+// How many sprites the table holds (runtime/core/metered_creations.h).
+class MeteredTables;
+void Sprite_ReportTables(MeteredTables& tables);
 // Appends the index of every sprite, in order.
 void Sprite_CollectIndices(std::vector<int32_t>* out);
 // Appends a new empty sprite named "__newsprite<index>"; returns its index (-1 without memory

@@ -79,9 +79,12 @@ class StonewakeDebugServer : public testing::Test {
                                  "STONEWAKE_FRAME_LOG=" + log, "STONEWAKE_MAX_FRAMES=100000",
                                  "TMPDIR=" + TemporaryFolder()};
     env.insert(env.end(), environment.begin(), environment.end());
-    m_pid = Test_SpawnProcess({SW_STONEWAKE, "-noaudio", "-debugserver", std::to_string(m_port), "-game",
-                               SW_GAME_DATA_FILE},
-                              env, Out(), (m_dir / "err.txt").string());
+    // (With an audio driver named, the game plays on it; else it plays nothing.)
+    const bool audio = std::any_of(environment.begin(), environment.end(),
+                                   [](const std::string& e) { return e.rfind("SDL_AUDIODRIVER=", 0) == 0; });
+    std::vector<std::string> command{SW_STONEWAKE, "-debugserver", std::to_string(m_port), "-game", SW_GAME_DATA_FILE};
+    if (!audio) command.insert(command.begin() + 1, "-noaudio");
+    m_pid = Test_SpawnProcess(command, env, Out(), (m_dir / "err.txt").string());
     EXPECT_NE(m_pid, 0);
     // The main loop, then a second of frames (the frame log is written every 60 frames); a
     // runner with no device to start on ends first. The bound is a hang guard only.
@@ -552,6 +555,16 @@ std::string Answer(Connection& debugger, const std::string& program) {
     }
   }
   return "(never answered)";
+}
+
+// The answer of a watch once it is other than "Unable to evaluate" (a watch that spent its time,
+// as one that makes a thread or opens a file may on a loaded machine, fails, and what it made is
+// taken back whole: it is asked again), or that answer after fifty tries.
+std::string SettledAnswer(Connection& debugger, const std::string& program) {
+  std::string answer;
+  for (int tries = 0; tries < 50; ++tries)
+    if ((answer = Answer(debugger, program)) != "Unable to evaluate") break;
+  return answer;
 }
 
 // Asks `program` until it answers `wanted` (the game reaching a room); false past the hang guard.
@@ -1032,6 +1045,79 @@ TEST_F(StonewakeDebugServer, FailedWatchesTakeBackWhatTheyMadeOnTheLayers) {
   EXPECT_TRUE(RunsOn(300)) << "the game ended: " << HowItEnded();
   works();
   ExpectEndedWithoutAnError();
+}
+
+// What a failed watch makes in the audio and video tables goes unless the game names it, as it
+// plays on the dummy audio driver: the looping sound it started stops; the bus it kept nowhere
+// (seen through a weak reference, with the collector held off so that only the take-back can
+// end it; a refused allocation runs the collector, which ends that bus by itself) leaves the
+// mixer and takes no emitter, and one it kept in a game global stays on it; the sync group it kept
+// in a global stays, another group made afterwards takes another slot; the video it opened is
+// closed, so that the game's own video_open is not refused. The game plays on without an error.
+TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheAudioAndVideoTablesAsTheGameNamesThem) {
+  const auto text = [](const std::string& t) { return "push.ds \"" + t + "\"\nconv.ds.v\n"; };
+  const auto global = [&](const std::string& name) { return text(name) + "call.i variable_global_get 1\n"; };
+  const auto keep = [&](const std::string& name) { return text(name) + "call.i variable_global_set 2\npopz.v\n"; };
+  const std::string sound = text("snd_menu_click1") + "call.i asset_get_index 1\n";
+  const std::string loopingSound = "push.d 1\nconv.d.v\npush.d 10\nconv.d.v\n" + sound + "call.i audio_play_sound 3\n";
+  const std::string syncGroup = "push.d 0\nconv.d.v\ncall.i audio_create_sync_group 1\n";
+  // The emitters a new emitter put on a bus finds there (1), the bus given by `bus`; a bus that
+  // has left the mixer takes no emitter, and the watch fails.
+  const auto routed = [&](const std::string& bus) {
+    return "call.i audio_emitter_create 0\n" + keep("sw_check_emitter") + bus + global("sw_check_emitter") +
+           "call.i audio_emitter_bus 2\npopz.v\n" + bus + "call.i audio_bus_get_emitters 1\ncall.i array_length 1\n" +
+           global("sw_check_emitter") + "call.i audio_emitter_free 1\npopz.v\ncall.i real 1\nret.v";
+  };
+  const struct {
+    const char* what;
+    std::string made;   // by the failing watch
+    const char* kept;   // the global it keeps what it made in (none: "")
+    std::string check;  // the answer, afterwards
+    std::string wanted;
+  } kRows[] = {
+      {"a looping sound it started", loopingSound + "popz.v\n", "", sound + "call.i audio_is_playing 1\ncall.i real 1\nret.v",
+       "0"},
+      {"a bus it kept nowhere", "call.i audio_bus_create 0\ncall.i weak_ref_create 1\n" + keep("sw_bus_ref"), "",
+       routed(text("ref") + global("sw_bus_ref") + "call.i variable_struct_get 2\n"), "Unable to evaluate"},
+      {"a bus it kept in a global", "call.i audio_bus_create 0\n" + keep("sw_bus"), "sw_bus", routed(global("sw_bus")), "1"},
+      {"a sync group it kept in a global", syncGroup + keep("sw_group"), "sw_group",
+       syncGroup + "dup.v 0\ncall.i audio_destroy_sync_group 1\npopz.v\n" + global("sw_group") +
+           "set.v.v eq\nconv.b.v\ncall.i real 1\nret.v",
+       "0"},
+#ifdef SW_TEST_CLIP
+      {"a video it opened", text(SW_TEST_CLIP) + "call.i video_open 1\npopz.v\n", "", "call.i video_get_status 0\nret.v",
+       "0"},
+#endif
+  };
+  for (const auto& [how, failure] : kFailures) {
+    SCOPED_TRACE(how);
+    if (!Start({"STONEWAKE_ROOM=15:rm_survival", "SDL_AUDIODRIVER=dummy"}))
+      GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+    std::unique_ptr<Connection> debugger = Debugger();
+    ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
+    ASSERT_EQ(Answer(*debugger, "push.d 0\nconv.d.v\ncall.i gc_enable 1\npopz.v\npush.d 1\nconv.d.v\nret.v"), "1");
+    for (const auto& row : kRows) {
+      SCOPED_TRACE(row.what);
+      // (Until what it keeps is kept: one that spent its time before its store kept nothing.)
+      for (int tries = 0; tries < 50; ++tries) {
+        EXPECT_EQ(Answer(*debugger, row.made + failure), "Unable to evaluate");
+        const std::string exists = text(row.kept) + "call.i variable_global_exists 1\ncall.i real 1\nret.v";
+        if (!*row.kept || SettledAnswer(*debugger, exists) == "1") break;
+      }
+      EXPECT_EQ(row.wanted == "Unable to evaluate" ? Answer(*debugger, row.check) : SettledAnswer(*debugger, row.check),
+                row.wanted);
+    }
+#ifdef SW_TEST_CLIP
+    // The game opens a video of its own.
+    const std::string status = "call.i video_get_status 0\nret.v";
+    ASSERT_EQ(SettledAnswer(*debugger, text(SW_TEST_CLIP) + "call.i video_open 1\npopz.v\n" + status).size(), 1u);
+    EXPECT_NE(Answer(*debugger, status), "0");
+    Answer(*debugger, "call.i video_close 0\nret.v");
+#endif
+    Answer(*debugger, "push.d 1\nconv.d.v\ncall.i gc_enable 1\npopz.v\npush.d 1\nconv.d.v\nret.v");
+    EXPECT_TRUE(RunsOn(120)) << "the game ended";
+    ExpectEndedWithoutAnError();
+  }
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ struct AudioSound {
   struct AudioVoice* queueVoice = nullptr;
   uint8_t isQueue = 0;
   uint8_t queueNotify = 0;
+  uint8_t queued = 0;  // a buffer sound a queue was given (audio_queue_sound): the queue's
   // Readers of the sound's data other than its voices (sync-group tracks), counted so that
   // unloading its group waits for them (audio_groups.h).
   int32_t dataUsers = 0;

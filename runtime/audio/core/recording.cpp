@@ -110,6 +110,14 @@ int32_t Audio_StopRecording(int32_t index) {
   return 0;
 }
 
+bool Audio_IsRecording(int32_t index) { return RecordingRecorder(index) != nullptr; }
+
+int32_t Audio_RecorderCount() {
+  int32_t n = 0;
+  for (const AudioRecorder* r : AudioCore().recorders) n += r != nullptr;
+  return n;
+}
+
 int32_t Audio_GetDeviceCount() { return int32_t(AudioCore().captureDevices.size()); }
 
 int32_t Audio_GetRecorderAvailableBytes(int32_t index) {

@@ -36,6 +36,10 @@ int32_t Audio_StartRecording(int32_t device);
 // Stops and closes the recorder and frees it: 0, or -1 with "audio_stop_recording : recorder %d
 // is not currently recording".
 int32_t Audio_StopRecording(int32_t recorder);
+// Whether the recorder index names a recorder that records (quietly).
+bool Audio_IsRecording(int32_t recorder);
+// The recorders that exist.
+int32_t Audio_RecorderCount();
 // The size of the device table, without listing again.
 int32_t Audio_GetDeviceCount();
 // Bytes waiting in a recording recorder's capture buffer (2 per sample); 0 otherwise.

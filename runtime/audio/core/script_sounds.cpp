@@ -58,14 +58,6 @@ void Audio_ReportBufferSound(int32_t id, MeteredCensus& census) {
   if (slot >= 0 && slot < int32_t(table.size()) && table[size_t(slot)]) census.Ref(REFTYPE_BUFFER, table[size_t(slot)]->bufferIndex);
 }
 
-void Audio_ReportHeld(MeteredCensus& census) {
-  const std::vector<AudioSound*>& table = AudioCore().bufferSounds;
-  for (size_t slot = 0; slot < table.size(); ++slot) {
-    const int32_t id = kAudioBufferSoundIdBase + int32_t(slot);
-    if (table[slot] && !census.MadeByRun(REFTYPE_SOUND, id)) Audio_ReportBufferSound(id, census);
-  }
-}
-
 int32_t Audio_CreateBufferSound(const uint8_t* data, int32_t bufferIndex, int32_t sampleFormat,
                                 int32_t rate, int32_t offset, int32_t length, int32_t channels) {
   std::vector<AudioSound*>& table = AudioCore().bufferSounds;
@@ -147,6 +139,7 @@ int32_t Audio_QueueBufferSound(int32_t queueId, const uint8_t* data, int32_t buf
     StdoutConsole().Output("audio_queue_buffer_sound: Invalid buffer sound id: %d\n", made);
     return -1;
   }
+  queued->queued = 1;
   AudioVoice* voice = QueueVoice(q, queueId);
   if (!voice || voice->stopCountdown > 0) {
     AudioVoiceRequest r;
@@ -156,6 +149,7 @@ int32_t Audio_QueueBufferSound(int32_t queueId, const uint8_t* data, int32_t buf
     voice = Audio_AllocateVoice(queueId, r.priority);
     if (!voice) {
       StdoutConsole().Output("audio_queue_buffer_sound: Failed to find free voice\n");
+      Audio_DeleteBufferSound(made);  // queued nowhere: nothing would ever free it
       return -1;
     }
     Audio_SetupVoice(voice, r);

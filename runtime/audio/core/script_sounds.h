@@ -22,12 +22,11 @@ int32_t Audio_CreateBufferSound(const uint8_t* data, int32_t bufferIndex, int32_
                                 int32_t rate, int32_t offset, int32_t length, int32_t channels);
 // Stops its voices hard and frees it; the binary buffer it was made from, or -1.
 int32_t Audio_FreeBufferSound(int32_t id);
-// Tells the census of a failed debugger run the binary buffer each buffer sound was made from
-// (its use count is kept on it, and a queue's sounds are buffer sounds too): of one (what a
-// kept one names), or of every one the run did not make.
+// Tells the census of a failed debugger run the binary buffer a buffer sound was made from (its
+// use count is kept on it, and a queue's sounds are buffer sounds too); the audio tables' whole
+// report is Audio_ReportHeld (runtime/audio/interface/audio_metered.h).
 class MeteredCensus;
 void Audio_ReportBufferSound(int32_t id, MeteredCensus& census);
-void Audio_ReportHeld(MeteredCensus& census);
 
 // ---- play queues --------------------------------------------------------------------------------
 // A queue (id 200000 + slot) of the format (1 8-bit, 2 16-bit), rate and channels (0 mono, 1

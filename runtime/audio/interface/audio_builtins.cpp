@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "runtime/audio/core/script_sounds.h"
 #include "runtime/audio/interface/audio_interface.h"
+#include "runtime/audio/interface/audio_metered.h"
 #include "runtime/audio/interface/audio_structs.h"
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
@@ -11,19 +11,12 @@
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/metered_creations.h"
 #include "runtime/data/load_game.h"
 
 namespace {
 
 #define BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 
-// What the code made (id >= 0), which a failed bounded run (a debugger's watch) takes back unless
-// the game names it: a sound by its reference, the rest by number.
-int32_t Noted(int32_t id, MeteredUndo undo, bool sound = false, MeteredContents contents = nullptr) {
-  if (id >= 0) Metered_NoteCreated(undo, id, sound ? MeteredName::Ref(REFTYPE_SOUND, id) : MeteredName::Number(0, id), contents);
-  return id;
-}
 #define UNUSED_ARGS (void)argc, (void)args
 
 void Real(RValue& r, double v) {
@@ -98,7 +91,7 @@ BUILTIN(F_AudioPlaySound) {
   r.priority = TdGR(args, 1);
   r.loop = TdGB(args, 2);
   ReadOptional(r, argc, args, 3);
-  Real(result, AudioIF_Play(r));
+  Real(result, AudioMetered_Voice(AudioIF_Play(r)));
 }
 
 BUILTIN(F_AudioPlaySoundOn) {
@@ -113,7 +106,7 @@ BUILTIN(F_AudioPlaySoundOn) {
   r.loop = TdGB(args, 2);
   r.priority = TdGR(args, 3);
   ReadOptional(r, argc, args, 4);
-  Real(result, AudioIF_Play(r));
+  Real(result, AudioMetered_Voice(AudioIF_Play(r)));
 }
 
 BUILTIN(F_AudioPlaySoundAt) {
@@ -133,7 +126,7 @@ BUILTIN(F_AudioPlaySoundAt) {
   r.loop = TdGB(args, 7);
   r.priority = TdGR(args, 8);
   ReadOptional(r, argc, args, 9);
-  Real(result, AudioIF_Play(r));
+  Real(result, AudioMetered_Voice(AudioIF_Play(r)));
 }
 
 // A member of a struct through its get hooks; false when it is not there.
@@ -185,7 +178,7 @@ BUILTIN(F_AudioPlaySoundExt) {
   }
   RValue::FreeIfOwning(m);
   RValue::FreeIfOwning(pos);
-  Real(result, AudioIF_Play(r));
+  Real(result, AudioMetered_Voice(AudioIF_Play(r)));
 }
 
 // ---- one-line builtins ---------------------------------------------------------------------
@@ -227,7 +220,7 @@ BUILTIN(F_AudioSoundGetAudioGroup) { UNUSED_ARGS; Int(result, AudioIF_GetAudioGr
 
 BUILTIN(F_AudioEmitterCreate) {
   UNUSED_ARGS;
-  Int(result, Noted(AudioIF_CreateEmitter(), [](int64_t made) { AudioIF_FreeEmitter(int32_t(made)); }));
+  Int(result, AudioMetered_Emitter(AudioIF_CreateEmitter()));
 }
 BUILTIN(F_AudioEmitterFree) { UNUSED_ARGS; AudioIF_FreeEmitter(TdGI32(args, 0)); }
 BUILTIN(F_AudioEmitterExists) { UNUSED_ARGS; Bool(result, AudioIF_EmitterExists(TdGI32(args, 0))); }
@@ -346,12 +339,7 @@ BUILTIN(F_AudioCreateBufferSound) {
   UNUSED_ARGS;
   int32_t a[6];
   for (int i = 0; i < 6; ++i) a[i] = TdGI32(args, i);  // buffer, format, rate, offset, length, channels
-  SoundRef(result, Noted(AudioIF_CreateBufferSound(a[0], a[1], a[2], a[3], a[4], a[5]),
-                         [](int64_t made) { AudioIF_FreeBufferSound(int32_t(made)); }, true,
-                         [](int64_t made, MeteredCensus& census) {
-                           Audio_ReportBufferSound(int32_t(made), census);  // the buffer it counts a use of
-                           return true;
-                         }));
+  SoundRef(result, AudioMetered_BufferSound(AudioIF_CreateBufferSound(a[0], a[1], a[2], a[3], a[4], a[5])));
 }
 BUILTIN(F_AudioFreeBufferSound) { UNUSED_ARGS; Bool(result, AudioIF_FreeBufferSound(TdGI32(args, 0))); }
 BUILTIN(F_AudioCreatePlayQueue) {
@@ -360,8 +348,7 @@ BUILTIN(F_AudioCreatePlayQueue) {
   for (int i = 0; i < 3; ++i) a[i] = TdGI32(args, i);  // format, rate, channels
   // Every buffer of a script's queue is reported when it is done (but those of a queue taken
   // back, which are given back quietly).
-  Int(result, Noted(AudioIF_CreatePlayQueue(a[0], a[1], a[2], true),
-                    [](int64_t made) { AudioIF_TakeBackPlayQueue(int32_t(made)); }));
+  Int(result, AudioMetered_Queue(AudioIF_CreatePlayQueue(a[0], a[1], a[2], true)));
 }
 BUILTIN(F_AudioFreePlayQueue) { UNUSED_ARGS; Bool(result, AudioIF_FreePlayQueue(TdGI32(args, 0))); }
 BUILTIN(F_AudioQueueSound) {
@@ -383,7 +370,7 @@ constexpr char kRecorderInfo[] = "audio_get_recorder_info";
 BUILTIN(F_AudioStartRecording) {
   UNUSED_ARGS;
   RefuseInWallpaper<kStartRecording>();
-  Int(result, AudioIF_StartRecording(TdGI32(args, 0)));
+  Int(result, AudioMetered_Recorder(AudioIF_StartRecording(TdGI32(args, 0))));
 }
 BUILTIN(F_AudioStopRecording) {
   UNUSED_ARGS;
@@ -402,8 +389,7 @@ BUILTIN(F_AudioGetRecorderInfo) {
 
 BUILTIN(F_AudioCreateSyncGroup) {
   UNUSED_ARGS;
-  Int(result, Noted(AudioIF_CreateSyncGroup(TdGI32(args, 0) > 0),
-                    [](int64_t made) { AudioIF_DestroySyncGroup(int32_t(made)); }));
+  Int(result, AudioMetered_SyncGroup(AudioIF_CreateSyncGroup(TdGI32(args, 0) > 0)));
 }
 BUILTIN(F_AudioDestroySyncGroup) { UNUSED_ARGS; AudioIF_DestroySyncGroup(TdGI32(args, 0)); }
 BUILTIN(F_AudioPlayInSyncGroup) {
@@ -426,12 +412,11 @@ BUILTIN(F_AudioSyncGroupIsPlaying) { UNUSED_ARGS; Bool(result, AudioIF_SyncGroup
 BUILTIN(F_AudioSyncGroupIsPaused) { UNUSED_ARGS; Bool(result, AudioIF_SyncGroupIsPaused(TdGI32(args, 0))); }
 BUILTIN(F_AudioCreateStream) {
   UNUSED_ARGS;
-  SoundRef(result,
-           Noted(AudioIF_CreateStream(TdGS(args, 0)), [](int64_t made) { AudioIF_DestroyStream(int32_t(made)); }, true));
+  SoundRef(result, AudioMetered_Stream(AudioIF_CreateStream(TdGS(args, 0))));
 }
 BUILTIN(F_AudioDestroyStream) { UNUSED_ARGS; Int(result, AudioIF_DestroyStream(TdGI32(args, 0))); }
 
-BUILTIN(F_AudioBusCreate) { UNUSED_ARGS; Object(result, AudioIF_BusCreate()); }
+BUILTIN(F_AudioBusCreate) { UNUSED_ARGS; Object(result, AudioMetered_Bus(AudioBusStruct_From(AudioIF_BusCreate()))); }
 BUILTIN(F_AudioEffectCreate) {
   if (argc < 1) {
     Error_Report("audio_effect_create requires at least 1 argument");

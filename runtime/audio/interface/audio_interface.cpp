@@ -25,6 +25,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/save_area.h"
@@ -44,6 +45,16 @@ struct PendingGroupFile {
 std::vector<PendingGroupFile> g_pendingGroups;  // oldest first
 
 bool g_started = false;  // AudioIF_Init ran (and AudioIF_Shutdown has not)
+
+// The group's load taken back while it still waits for the frame step: its file's bytes go.
+void DropPendingGroup(int64_t group) {
+  for (auto it = g_pendingGroups.begin(); it != g_pendingGroups.end(); ++it)
+    if (it->group == int32_t(group)) {
+      MemoryManager_Free(it->bytes);
+      g_pendingGroups.erase(it);
+      return;
+    }
+}
 
 // The asynchronous pass fires the event with the map in async_load and frees the map.
 void Post(int32_t map, int32_t subtype) { AsyncEvent_Post(map, subtype); }
@@ -374,8 +385,14 @@ bool AudioIF_GroupLoad(int32_t group) {
     return false;
   }
   g_pendingGroups.push_back({name, group, bytes, size});
+  // A failed bounded run (a debugger's watch) takes back the load it asked for, which waits for
+  // the frame step until then: the group stays as it was and no "audiogroup_load" event comes of
+  // it. (No value names a load: the group is the data file's.)
+  Metered_NoteCreated(DropPendingGroup, group);
   return true;
 }
+
+int32_t AudioIF_PendingGroupLoads() { return int32_t(g_pendingGroups.size()); }
 bool AudioIF_GroupUnload(int32_t g) { AUDIO_OFF_RETURN(false); return Audio_UnloadGroup(g); }
 bool AudioIF_GroupIsLoaded(int32_t g) { AUDIO_OFF_RETURN(false); return Audio_IsGroupLoaded(g); }
 double AudioIF_GroupLoadProgress(int32_t g) { AUDIO_OFF_RETURN(0.0); return Audio_GetGroupProgress(g); }

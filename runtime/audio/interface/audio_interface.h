@@ -120,6 +120,8 @@ double AudioIF_GetMasterGain(int32_t listener);
 // ---- groups --------------------------------------------------------------------------------
 // Reads "audiogroup<N>.dat" from the bundle now; the core gets it at the next frame step.
 bool AudioIF_GroupLoad(int32_t group);
+// The loads read and waiting for the frame step.
+int32_t AudioIF_PendingGroupLoads();
 bool AudioIF_GroupUnload(int32_t group);
 bool AudioIF_GroupIsLoaded(int32_t group);
 double AudioIF_GroupLoadProgress(int32_t group);

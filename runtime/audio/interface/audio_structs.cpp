@@ -382,6 +382,35 @@ void AudioStructs_Reset() {
   g_queuedEffectReleases.clear();
 }
 
+size_t AudioBusRegistry_Count() {
+  std::lock_guard<std::mutex> hold(g_registryLock);
+  return g_registry.size();
+}
+
+void AudioBusStruct_TakeBack(int32_t busId) {
+  // (Under the registry's lock the collector's thread cannot delete the struct meanwhile: its
+  // destructor takes the lock.)
+  std::lock_guard<std::mutex> hold(g_registryLock);
+  auto it = g_registry.find(busId);
+  if (it == g_registry.end()) return;  // freed already: its release went, or is queued
+  AudioBusStruct* b = it->second;
+  g_registry.erase(it);
+  for (int32_t slot = 0; slot < kSlots; ++slot) {
+    AudioEffectStruct* e = b->slots[slot];
+    if (e && !GC_IsCondemned(e)) {
+      b->SetEffectSlot(slot, nullptr);
+      continue;
+    }
+    // An effect the collector's running pass is freeing releases its own instances: only the
+    // mixer's placement goes here.
+    const int32_t placed = Audio_TakeBusEffect(busId, slot);
+    if (placed != -1) Audio_DestroyEffect(placed);
+    b->slots[slot] = nullptr;
+  }
+  b->busId = -1;  // its own release, when the collector frees it, finds no bus
+  Audio_DestroyBus(busId);
+}
+
 void AudioBusRegistry_Remove(int32_t busId) {
   std::lock_guard<std::mutex> hold(g_registryLock);
   g_registry.erase(busId);

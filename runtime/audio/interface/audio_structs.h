@@ -17,6 +17,7 @@
 // releases then go through AudioStructs_ReleaseBus / AudioStructs_ReleaseEffect, which queue
 // them for the next frame step.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -102,6 +103,12 @@ void AudioBus_FreeMain();
 // The main bus struct for 0, else the registry's struct, else null.
 AudioBusStruct* AudioBusRegistry_Find(int32_t busId);
 void AudioBusRegistry_Remove(int32_t busId);
+// The bus structs in the registry (the main bus's aside): one each mixer bus a script made.
+size_t AudioBusRegistry_Count();
+// Takes back the bus a failed bounded run made (runtime/core/metered_creations.h): its mixer
+// bus and its effects' placements go, its registry entry too, and the struct, left to the
+// collector, names no bus. Nothing when the collector freed it already.
+void AudioBusStruct_TakeBack(int32_t busId);
 
 // The struct side's release of a mixer bus (and its registry entry) and of an effect instance.
 // On the main thread they run at once (nothing for a bus with the audio off); from another

@@ -109,6 +109,8 @@ class AudioBusManager {
   std::shared_ptr<AudioEffect> FindEffect(int32_t id);
   // Forgets the effect; bus slots holding it keep it alive.
   void DestroyEffect(int32_t id);
+  // The effects registered (main thread).
+  size_t EffectCount() const { return registry_.size(); }
   // Hands every registered effect the new output format (after the device was re-opened).
   void SetFormat(const AudioFormat& format);
   // Moves an emitter from its bus's list to the end of this bus's. The caller holds the bus

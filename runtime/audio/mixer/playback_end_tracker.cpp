@@ -52,6 +52,21 @@ void PlaybackEndTracker::FlushAll() {
   signalled_.clear();
 }
 
+void PlaybackEndTracker::Forget(ALuint source, uint32_t voiceId) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  auto it = pending_.find(source);
+  if (it == pending_.end()) return;
+  std::deque<PlaybackEndRecord>& plays = it->second;
+  const auto play =
+      std::find_if(plays.begin(), plays.end(), [&](const PlaybackEndRecord& r) { return r.voiceId == voiceId; });
+  if (play == plays.end()) return;
+  plays.erase(play);
+  // (A signal beyond the records left was the forgotten play's.)
+  if (SignalledCount(source) > plays.size())
+    signalled_.erase(std::find(signalled_.rbegin(), signalled_.rend(), source).base() - 1);
+  if (plays.empty()) pending_.erase(it);
+}
+
 void PlaybackEndTracker::Reset() {
   std::lock_guard<std::mutex> hold(mutex_);
   pending_.clear();

@@ -5,7 +5,7 @@
 // Invariant: a source id occurs in `signalled` at most as many times as its pending queue
 // holds records.
 //
-// Threads: Add, MarkStopped, Collect, FlushAll and the ready list run on the main thread;
+// Threads: Add, MarkStopped, Collect, FlushAll, Forget and the ready list run on the main thread;
 // SourcesEnded on the mixing thread. `mutex_` guards pending and signalled, and ready while
 // records move into it; the ready list is otherwise read and cleared by the main thread alone.
 #pragma once
@@ -36,6 +36,9 @@ class PlaybackEndTracker {
   void Collect();
   // Every pending record, marked stopped, to the ready list (sources by ascending id).
   void FlushAll();
+  // Forgets the voice's play on the source, as if it had never started (a play a failed
+  // debugger run started and its take-back stopped): no ended record of it reaches the core.
+  void Forget(ALuint source, uint32_t voiceId);
 
   // The ended plays waiting for the core (main thread only).
   const std::deque<PlaybackEndRecord>& Ready() const { return ready_; }

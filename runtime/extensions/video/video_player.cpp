@@ -8,6 +8,7 @@
 
 #include "runtime/audio/interface/audio_feed.h"
 #include "runtime/core/console.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/mutex.h"
 #include "runtime/ds/ds_map.h"
@@ -194,7 +195,42 @@ int32_t NewSurface(int32_t w, int32_t h) {
   return id;
 }
 
+// Opens are numbered: the take-back of one finds it still the player's, or does nothing. The
+// events its session posted (from the request the open began at) go with it, and their maps,
+// which were the session's.
+int64_t g_opened = 0;
+int32_t g_openedAtRequest = 0;
+void TakeBackOpen(int64_t what) {
+  if (!g_player || (what >> 1) != g_opened || g_player->state.load() == kShutDown) return;
+  if (what & 1) {
+    delete g_player;  // (its pipeline shut down with it: the session's thread posts no more)
+    g_player = nullptr;
+  } else {
+    g_player->ShutDownPipeline();
+    g_player->state.exchange(kShutDown);
+  }
+  MutexLock lock(Http_Mutex());
+  for (HttpRequest* r = Http_FirstRequest(); r;) {
+    HttpRequest* next = r->next;
+    int32_t map = -1, subtype = -1;
+    if (r->id >= g_openedAtRequest && AsyncEvent_Peek(r, &map, &subtype) && subtype == kVideoAsyncEvent) {
+      r->Drop();  // (which gives the poster its map back)
+      DSMap_DestroyByIndex(map);
+    }
+    r = next;
+  }
+}
+
 }  // namespace
+
+void Video_ReportHeld(MeteredCensus& census) {
+  census.Ref(REFTYPE_BUFFER, g_draw.buffer);
+  census.Ref(REFTYPE_SURFACE, g_draw.surface);
+}
+
+void Video_ReportTables(MeteredTables& tables) {
+  tables.Table("video players", g_player && g_player->state.load() != kShutDown ? 1 : 0);
+}
 
 void Video_Open(const char* path) {
   if (g_player && g_player->state.load() != kShutDown) {
@@ -202,15 +238,24 @@ void Video_Open(const char* path) {
     return;
   }
   VideoMutex();  // made before the first video starts
+  const bool made = !g_player;
   if (!g_player) g_player = new VideoPlayer;
   if (!g_player) return;
   g_player->volumeApplied = -1;
   g_player->volumeRequested = 1.0;
+  const int32_t firstRequest = Http_NextRequestId();
   if (!g_player->Open(path)) {
     DebugConsole().Output("Video player being freed\n");
     delete g_player;
     g_player = nullptr;
+    return;
   }
+  // A failed bounded run (a debugger's watch) takes back the video it opened: its session's
+  // thread, its source and its soundtrack end at once, and the player is left as it was (shut
+  // down, or none), so that the game's own video_open is not refused for it. No value names a
+  // video (there is one, and the builtins name it by being called): nothing keeps it.
+  g_openedAtRequest = firstRequest;
+  Metered_NoteCreated(TakeBackOpen, (++g_opened << 1) | (made ? 1 : 0));
 }
 
 void Video_Update() {

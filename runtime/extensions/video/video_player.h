@@ -34,6 +34,12 @@ bool Video_CopyFrame(uint8_t* destination, int32_t width, int32_t height);
 // Ends the video at once (the session's thread joined) and forgets the player and the drawing
 // surface (runner shutdown, tests).
 void Video_Shutdown();
+// The drawing buffer and surface video_draw keeps for the game, for the census of a failed
+// debugger run (runtime/core/metered_creations.h); how many videos are open.
+class MeteredCensus;
+class MeteredTables;
+void Video_ReportHeld(MeteredCensus& census);
+void Video_ReportTables(MeteredTables& tables);
 
 // The state (-1 without a player) and the builtins' views of the player.
 int32_t Video_State();

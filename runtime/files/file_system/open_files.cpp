@@ -55,10 +55,21 @@ int64_t NoteOpenedFile(bool text, int32_t slot) {
 
 bool InRange(int32_t handle) { return handle >= 1 && handle < kOpenFileSlots; }
 
+// Metered code (a debugger's watch) takes the last free slot, the game the first: small handles
+// are numbers the game holds as often as not, and a file a failed watch opened under one stays
+// open for it. What failed watches keep stays, so the first slots are the game's own.
+constexpr int32_t kSlotsKeptForTheGame = 8;
+
 template <typename Slot, typename Free>
 int32_t FreeSlot(Slot (&table)[kOpenFileSlots], Free isFree) {
-  for (int32_t i = 1; i < kOpenFileSlots; ++i)
-    if (isFree(table[i])) return i;
+  const bool metered = MemoryManager_MeterOn();
+  int32_t used = 0;
+  for (int32_t i = 1; i < kOpenFileSlots; ++i) used += !isFree(table[i]);
+  if (!metered || used < kOpenFileSlots - 1 - kSlotsKeptForTheGame)
+    for (int32_t n = 1; n < kOpenFileSlots; ++n) {
+      const int32_t i = metered ? kOpenFileSlots - n : n;
+      if (isFree(table[i])) return i;
+    }
   Error_Report("Cannot open another file (maximum exceeded).");
   return -1;
 }
@@ -239,6 +250,16 @@ void File_CloseAllBinary() {
     MM_FREE(s.path);
     s = BinarySlot{};
   }
+}
+
+void OpenFiles_ReportTables(MeteredTables& tables) {
+  size_t text = 0, binary = 0;
+  for (int32_t i = 1; i < kOpenFileSlots; ++i) {
+    text += g_text[i].state != eTextFile_Closed;
+    binary += g_binary[i].open;
+  }
+  tables.Table("open text files", text);
+  tables.Table("open binary files", binary);
 }
 
 void File_ResetTables() {

@@ -150,6 +150,8 @@ void F_IniSectionDelete(RValue& result, CInstance*, CInstance*, int, RValue* arg
 
 IniFile* Ini_GetOpenFile() { return g_openIni; }
 
+void Ini_ReportTables(MeteredTables& tables) { tables.Table("open INI files", g_openIni ? 1 : 0); }
+
 void Ini_OpenDirect(const char* name) {
   if (!name || !*name) return;
   CloseOpen();

@@ -365,12 +365,15 @@ int32_t Gif_Open(int32_t width, int32_t height, bool hasBackground, uint32_t bac
   r->gif->SColorMap = FixedPalette();
   g_recordings[size_t(slot)] = r;
   // A failed bounded run (a debugger's watch) takes back what it made (its buffer goes with the
-  // buffer table's own undo).
+  // buffer table's own undo); one the game names keeps its buffer, which it writes to.
   Metered_NoteCreated(
       [](int64_t made) {
         if (Find(int32_t(made))) Close(int32_t(made), false);
       },
-      slot, MeteredName::Number(0, slot));
+      slot, MeteredName::Number(0, slot), [](int64_t made, MeteredCensus& census) {
+        if (const Recording* kept = Find(int32_t(made))) census.Ref(REFTYPE_BUFFER, kept->buffer);
+        return true;
+      });
   return slot;
 }
 
@@ -456,6 +459,12 @@ int32_t Gif_SaveBuffer(int32_t index) {
   const int32_t buffer = r->buffer;
   Close(index, true);
   return buffer;
+}
+
+void Gif_ReportTables(MeteredTables& tables) {
+  size_t live = 0;
+  for (const Recording* r : g_recordings) live += r != nullptr;
+  tables.Table("gif recordings", live);
 }
 
 void Gif_FreeAll() {

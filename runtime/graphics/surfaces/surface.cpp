@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "runtime/core/error_report.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/texture_page.h"
@@ -65,6 +66,7 @@ CSurface* Surface_Find(int32_t id) {
 }
 bool Surface_Exists(int32_t id) { return Surface_Find(id) != nullptr; }
 int32_t Surface_Count() { return int32_t(SurfaceMap().size()); }
+void Surface_ReportTables(MeteredTables& tables) { tables.Table("surfaces", SurfaceMap().size()); }
 std::vector<int32_t> Surface_Ids() {
   std::vector<int32_t> ids;
   ids.reserve(SurfaceMap().size());

@@ -130,6 +130,11 @@ CVertexBuffer* VertexBuffer_GetByIndex(int32_t index) {
   return index >= 0 && index < g_vertexBufferCapacity ? g_vertexBuffers[index] : nullptr;
 }
 int32_t VertexBuffer_TableCapacity() { return g_vertexBufferCapacity; }
+void VertexBuffer_ReportTables(MeteredTables& tables) {
+  size_t live = 0;
+  for (int32_t i = 0; i < g_vertexBufferCapacity; ++i) live += g_vertexBuffers[i] != nullptr;
+  tables.Table("vertex buffers", live);
+}
 
 void VertexBuffer_Delete(int32_t index) {
   CVertexBuffer* vb = VertexBuffer_GetByIndex(index);

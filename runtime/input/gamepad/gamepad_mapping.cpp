@@ -2,13 +2,16 @@
 
 #include <strings.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "platform/input/input.h"
 #include "runtime/core/console.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/files/save_area.h"
+#include "runtime/input/gamepad/gamepad.h"
 
 const char* const kGamepadSlotKeys[GP_SLOT_COUNT] = {
     "a",          "b",         "x",        "y",       "leftshoulder", "rightshoulder",
@@ -185,10 +188,37 @@ int32_t GamepadDB_ParseText(const char* text, int32_t length) {
   return added;
 }
 
+namespace {
+// A record a failed bounded run added goes: unlinked and deleted, unless a pad was bound to it
+// meanwhile (nothing of the game's names a record but a pad). One gone already is passed over.
+void DropAddedMapping(int64_t what) {
+  const auto* added = reinterpret_cast<const GamepadMapping*>(intptr_t(what));
+  for (int32_t slot = 0; slot < Gamepad_Count(); ++slot)
+    if (const CGamepad* pad = Gamepad_Get(slot); pad && pad->Mapping() == added) return;
+  for (GamepadMapping** link = &g_first; *link; link = &(*link)->next)
+    if (*link == added) {
+      GamepadMapping* gone = *link;
+      *link = gone->next;
+      delete gone;
+      return;
+    }
+}
+
+}  // namespace
+
 void GamepadDB_AddFront(GamepadMapping* mapping) {
   mapping->ownedByDatabase = true;
   mapping->next = g_first;
   g_first = mapping;
+  // A failed bounded run (a debugger's watch) takes back what it added: watches that fail again
+  // and again do not lengthen the database, which every device's look-up walks.
+  Metered_NoteCreated(DropAddedMapping, int64_t(reinterpret_cast<intptr_t>(mapping)));
+}
+
+void GamepadDB_ReportTables(MeteredTables& tables) {
+  size_t records = 0;
+  for (const GamepadMapping* m = g_first; m; m = m->next) ++records;
+  tables.Table("gamepad mappings", records);
 }
 
 int32_t GamepadDB_AddFromFile(const char* name) {

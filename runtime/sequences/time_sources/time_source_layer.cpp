@@ -251,6 +251,8 @@ int32_t TimeSource_Count() {
   return SourceRegistry().count - 2 + TimeSource_Root(TIMESOURCE_CALL_LATER)->ChildCount();
 }
 
+void TimeSource_ReportTables(MeteredTables& tables) { tables.Table("time sources", size_t(TimeSource_Count())); }
+
 double Time_BpmToSeconds(double bpm) { return bpm > 0 ? 60.0 / bpm : std::numeric_limits<double>::infinity(); }
 double Time_SecondsToBpm(double seconds) {
   return seconds > 0 ? 60.0 / seconds : std::numeric_limits<double>::infinity();

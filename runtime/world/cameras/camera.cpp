@@ -301,6 +301,8 @@ bool Camera_GCProxy::Mark(uint32_t* bitmap, int32_t bitCount) {
 
 int32_t& Camera_DefaultId() { return T().defaultId; }
 
+void Camera_ReportTables(MeteredTables& tables) { tables.Table("cameras", T().byId.size()); }
+
 void Camera_ReportHeld(MeteredCensus& census) {
   CameraTable& t = T();
   for (const auto& [id, c] : t.byId)

@@ -6,6 +6,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/error.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/script_registry.h"
@@ -167,6 +168,11 @@ CTimeLine* TimeLine_Get(int32_t index) {
 }
 bool TimeLine_Exists(int32_t index) { return TimeLine_Get(index) != nullptr; }
 int32_t TimeLine_GetCount() { return g_timelines ? int32_t(g_timelines->size()) : 0; }
+void TimeLine_ReportTables(MeteredTables& tables) {
+  size_t live = 0;
+  for (int32_t i = 0; i < TimeLine_GetCount(); ++i) live += TimeLine_Exists(i);
+  tables.Table("timelines", live);
+}
 
 const char* TimeLine_GetName(int32_t index) {
   if (!TimeLine_Get(index)) return "<undefined>";

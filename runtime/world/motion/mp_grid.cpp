@@ -267,6 +267,10 @@ int32_t MPGrid_CountExisting(int32_t* maxIndex, int32_t* slots) {
   return count;
 }
 
+void MPGrid_ReportTables(MeteredTables& tables) {
+  tables.Table("mp grids", size_t(MPGrid_CountExisting(nullptr, nullptr)));
+}
+
 void MPGrid_AddCell(int32_t id, int32_t column, int32_t row) {
   if (CGrid* g = MPGrid_Get(id))
     if (int32_t* cell = g->Cell(column, row)) *cell = -1;

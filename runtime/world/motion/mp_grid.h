@@ -56,6 +56,9 @@ void MPGrid_Destroy(int32_t id);
 void MPGrid_FreeAll();
 // The number of grids and the highest id in use (-1 when none); slots receives the table's length.
 int32_t MPGrid_CountExisting(int32_t* maxIndex, int32_t* slots);
+// How many grids the table holds (runtime/core/metered_creations.h).
+class MeteredTables;
+void MPGrid_ReportTables(MeteredTables& tables);
 
 // Cell operations: a bad id or cell does nothing (get gives -1).
 void MPGrid_AddCell(int32_t id, int32_t column, int32_t row);

@@ -145,6 +145,9 @@ bool Path_Exists(int32_t index);
 const char* Path_GetName(int32_t index);
 int32_t Path_GetCount();
 int32_t Path_CountExisting();
+// How many paths the table holds (runtime/core/metered_creations.h).
+class MeteredTables;
+void Path_ReportTables(MeteredTables& tables);
 // The lowest index of an existing path with exactly this name, -1 when none.
 int32_t Path_FindByName(const char* name);
 void Path_GetIds(std::vector<int32_t>& out);

@@ -5,6 +5,7 @@
 
 #include "runtime/code/error.h"
 #include "runtime/core/memory/grow.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
 #include "runtime/world/paths/path.h"
@@ -156,6 +157,8 @@ int32_t Path_CountExisting() {
   for (int32_t i = 0; i < g_paths.count; ++i) n += g_paths.paths[i] != nullptr;
   return n;
 }
+
+void Path_ReportTables(MeteredTables& tables) { tables.Table("paths", size_t(Path_CountExisting())); }
 
 int32_t Path_FindByName(const char* name) {
   if (!name) return -1;

@@ -280,6 +280,7 @@ int32_t Room_CountExisting() {
   for (CRoom* r : R().assets) n += r != nullptr;
   return n;
 }
+void Room_ReportTables(MeteredTables& tables) { tables.Table("rooms", size_t(Room_CountExisting())); }
 const char* Room_GetName(int32_t index) {
   return Valid(index) && R().names[size_t(index)] ? R().names[size_t(index)] : "<undefined>";
 }

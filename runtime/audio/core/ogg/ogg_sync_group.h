@@ -86,6 +86,8 @@ class COggSyncGroup : public OggStreamOwner {
   int32_t TrackCount();
   int32_t MaxTracks() const { return maxTracks_; }
   bool UsesSound(const AudioSound* sound) const;
+  // The tracks' sounds (null past the last track; main thread).
+  const std::vector<AudioSound*>& TrackSounds() const { return trackSounds_; }
   void DebugInfo(OggSyncGroupInfo* out);
 
   // Adds `bytes` of 16-bit samples into `mix`, each scaled by a gain going linearly from g0 to
