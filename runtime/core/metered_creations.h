@@ -76,6 +76,23 @@ enum MeteredKind : int32_t {
   METERED_EXTERNAL_FUNCTION = 0x70000106,
 };
 
+// Where metered code's ids start, counting down, for the kinds whose ids their area chooses (a
+// counter's, not a slot's place): small numbers are everywhere in what a game holds (counts,
+// states, positions, depths, indices), so an id from the bottom of the range would be kept for a
+// number the game happens to hold, and one the game's own counter would reach. Each kind has a
+// range of its own, since a number the run stored names every kind's creation of that index. An
+// area gives the newest id back as its take-back takes that creation back (newest first), so that
+// watches that fail again and again use the same few.
+enum MeteredIdRange : int32_t {
+  METERED_IDS_FIXTURE,
+  METERED_IDS_JOINT,
+  METERED_IDS_BOUND_FIXTURE,
+  METERED_IDS_LAYER,
+  METERED_IDS_LAYER_ELEMENT,
+};
+constexpr int32_t kMeteredIdRangeSize = 1 << 28;
+constexpr int32_t Metered_IdTop(MeteredIdRange range) { return INT32_MAX - int32_t(range) * kMeteredIdRangeSize; }
+
 // What the census is told: every value, object and index held (HeldVisitor), and whether a
 // table entry is one the run made (what a report finds in it is the run's own, unless the entry
 // is kept: its contents are then asked for).

@@ -32,13 +32,14 @@
 // holds names them); the game's own ids count up from the bottom, as they did. A group's slot is
 // its place in the group table and comes as it is. Main thread only.
 #pragma once
-#include <climits>
 #include <cstdint>
 
-// Where metered code's ids start, counting down.
-constexpr int32_t kMeteredFixtureIdTop = INT32_MAX;
-constexpr int32_t kMeteredJointIdTop = INT32_MAX - (1 << 28);
-constexpr int32_t kMeteredBoundFixtureIdTop = INT32_MAX - (1 << 29);
+#include "runtime/core/metered_creations.h"
+
+// Where metered code's ids start, counting down (runtime/core/metered_creations.h).
+constexpr int32_t kMeteredFixtureIdTop = Metered_IdTop(METERED_IDS_FIXTURE);
+constexpr int32_t kMeteredJointIdTop = Metered_IdTop(METERED_IDS_JOINT);
+constexpr int32_t kMeteredBoundFixtureIdTop = Metered_IdTop(METERED_IDS_BOUND_FIXTURE);
 
 class CPhysicsObject;
 class CPhysicsWorld;

@@ -943,10 +943,12 @@ TEST_F(StonewakeDebugServer, AServerAFailedWatchMadeLeavesItsPortFree) {
 // the arena's or on a new one, and a layer, an element and a waiting instance in a room
 // layer_set_target_room chose, each made by a watch that then has its memory refused or throws.
 // Counted by watches: the layers (layer_get_all), the arena's background layer's elements
-// (layer_get_all_elements), and every id given meanwhile, which names no layer and no element
-// but an instance's (the game's own, made meanwhile, or one the take-back left for the room to
-// free). A layer, a sprite and a tilemap a failing watch stored in a global of the game's stay
-// and work, and the game plays on without an error.
+// (layer_get_all_elements), and the ids the rows took, which a watch's layers and elements take
+// from ranges of their own counting down, and which name no layer and no element afterwards but
+// an instance's (one the take-back left for the room to free). The rows give their layers' ids
+// back: the next layer a watch makes takes the id the rows' first did. A layer, a sprite and a
+// tilemap a failing watch stored in a global of the game's stay and work, and the game plays on
+// without an error.
 TEST_F(StonewakeDebugServer, FailedWatchesTakeBackWhatTheyMadeOnTheLayers) {
   if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
   std::unique_ptr<Connection> debugger = Debugger();
@@ -963,20 +965,11 @@ TEST_F(StonewakeDebugServer, FailedWatchesTakeBackWhatTheyMadeOnTheLayers) {
   const auto global = [](const char* name) { return "push.ds \"" + std::string(name) + "\"\nconv.ds.v\n"; };
   const auto get = [&](const char* name) { return global(name) + "call.i variable_global_get 1\n"; };
   const auto store = [&](const char* name) { return global(name) + "call.i variable_global_set 2\npopz.v\n"; };
-  // The next layer and element ids (each probe uses one up).
+  // The next layer and element ids a watch is given (each probe uses one up: a watch that
+  // succeeds keeps what it took).
   const std::string nextLayer = newLayer + "dup.v 0\ncall.i layer_destroy 1\npopz.v\nret.v";
   const std::string nextElement = CallText("layer_sprite_create", {0, 0, 0}, background) +
                                   "dup.v 0\ncall.i layer_sprite_destroy 1\npopz.v\nret.v";
-  // A number the game holds equal to an id keeps what has it, and the arena holds small ones
-  // (positions, depths, counters), none past 2,100: the watches take ids past 5,000, given out
-  // by watches that make and destroy layers and sprites until their time is spent.
-  const auto idsPast = [&](const std::string& make, const std::string& next) {
-    const std::string burn = "push.d 0\nconv.d.v\nloop:\n" + make + "popz.v\nb loop";
-    for (int i = 0; i < 10000 && std::stod(Answer(*debugger, next)) < 5000; ++i)
-      ASSERT_EQ(Answer(*debugger, burn), "Unable to evaluate");
-  };
-  idsPast(newLayer + "call.i layer_destroy 1\n", nextLayer);
-  idsPast(CallText("layer_sprite_create", {0, 0, 0}, background) + "call.i layer_sprite_destroy 1\n", nextElement);
   const std::string layers = "call.i layer_get_all 0\ncall.i array_length 1\nret.v";
   const std::string backgroundElements = background + "call.i layer_get_all_elements 1\ncall.i array_length 1\nret.v";
   const std::string creditsLayers = credits + "call.i layer_get_all 0\ncall.i array_length 1\n" + reset + "ret.v";
@@ -1016,10 +1009,13 @@ TEST_F(StonewakeDebugServer, FailedWatchesTakeBackWhatTheyMadeOnTheLayers) {
     }
   EXPECT_EQ(counts(), before);
   const double lastLayer = std::stod(Answer(*debugger, nextLayer)), lastElement = std::stod(Answer(*debugger, nextElement));
-  EXPECT_GE(lastLayer - firstLayer, 12.0);  // (the six rows that make a layer, each twice)
-  for (double id = firstLayer + 1; id < lastLayer; ++id)
+  EXPECT_EQ(lastLayer, firstLayer - 1);
+  EXPECT_LE(lastElement, firstElement - 1);
+  // (The rows' layers took ids from just below the first probe's; their elements from there down
+  // to the last probe's, and those of the instances' elements were not given back.)
+  for (double id = lastLayer - 8; id < lastLayer; ++id)
     EXPECT_EQ(Answer(*debugger, CallText("layer_exists", {id}) + "call.i real 1\nret.v"), "0") << id;
-  for (double id = firstElement + 1; id < lastElement; ++id) {
+  for (double id = lastElement + 1; id < firstElement; ++id) {
     const std::string kind = Answer(*debugger, CallText("layer_get_element_type", {id}) + "ret.v");
     EXPECT_TRUE(kind == "-1" || kind == "2") << id << " is a layer element of kind " << kind;
   }

@@ -441,7 +441,7 @@ void F_LayerAddInstance(RValue& r, CInstance*, CInstance*, int argc, RValue* arg
       OutputConsole().Output("Layer system integrity compromised, instance %d not on layer %d\n", id, home->id);
     }
   }
-  e->id = Layer_System().elementIdCounter++;
+  e->id = Layer_NextElementId();
   e->instanceId = id;
   room->AddElementToLayer(l, e, false);
   Layer_NoteElement(room, e);

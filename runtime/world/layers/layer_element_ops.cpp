@@ -131,7 +131,7 @@ void CRoom::AddElementToLayer(CLayer* layer, CLayerElement* e, bool atTail) {
 
 int32_t Layer_AddElement(CRoom* room, CLayer* layer, CLayerElement* e, bool instantiate) {
   if (!room || !layer || !e) return -1;
-  e->id = Layer_System().elementIdCounter++;
+  e->id = Layer_NextElementId();
   room->AddElementToLayer(layer, e, false);
   // Noted before it is made real: a sequence's create method may end a bounded run.
   Layer_NoteElement(room, e);

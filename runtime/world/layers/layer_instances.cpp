@@ -61,7 +61,7 @@ void Layer_AddInstance(CRoom* room, CLayer* layer, CInstance* inst) {
     MemoryMeterGrant grant;  // as for Layer_PlaceInstance
     e = static_cast<CInstanceElement*>(Layer_NewElement(LAYER_ELEMENT_INSTANCE));
     if (!e) return;  // the heap is exhausted: the instance stays off every layer
-    e->id = Layer_System().elementIdCounter++;
+    e->id = Layer_NextElementId();
     e->instanceId = inst->id;
   }
   // An element made from room data stays on its own layer; the instance follows it there.

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/room_layers.h"
 
@@ -99,6 +100,10 @@ struct LayerSystem {
   int32_t layerIdCounter = 0;
   int32_t maxDataLayerId = 0;
   int32_t elementIdCounter = 0;
+  // The next ids metered code (a debugger's watch) is given, counting down from the tops of
+  // their ranges (runtime/core/metered_creations.h); a take-back gives the newest back.
+  int32_t meteredLayerId = Metered_IdTop(METERED_IDS_LAYER);
+  int32_t meteredElementId = Metered_IdTop(METERED_IDS_LAYER_ELEMENT);
   int32_t targetRoom = -1;
   bool drawDepthForced = false;
   float forcedDepth = 0;
@@ -114,6 +119,9 @@ struct LayerSystem {
   LayerPool<CSequenceElement> sequences;
   LayerPool<TileBlock> tileBlocks;
 };
+// The id of a new element: the next of the counter the game's elements share, or for metered
+// code the next of its own range (LayerSystem).
+int32_t Layer_NextElementId();
 LayerSystem& Layer_System();
 // Takes a layer out of the room (when given) and returns it to its pool with what it owns.
 void Layer_GiveBack(CRoom* room, CLayer* layer);

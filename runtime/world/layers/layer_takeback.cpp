@@ -28,8 +28,13 @@
 // Taking back deletes the element, or the layer with what is on it, its legacy effects' system
 // and its place among the room's effect layers, as the builtins do, but destroys no instance:
 // an instance of the game's on a layer names it, and one of the run's goes by its own take-back.
-// The ids given out stay used: an id that came back would be where a number the game comes to
-// hold (a counter passing it) keeps the next failed run's creation, again and again.
+//
+// Ids. Metered code's layers and elements take theirs from ranges of their own, counting down
+// from near the top of the int32 range (runtime/core/metered_creations.h), which no number the
+// game holds reaches: only what the run stored where the game reads it keeps one. A take-back
+// gives the newest id back, so failing watches use the same few. (From the game's own range, a
+// creation would be kept for whatever number the game held equal to its id, and an id given back
+// there would be met again by a number the game comes to hold, a counter passing it.)
 #include <cstdint>
 #include <iterator>
 
@@ -176,14 +181,22 @@ bool ElementContents(int64_t what, MeteredCensus& census) {
 }
 
 // ---- taking back ----
+// (The newest metered id goes back to its range as its creation is taken back: newest first, a
+// failed run gives back every id it took, and the next takes the same.)
+void GiveBack(int32_t id, int32_t& next) {
+  if (id == next + 1) next = id;
+}
+
 void TakeBackLayer(int64_t what) {
   CRoom* room = nullptr;
   if (CLayer* l = FoundLayer(what, &room)) Layer_DeleteIn(room, l, false);
+  GiveBack(IdIn(what), Layer_System().meteredLayerId);
 }
 
 void TakeBackElement(int64_t what) {
   CRoom* room = nullptr;
   if (CLayerElement* e = FoundElement(what, &room)) room->DeleteElement(e->layer, e, false);
+  GiveBack(IdIn(what), Layer_System().meteredElementId);
 }
 
 // ---- every room that holds layers ----

@@ -59,14 +59,21 @@ void LayerList_LinkAfter(RoomLayers& rl, CLayer* l, CLayer* after) { LayerList_L
 CLayer* NewRuntimeLayer(CRoom* room, int32_t depth, bool dynamic) {
   LayerSystem& s = Layer_System();
   const int64_t id = int64_t(s.layerIdCounter > s.maxDataLayerId ? s.layerIdCounter : s.maxDataLayerId) + 1;
-  if (id > INT32_MAX) {
+  // Metered code takes its ids from the top of a range of its own, while that stays above the
+  // game's (runtime/core/metered_creations.h).
+  const bool metered = MemoryManager_MeterOn() && s.meteredLayerId > id;
+  if (id > INT32_MAX && !metered) {
     OutputConsole().Output("No layer id is left for a new layer\n");
     return nullptr;
   }
   CLayer* l = s.layers.Take();
   if (!l) return nullptr;
-  s.layerIdCounter = int32_t(id);
-  l->id = s.layerIdCounter;
+  if (metered) {
+    l->id = s.meteredLayerId--;
+  } else {
+    s.layerIdCounter = int32_t(id);
+    l->id = s.layerIdCounter;
+  }
   l->depth = depth;
   l->dynamic = dynamic;
   if (room) {
@@ -178,12 +185,19 @@ void Layer_FreePools() {
 void Layer_ResetState() {
   LayerSystem& s = g_layers;
   s.layerIdCounter = s.maxDataLayerId = s.elementIdCounter = 0;
+  s.meteredLayerId = Metered_IdTop(METERED_IDS_LAYER);
+  s.meteredElementId = Metered_IdTop(METERED_IDS_LAYER_ELEMENT);
   s.targetRoom = -1;
   s.drawDepthForced = false;
   s.forcedDepth = 0;
 }
 
 void Layer_SetMaxDataLayerId(int32_t id) { Layer_System().maxDataLayerId = id; }
+int32_t Layer_NextElementId() {
+  LayerSystem& s = Layer_System();
+  if (MemoryManager_MeterOn() && s.meteredElementId > s.elementIdCounter) return s.meteredElementId--;
+  return s.elementIdCounter++;
+}
 int32_t Layer_GetMaxDataLayerId() { return Layer_System().maxDataLayerId; }
 int32_t& Layer_TargetRoomIndex() { return Layer_System().targetRoom; }
 void Layer_SetTargetRoom(int32_t roomIndex) {

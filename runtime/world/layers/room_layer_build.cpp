@@ -128,7 +128,7 @@ LayerEffectInfo* BuildEffect(In& in, uint32_t typeAt, uint32_t params, int32_t c
   return info;
 }
 
-int32_t NextElementId() { return Layer_System().elementIdCounter++; }
+int32_t NextElementId() { return Layer_NextElementId(); }
 
 void AddAssetElement(CRoom* room, CLayer* l, CLayerElement* e) {
   e->id = NextElementId();

@@ -111,7 +111,7 @@ void SaveLayer(IBuffer* b, const CLayer* l) {
 }
 
 void AddRead(CRoom* room, CLayer* l, CLayerElement* e, bool current) {
-  e->id = Layer_System().elementIdCounter++;
+  e->id = Layer_NextElementId();
   if (!room) {
     Layer_ReturnElement(e);
     return;
