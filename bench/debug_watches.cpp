@@ -290,6 +290,8 @@ struct FailingKind {
     {"sockets_200", Repeat(200, Number(0) + "call.i network_create_socket 1\npopz.v\n"),
      Number(0) + "call.i network_create_socket 1\ndup.v 0\ncall.i network_destroy 1\npopz.v\nret.v"},
     {"server", "", ""},  // on a port of its own (below)
+    {"ds_list", "call.i ds_list_create 0\npopz.v\n", NextOf("call.i ds_list_create 0\n", "call.i ds_list_destroy 1\n")},
+    {"camera", "call.i camera_create 0\npopz.v\n", NextOf("call.i camera_create 0\n", "call.i camera_destroy 1\n")},
     {"audio_emitter", "call.i audio_emitter_create 0\npopz.v\n",
      NextOf("call.i audio_emitter_create 0\n", "call.i audio_emitter_free 1\n"), true},
     {"audio_sync_group", Number(0) + "call.i audio_create_sync_group 1\npopz.v\n",
