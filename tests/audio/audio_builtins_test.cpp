@@ -29,6 +29,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/metered_creations.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/variable_ids.h"
@@ -45,6 +46,7 @@
 #include "tests/audio/builtin_fixture.h"
 #include "tests/audio/product_wiring.h"
 #include "tests/support/builtin_call.h"
+#include "tests/support/meter_scope.h"
 #include "tests/support/object_world.h"
 #include "tests/support/test_waits.h"
 #include "tools/datafile/writer_audio.h"
@@ -196,6 +198,32 @@ TEST_F(AudioBuiltinTest, GroupsLoadThroughTheFrameStepAndPostTheirEvents) {
   EXPECT_EQ(MapReal(map, "group_id"), 1);
   EXPECT_EQ(Call("audio_group_is_loaded", {1}).Real(), 1);
   EXPECT_EQ(Call("audio_group_load", {1}).Real(), 0);  // loaded
+}
+
+// A group load a failed bounded run asked for is taken back before the frame step reads it: the
+// group stays unloaded, no "audiogroup_load" event comes of it, and the game can load it after.
+TEST_F(AudioBuiltinTest, AGroupLoadAFailedRunAskedForIsTakenBack) {
+  ASSERT_TRUE(LoadGame());
+  {
+    MeterScope meter;
+    const size_t mark = Metered_Mark();
+    EXPECT_EQ(Call("audio_group_load", {1}).Real(), 1);
+    EXPECT_EQ(AudioIF_PendingGroupLoads(), 1);
+    Metered_Undo(mark);
+  }
+  EXPECT_EQ(AudioIF_PendingGroupLoads(), 0);
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 4; ++i) Startup_FrameAudioStep();
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(Events(AUDIO_EVENT_SAVE_LOAD).empty());
+  EXPECT_EQ(Call("audio_group_is_loaded", {1}).Real(), 0);
+  EXPECT_EQ(Call("audio_group_load", {1}).Real(), 1);
+  testing::internal::CaptureStdout();
+  const bool loaded = Test_StepUntil([&] { return !Events(AUDIO_EVENT_SAVE_LOAD).empty(); },
+                                     [] { Startup_FrameAudioStep(); });
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(Call("audio_group_is_loaded", {1}).Real(), 1);
 }
 
 TEST_F(AudioBuiltinTest, ABadGroupFilePrintsTheFormatLine) {

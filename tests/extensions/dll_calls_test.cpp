@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "runtime/core/array.h"
+#include "runtime/core/metered_creations.h"
 #include "tests/extensions/extensions_fixture.h"
 #include "tests/extensions/libraries/shapes.h"
 #include "tests/support/builtin_call.h"
+#include "tests/support/meter_scope.h"
 #include "tests/world/each_refusal.h"
 
 namespace {
@@ -242,6 +244,22 @@ TEST_F(DllCalls, ExternalDefineWithoutMemoryDefinesNothing) {
   DLL_Reset();
   EXPECT_GE(Call("external_define", define).Real(), 0);
   EXPECT_EQ(DLL_FunctionCount(), 1);
+}
+
+// A definition a failed bounded run added is taken back: the index goes to the next definition,
+// which calls its own function.
+TEST_F(DllCalls, ADefinitionAFailedRunAddedIsTakenBack) {
+  {
+    MeterScope meter;
+    const size_t mark = Metered_Mark();
+    EXPECT_EQ(Call("external_define", {kShapesLibrary, "mixed_1", 0, 0, 0}).Real(), 0);
+    EXPECT_EQ(DLL_FunctionCount(), 1);
+    Metered_Undo(mark);
+  }
+  EXPECT_EQ(DLL_FunctionCount(), 0);
+  const Val id = Call("external_define", {kShapesLibrary, "mixed_1222", 0, 1, 3, 1, 1, 0});
+  EXPECT_EQ(id.Real(), 0);
+  EXPECT_EQ(Call("external_call", {id, "a", "b", 2.5}).Text(), "t:a,t:b,n:2.5");
 }
 
 TEST_F(DllCalls, ALiveWallpaperCallsNoNativeCode) {
