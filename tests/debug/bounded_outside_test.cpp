@@ -141,7 +141,7 @@ TEST_F(BoundedOutsideTest, JsonTextIsWrittenInsideTheBound) {
   bounds.bytes = 64 * kMiB;
   const Outcome o = RunBounded("push.v global.big\ncall.i json_stringify 1", bounds);
   EXPECT_TRUE(o.answered);
-  EXPECT_LT(o.grewMiB, 64.0);
+  EXPECT_LT(o.grewMiB, 64.0 * kResidentGrowthScale);
   std::string expected = "[";
   for (int32_t i = 0; i < kCount; ++i) expected += i ? ",0.0" : "0.0";
   EXPECT_EQ(RValue::GetString(GlobalValue("made")), expected + "]");
@@ -272,7 +272,7 @@ TEST_F(BoundedOutsideTest, WallpaperTextsAreWrittenInsideTheBound) {
   bounds.bytes = 64 * kMiB;
   const Outcome o = RunBounded("push.v global.names\ncall.i wallpaper_set_subscriptions 1\npush.d 1\nconv.d.v", bounds);
   EXPECT_TRUE(o.answered);
-  EXPECT_LT(o.grewMiB, 64.0);
+  EXPECT_LT(o.grewMiB, 64.0 * kResidentGrowthScale);
   std::string names;
   for (int i = 0; i < 500000; ++i) names += i ? ",\"name\"" : "\"name\"";
   EXPECT_NE(Wallpaper_SubscriptionsText().find("\"subscriptions\":[" + names + "]"), std::string::npos);

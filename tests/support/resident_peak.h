@@ -7,6 +7,17 @@
 #include <fstream>
 #include <string>
 
+// How much more the resident set may grow than the work's own memory in this build. Under the
+// address sanitizer every block carries red zones and a header, what is freed waits in a
+// quarantine before its memory is used again, and every byte touched has its shadow: half a
+// million small blocks, in a process that has freed nothing yet, take some three fifths more
+// than in a normal build, and less after other work has filled the quarantine.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kResidentGrowthScale = 2.0;
+#else
+constexpr double kResidentGrowthScale = 1.0;
+#endif
+
 // The peak resident set (VmHWM), in kB.
 inline long ResidentPeak_Kb() {
   std::ifstream in("/proc/self/status");
