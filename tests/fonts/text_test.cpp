@@ -30,6 +30,11 @@ class TextTest : public FontTest {
     for (int32_t i = 0; i < 2; ++i)
       if (Font_Get(i)) Font_Get(i)->ownTexture = -1;
     g_ShaderCornerId = false;
+    // The shaders a test loaded go with it, as at the end of a game.
+    Shader_ResetState();
+    Shader_FreeAll();
+    GPUShader_FreeAll();
+    Text_FindSDFShaders();
     FontTest::TearDown();
   }
   static std::vector<std::string> Lines(const char* text, float wrap) {
@@ -471,9 +476,6 @@ TEST_F(TextTest, DistanceFieldPassesSetTheEffectShaders) {
   EXPECT_EQ(Shader_Current(), Shader_Get(0));
   Shader_SetPending(nullptr);
   Shader_Commit();
-  Shader_FreeAll();
-  GPUShader_FreeAll();
-  Text_FindSDFShaders();
 }
 
 }  // namespace
