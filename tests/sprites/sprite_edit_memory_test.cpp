@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/graphics/images/bitmap.h"
+#include "runtime/graphics/texture_page.h"
 #include "runtime/sprites/sprite.h"
 #include "tests/sprites/sprite_fixture.h"
 #include "tests/support/refused_edits.h"
@@ -73,6 +74,7 @@ TEST(SpriteEditWithoutMemory, EachEditIsWholeOrLeavesTheSpritesAsTheyWere) {
       },
       setUp, Describe, [] { Sprite_FreeAll(); });
   delete added;
+  Texture_FreeAll();  // the frames' texture pages, as the runner's shutdown frees them
 }
 
 }  // namespace
