@@ -67,6 +67,28 @@ TEST_P(GCTest, UnreachableStructIsFreedByALaterYoungPass) {
   EXPECT_EQ(Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT), lost);
 }
 
+// A game that ends lets its global object go (the next makes its own): the next pass over its
+// generation frees it and what only it held, where both stayed for the rest of the process.
+TEST_P(GCTest, AGlobalObjectLetGoIsCollectedWithWhatOnlyItHeld) {
+  TdObjectBase* held = NewStruct();
+  Store(global, "held", held);
+  Pass(4);
+  ASSERT_TRUE(Alive(global));
+  ASSERT_TRUE(Alive(held));
+  TdObjectBase* ended = global;
+  GC_SetGlobalObject(nullptr);
+  Pass(4);
+  EXPECT_FALSE(Alive(ended));
+  EXPECT_FALSE(Alive(held));
+  ExpectHeapOk();
+  global = World_CreateGlobalObject();
+  TdObjectBase* next = NewStruct();
+  Store(global, "held", next);
+  Pass(4);
+  EXPECT_TRUE(Alive(global));
+  EXPECT_TRUE(Alive(next));
+}
+
 TEST_P(GCTest, YoungStructInAnOldOneSurvivesUntilTheMemberIsCleared) {
   TdObjectBase* young = NewStruct();
   Store(global, "young", young);

@@ -279,6 +279,10 @@ void GC_MarkRootValue(const RValue* v) { GC_MarkValue(v, nullptr); }
 
 // ---- global roots --------------------------------------------------------------------------------
 void GC_SetGlobalObject(TdObjectBase* global) {
+  // The global object is a root by its place in its generation's remembered set: one that is
+  // replaced, or let go when its game ends, leaves it, and goes with the next pass over its
+  // generation with all that only it held, where the ended game's globals stayed for good.
+  if (g_globalObject && g_globalObject != global) g_GCGenerations[g_globalObject->generation].Remove(g_globalObject);
   g_globalObject = global;
   if (global) g_GCGenerations[global->generation].AddRemembered(global);
 }
