@@ -28,6 +28,7 @@
 #include "tests/support/object_world.h"
 #include "tools/datafile/writer_audio.h"
 #include "tools/soundfile/sound_files.h"
+#include "tests/support/builtins_present.h"
 
 class AudioBuiltinTest : public ::testing::Test {
  protected:
@@ -78,11 +79,7 @@ class AudioBuiltinTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), long(file.size()));
     EXPECT_TRUE(datafile::WriteAudioGroupFile(path, 1, {{true, bytes}}));
     Runner_StartupFlags().gamePath = path;
-    static bool registered = false;
-    if (!registered) {
-      Startup_RegisterBuiltins();
-      registered = true;
-    }
+    Test_EnsureBuiltins("audio_play_sound", Startup_RegisterBuiltins);
     ProgressConsole().StartCapture();
     DebugConsole().StartCapture();
     testing::internal::CaptureStdout();

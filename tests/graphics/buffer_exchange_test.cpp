@@ -17,6 +17,7 @@
 #include "runtime/graphics/vertex_format_builtins.h"
 #include "runtime/net/save_load/save_load_builtins.h"
 #include "tests/support/object_world.h"
+#include "tests/support/builtins_present.h"
 
 namespace {
 
@@ -25,13 +26,12 @@ class BufferExchangeTest : public DrawingTest {
   void SetUp() override {
     DrawingTest::SetUp();
     ObjectWorld_SetUp();
-    int id = -1;
-    if (!BuiltinFunction_Find("vertex_begin", &id)) {
-      VertexFormat_RegisterBuiltins();
-      VertexBuffer_RegisterBuiltins();
-    }
-    if (!BuiltinFunction_Find("buffer_create", &id))
+    Test_EnsureBuiltins("vertex_format_begin", VertexFormat_RegisterBuiltins);
+    Test_EnsureBuiltins("vertex_begin", VertexBuffer_RegisterBuiltins);
+    // (Another test may have registered the buffer builtins without the surface and vertex ones.)
+    Test_EnsureBuiltins("buffer_get_surface", [] {
       Buffer_RegisterBuiltins({Surface_BufferBuiltins(), VertexBuffer_BufferBuiltins(), AsyncSaveLoad_BufferBuiltins()});
+    });
   }
   void TearDown() override {
     Surface_ClearStack();

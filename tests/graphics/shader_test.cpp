@@ -8,6 +8,7 @@
 #include "runtime/graphics/vertex_format.h"
 #include "shader_specs.h"
 #include "tests/support/object_world.h"
+#include "tests/support/builtins_present.h"
 
 namespace {
 
@@ -18,11 +19,7 @@ class ShaderTest : public DrawingTest {
   void SetUp() override {
     DrawingTest::SetUp();
     ObjectWorld_SetUp();
-    static bool registered = false;
-    if (!registered) {
-      Shader_RegisterBuiltins();
-      registered = true;
-    }
+    Test_EnsureBuiltins("shader_set", Shader_RegisterBuiltins);
     OutputConsole().StartCapture();
   }
   void TearDown() override {

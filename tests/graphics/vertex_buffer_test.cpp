@@ -9,6 +9,7 @@
 #include "runtime/graphics/vertex_format.h"
 #include "runtime/graphics/vertex_format_builtins.h"
 #include "tests/support/object_world.h"
+#include "tests/support/builtins_present.h"
 
 namespace {
 
@@ -17,12 +18,8 @@ class VertexBufferTest : public DrawingTest {
   void SetUp() override {
     DrawingTest::SetUp();
     ObjectWorld_SetUp();
-    static bool registered = false;
-    if (!registered) {
-      VertexFormat_RegisterBuiltins();
-      VertexBuffer_RegisterBuiltins();
-      registered = true;
-    }
+    Test_EnsureBuiltins("vertex_format_begin", VertexFormat_RegisterBuiltins);
+    Test_EnsureBuiltins("vertex_begin", VertexBuffer_RegisterBuiltins);
     VertexFormat_FreeAll();
     VertexBuffer_FreeAll();
   }

@@ -6,6 +6,7 @@
 #include "runtime/graphics/vertex_format.h"
 #include "runtime/graphics/vertex_format_builtins.h"
 #include "tests/support/object_world.h"
+#include "tests/support/builtins_present.h"
 
 namespace {
 
@@ -14,11 +15,7 @@ class VertexFormatTest : public DrawingTest {
   void SetUp() override {
     DrawingTest::SetUp();
     ObjectWorld_SetUp();
-    static bool registered = false;
-    if (!registered) {
-      VertexFormat_RegisterBuiltins();
-      registered = true;
-    }
+    Test_EnsureBuiltins("vertex_format_begin", VertexFormat_RegisterBuiltins);
     VertexFormat_FreeAll();
   }
   void TearDown() override {

@@ -4,16 +4,13 @@
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/cameras/camera_builtins.h"
 #include "tests/world/rooms_fixture.h"
+#include "tests/support/builtins_present.h"
 
 class CamerasTest : public RoomsTest {
  protected:
   void SetUp() override {
     RoomsTest::SetUp();
-    static bool registered = false;
-    if (!registered) {
-      Camera_RegisterBuiltins();
-      registered = true;
-    }
+    Test_EnsureBuiltins("camera_create", Camera_RegisterBuiltins);
     CCameraManager::FreeAll();
   }
   void TearDown() override {

@@ -25,6 +25,7 @@
 #include "runtime/sprites/background.h"
 #include "tests/support/object_world.h"
 #include "tools/datafile/writer_backgrounds.h"
+#include "tests/support/builtins_present.h"
 
 class RoomsTest : public testing::Test {
  protected:
@@ -34,11 +35,7 @@ class RoomsTest : public testing::Test {
     last.flags = 0;
     last.ConstructUndefined();
     ObjectWorld_SetUp();
-    static bool registered = false;
-    if (!registered) {
-      Layer_RegisterBuiltins();
-      registered = true;
-    }
+    Test_EnsureBuiltins("layer_create", Layer_RegisterBuiltins);
     Layer_ResetState();
     Layer_InitPools();
     GeneralInfo_Get().newerBehaviour = true;
