@@ -4,7 +4,10 @@
 // is one whole frame of the frame loop (update, frame drawing, present), waited for until the GPU
 // has finished it. Baseline in the same run: the same motion on a plain std::vector with one
 // textured quad per sprite straight into the vertex builder, and the same present and wait.
-// Prints the mean frame time for each N and the largest N at a 16.7 ms mean frame for both.
+// Prints the mean frame time for each N and the largest N at a 16.7 ms mean frame for both. Each
+// side runs a fixed list of counts and then larger ones until its mean frame passes 16.7 ms, up to
+// a ceiling: a side still within 16.7 ms there has its figure, and every ratio taken with it,
+// printed as a bound.
 //
 // Drawn on headless OpenGL by default. With --window the game draws into a real window on the
 // display in DISPLAY and presents every frame to it, as the runner does (the window's messages
@@ -28,6 +31,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/frame_reach.h"
 #include "bench/gl_frames.h"
 #include "bench/ratio_reporter.h"
 #include "bench/run_program.h"
@@ -61,6 +65,14 @@ namespace {
 
 constexpr int kW = 1280, kH = 720, kSpriteW = 26, kSpriteH = 37;
 constexpr float kMaxX = float(kW - kSpriteW), kMaxY = float(kH - kSpriteH);
+
+// The counts every side runs, to well past three times the count the reference scene holds at 60
+// frames a second on this driver. A side still within the target at the last of them goes on at
+// larger counts (FrameReach_NextCount: a quarter more each) until its mean frame passes the
+// target, or until kCeiling, where its figure is the range's end and not a measured limit.
+const std::vector<int64_t> kCounts = {0, 250, 500, 1000, 1500, 2000, 2500, 3000, 4000, 5000, 6000, 8000, 10000, 12000, 16000};
+constexpr int64_t kCeiling = 256000;
+constexpr double kTarget = 16.7;  // ms, the unit the benchmarks report in
 
 bdl::VarCell g_cells[] = {{"x", -1}, {"y", -1}, {"vx", -1}, {"vy", -1}};
 
@@ -220,7 +232,7 @@ void BM_Engine(benchmark::State& state) {
   }
   const int n = int(state.range(0));
   static int made = 0;
-  static std::vector<Bunny> seeds = Start(40000);
+  static std::vector<Bunny> seeds = Start(int(kCeiling));
   while (made < n) {
     const Bunny& b = seeds[size_t(made)];
     CInstance* inst = Room_CreateInstance(g_RunRoom, b.x, b.y, 0);
@@ -303,36 +315,58 @@ void BM_Love(benchmark::State& state) {
   std::filesystem::remove(out);
 }
 
-// Up to well past three times the count the reference scene holds at 60 frames a second on this
-// driver (the largest N is found only below the largest count: at it, it is that count).
-const std::vector<int64_t> kCounts = {0, 250, 500, 1000, 1500, 2000, 2500, 3000, 4000, 5000, 6000, 8000, 10000, 12000, 16000};
+// One side of the comparison.
+struct Side {
+  const char* bench;  // the benchmark's name
+  const char* shown;  // its name in the summary
+  void (*fn)(benchmark::State&);
+  bool inProcess;  // timed by real time here (else one run of the LÖVE scene, timed by the frame it reports)
 
-// The largest N whose mean frame is within the target, interpolated towards the next count
-// measured (frame times on a shared machine are noisy: a count above a slower one can still be
-// within the target). With `firstCrossing` the count where the curve first goes over the target
-// instead (interpolated from the count before): a quiet moment at a high count then cannot lift it.
-double CountAtFrame(RatioReporter& r, const char* name, double target, bool firstCrossing = false) {
-  auto time = [&](size_t i) {
-    const std::string prefix = std::string(name) + "/" + std::to_string(kCounts[i]) + "/";
-    auto it = r.perIteration.lower_bound(prefix);
-    if (it == r.perIteration.end() || it->first.compare(0, prefix.size(), prefix) != 0) return -1.0;
-    return it->second;
-  };
-  double best = 0;
-  for (size_t k = 0; k < kCounts.size(); ++k) {
-    const double t = time(k);
-    if (t < 0 || t > target) {
-      if (firstCrossing) break;
-      continue;
-    }
-    best = double(kCounts[k]);
-    if (k + 1 < kCounts.size()) {
-      const double next = time(k + 1);
-      if (next > target) best += double(kCounts[k + 1] - kCounts[k]) * (target - t) / (next - t);
-    }
+  void Register(int64_t n) const {
+    benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(bench, fn)->Arg(n)->Unit(benchmark::kMillisecond);
+    if (inProcess) b->UseRealTime()->MinTime(0.5);
+    else b->UseManualTime()->Iterations(1);
   }
-  return best;
+  // Its mean frame at n in the reporter's runs, or -1 when it has none.
+  double Measured(const RatioReporter& r, int64_t n) const {
+    const std::string prefix = std::string(bench) + "/" + std::to_string(n) + "/";
+    auto it = r.perIteration.lower_bound(prefix);
+    return it != r.perIteration.end() && it->first.compare(0, prefix.size(), prefix) == 0 ? it->second : -1.0;
+  }
+};
+
+double At(const FrameCurve& curve, int64_t n) {
+  for (const auto& [count, ms] : curve)
+    if (count == n) return ms;
+  return -1;
 }
+
+// How far a side's counts went and why they ended there.
+void PrintRange(const Side& side, const FrameCurve& curve) {
+  if (curve.empty()) return;
+  const auto& [last, ms] = curve.back();
+  printf("  %s: %lld to %lld sprites, ", side.shown, static_cast<long long>(curve.front().first),
+         static_cast<long long>(last));
+  if (ms < 0) printf("no measure at %lld: the counts end there\n", static_cast<long long>(last));
+  else if (ms > kTarget) printf("%.2f ms at %lld, past %.1f ms\n", ms, static_cast<long long>(last), kTarget);
+  else printf("%.2f ms at %lld, still within %.1f ms at the ceiling\n", ms, static_cast<long long>(last), kTarget);
+}
+
+// The runs of one count after another through one reporter: the machine's description and the
+// table's head are printed once, the name column wide enough for the largest count's names.
+class RoundsReporter : public RatioReporter {
+ public:
+  bool ReportContext(const Context& context) override {
+    if (described_) return true;
+    described_ = true;
+    const bool ok = RatioReporter::ReportContext(context);
+    name_field_width_ += std::to_string(kCeiling).size() - 1;  // the first round's names hold the count 0
+    return ok;
+  }
+
+ private:
+  bool described_ = false;
+};
 
 }  // namespace
 
@@ -364,44 +398,58 @@ int main(int argc, char** argv) {
       g_love.clear();
     }
   }
-  // Per N: ours, then the LÖVE scene (in a window, when it is installed), then the plain baseline.
-  for (int64_t n : kCounts) {
-    benchmark::RegisterBenchmark("BM_Engine", BM_Engine)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
-    if (!g_love.empty())
-      benchmark::RegisterBenchmark("BM_Love", BM_Love)->Arg(n)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-    benchmark::RegisterBenchmark("BM_Plain", BM_Plain)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
-  }
+  for (int i = 1; i < argc; ++i)
+    if (std::string arg = argv[i]; arg == "--benchmark_out" || arg.rfind("--benchmark_out=", 0) == 0) {
+      fprintf(stderr, "bench_sprites runs its counts one after another, and a file output would keep only the last\n");
+      return 1;
+    }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Per N: ours, then the LÖVE scene (in a window, when it is installed), then the plain baseline.
+  std::vector<Side> sides = {{"BM_Engine", "engine", BM_Engine, true}};
+  if (!g_love.empty()) sides.push_back({"BM_Love", "LÖVE", BM_Love, false});
+  sides.push_back({"BM_Plain", "plain baseline", BM_Plain, true});
+  std::vector<FrameCurve> curves(sides.size());
+  RoundsReporter reporter;
+  FrameReach_Run(curves, kCounts, kTarget, kCeiling, [&](int64_t n, const std::vector<size_t>& running) {
+    for (size_t i : running) sides[i].Register(n);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::ClearRegisteredBenchmarks();
+    std::vector<double> ms;
+    for (size_t i : running) ms.push_back(sides[i].Measured(reporter, n));
+    return ms;
+  });
+  const FrameCurve &engine = curves.front(), &plain = curves.back();
+  const FrameCurve* love = g_love.empty() ? nullptr : &curves[1];
   std::error_code gone;
   std::filesystem::remove(TempPath("bunnies.win"), gone);  // the game's data file, written at its start
-  const double target = 16.7;  // ms, the unit the benchmarks report in
-  const double engine = CountAtFrame(reporter, "BM_Engine", target);
-  const double plain = CountAtFrame(reporter, "BM_Plain", target);
-  printf("\n%s: largest N at a 16.7 ms mean frame: engine %.0f, plain baseline %.0f, engine / baseline %.2f\n",
-         g_window ? "in a window on DISPLAY" : "headless OpenGL", engine, plain, plain > 0 ? engine / plain : 0.0);
-  if (!g_love.empty()) {
-    const double love = CountAtFrame(reporter, "BM_Love", target);
-    printf("the LÖVE scene on the same display: largest N at a 16.7 ms mean frame %.0f; engine / LÖVE %.2f\n", love,
-           love > 0 ? engine / love : 0.0);
-    const double engineFirst = CountAtFrame(reporter, "BM_Engine", target, true);
-    const double loveFirst = CountAtFrame(reporter, "BM_Love", target, true);
-    printf("where each first goes over 16.7 ms: engine %.0f, LÖVE %.0f; engine / LÖVE %.2f\n", engineFirst, loveFirst,
-           loveFirst > 0 ? engineFirst / loveFirst : 0.0);
+  printf("\n%s: each side ran at %lld to %lld sprites, then at counts a quarter larger until its mean frame passed"
+         " %.1f ms, at most %lld:\n",
+         g_window ? "in a window on DISPLAY" : "headless OpenGL", static_cast<long long>(kCounts.front()),
+         static_cast<long long>(kCounts.back()), kTarget, static_cast<long long>(kCeiling));
+  for (size_t i = 0; i < sides.size(); ++i) PrintRange(sides[i], curves[i]);
+  const FrameReach ours = FrameReach_At(engine, kTarget), base = FrameReach_At(plain, kTarget);
+  printf("largest N at a 16.7 ms mean frame (interpolated between the largest count within it and the next count):"
+         " engine %s, plain baseline %s, engine / baseline %s\n",
+         FrameReach_Text(ours).c_str(), FrameReach_Text(base).c_str(), FrameReach_RatioText(ours, base).c_str());
+  if (love) {
+    const FrameReach theirs = FrameReach_At(*love, kTarget);
+    printf("the LÖVE scene on the same display: largest N at a 16.7 ms mean frame %s; engine / LÖVE %s\n",
+           FrameReach_Text(theirs).c_str(), FrameReach_RatioText(ours, theirs).c_str());
+    const FrameReach oursFirst = FrameReach_At(engine, kTarget, true), theirsFirst = FrameReach_At(*love, kTarget, true);
+    printf("where each first goes over 16.7 ms (interpolated from the count before): engine %s, LÖVE %s;"
+           " engine / LÖVE %s\n",
+           FrameReach_Text(oursFirst).c_str(), FrameReach_Text(theirsFirst).c_str(),
+           FrameReach_RatioText(oursFirst, theirsFirst).c_str());
     // Per N the two mean frames side by side: on a shared machine one noisy count can move the
     // interpolated N at the target, the ratios at every count show the whole curve.
-    for (int64_t n : kCounts) {
-      const std::string key = "/" + std::to_string(n) + "/";
-      double ours = -1, theirs = -1;
-      for (const auto& [name, ms] : reporter.perIteration) {
-        if (name.rfind("BM_Engine" + key, 0) == 0) ours = ms;
-        if (name.rfind("BM_Love" + key, 0) == 0) theirs = ms;
-      }
-      if (ours > 0 && theirs > 0)
-        printf("  N=%lld: engine %.2f ms, LÖVE %.2f ms, LÖVE / engine %.2fx\n", static_cast<long long>(n), ours, theirs,
-               theirs / ours);
+    for (const auto& [count, mine] : engine) {
+      const double other = At(*love, count);
+      if (mine > 0 && other > 0)
+        printf("  N=%lld: engine %.2f ms, LÖVE %.2f ms, LÖVE / engine %.2fx\n", static_cast<long long>(count), mine,
+               other, other / mine);
     }
   }
+  benchmark::Shutdown();
   return 0;
 }
