@@ -14,6 +14,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/metered_creations.h"
 #include "runtime/ds/ds.h"
+#include "runtime/sequences/time_sources/time_source.h"
 #include "runtime/vm/vm.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/game_names.h"
@@ -239,6 +240,56 @@ TEST_F(NestedTakeBack, ARunsOwnNestedTreeGoesOrStaysWhole) {
   m_game.SetGlobal("nt_tree", GameValue());
   EXPECT_EQ(Live(), before);
   EXPECT_EQ(GameNames::Now({m_self}).Dead(), std::vector<std::string>{});
+}
+
+// What a failed run made and the game names stays where it lives: an emitter of a system the run
+// made (an emitter is one of its system's), and a time source under one the run made (a source
+// is its parent's child), keep the system and the parent, whose take-back would have destroyed
+// them with it. (The system and the sources take an index and ids no number the game holds
+// equals: only the emitter and the child name them.)
+TEST_F(NestedTakeBack, WhatIsKeptKeepsWhatItLivesIn) {
+  m_game.SetGlobal("nt_callback",
+                   m_game.Call("method", {GameValue(), m_game.Call("asset_get_index", {GameValue::Text("scr_addcommas")})}));
+  const std::string source = "push.d 0\nconv.d.v\ncall.i array_create 1\npush.v global.nt_callback\n"
+                             "push.d 1\nconv.d.v\npush.d 100\nconv.d.v\n";
+  for (const auto& f : kRunFailures) {
+    SCOPED_TRACE(f.how);
+    // (The index the next system takes, made unheld: one held is kept for the number.)
+    int32_t system = -1;
+    const GameNames names = GameNames::Now({m_self});
+    for (int i = 0; i < 1000 && system < 0; ++i) {
+      const GameValue made = m_game.Call("part_system_create");
+      if (names.HoldsNumber(int32_t(made.AsReal()))) continue;
+      m_game.Call("part_system_destroy", {made});
+      system = int32_t(made.AsReal());
+    }
+    ASSERT_GE(system, 0);
+    // (And the ids the next two sources take, by passing over those the game holds.)
+    while (names.HoldsNumber(TimeSource_NextId()) || names.HoldsNumber(TimeSource_NextId() + 1))
+      m_game.Call("time_source_destroy", {m_game.Call("time_source_create", {GameValue(1.0), GameValue(100.0), GameValue(1.0),
+                                                                             m_game.Global("nt_callback")})});
+    EXPECT_FALSE(Run("call.i part_system_create 0\npop.v.v local.nt_system\npush.v local.nt_system\n"
+                     "call.i part_emitter_create 1\npop.v.v global.nt_emitter\n" + std::string(f.code),
+                     f.microseconds));
+    EXPECT_EQ(m_game.Call("part_emitter_exists",
+                          {GameValue::Ref(system, REFTYPE_PARTICLE_SYSTEM_INSTANCE), m_game.Global("nt_emitter")})
+                  .AsReal(),
+              1);
+    // (Its system goes with the game's own call: an emitter given no type names type 0, which the
+    // game has none of.)
+    m_game.Call("part_system_destroy", {GameValue::Ref(system, REFTYPE_PARTICLE_SYSTEM_INSTANCE)});
+    m_game.SetGlobal("nt_emitter", GameValue());
+    EXPECT_FALSE(Run(source + "push.d 1\nconv.d.v\ncall.i time_source_create 5\npop.v.v local.nt_parent\n" + source +
+                         "push.v local.nt_parent\ncall.i time_source_create 5\npop.v.v global.nt_child\n" + f.code,
+                     f.microseconds));
+    const GameValue child = m_game.Global("nt_child");
+    const bool lives = m_game.Call("time_source_exists", {child}).AsReal() == 1;
+    EXPECT_TRUE(lives);
+    if (lives) {
+      EXPECT_EQ(m_game.Call("time_source_exists", {m_game.Call("time_source_get_parent", {child})}).AsReal(), 1);
+    }
+    EXPECT_EQ(GameNames::Now({m_self}).Dead(), std::vector<std::string>{});
+  }
 }
 
 }  // namespace
