@@ -16,6 +16,7 @@
 #include "runtime/ds/ds.h"
 #include "runtime/sequences/time_sources/time_source.h"
 #include "runtime/vm/vm.h"
+#include "runtime/world/rooms/room.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/game_names.h"
 #include "tests/support/watch_runs.h"
@@ -290,6 +291,41 @@ TEST_F(NestedTakeBack, WhatIsKeptKeepsWhatItLivesIn) {
     }
     EXPECT_EQ(GameNames::Now({m_self}).Dead(), std::vector<std::string>{});
   }
+}
+
+// A layer or a layer element a failed run made in a room it added (layer_set_target_room) and
+// kept in a global keeps the room, whose take-back would free them with it. (The room takes a
+// number no number the game holds equals.)
+TEST_F(NestedTakeBack, ALayerKeptInARoomTheRunAddedKeepsTheRoom) {
+  const std::string inNewRoom = "call.i room_add 0\ncall.i layer_set_target_room 1\npopz.v\n";
+  const std::string layer = "push.d 0\nconv.d.v\ncall.i layer_create 1\n";
+  const struct {
+    const char* what;
+    std::string made;  // leaves what it made on the stack
+  } rows[] = {
+      {"a layer", layer},
+      {"a sprite element", "push.d 0\nconv.d.v\npush.d 0\nconv.d.v\npush.d 0\nconv.d.v\n" + layer + "call.i layer_sprite_create 4\n"},
+  };
+  for (const auto& r : rows)
+    for (const auto& f : kRunFailures) {
+      SCOPED_TRACE(std::string(r.what) + ", " + f.how);
+      const GameNames names = GameNames::Now({m_self});
+      while (names.HoldsNumber(Room_GetCount())) m_game.Call("room_add");
+      const int32_t room = Room_GetCount();
+      EXPECT_FALSE(Run(inNewRoom + r.made +
+                           "pop.v.v global.nt_kept\ncall.i layer_reset_target_room 0\npopz.v\n" + f.code,
+                       f.microseconds));
+      ASSERT_NE(Room_GetByIndex(room), nullptr);
+      m_game.Call("layer_set_target_room", {GameValue(double(room))});
+      const GameValue kept = m_game.Global("nt_kept");
+      if (std::string(r.what) == "a layer") {
+        EXPECT_EQ(m_game.Call("layer_exists", {kept}).AsReal(), 1);
+      } else {
+        EXPECT_EQ(m_game.Call("layer_sprite_exists", {m_game.Call("layer_get_element_layer", {kept}), kept}).AsReal(), 1);
+      }
+      m_game.Call("layer_reset_target_room");
+      m_game.SetGlobal("nt_kept", GameValue());
+    }
 }
 
 }  // namespace
