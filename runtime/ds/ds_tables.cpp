@@ -89,7 +89,7 @@ PendingList g_pending;
 int32_t g_clearDepth = 0;
 bool g_draining = false;
 // Set (under DsMutex) while a failed run's structure is taken back: its nesting marks are let go
-// of, not followed (DS_TakeBack).
+// of, not followed (TakeBackStructure).
 bool g_detaching = false;
 
 // The take-back of a structure a failed bounded run (a debugger's watch) made: it goes alone. What

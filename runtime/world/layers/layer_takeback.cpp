@@ -18,7 +18,8 @@
 // layer, a view's camera.
 //
 // What a kept one names in turn: a layer, its scripts and its effect; an element, the layer it
-// is on and what it shows (its sprite, its sequence and the instance playing it). The game names
+// is on and what it shows (its sprite, its sequence and the instance playing it); either, a
+// room asset the run added that it went into. The game names
 // a layer the run made by its own things on it: an instance by its `layer` (CInstance::
 // VisitHeld), a kept particle system by its place, and every other element of the game's (moved
 // there by layer_element_move, the element of a particle system the run did not make), which the
