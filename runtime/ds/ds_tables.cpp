@@ -88,6 +88,20 @@ struct PendingList {
 PendingList g_pending;
 int32_t g_clearDepth = 0;
 bool g_draining = false;
+// Set (under DsMutex) while a failed run's structure is taken back: its nesting marks are let go
+// of, not followed (TakeBackStructure).
+bool g_detaching = false;
+
+// The take-back of a structure a failed bounded run (a debugger's watch) made: it goes alone. What
+// its nesting marks name is an entry of its own in a table: the run's own, noted when it was
+// made and taken back by its own note (unless the game names it, when it stays), or the game's,
+// which the run nested there and which stays as it was, with its contents.
+void TakeBackStructure(int64_t what) {
+  DsLockScope lock;
+  g_detaching = true;
+  DS_Destroy(int32_t(what >> 32), int32_t(what & 0xFFFFFFFF));
+  g_detaching = false;
+}
 }  // namespace
 
 DsHooks& DS_Hooks() { return g_hooks; }
@@ -159,8 +173,7 @@ int32_t DS_AddToTable(int32_t dsKind, void* structure) {
   t->slots[i] = structure;
   t->firstFree = i + 1;
   // A failed bounded run (a debugger's watch) takes back what it made, unless the game names it.
-  Metered_NoteCreated([](int64_t what) { DS_Destroy(int32_t(what >> 32), int32_t(what & 0xFFFFFFFF)); },
-                      (int64_t(dsKind) << 32) | int64_t(uint32_t(i)), MeteredName::Ref(DS_RefType(dsKind), i),
+  Metered_NoteCreated(TakeBackStructure, (int64_t(dsKind) << 32) | int64_t(uint32_t(i)), MeteredName::Ref(DS_RefType(dsKind), i),
                       [](int64_t what, MeteredCensus& census) {
                         DsLockScope lock;  // (other threads fill maps under the lock)
                         if (void* s = DS_Find(int32_t(what >> 32), int32_t(what & 0xFFFFFFFF)))
@@ -241,7 +254,7 @@ int DS_Compare(const RValue& a, const RValue& b) { return RValue_Compare(&a, &b,
 
 void DS_DestroyMarked(const RValue& value) {
   uint32_t marks = value.kind & DS_MARKS;
-  if (!marks) return;
+  if (!marks || g_detaching) return;
   int32_t index;
   if (!DS_MarkedIndex(value, &index)) return;
   // Without memory for the pending list a nested structure stays in its slot: it outlives its

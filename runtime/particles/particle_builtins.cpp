@@ -98,10 +98,16 @@ int32_t NotedSystem(int32_t id) {
                         });
   return id;
 }
+// (An emitter is one of its system's: one the game names keeps the system it is in, which would
+// destroy it with its own take-back.)
 int32_t NotedEmitter(int32_t system, int32_t slot) {
   if (slot >= 0)
     Metered_NoteCreated([](int64_t made) { ParticleEmitter_Destroy(int32_t(made >> 32), int32_t(made & 0xFFFFFFFF)); },
-                        int64_t(system) << 32 | int64_t(uint32_t(slot)), MeteredName::Ref(REFTYPE_PARTICLE_EMITTER, slot));
+                        int64_t(system) << 32 | int64_t(uint32_t(slot)), MeteredName::Ref(REFTYPE_PARTICLE_EMITTER, slot),
+                        [](int64_t made, MeteredCensus& census) {
+                          census.Ref(REFTYPE_PARTICLE_SYSTEM_INSTANCE, int32_t(made >> 32));
+                          return true;
+                        });
   return slot;
 }
 

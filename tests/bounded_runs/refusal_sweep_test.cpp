@@ -40,6 +40,7 @@
 #include "runtime/core/variable_ids.h"
 #include "runtime/data/script_registry.h"
 #include "runtime/ds/ds.h"
+#include "runtime/ds/ds_proxy.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/variables/variable_access.h"
 #include "runtime/vm/vm.h"
@@ -115,6 +116,45 @@ struct TableCounts {
   }
 };
 
+// The slots of `left` that what the game names reaches through what they hold: each named one,
+// and what a structure among them holds names in turn (a nested structure by its nesting mark,
+// any slot by a number equal to its index), as the take-back's census follows what it keeps.
+std::set<std::pair<int32_t, int32_t>> Reached(const std::vector<std::pair<int32_t, int32_t>>& left, const GameNames& names) {
+  struct Contents final : HeldVisitor {
+    const std::vector<std::pair<int32_t, int32_t>>* left;
+    std::vector<std::pair<int32_t, int32_t>> found;
+    void Value(const RValue& v) override {
+      RValue plain = v;
+      plain.kind &= KIND_MASK;
+      const uint32_t kind = plain.Kind();
+      if (kind != VALUE_REAL && kind != VALUE_INT32 && kind != VALUE_INT64) return;
+      const double d = plain.AsReal();
+      for (const auto& slot : *left)
+        if (double(slot.second) == d) found.push_back(slot);
+    }
+    void Object(TdObjectBase*) override {}
+    void Ref(int32_t refType, int32_t index) override { found.emplace_back(refType, index); }
+  };
+  std::set<std::pair<int32_t, int32_t>> reached;
+  std::vector<std::pair<int32_t, int32_t>> pending;
+  for (const auto& slot : left)
+    if (names.Names(slot.first, slot.second) || names.HoldsNumber(slot.second)) pending.push_back(slot);
+  while (!pending.empty()) {
+    const std::pair<int32_t, int32_t> at = pending.back();
+    pending.pop_back();
+    if (std::find(left.begin(), left.end(), at) == left.end() || !reached.insert(at).second) continue;
+    for (int32_t kind = DS_KIND_MAP; kind <= DS_KIND_PRIORITY; ++kind)
+      if (DS_RefType(kind) == at.first)
+        if (void* structure = DS_Find(kind, at.second)) {
+          Contents held;
+          held.left = &left;
+          DS_VisitHeld(kind, structure, held);
+          pending.insert(pending.end(), held.found.begin(), held.found.end());
+        }
+  }
+  return reached;
+}
+
 // What the game holds between runs: the tables' slots and what its globals, instances and the
 // engine's indices name.
 struct Held {
@@ -128,9 +168,13 @@ struct Held {
   // number the game holds equals the index of a thing taken back (a number that named one
   // names a freed slot, which the next creation of the kind takes); and every slot the run left
   // taken is one the game names, by a reference or a number (what the run stored where the game
-  // reads it stays; nothing else may).
+  // reads it stays, with what it holds that names more of the run's; nothing else may).
   std::vector<std::string> FaultsSince(const Held& before, const std::vector<int32_t>& takenBack) const {
     std::vector<std::string> faults;
+    std::vector<std::pair<int32_t, int32_t>> left;
+    for (const auto& slot : tables.slots)
+      if (!before.tables.Holds(slot)) left.push_back(slot);
+    const std::set<std::pair<int32_t, int32_t>> reached = Reached(left, names);
     for (const uint64_t key : names.refs) {
       const int32_t type = GameNames::TypeOf(key), index = GameNames::IndexOf(key);
       if (GameNames_Live(type, index) || before.names.Names(type, index) || before.tables.Holds({type, index})) continue;
@@ -139,8 +183,8 @@ struct Held {
     for (const int32_t index : takenBack)
       if (names.HoldsNumber(index))
         faults.push_back("the game holds " + std::to_string(index) + ", the index of a thing taken back");
-    for (const auto& slot : tables.slots)
-      if (!before.tables.Holds(slot) && !names.Names(slot.first, slot.second) && !names.HoldsNumber(slot.second))
+    for (const auto& slot : left)
+      if (!reached.count(slot))
         faults.push_back("a " + GameNames_Text(slot.first, slot.second) + " was left that nothing names");
     return faults;
   }

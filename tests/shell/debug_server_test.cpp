@@ -1116,4 +1116,101 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheAudioAndVideoTablesAsTheGameNa
   }
 }
 
+// A failing watch (its memory refused, an uncaught throw, its time spent) that makes a map or a
+// list, or decodes one from JSON, and nests one of the game's structures in it (ds_map_add_list,
+// ds_map_add_map, ds_map_replace_list, ds_map_replace_map, ds_list_add with ds_list_mark_as_list
+// or ds_list_mark_as_map) frees what it made and not the game's: the game's list and map (the
+// map nesting a list of its own), and a map and a list that a watch which succeeded made (the
+// game's, then) nesting them, read back whole after the watches, after a minute of play (frames
+// run back to back) and after a watch has made a hundred new lists and maps, which would have
+// taken the slots of freed ones. (The watches' own structures take slots above the two thousand
+// a watch made first, which no number the game holds is likely to equal: one that did would keep
+// the watch's structure, and what it nests with it.)
+TEST_F(StonewakeDebugServer, AFailedWatchFreesItsOwnStructureAndNotTheGamesItNested) {
+  if (!Start({"STONEWAKE_ROOM=15:rm_survival", "STONEWAKE_NO_PACING=1"})) GTEST_SKIP() << NoDevice();
+  std::unique_ptr<Connection> debugger = Debugger();
+  ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
+  const std::pair<const char*, const char*> failures[] = {kFailures[0], kFailures[1], {"timed out", "spin:\nb spin"}};
+  const auto text = [](const std::string& t) { return "push.ds \"" + t + "\"\nconv.ds.v\n"; };
+  const auto get = [&](const std::string& name) { return text(name) + "call.i variable_global_get 1\n"; };
+  const auto set = [&](const std::string& name) { return text(name) + "call.i variable_global_set 2\npopz.v\n"; };
+  const std::string made = "push.d 1\nconv.d.v\npush.d 1\nconv.d.v\ncall.i ds_list_create 0\ncall.i ds_list_add 3\npopz.v\n"
+                           "push.d 1\nconv.d.v\npush.d 1\nconv.d.v\ncall.i ds_map_create 0\ncall.i ds_map_add 3\npopz.v\n";
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(SettledAnswer(*debugger, Repeated(100, made) + "push.d 1\nconv.d.v\nret.v"), "1");
+  // Case k's structures: the game's list [7, k] and map {k1: k, k2: "five", inner: [1, 2, 3]}, a
+  // map holding the list and a list holding the map; read back as one text. (Each case's are its
+  // own: a name left naming a slot that a later case's structure took reads that one.)
+  const auto name = [](const char* what, int k) { return "sw_nest_" + std::string(what) + std::to_string(k); };
+  const auto make = [&](int k) {
+    const std::string list = get(name("list", k)), map = get(name("map", k)), inner = get(name("inner", k));
+    const std::string number = "push.d " + std::to_string(k) + "\nconv.d.v\n";
+    return "call.i ds_list_create 0\n" + set(name("list", k)) + number + "push.d 7\nconv.d.v\n" + list +
+           "call.i ds_list_add 3\npopz.v\n"
+           "call.i ds_list_create 0\n" + set(name("inner", k)) +
+           "push.d 3\nconv.d.v\npush.d 2\nconv.d.v\npush.d 1\nconv.d.v\n" + inner + "call.i ds_list_add 4\npopz.v\n"
+           "call.i ds_map_create 0\n" + set(name("map", k)) + number + text("k1") + map +
+           "call.i ds_map_add 3\npopz.v\n" + text("five") + text("k2") + map + "call.i ds_map_add 3\npopz.v\n" + inner +
+           text("inner") + map + "call.i ds_map_add_list 3\npopz.v\n"
+           "call.i ds_map_create 0\n" + set(name("owner_map", k)) + list + text("held") + get(name("owner_map", k)) +
+           "call.i ds_map_add_list 3\npopz.v\n"
+           "call.i ds_list_create 0\n" + set(name("owner_list", k)) + map + get(name("owner_list", k)) +
+           "call.i ds_list_add 2\npopz.v\npush.d 0\nconv.d.v\n" + get(name("owner_list", k)) +
+           "call.i ds_list_mark_as_map 2\npopz.v\npush.d 1\nconv.d.v\nret.v";
+  };
+  const auto readBack = [&](int k) {
+    const std::string bar = text("|") + "add.v.v\n";
+    return get(name("list", k)) + "call.i ds_list_write 1\n" + bar + get(name("map", k)) + "call.i json_encode 1\nadd.v.v\n" +
+           bar + get(name("owner_map", k)) + "call.i json_encode 1\nadd.v.v\n" + bar + "push.d 0\nconv.d.v\n" +
+           get(name("owner_list", k)) + "call.i ds_list_find_value 2\ncall.i json_encode 1\nadd.v.v\nret.v";
+  };
+  // The ways of nesting: {L} pushes the list nested, {M} the map; what the watch made it stores
+  // nowhere the game reads.
+  const struct {
+    const char* way;
+    std::string code;
+  } ways[] = {
+      {"ds_map_add_list", "{L}" + text("k") + "call.i ds_map_create 0\ncall.i ds_map_add_list 3\npopz.v\n"},
+      {"ds_map_add_map", "{M}" + text("k") + "call.i ds_map_create 0\ncall.i ds_map_add_map 3\npopz.v\n"},
+      {"ds_map_replace_list", "{L}" + text("k") + "call.i ds_map_create 0\ncall.i ds_map_replace_list 3\npopz.v\n"},
+      {"ds_map_replace_map", "{M}" + text("k") + "call.i ds_map_create 0\ncall.i ds_map_replace_map 3\npopz.v\n"},
+      {"ds_list_mark_as_list", "call.i ds_list_create 0\npop.v.v local.made\n{L}push.v local.made\ncall.i ds_list_add 2\n"
+                               "popz.v\npush.d 0\nconv.d.v\npush.v local.made\ncall.i ds_list_mark_as_list 2\npopz.v\n"},
+      {"ds_list_mark_as_map", "call.i ds_list_create 0\npop.v.v local.made\n{M}push.v local.made\ncall.i ds_list_add 2\n"
+                              "popz.v\npush.d 0\nconv.d.v\npush.v local.made\ncall.i ds_list_mark_as_map 2\npopz.v\n"},
+      {"ds_map_add_list on a json_decode result",
+       "{L}" + text("k") + "{M}call.i json_encode 1\ncall.i json_decode 1\ncall.i ds_map_add_list 3\npopz.v\n"},
+      {"ds_list_mark_as_map on the list of a json_decode result",
+       text("inner") + "{M}call.i json_encode 1\ncall.i json_decode 1\ncall.i ds_map_find_value 2\npop.v.v local.made\n"
+       "{M}push.v local.made\ncall.i ds_list_add 2\npopz.v\npush.d 3\nconv.d.v\npush.v local.made\n"
+       "call.i ds_list_mark_as_map 2\npopz.v\n"},
+  };
+  const auto with = [](std::string code, const std::string& list, const std::string& map) {
+    for (size_t at; (at = code.find("{L}")) != std::string::npos;) code.replace(at, 3, list);
+    for (size_t at; (at = code.find("{M}")) != std::string::npos;) code.replace(at, 3, map);
+    return code;
+  };
+  std::vector<std::string> traces, whole;
+  for (const bool ofASucceededWatch : {false, true})
+    for (const auto& w : ways)
+      for (const auto& [how, failure] : failures) {
+        const int k = int(traces.size());
+        traces.push_back(std::string(ofASucceededWatch ? "a succeeded watch's" : "the game's") + " nested by " + w.way + ", " + how);
+        SCOPED_TRACE(traces.back());
+        ASSERT_EQ(SettledAnswer(*debugger, make(k)), "1");
+        whole.push_back(Answer(*debugger, readBack(k)));
+        const std::string list = get(name(ofASucceededWatch ? "owner_list" : "list", k));
+        const std::string map = get(name(ofASucceededWatch ? "owner_map" : "map", k));
+        EXPECT_EQ(Answer(*debugger, with(w.code, list, map) + failure), "Unable to evaluate");
+        EXPECT_EQ(Answer(*debugger, readBack(k)), whole.back());
+      }
+  // (What the first case's text says it holds.)
+  EXPECT_EQ(whole.front().substr(whole.front().find('|')),
+            "|{\"inner\":[1.0,2.0,3.0],\"k1\":0.0,\"k2\":\"five\"}|{\"held\":[7.0,0.0]}"
+            "|{\"inner\":[1.0,2.0,3.0],\"k1\":0.0,\"k2\":\"five\"}");
+  EXPECT_TRUE(RunsOn(3600)) << "the game ended: " << HowItEnded();
+  ASSERT_EQ(SettledAnswer(*debugger, Repeated(50, made) + "push.d 1\nconv.d.v\nret.v"), "1");
+  for (size_t k = 0; k < traces.size(); ++k) EXPECT_EQ(Answer(*debugger, readBack(int(k))), whole[k]) << traces[k];
+  ExpectEndedWithoutAnError();
+}
+
 }  // namespace

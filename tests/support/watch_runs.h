@@ -38,8 +38,8 @@ class WatchRuns {
     return m_self;
   }
 
-  // Whether the run of the code was answered.
-  bool Run(const std::string& text, CInstance* self) {
+  // Whether the run of the code was answered (within `microseconds`, when that is given).
+  bool Run(const std::string& text, CInstance* self, int64_t microseconds = -1) {
     const VMProgram p = VM_Assemble(text);
     EXPECT_TRUE(p.ok()) << p.error << "\n" << text;
     m_strings = p.debugStrings;
@@ -50,6 +50,7 @@ class WatchRuns {
     m_codes.push_back(code);
     VMDebugBounds bounds;
     bounds.bytes = uint64_t(16) << 20;
+    bounds.microseconds = microseconds;
     RValue result;
     result.ConstructUndefined();
     const bool answered = VM_RunDebugBounded(code, self, self, nullptr, &result, bounds, nullptr);

@@ -92,7 +92,8 @@ CConfigurableTimeSource* FindMade(int32_t id, bool* registered) {
 
 // Notes a source a bounded run made. If the run fails, it is taken back, with what it made
 // under it, when it is still there (quietly: the code may have destroyed it itself) and the
-// game does not name it; its callback and arguments are what it holds.
+// game does not name it; its callback and arguments are what it holds, and its parent, whose
+// take-back would destroy it with the tree.
 void NoteMade(CConfigurableTimeSource* made) {
   const auto takeBack = [](int64_t id) {
     bool registered = false;
@@ -103,8 +104,10 @@ void NoteMade(CConfigurableTimeSource* made) {
   };
   const auto contents = [](int64_t id, MeteredCensus& census) {
     bool registered = false;
-    if (CConfigurableTimeSource* s = FindMade(int32_t(id), &registered))
+    if (CConfigurableTimeSource* s = FindMade(int32_t(id), &registered)) {
       if (s->callbackHolder) census.Object(s->callbackHolder);
+      census.Ref(REFTYPE_TIME_SOURCE, s->parent->id);
+    }
     return true;
   };
   Metered_NoteCreated(takeBack, made->id, MeteredName::Ref(REFTYPE_TIME_SOURCE, made->id), contents);

@@ -18,7 +18,8 @@
 // layer, a view's camera.
 //
 // What a kept one names in turn: a layer, its scripts and its effect; an element, the layer it
-// is on and what it shows (its sprite, its sequence and the instance playing it). The game names
+// is on and what it shows (its sprite, its sequence and the instance playing it); either, a
+// room asset the run added that it went into. The game names
 // a layer the run made by its own things on it: an instance by its `layer` (CInstance::
 // VisitHeld), a kept particle system by its place, and every other element of the game's (moved
 // there by layer_element_move, the element of a particle system the run did not make), which the
@@ -157,10 +158,18 @@ bool RunsOwn(const CLayer* l, bool layerMade, const CLayerElement* e, const Mete
 // (One the run's own code destroyed, or gave back when a part of it found no memory, names
 // nothing: named, it stays as it is, gone, so that the number naming it names no creation that
 // was taken back.)
+// The room asset a creation went into: one the run added goes whole with its own take-back, its
+// layers and elements with it, unless what the game names there keeps it.
+void ReportRoomAsset(int64_t what, MeteredCensus& census) {
+  const int32_t code = int32_t(uint64_t(what) >> 32);
+  if (code >= 0 && code % 2) census.Ref(REFTYPE_ROOM, code / 2);
+}
+
 bool LayerContents(int64_t what, MeteredCensus& census) {
   CRoom* room = nullptr;
   const CLayer* l = FoundLayer(what, &room);
   if (!l) return true;
+  ReportRoomAsset(what, census);
   census.Value(l->beginScript);
   census.Value(l->endScript);
   census.Value(l->effect);
@@ -171,6 +180,7 @@ bool ElementContents(int64_t what, MeteredCensus& census) {
   CRoom* room = nullptr;
   const CLayerElement* e = FoundElement(what, &room);
   if (!e) return true;
+  ReportRoomAsset(what, census);
   ReportShown(e, census);
   if (e->layer) census.Ref(METERED_LAYER, e->layer->id);
   // (A sequence element is noted twice, by its id and by the instance playing it: whichever is
