@@ -319,7 +319,7 @@ struct ResolveLookup {
   bool done = false;             // under lock
   int count = -1;                // under lock, once done
   int32_t error = 0;             // under lock, once done
-  std::vector<SocketAddress> found = std::vector<SocketAddress>(kResolveRoom);
+  SocketAddress found[kResolveRoom];  // under lock, once done
   std::atomic<int> holders{2};
 };
 
@@ -331,12 +331,12 @@ void LetGo(ResolveLookup* lookup) {
 }
 
 void RunLookup(ResolveLookup* lookup) {
-  std::vector<SocketAddress> found(kResolveRoom);
-  const int n = Resolver()(lookup->name.c_str(), found.data(), kResolveRoom);
+  SocketAddress found[kResolveRoom];
+  const int n = Resolver()(lookup->name.c_str(), found, kResolveRoom);
   const int32_t error = n < 0 ? t_lastError : 0;
   {
     std::lock_guard<std::mutex> hold(lookup->lock);
-    lookup->found.swap(found);
+    std::copy(found, found + std::max(n, 0), lookup->found);
     lookup->count = n;
     lookup->error = error;
     lookup->done = true;
@@ -377,7 +377,7 @@ int Socket_ResolveAnswer(ResolveLookup* lookup, int32_t timeoutMs, SocketAddress
     return -1;
   }
   const int n = std::min(lookup->count, room);
-  std::copy(lookup->found.begin(), lookup->found.begin() + n, out);
+  std::copy(lookup->found, lookup->found + n, out);
   return n;
 }
 
