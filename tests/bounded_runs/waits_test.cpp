@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/sockets/sockets.h"
+#include "runtime/files/save_area.h"
 #include "runtime/net/sockets/network_settings.h"
 #include "runtime/net/sockets/socket_table.h"
 #include "tests/support/builtin_call.h"
@@ -213,8 +214,8 @@ TEST_F(WaitsUnderABound, ANameLookupIsWaitedForOnlyWhileTheWatchHasTime) {
 }
 
 // sleep stops at the watch's bound, and a video opened on a FIFO nobody writes is refused at
-// once (its open would wait for a writer without end, in a watch or not); the game's own sleep
-// sleeps its time.
+// once (its open would wait for a writer without end, in a watch or not), as a FIFO in the save
+// area is by the file builtins; the game's own sleep sleeps its time.
 TEST_F(WaitsUnderABound, SleepStopsAtTheBoundAndAFifoIsNotWaitedOn) {
   const std::filesystem::path fifo =
       std::filesystem::temp_directory_path() / ("sw_waits_fifo_" + std::to_string(getpid()));
@@ -227,6 +228,18 @@ TEST_F(WaitsUnderABound, SleepStopsAtTheBoundAndAFifoIsNotWaitedOn) {
   EXPECT_LT(seconds, kGaveUpSeconds);
   EXPECT_EQ(testcall::Call("video_get_status", {}).Real(), 0);  // no video opened
   std::filesystem::remove(fifo);
+  // The file builtins read regular files only: one in the save area is not opened.
+  char saved[4096];
+  ASSERT_EQ(LoadSave_ResolveSavePath(saved, sizeof saved, "wt_fifo"), 0);
+  ASSERT_EQ(mkfifo(saved, 0600), 0);
+  for (const char* builtin : {"file_text_open_read", "buffer_load"}) {
+    SCOPED_TRACE(builtin);
+    EXPECT_TRUE(m_runs.Run(Call(builtin, {Text("wt_fifo")}) + "pop.v.v global.wt_opened\npush.d 1\nconv.d.v\nret.v",
+                           m_self, kBoundUs));
+    EXPECT_EQ(testcall::Call("variable_global_get", {"wt_opened"}).Real(), -1);
+  }
+  testcall::Call("variable_global_set", {"wt_opened", 0});
+  std::filesystem::remove(saved);
   const Clock::time_point start = Clock::now();
   testcall::Val ms(50), result;
   RValue* argv[] = {&ms.v};
