@@ -77,11 +77,14 @@ class WaitsUnderABound : public testing::Test {
     ASSERT_TRUE(m_game.Boot()) << m_game.Error();
     ASSERT_TRUE(m_game.Step(2));
     m_self = m_runs.MakeSelf();
-    m_timeout = Network_Settings().connectTimeoutMs;
+    // The network settings as a game starts with them (an earlier test of the process may have
+    // left the connects not waiting), but for the connect time-out.
+    m_settings = Network_Settings();
+    Network_Settings() = NetworkSettings{};
     Network_Settings().connectTimeoutMs = kConnectTimeoutMs;
   }
   void TearDown() override {
-    Network_Settings().connectTimeoutMs = m_timeout;
+    Network_Settings() = m_settings;
     LetTheNameServiceGo();
     plat::Socket_SetResolveFunction(nullptr);
   }
@@ -103,7 +106,7 @@ class WaitsUnderABound : public testing::Test {
   GameDriver m_game;
   CInstance* m_self = nullptr;
   WatchRuns m_runs{"waits", 3300000};
-  int32_t m_timeout = 0;
+  NetworkSettings m_settings;
 };
 
 // Connects of each socket kind that would wait for the time-out: the watch fails within a small
