@@ -1,7 +1,7 @@
 // Builtins that wait, run as a watch runs them (with a time bound of a few milliseconds) on the
 // real packed game: connects of every socket kind to a loopback listener whose backlog is full
 // and to one that takes the connection and never answers (the connection's handshake, the
-// WebSocket upgrade), a name lookup the name service never answers, sleep, and a video opened
+// WebSocket upgrade, TLS), a name lookup the name service never answers, sleep, and a video opened
 // on a FIFO nobody writes, each give up once the run's time is spent: the run fails within a
 // small part of the wait's own time-out, and the socket it made goes with it. Modal dialogs and
 // clipboard reads, which cannot be bounded, are refused. Outside a watch the game's own calls
@@ -124,6 +124,7 @@ TEST_F(WaitsUnderABound, ConnectsGiveUpOnceTheWatchsTimeIsSpent) {
       {"a TCP handshake nobody answers", kSocketTcp, "network_connect", false},
       {"a WebSocket connect to a full backlog", kSocketWebSocket, "network_connect_raw", true},
       {"a WebSocket upgrade nobody answers", kSocketWebSocket, "network_connect_raw", false},
+      {"a secure WebSocket's TLS handshake nobody answers", kSocketSecureWebSocket, "network_connect_raw", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -132,7 +133,9 @@ TEST_F(WaitsUnderABound, ConnectsGiveUpOnceTheWatchsTimeIsSpent) {
     ASSERT_TRUE(full.Full());
     ASSERT_TRUE(silent.Ok());
     const uint16_t port = row.fullBacklog ? full.Port() : silent.Port();
-    const std::string address = row.type == kSocketTcp ? "127.0.0.1" : "ws://127.0.0.1/";
+    const std::string address = row.type == kSocketTcp         ? "127.0.0.1"
+                                : row.type == kSocketWebSocket ? "ws://127.0.0.1/"
+                                                               : "wss://127.0.0.1/";
     const int32_t sockets = SocketTable_UsedCount();
     double seconds = 0;
     EXPECT_FALSE(Watch(Call(row.builtin, {Call("network_create_socket", {Number(row.type)}), Text(address), Number(port)}) +
