@@ -253,10 +253,10 @@ TEST_F(WaitsUnderABound, SleepStopsAtTheBoundAndAFifoIsNotWaitedOn) {
   EXPECT_GE(SecondsSince(start), 0.05);
 }
 
-// Calls that wait for a person or another program, which no bound can shorten, are refused in a
-// watch (the watch fails as a refused allocation fails it); setting the clipboard, which does
-// not wait, is not.
-TEST_F(WaitsUnderABound, ModalDialogsAndClipboardReadsAreRefused) {
+// Calls that wait for a person, another program or a library's own name lookup, which no bound
+// can shorten, are refused in a watch (the watch fails as a refused allocation fails it);
+// setting the clipboard, which does not wait, is not.
+TEST_F(WaitsUnderABound, CallsThatNoBoundCanShortenAreRefused) {
   const std::string refused[] = {
       Call("show_message", {Text("m")}),
       Call("show_question", {Text("q")}),
@@ -268,6 +268,8 @@ TEST_F(WaitsUnderABound, ModalDialogsAndClipboardReadsAreRefused) {
       Call("get_save_filename_ext", {Text("*.txt"), Text("a.txt"), Text(""), Text("t")}),
       Call("clipboard_get_text", {}),
       Call("clipboard_has_text", {}),
+      // The video library looks a network source's name up itself, where no bound reaches.
+      Call("video_open", {Text("http://127.0.0.1:1/clip.mkv")}),
   };
   for (const std::string& call : refused) {
     SCOPED_TRACE(call);
