@@ -31,6 +31,10 @@ bool Fs_IsSymlink(const char* path);
 // Opens a file for writing, created (mode 0666 less the umask) or emptied, never through a
 // symbolic link at the last component; null when it cannot be opened or is not a regular file.
 FILE* Fs_CreateNoFollow(const char* path);
+// Opens a regular file for reading ("rb"), symbolic links followed; null when it cannot be opened
+// or is something else. The open never waits: a FIFO or a device put at the path is refused,
+// not waited on.
+FILE* Fs_OpenReadFile(const char* path);
 // The canonical form of an existing path (every symbolic link, "." and ".." resolved).
 bool Fs_RealPath(const char* path, std::string& out);
 // An environment variable, or null when unset.

@@ -119,7 +119,34 @@ int Socket_Poll(PollEntry* entries, size_t count, int32_t timeoutMs);
 // ---- names and addresses -----------------------------------------------------------------------
 // The addresses a name resolves to (IPv4 ones as IPv4-mapped IPv6 addresses, port 0), at most
 // `room` of them, in the system's order; the count, or -1 when the name does not resolve.
+// Waits on the system's name service for as long as that takes (seconds, for a name server
+// that does not answer).
 int Socket_Resolve(const char* name, SocketAddress* out, int room);
+// The same for numeric address text only ("127.0.0.1", "::1"), which needs no name service and
+// so never waits; -1 for any other text.
+int Socket_ResolveNumeric(const char* name, SocketAddress* out, int room);
+// A lookup on a thread of its own (Socket_Resolve there), for a caller that must not wait on
+// the name service without limit: it asks for the answer, waiting at most a while each time,
+// and may let the lookup go unanswered. The thread ends by itself once the name service has
+// answered, and frees the lookup if its caller has let it go. Null when no thread could be
+// started, or when kMaxResolvesOut lookups still wait for the name service (let go or not), so
+// that a caller that goes on starting lookups to a silent name server cannot pile up threads.
+// Any thread; one lookup is its caller's alone.
+constexpr int kResolveRoom = 32;  // the addresses a lookup keeps
+constexpr int kMaxResolvesOut = 4;
+struct ResolveLookup;
+ResolveLookup* Socket_StartResolve(const char* name);
+// Waits at most `timeoutMs` for the answer: then the count (at most `room`, and kResolveRoom) or
+// -1, as Socket_Resolve; -2 while the name service has not answered.
+int Socket_ResolveAnswer(ResolveLookup* lookup, int32_t timeoutMs, SocketAddress* out, int room);
+// Lets go of the lookup, answered or not; it is not to be used again.
+void Socket_EndResolve(ResolveLookup* lookup);
+// The lookups whose threads still wait for the name service.
+int Socket_ResolvesOut();
+// The lookup Socket_Resolve and the lookups' threads call, for tests that need a name service
+// that answers late or never; null gives back the system's. (Set it while no lookup runs.)
+typedef int (*ResolveFunction)(const char* name, SocketAddress* out, int room);
+void Socket_SetResolveFunction(ResolveFunction resolve);
 // An IPv6 address from numeric text ("::1", "ff02::1", "127.0.0.1" as IPv4-mapped), with the
 // port and interface index; false when the text is not a numeric address.
 bool Address_FromText(const char* text, uint16_t port, uint32_t scope, SocketAddress* out);

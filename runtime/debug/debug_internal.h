@@ -107,11 +107,14 @@ constexpr int64_t kDebugReplyWatchTransfers = 2 * kDebugWatchTransfers;
 // the next request instead, as the rest of its list does) and a condition counts as failed;
 // what an evaluation stopped by its memory bound made is left to a complete collection at the
 // next frame. The time is looked at before every call the code makes (VM_RunDebugBounded), so
-// only the call in progress runs past it. A game script the code calls is the game's own native
-// code and runs to its end, as a debugger's call into its program does: `sleep(5000)` in a watch
-// is the game's busy-waiting script (found before the runtime's builtin of that name) and holds
-// the frame 5 s; but once an allocation of the evaluation was refused, the script stops at its
-// next builtin call or store.
+// only the call in progress runs past it, and a builtin that waits (a connect, a handshake, a
+// name lookup, the runtime's sleep) waits only while the code has time (MeteredWork_Wait), called
+// by the code or by a game script it called; a modal dialog or a clipboard read, which nothing
+// can bound, is refused (MeteredWork_RefuseUnboundedWait). A game script the code calls is the
+// game's own native code and runs to its end, as a debugger's call into its program does:
+// `sleep(5000)` in a watch is the game's busy-waiting script (found before the runtime's builtin
+// of that name) and holds the frame 5 s; but once an allocation of the evaluation was refused,
+// the script stops at its next builtin call or store.
 // An evaluation that fails leaves none of the data structures, buffers and instances it made
 // (runtime/core/metered_creations.h); the variable names evaluations make stay, and take from one
 // account of kMeterKeptBound for the whole run (runtime/core/memory/memory.h), so that watches

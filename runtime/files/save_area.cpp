@@ -439,11 +439,9 @@ bool LoadSave_FindMatches(const char* resolvedFolder, const char* pattern, std::
 namespace {
 constexpr int kPathCapacity = 4096;
 
-// Only regular files: a folder opens under POSIX, and a FIFO would block the reader.
-FILE* OpenFullPath(const char* fullPath) {
-  if (plat::Fs_Kind(fullPath) != plat::FsKind::File) return nullptr;
-  return fopen(fullPath, "rb");
-}
+// Only regular files: a folder opens under POSIX, and a FIFO would block the reader (the open
+// itself, not only a check before it, refuses one: one put there after a check is not waited on).
+FILE* OpenFullPath(const char* fullPath) { return plat::Fs_OpenReadFile(fullPath); }
 
 FILE* OpenResolved(const char* resolved) {
   return Walked() ? plat::Fs_OpenReadNoLinks(resolved) : OpenFullPath(resolved);
@@ -608,6 +606,7 @@ bool LoadSave_DeleteSaveFile(const char* name) {
 
 FILE* LoadSave_FOpen(const char* fullPath, const char* mode) {
   if (!fullPath || !mode) return nullptr;
+  if (strcmp(mode, "rb") == 0) return plat::Fs_OpenReadFile(Path_ToNative(fullPath).c_str());
   return fopen(Path_ToNative(fullPath).c_str(), mode);
 }
 

@@ -11,6 +11,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/data/general_info.h"
 #include "runtime/files/save_area.h"
 #include "runtime/input/gesture_settings.h"
@@ -27,6 +28,10 @@ void ResultFlag(RValue& result, bool b) { Builtin_ResultReal(result, b ? 1.0 : 0
 const char* Caption() { return Window_GetCaption().c_str(); }
 
 // ---- dialogs ----
+//
+// A modal dialog waits for a person, as long as they take: under a bound (a debugger's watch)
+// it is refused, and the watch fails, rather than hold the game. The asynchronous ones do not
+// wait.
 
 void PostModalDialog() {
   if (Debug_NotificationsEnabled()) Debug_QueueMessage(1, "Show modal dialog");
@@ -35,12 +40,14 @@ void PostModalDialog() {
 // The message goes through the window's message box (the one a test answers); with no window to
 // show it, the error path's box (standard error without a display) still shows the text.
 void F_ShowMessage(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  if (MeteredWork_RefuseUnboundedWait()) return;
   const char* text = TdGS(args, 0);
   PostModalDialog();
   if (!InputQuery_ShowMessage(Caption(), text)) Error_MessageBox(text);
   IO_Clear();
 }
 void F_ShowQuestion(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  if (MeteredWork_RefuseUnboundedWait()) return;
   const char* text = TdGS(args, 0);
   PostModalDialog();
   ResultFlag(result, InputQuery_ShowQuestion(Caption(), text));
@@ -75,6 +82,7 @@ void F_LoadInfo(RValue& result, CInstance*, CInstance*, int, RValue*) {
 // ---- text and file queries ----
 
 void F_GetString(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  if (MeteredWork_RefuseUnboundedWait()) return;
   const std::string prompt = TdGS(args, 0);
   const std::string def = TdGS(args, 1);
   std::string typed;
@@ -83,6 +91,7 @@ void F_GetString(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 // The typed text as a number (text that is not one gives 0); no result when cancelled.
 void F_GetInteger(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  if (MeteredWork_RefuseUnboundedWait()) return;
   const std::string prompt = TdGS(args, 0);
   const std::string def = TdGS(args, 1);
   std::string typed;
@@ -103,6 +112,7 @@ void F_GetLoginAsync(RValue& result, CInstance*, CInstance*, int, RValue* args) 
 // A chosen path joins the outside files the game may read (open) or write (save).
 template <bool Save, bool Ext>
 void F_GetFilename(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  if (MeteredWork_RefuseUnboundedWait()) return;
   const std::string filter = TdGS(args, 0);
   const std::string name = TdGS(args, 1);
   const std::string directory = Ext ? TdGS(args, 2) : "";

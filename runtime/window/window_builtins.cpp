@@ -8,6 +8,7 @@
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtin_result.h"
 #include "runtime/core/array.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/input/io_state.h"
 #include "runtime/window/game_window.h"
 #include "runtime/window/window_services.h"
@@ -74,8 +75,16 @@ WIN_FN(F_WindowViewsMouseGetX) { Builtin_ResultReal(result, View_DeviceMouseX(0)
 WIN_FN(F_WindowViewsMouseGetY) { Builtin_ResultReal(result, View_DeviceMouseY(0)); }
 
 // ---- clipboard ----
-WIN_FN(F_ClipboardHasText) { Builtin_ResultReal(result, Clipboard_HasText() ? 1 : 0); }
-WIN_FN(F_ClipboardGetText) { Builtin_ResultText(result, Clipboard_GetText()); }
+// Reading the clipboard waits for the program that holds it to hand its text over (a second, at
+// worst, under X): under a bound (a debugger's watch) the reads are refused, and the watch fails.
+WIN_FN(F_ClipboardHasText) {
+  if (MeteredWork_RefuseUnboundedWait()) return;
+  Builtin_ResultReal(result, Clipboard_HasText() ? 1 : 0);
+}
+WIN_FN(F_ClipboardGetText) {
+  if (MeteredWork_RefuseUnboundedWait()) return;
+  Builtin_ResultText(result, Clipboard_GetText());
+}
 WIN_FN(F_ClipboardSetText) {
   if (args[0].Kind() != VALUE_STRING) {
     Builtin_ResultReal(result, 0);

@@ -31,6 +31,7 @@
 #include "tests/fuzz/debug_fuzz.h"
 #include "tests/support/debug_client.h"
 #include "tests/support/loopback_port.h"
+#include "tests/support/silent_listeners.h"
 #include "tests/support/spawn_process.h"
 #include "tests/support/test_waits.h"
 
@@ -198,6 +199,17 @@ class StonewakeDebugServer : public testing::Test {
     return -1;
   }
   std::string TemporaryFolder() const { return (m_dir / "tmp").string(); }
+  // The sockets the game's process holds open (-1 once it has ended).
+  int SocketsHeld() const {
+    if (!m_pid) return -1;
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(m_pid) + "/fd", ec)) {
+      const std::filesystem::path target = std::filesystem::read_symlink(e.path(), ec);
+      n += !ec && target.string().rfind("socket:", 0) == 0;
+    }
+    return n;
+  }
   // The game's resident memory in MiB (0 once it has ended).
   double ResidentMiB() const {
     const long kb = m_pid ? Test_ProcStatusKb(m_pid, "VmRSS") : -1;
@@ -1211,6 +1223,45 @@ TEST_F(StonewakeDebugServer, AFailedWatchFreesItsOwnStructureAndNotTheGamesItNes
   ASSERT_EQ(SettledAnswer(*debugger, Repeated(50, made) + "push.d 1\nconv.d.v\nret.v"), "1");
   for (size_t k = 0; k < traces.size(); ++k) EXPECT_EQ(Answer(*debugger, readBack(int(k))), whole[k]) << traces[k];
   ExpectEndedWithoutAnError();
+}
+
+// A watch that connects a socket it makes to a loopback peer that never answers, one whose
+// backlog is full (the system drops the connect, as an address that never answers does) and one
+// that takes the connection and never sends the handshake's greeting, is answered "Unable to
+// evaluate" once its time is spent, as a watch that loops is, where it held the game for the
+// whole connect time-out (50 s). No frame waited past 100 ms for the link's service, the answer
+// came within the bound of the other tests' services (a second and ten times the game's
+// longest frame work), and the socket went with the watch's take-back: the process holds the
+// sockets it held before, and the connection the peer took is closed.
+TEST_F(StonewakeDebugServer, AWatchThatConnectsToAPeerThatNeverAnswersIsAnsweredAtItsBound) {
+  if (!Start()) GTEST_SKIP() << NoDevice();
+  std::unique_ptr<Connection> debugger = Debugger();
+  FullBacklogListener full;
+  SilentListener silent;
+  ASSERT_TRUE(full.Full());
+  ASSERT_TRUE(silent.Ok());
+  const int sockets = SocketsHeld();
+  double slowest = 0;
+  for (const uint16_t port : {full.Port(), silent.Port()}) {
+    const std::string connect = "push.d " + std::to_string(port) +
+                                "\nconv.d.v\npush.ds \"127.0.0.1\"\nconv.ds.v\npush.d 0\nconv.d.v\n"
+                                "call.i network_create_socket 1\ncall.i network_connect 3\nret.v";
+    const Clock::time_point asked = Clock::now();
+    EXPECT_EQ(Answer(*debugger, connect), "Unable to evaluate");
+    slowest = std::max(slowest, SecondsSince(asked) * 1000);
+  }
+  EXPECT_EQ(SocketsHeld(), sockets);
+  const int taken = silent.Accept();
+  ASSERT_GE(taken, 0);
+  EXPECT_TRUE(SilentListener::ReadsToItsEnd(taken));
+  close(taken);
+  RecordProperty("answered_ms", int(slowest));
+  const double gap = LongestGapOutsideFramesMs();
+  RecordProperty("longest_gap_ms", int(gap));
+  RecordProperty("longest_frame_ms", int(LongestFrameMs()));
+  EXPECT_LT(gap, 100.0);
+  EXPECT_LT(slowest, GapBoundMs());
+  EXPECT_TRUE(EndedCleanly());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Code run in process as a debugger's watch runs it (VM_RunDebugBounded with a 16 MB bound):
+// Code run in process as a debugger's watch runs it (VM_RunDebugBounded with a 16 MB bound, and
+// a time bound when one is given):
 // written as assembler text, given its texts as a debugger gives them with its code, with the
 // instance the test gives as self. The code units live as long as the runner.
 #pragma once
@@ -38,7 +39,7 @@ class WatchRuns {
     return m_self;
   }
 
-  // Whether the run of the code was answered (within `microseconds`, when that is given).
+  // Whether the run of the code was answered; with `microseconds`, within that time bound too.
   bool Run(const std::string& text, CInstance* self, int64_t microseconds = -1) {
     const VMProgram p = VM_Assemble(text);
     EXPECT_TRUE(p.ok()) << p.error << "\n" << text;

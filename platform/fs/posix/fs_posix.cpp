@@ -89,6 +89,27 @@ FILE* Fs_CreateNoFollow(const char* path) {
   return f;
 }
 
+namespace {
+// A read stream of an open descriptor when it is a regular file (blocking again for the reads;
+// a regular file reads the same either way); the descriptor is closed otherwise.
+FILE* ReadStreamOfFile(int fd) {
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  FILE* f = fdopen(fd, "rb");
+  if (!f) close(fd);
+  return f;
+}
+}  // namespace
+
+FILE* Fs_OpenReadFile(const char* path) {
+  if (!path || !*path) return nullptr;
+  return ReadStreamOfFile(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+}
+
 bool Fs_RealPath(const char* path, std::string& out) {
   if (!path || !*path) return false;
   char* r = realpath(path, nullptr);
@@ -547,15 +568,7 @@ FILE* Fs_OpenReadNoLinks(const char* path) {
   // Non-blocking so that a FIFO put there cannot hold the open; a regular file reads the same.
   const int fd = openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   close(dir);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  FILE* f = fdopen(fd, "rb");
-  if (!f) close(fd);
-  return f;
+  return ReadStreamOfFile(fd);
 }
 
 bool Fs_FindMatchesNoLinks(const char* folder, const char* pattern, std::vector<FsEntry>& out) {

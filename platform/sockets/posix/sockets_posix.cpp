@@ -1,5 +1,6 @@
 // POSIX implementation of platform/sockets: AF_INET6 sockets with IPV6_V6ONLY off, poll(),
-// MSG_NOSIGNAL sends, accept4 and getaddrinfo.
+// MSG_NOSIGNAL sends, accept4 and getaddrinfo (on a detached thread for a lookup the caller may
+// leave unanswered).
 #include <arpa/inet.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -14,8 +15,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sockets/sockets.h"
@@ -239,24 +247,28 @@ int Socket_Poll(PollEntry* entries, size_t count, int32_t timeoutMs) {
   return n;
 }
 
-int Socket_Resolve(const char* name, SocketAddress* out, int room) {
+namespace {
+
+// getaddrinfo's answer as IPv6 socket addresses with port 0: the count, or -1 with the cause in
+// *error.
+int Lookup(const char* name, int flags, SocketAddress* out, int room, int32_t* error) {
   if (!name || !*name) {
-    t_lastError = EINVAL;
+    *error = EINVAL;
     return -1;
   }
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
-  hints.ai_flags = AI_ALL | AI_ADDRCONFIG;
+  hints.ai_flags = AI_ALL | AI_ADDRCONFIG | flags;
   addrinfo* list = nullptr;
   int rc = getaddrinfo(name, nullptr, &hints, &list);
   if (rc != 0) {
     // A machine with loopback only has no configured address family: ask again without
     // that filter, so loopback names still resolve.
-    hints.ai_flags = AI_ALL;
+    hints.ai_flags = AI_ALL | flags;
     rc = getaddrinfo(name, nullptr, &hints, &list);
   }
   if (rc != 0) {
-    t_lastError = rc == EAI_SYSTEM ? errno : EHOSTUNREACH;
+    *error = rc == EAI_SYSTEM ? errno : EHOSTUNREACH;
     return -1;
   }
   int n = 0;
@@ -270,6 +282,110 @@ int Socket_Resolve(const char* name, SocketAddress* out, int room) {
   freeaddrinfo(list);
   return n;
 }
+
+int SystemResolve(const char* name, SocketAddress* out, int room) {
+  int32_t error = 0;
+  const int n = Lookup(name, 0, out, room, &error);
+  if (n < 0) t_lastError = error;
+  return n;
+}
+
+std::atomic<ResolveFunction> g_resolve{nullptr};
+ResolveFunction Resolver() {
+  const ResolveFunction f = g_resolve.load(std::memory_order_acquire);
+  return f ? f : SystemResolve;
+}
+
+}  // namespace
+
+int Socket_Resolve(const char* name, SocketAddress* out, int room) { return Resolver()(name, out, room); }
+
+int Socket_ResolveNumeric(const char* name, SocketAddress* out, int room) {
+  int32_t error = 0;
+  const int n = Lookup(name, AI_NUMERICHOST, out, room, &error);
+  if (n < 0) t_lastError = error;
+  return n;
+}
+
+void Socket_SetResolveFunction(ResolveFunction resolve) { g_resolve.store(resolve, std::memory_order_release); }
+
+// ---- lookups on threads of their own ----------------------------------------------------------
+
+// A lookup is shared by its thread and its caller; the last of the two to let go frees it.
+struct ResolveLookup {
+  std::string name;
+  std::mutex lock;
+  std::condition_variable answered;
+  bool done = false;             // under lock
+  int count = -1;                // under lock, once done
+  int32_t error = 0;             // under lock, once done
+  SocketAddress found[kResolveRoom];  // under lock, once done
+  std::atomic<int> holders{2};
+};
+
+namespace {
+std::atomic<int> g_lookupsOut{0};
+
+void LetGo(ResolveLookup* lookup) {
+  if (lookup->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete lookup;
+}
+
+void RunLookup(ResolveLookup* lookup) {
+  SocketAddress found[kResolveRoom];
+  const int n = Resolver()(lookup->name.c_str(), found, kResolveRoom);
+  const int32_t error = n < 0 ? t_lastError : 0;
+  {
+    std::lock_guard<std::mutex> hold(lookup->lock);
+    std::copy(found, found + std::max(n, 0), lookup->found);
+    lookup->count = n;
+    lookup->error = error;
+    lookup->done = true;
+  }
+  lookup->answered.notify_all();
+  LetGo(lookup);
+  g_lookupsOut.fetch_sub(1, std::memory_order_acq_rel);
+}
+}  // namespace
+
+ResolveLookup* Socket_StartResolve(const char* name) {
+  if (!name || !*name) return nullptr;
+  if (g_lookupsOut.fetch_add(1, std::memory_order_acq_rel) >= kMaxResolvesOut) {
+    g_lookupsOut.fetch_sub(1, std::memory_order_acq_rel);
+    return nullptr;
+  }
+  ResolveLookup* lookup = new (std::nothrow) ResolveLookup;
+  if (lookup) {
+    try {
+      lookup->name = name;
+      std::thread(RunLookup, lookup).detach();
+      return lookup;
+    } catch (const std::exception&) {
+      // No memory for the name, or no thread: no lookup.
+    }
+    delete lookup;
+  }
+  g_lookupsOut.fetch_sub(1, std::memory_order_acq_rel);
+  return nullptr;
+}
+
+int Socket_ResolveAnswer(ResolveLookup* lookup, int32_t timeoutMs, SocketAddress* out, int room) {
+  std::unique_lock<std::mutex> hold(lookup->lock);
+  if (!lookup->answered.wait_for(hold, std::chrono::milliseconds(std::max(timeoutMs, 0)), [&] { return lookup->done; }))
+    return -2;
+  if (lookup->count < 0) {
+    t_lastError = lookup->error;
+    return -1;
+  }
+  const int n = std::min(lookup->count, room);
+  std::copy(lookup->found, lookup->found + n, out);
+  return n;
+}
+
+void Socket_EndResolve(ResolveLookup* lookup) {
+  if (lookup) LetGo(lookup);
+}
+
+int Socket_ResolvesOut() { return g_lookupsOut.load(std::memory_order_acquire); }
 
 bool Address_FromText(const char* text, uint16_t port, uint32_t scope, SocketAddress* out) {
   memset(out->bytes, 0, sizeof out->bytes);

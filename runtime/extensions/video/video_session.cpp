@@ -12,8 +12,11 @@ extern "C" {
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
+#include "platform/fs/fs.h"
 #include "platform/threads/threads.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/core/timing.h"
 
 namespace {
@@ -50,19 +53,46 @@ int32_t StrideFor(int32_t width, bool h264) { return (h264 ? (width + 15) / 16 *
 
 int VideoSource::Interrupt(void* self) {
   const auto* s = static_cast<const VideoSource*>(self);
-  return s->openDeadline_ && Timing_Time() > s->openDeadline_ ? 1 : 0;
+  if (!s->openDeadline_) return 0;
+  // The open runs on the caller's thread: under a bound, the bounded code's spent time ends it.
+  return Timing_Time() > s->openDeadline_ || (s->openMetered_ && MeteredWork_Stopped()) ? 1 : 0;
 }
+
+namespace {
+
+// A path (or a "file:" URL) that names something other than a regular file or nothing: a FIFO
+// or a device, whose open would wait for a writer or the device without end, where the
+// library's time-out cannot reach.
+bool NamesSomethingNotAFile(const char* url) {
+  if (strncmp(url, "file:", 5) == 0) url += 5;
+  else if (strstr(url, "://")) return false;
+  return plat::Fs_Kind(url) == plat::FsKind::Other;
+}
+
+}  // namespace
 
 VideoSource* VideoSource::Open(const char* url, std::string* error) {
   av_log_set_level(AV_LOG_QUIET);
+  if (!url) url = "";
+  if (NamesSomethingNotAFile(url)) {
+    *error = "not a file";
+    return nullptr;
+  }
+  // A network source's name lookup (the library's own, which waits on the name service) cannot
+  // be bounded: under a bound (a debugger's watch) one is refused.
+  if (strstr(url, "://") && strncmp(url, "file:", 5) != 0 && MeteredWork_RefuseUnboundedWait()) {
+    *error = "a network source under a bound";
+    return nullptr;
+  }
   auto* s = new VideoSource;
   s->format_ = avformat_alloc_context();
   s->format_->interrupt_callback.callback = &VideoSource::Interrupt;
   s->format_->interrupt_callback.opaque = s;
   s->openDeadline_ = Timing_Time() + kOpenTimeoutMicros;
+  s->openMetered_ = MemoryManager_MeterOn();
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", kProtocols, 0);
-  int rc = avformat_open_input(&s->format_, url ? url : "", nullptr, &options);
+  int rc = avformat_open_input(&s->format_, url, nullptr, &options);
   av_dict_free(&options);
   if (rc < 0) {
     *error = AvError(rc);

@@ -102,6 +102,7 @@ class VideoSource {
   double lastFrameTime_ = 0;
   double frameDuration_ = 0.04;
   int64_t openDeadline_ = 0;  // the open's interrupt deadline, microseconds
+  bool openMetered_ = false;  // the open runs under the allocation meter (a debugger's watch)
   static int Interrupt(void* self);
 };
 

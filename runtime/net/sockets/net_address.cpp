@@ -3,12 +3,35 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "runtime/core/metered_work.h"
+
+namespace {
+
+// A lookup for metered code (a debugger's watch): numeric text at once, a name on a lookup
+// thread whose answer is waited for in slices and given up, the thread left to end by itself,
+// once the code's time is spent. With too many given-up lookups still out the call is refused.
+int ResolveMetered(const char* name, plat::SocketAddress* found, int room) {
+  const int numeric = plat::Socket_ResolveNumeric(name, found, room);
+  if (numeric >= 0) return numeric;
+  plat::ResolveLookup* lookup = plat::Socket_StartResolve(name);
+  if (!lookup) {
+    MemoryManager_RefuseMeterRequest();
+    return -1;
+  }
+  int n = -1;
+  MeteredWork_Wait(-1, [&](int32_t ms) { return (n = plat::Socket_ResolveAnswer(lookup, ms, found, room)) != -2; });
+  plat::Socket_EndResolve(lookup);
+  return n == -2 ? -1 : n;
+}
+
+}  // namespace
 
 bool Net_Resolve(const char* name, plat::SocketAddress* out) {
   if (!name) return false;
   if (strcmp(name, "localhost") == 0) name = "127.0.0.1";
-  plat::SocketAddress found[32];
-  const int n = plat::Socket_Resolve(name, found, 32);
+  plat::SocketAddress found[plat::kResolveRoom];
+  const int n = MemoryManager_MeterOn() ? ResolveMetered(name, found, plat::kResolveRoom)
+                                        : plat::Socket_Resolve(name, found, plat::kResolveRoom);
   int v4 = -1, v6 = -1;
   for (int i = 0; i < n; ++i) (plat::Address_IsIPv4Mapped(found[i]) ? v4 : v6) = i;
   const int pick = v4 >= 0 ? v4 : v6;

@@ -1,8 +1,10 @@
 // tdSocket's connects (plain TCP and WebSocket, waiting or left to the per-step poll) and the
 // client side of the connection handshake.
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/net/sockets/net_address.h"
 #include "runtime/net/sockets/network_settings.h"
 #include "runtime/net/sockets/socket.h"
@@ -56,8 +58,15 @@ int32_t tdSocket::ConnectTcp(const char* address, int32_t toPort) {
   plat::PollEntry e;
   e.socket = osSocket;
   e.want = plat::kPollWrite;
-  const int polled = plat::Socket_Poll(&e, 1, Network_Settings().connectTimeoutMs);
-  if (polled > 0) {
+  int polled = 0;
+  const MeteredWaitEnd end = MeteredWork_Wait(Network_Settings().connectTimeoutMs, [&](int32_t ms) {
+    polled = plat::Socket_Poll(&e, 1, ms);
+    return polled != 0;
+  });
+  if (end == MeteredWaitEnd::Stopped) {
+    // The metered code's time is spent: the connect is given up, and its socket with it.
+    DebugConsole().Output("Socket(%d): Connection to %s stopped (the code's time is spent)\n", slotIndex, address);
+  } else if (polled > 0) {
     int32_t error = 0;
     const bool known = plat::Socket_PendingError(osSocket, &error) == 0;
     if (known && error == 0 && (e.got & plat::kPollWrite)) return 0;
@@ -113,11 +122,13 @@ int32_t tdSocket::Connect(const char* addressOrUrl, int32_t toPort, bool handsha
   if (Socket_IsWebSocketType(type)) {
     DebugConsole().Output("Socket(%d): Waiting for synchronous connection to %s to complete...\n", slotIndex,
                           webSocketUrl.host.c_str());
+    // (The connect's own time-out is on the network clock, which tests may step.)
     int32_t progress = WebSocketClient::kConnecting;
-    while (progress == WebSocketClient::kConnecting && !StepTimedOut(connectStart)) {
-      progress = webSocketClient->Wait(50);
+    MeteredWork_Wait(-1, [&](int32_t ms) {
+      progress = webSocketClient->Wait(std::min(ms, 50));
       Network_PollServers();
-    }
+      return progress != WebSocketClient::kConnecting || StepTimedOut(connectStart);
+    });
     webSocketPending = false;
     if (progress != WebSocketClient::kConnected) {
       DeleteWebSocketClient();
@@ -125,18 +136,20 @@ int32_t tdSocket::Connect(const char* addressOrUrl, int32_t toPort, bool handsha
     }
   }
   if (handshake) {
+    // The handshake's steps time themselves out on the network clock.
     handshakeState = 0;
-    for (;;) {
-      const int32_t step = HandshakeStep();
-      if (step == 2) break;
-      if (step == 0) {
-        DeleteWebSocketClient();
-        webSocketPending = false;
-        CloseOSSocket();
-        return -1;
-      }
+    int32_t step = 1;
+    MeteredWork_Wait(-1, [&](int32_t ms) {
+      if ((step = HandshakeStep()) != 1) return true;
       Network_PollServers();
-      WaitReadable(osSocket, 5);
+      WaitReadable(osSocket, std::min(ms, 5));
+      return false;
+    });
+    if (step != 2) {
+      DeleteWebSocketClient();
+      webSocketPending = false;
+      CloseOSSocket();
+      return -1;
     }
   }
   DebugConsole().Output("Socket(%d): Synchronous connection completed\n", slotIndex);

@@ -10,6 +10,7 @@
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metered_work.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/world/collision/geometry.h"
 #include "runtime/world/collision/instance_commands.h"
@@ -296,9 +297,12 @@ void F_GameChange(RValue&, CInstance*, CInstance*, int, RValue* args) {
 }
 // In slices, so that code run under a time bound (a debugger's watch) is not held past it.
 void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  constexpr int64_t kSliceUs = 10000;
-  for (int64_t left = int64_t(TdGI32(args, 0)) * 1000; left > 0 && !MemoryManager_MeterStopped(); left -= kSliceUs)
-    Timing_SleepPlain(std::min(left, kSliceUs));
+  const int64_t ms = TdGI32(args, 0);
+  if (ms <= 0) return;
+  MeteredWork_Wait(ms, [](int32_t slice) {
+    Timing_SleepPlain(int64_t(slice) * 1000);
+    return false;
+  });
 }
 void F_SchedulerResolutionSet(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t ms = TdGI32(args, 0);
