@@ -182,9 +182,12 @@ TEST_F(LayerTest, AddingAtADepthUsesTheFirstFittingLayerOrMakesADynamicOne) {
   CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SPRITE);
   EXPECT_GE(Layer_AddElementAtDepth(room, 50, e, false, false), 0);
   EXPECT_EQ(e->layer, plain);
+  // No layer at that depth and none to be made: the element goes back to its pool, once.
   CLayerElement* lost = Layer_NewElement(LAYER_ELEMENT_SPRITE);
+  const int32_t spritesFree = Layer_PoolStats(LAYER_ELEMENT_SPRITE).freeCount;
   EXPECT_EQ(Layer_AddElementAtDepth(room, 60, lost, false, false), -1);
-  Layer_ReturnElement(lost);
+  EXPECT_EQ(Layer_PoolStats(LAYER_ELEMENT_SPRITE).freeCount, spritesFree + 1);
+  EXPECT_EQ(lost->layer, nullptr);
   CLayerElement* d = Layer_NewElement(LAYER_ELEMENT_SPRITE);
   EXPECT_GE(Layer_AddElementAtDepth(room, 50, d, false, true), 0);
   ASSERT_NE(d->layer, plain);
