@@ -48,7 +48,12 @@ class RoomsTest : public testing::Test {
     RValue::FreeIfOwning(last);
     last.ConstructUndefined();
     OutputConsole().TakeCapture();
+    // The step's list upkeep, as a room's end does: the count of instances destroyed since the
+    // last purge, the activation, object and depth changes a test left waiting.
+    Room_PurgeDestroyedInstances(room, false);
+    Room_FlushDeferredLists(room);
     if (Room_GetCount() || Room_LiveSlotCount()) Room_FreeAll();  // the rooms a test registered
+    Layer_ReleaseRoom(room);  // as the room's end: the layer-script instance goes with the world
     Layer_FreeAll(room);
     g_RunRoom = nullptr;
     delete room;
