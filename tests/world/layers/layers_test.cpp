@@ -174,7 +174,9 @@ TEST_F(LayerTest, ElementLookupsUseTheCacheAndForgetDeletedElements) {
   EXPECT_EQ(Layer_FindElement(room, third)->id, third);
   EXPECT_EQ(l->elementCount, 2);
   EXPECT_EQ(Layer_FindElement(nullptr, third), nullptr);
-  EXPECT_EQ(Layer_AddElement(room, nullptr, Layer_NewElement(LAYER_ELEMENT_SPRITE), false), -1);
+  CLayerElement* stray = Layer_NewElement(LAYER_ELEMENT_SPRITE);
+  EXPECT_EQ(Layer_AddElement(room, nullptr, stray, false), -1);
+  Layer_ReturnElement(stray);  // an add that does nothing leaves the element the caller's
 }
 
 TEST_F(LayerTest, AddingAtADepthUsesTheFirstFittingLayerOrMakesADynamicOne) {
