@@ -5,6 +5,9 @@
 // as many records as the growth number (one memory-manager block), each at its kind's defaults,
 // then doubles the growth number (without a block, the take gives null); records are taken from
 // and returned to the same end (last in, first out). Records go back to the memory manager only when the program frees the pools.
+//
+// A record knows it is in the free list (`pooled`): returning it again does nothing, where it
+// would link the record to itself and every later take would hand the same record out as two.
 #pragma once
 #include <cstdint>
 #include <new>
@@ -41,15 +44,14 @@ class LayerPool {
     m_free = static_cast<T*>(r->next);
     --m_count;
     r->next = nullptr;
+    r->pooled = false;
     return r;
   }
 
-  // The record goes back at its kind's defaults; what it owned must already be released.
+  // The record goes back at its kind's defaults; what it owned must already be released. One
+  // already in the free list stays there once.
   void Return(T* r) {
-    new (r) T();
-    r->next = m_free;
-    m_free = r;
-    ++m_count;
+    if (!r->pooled) Push(r);
   }
 
   LayerPoolStats Stats() const { return {m_count, m_growth, m_made, m_blockCount}; }
@@ -81,9 +83,17 @@ class LayerPool {
     m_blocks = b;
     ++m_blockCount;
     T* records = reinterpret_cast<T*>(raw + head);
-    for (int32_t i = n - 1; i >= 0; --i) Return(&records[i]);
+    for (int32_t i = n - 1; i >= 0; --i) Push(&records[i]);  // (raw memory: no flag to read yet)
     m_made += n;
     return true;
+  }
+
+  void Push(T* r) {
+    new (r) T();
+    r->pooled = true;
+    r->next = m_free;
+    m_free = r;
+    ++m_count;
   }
 
   T* m_free = nullptr;

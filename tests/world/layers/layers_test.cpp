@@ -224,6 +224,29 @@ TEST_F(LayerTest, PoolsGrowByTheirGrowthNumberWhichThenDoubles) {
   EXPECT_EQ(Layer_PoolStats(0).blocks, 2);
 }
 
+// A record given back to its pool twice is there once: linked to itself, the next two takes
+// would hand it out as two records (two layers, two elements on one list, which then never ends).
+TEST_F(LayerTest, ARecordGivenBackTwiceIsInItsPoolOnce) {
+  CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SPRITE);
+  const int32_t sprites = Layer_PoolStats(LAYER_ELEMENT_SPRITE).freeCount;
+  Layer_ReturnElement(e);
+  Layer_ReturnElement(e);
+  EXPECT_EQ(Layer_PoolStats(LAYER_ELEMENT_SPRITE).freeCount, sprites + 1);
+  CLayerElement* a = Layer_NewElement(LAYER_ELEMENT_SPRITE);
+  CLayerElement* b = Layer_NewElement(LAYER_ELEMENT_SPRITE);
+  EXPECT_NE(a, b);
+  Layer_ReturnElement(a);
+  Layer_ReturnElement(b);
+
+  CLayer* l = Layer_Create(room, 0, nullptr);
+  const int32_t layers = Layer_PoolStats(0).freeCount;
+  Layer_GiveBack(room, l);
+  Layer_GiveBack(nullptr, l);
+  EXPECT_EQ(Layer_PoolStats(0).freeCount, layers + 1);
+  EXPECT_NE(Layer_Create(room, 1, nullptr), Layer_Create(room, 2, nullptr));
+  EXPECT_EQ(room->layers.count, 2);
+}
+
 // A C heap that counts what the memory manager asks of it.
 int g_heapAllocs = 0;
 void* CountingAlloc(size_t n) {
