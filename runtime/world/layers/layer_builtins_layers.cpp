@@ -55,8 +55,10 @@ int32_t AddToTargetRoom(CLayer* layer, CLayerElement* element) {
   const bool running = room == g_RunRoom;
   const int32_t id = Layer_AddElement(room, layer, element, running);
   // A sequence element of the running room plays from an instance of its sequence: without
-  // memory for one the element is not made.
-  if (id >= 0 && running && element->kind == LAYER_ELEMENT_SEQUENCE && !element->instantiated) {
+  // memory for one the element is not made. (One its create method deleted is gone already,
+  // its record back in the pool or another element's.)
+  if (id >= 0 && running && element->kind == LAYER_ELEMENT_SEQUENCE && !element->instantiated &&
+      Layer_FindElement(room, id) == element) {
     room->DeleteElement(layer, element, false);
     return -1;
   }

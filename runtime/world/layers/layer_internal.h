@@ -151,6 +151,28 @@ void Layer_ReleaseElementIn(RoomLayers& rl, CLayerElement* element);
 // Deletes every element (instances kept) and layer of a room; the maps keep their slots.
 void Layer_FreeLayerList(RoomLayers& rl);
 
+// Calls visit(layer, element) for every element of the room's layers, layer by layer from the
+// head, where a visit may run the game's code (a sequence's create or clean-up method: the visit
+// returns whether it did), which may delete elements and layers. When the element the walk would
+// go on to, or its layer, went (its record is back in its pool: records are never freed during a
+// run), the walk starts again from the first layer, so the visit must do nothing more to an
+// element it visited before, and run no code for it again.
+template <class Visit>
+void Layer_WalkRunningCode(RoomLayers& rl, Visit visit) {
+  for (CLayer* l = rl.head; l;) {
+    bool lost = false;
+    for (CLayerElement* e = l->elementHead; e;) {
+      CLayerElement* next = e->next;
+      if (visit(l, e) && (l->pooled || (next && (next->pooled || next->layer != l)))) {
+        lost = true;
+        break;
+      }
+      e = next;
+    }
+    l = lost ? rl.head : l->next;
+  }
+}
+
 // ---- a layer's element list (doubly linked through the elements) ----
 // Links e into l before `before` (at the tail when null).
 inline void ElementList_LinkBefore(CLayer* l, CLayerElement* e, CLayerElement* before) {
