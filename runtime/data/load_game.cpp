@@ -990,6 +990,7 @@ void LoadGame_Free() {
   g_state = LoadGameState{};
   g_prepassRunning = false;
   g_fatalExitCode = 0;
+  g_budgetSpent = false;  // no load runs: a chunk read later reports its own error
   g_codeStart = g_codeLength = 0;
   g_referenceBudget.Reset(0);
 }

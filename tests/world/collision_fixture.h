@@ -69,11 +69,13 @@ class CollisionTest : public datatest::GameDataTest {
     // The room's pending list upkeep is done, so that the next test starts without any.
     Room_PurgeDestroyedInstances(room, false);
     Room_ApplyActivationChanges(room);
+    Room_FlushDeferredLists(room);  // the object and depth changes too
     CollisionTree_Free();
     for (CInstance* i = room->activeHead; i; i = i->nextActive) i->ReleaseSkeletons();
     // The collector takes the instances with the world; the room only lets go of them.
     room->activeHead = room->activeTail = nullptr;
     room->activeCount = 0;
+    Instance_IdTableClear();  // nor does the id table keep them for the next test
     Layer_FreeAll(room);
     Room_SetCurrent(nullptr, -1);
     delete room;

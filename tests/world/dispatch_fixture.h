@@ -66,6 +66,7 @@ class DispatchTest : public collisiontest::CollisionTest {
   }
   void TearDown() override {
     Room_PendingRequest() = kRoomRequestNone;
+    Event_Context() = EventContext{};  // a test may have set the event variables by hand
     IO_Init();
     Window_SetMapCreatedSize(0, 0);
     IO_SetWindowBackend(Window_Backend());

@@ -19,6 +19,7 @@
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/layer_internal.h"
 #include "runtime/world/layers/layer_builtins.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/tilemaps/tilemap.h"
@@ -38,6 +39,7 @@ class RoomsTest : public testing::Test {
     Test_EnsureBuiltins("layer_create", Layer_RegisterBuiltins);
     Layer_ResetState();
     Layer_InitPools();
+    for (int pool = 0; pool <= kLayerPoolTileBlocks; ++pool) recordsOut[pool] = PoolRecordsOut(pool);
     GeneralInfo_Get().newerBehaviour = true;
     room = new CRoom;
     g_RunRoom = room;
@@ -48,8 +50,16 @@ class RoomsTest : public testing::Test {
     RValue::FreeIfOwning(last);
     last.ConstructUndefined();
     OutputConsole().TakeCapture();
+    // The step's list upkeep, as a room's end does: the count of instances destroyed since the
+    // last purge, the activation, object and depth changes a test left waiting.
+    Room_PurgeDestroyedInstances(room, false);
+    Room_FlushDeferredLists(room);
     if (Room_GetCount() || Room_LiveSlotCount()) Room_FreeAll();  // the rooms a test registered
+    Layer_ReleaseRoom(room);  // as the room's end: the layer-script instance goes with the world
     Layer_FreeAll(room);
+    // Every layer, element and tile block the test took is back in its pool, and only once.
+    for (int pool = 0; pool <= kLayerPoolTileBlocks; ++pool)
+      EXPECT_EQ(PoolRecordsOut(pool), recordsOut[pool]) << "layer pool " << pool;
     g_RunRoom = nullptr;
     delete room;
     Background_Shutdown();
@@ -73,6 +83,11 @@ class RoomsTest : public testing::Test {
   }
 
   // ---- layers and elements ----
+  // The records of a layer pool that are not in its free list.
+  static int32_t PoolRecordsOut(int pool) {
+    const LayerPoolStats s = Layer_PoolStats(pool);
+    return s.made - s.freeCount;
+  }
   CLayer* Dynamic(int32_t depth) { return Layer_CreateDynamic(room, depth); }
   // A sprite element added to the layer; returns its id.
   int32_t AddSprite(CLayer* l) { return Layer_AddElement(room, l, Layer_NewElement(LAYER_ELEMENT_SPRITE), false); }
@@ -253,6 +268,7 @@ class RoomsTest : public testing::Test {
   static void ClearConsole() { OutputConsole().StartCapture(); }
 
   CRoom* room = nullptr;
+  int32_t recordsOut[kLayerPoolTileBlocks + 1] = {};  // at the start of the test
   RValue last;  // made undefined by SetUp
   std::vector<uint8_t> image;  // the loaded backgrounds point into it
 };

@@ -38,6 +38,7 @@ struct CLayer {
   float hSpeed = 0, vSpeed = 0;    // added to the offsets once per step
   bool visible = true;
   bool beingDeleted = false;  // a re-entrant delete of the same layer does nothing
+  bool pooled = false;        // in the layer pool's free list
   bool dynamic = false;       // made for an instance depth: merged, reused, removed when empty
   const char* name = nullptr;
   bool ownsName = false;      // the name is a memory-manager copy (else borrowed from room data)

@@ -55,8 +55,10 @@ int32_t AddToTargetRoom(CLayer* layer, CLayerElement* element) {
   const bool running = room == g_RunRoom;
   const int32_t id = Layer_AddElement(room, layer, element, running);
   // A sequence element of the running room plays from an instance of its sequence: without
-  // memory for one the element is not made.
-  if (id >= 0 && running && element->kind == LAYER_ELEMENT_SEQUENCE && !element->instantiated) {
+  // memory for one the element is not made. (One its create method deleted is gone already,
+  // its record back in the pool or another element's.)
+  if (id >= 0 && running && element->kind == LAYER_ELEMENT_SEQUENCE && !element->instantiated &&
+      Layer_FindElement(room, id) == element) {
     room->DeleteElement(layer, element, false);
     return -1;
   }
@@ -477,16 +479,20 @@ void F_LayerDestroyInstances(RValue& r, CInstance*, CInstance*, int argc, RValue
   CLayer* l = FindLayerOrSay(args, 0, "layer_destroy_instances() - can't find specified layer\n");
   if (!l) return;
   CRoom* room = Layer_GetTargetRoom();
-  // Destroy events may change the list: carry on from the element before the one deleted (or
-  // the head when that one is gone too). The layer stays, even when dynamic and left empty.
+  const int32_t layerId = l->id;
+  // Destroy events may change the list, or destroy the layer: carry on from the element before
+  // the one deleted (or the head when that one is gone too) while the layer is there. The
+  // element itself is deleted, not the one its id finds (an element the map has no memory for
+  // is on the list all the same). The layer stays, even when dynamic and left empty.
   for (CLayerElement* e = l->elementHead; e;) {
     if (e->kind != LAYER_ELEMENT_INSTANCE) {
       e = e->next;
       continue;
     }
     CLayerElement* previous = e->previous;
-    Layer_DeleteElementById(room, e->id, false, true);
-    e = previous && previous->layer == l ? previous->next : l->elementHead;
+    room->DeleteElement(l, e, true);
+    if (Layer_FindById(room, layerId) != l) break;
+    e = previous && !previous->pooled && previous->layer == l ? previous->next : l->elementHead;
   }
 }
 

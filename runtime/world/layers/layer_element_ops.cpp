@@ -131,12 +131,13 @@ void CRoom::AddElementToLayer(CLayer* layer, CLayerElement* e, bool atTail) {
 
 int32_t Layer_AddElement(CRoom* room, CLayer* layer, CLayerElement* e, bool instantiate) {
   if (!room || !layer || !e) return -1;
-  e->id = Layer_NextElementId();
+  const int32_t id = e->id = Layer_NextElementId();
   room->AddElementToLayer(layer, e, false);
-  // Noted before it is made real: a sequence's create method may end a bounded run.
+  // Noted before it is made real: a sequence's create method may end a bounded run, or delete
+  // the element (its record then back in the pool or another element's).
   Layer_NoteElement(room, e);
   if (instantiate) Layer_InstantiateElement(room, layer, e);
-  return e->id;
+  return id;
 }
 
 int32_t Layer_AddElementAtDepth(CRoom* room, int32_t depth, CLayerElement* e, bool instantiate, bool dynamicOnly) {
@@ -188,8 +189,9 @@ void Layer_InstantiateElement(CRoom* room, CLayer* layer, CLayerElement* e) {
       break;
     }
     case LAYER_ELEMENT_SEQUENCE:
-      if (!Layer_InstantiateSequenceElement(room, static_cast<CSequenceElement*>(e))) return;
-      break;
+      // Marked made by the sequence code: its create method may have deleted the element.
+      Layer_InstantiateSequenceElement(room, static_cast<CSequenceElement*>(e));
+      return;
     default:
       break;
   }
@@ -212,8 +214,10 @@ void Layer_ReleaseElementIn(RoomLayers& rl, CLayerElement* e) {
       break;
     case LAYER_ELEMENT_SEQUENCE: {
       auto* se = static_cast<CSequenceElement*>(e);
-      if (e->instantiated) Layer_ReleaseSequenceElement(nullptr, se);
       rl.RemoveSequenceElement(se->id);
+      // Left unmade before the clean-up method runs, which may delete the element: its record
+      // may be another element's when the method returns.
+      if (e->instantiated) return Layer_ReleaseSequenceElement(nullptr, se);
       se->instanceIndex = -1;
       break;
     }
@@ -229,24 +233,27 @@ void Layer_ReleaseElement(CRoom* room, CLayerElement* e) {
 
 // ---- deleting ----
 void Layer_DeleteElementIn(RoomLayers& rl, CLayerElement* e, bool destroyInstance) {
+  // Out of the room before its run-time part is released: a sequence's clean-up method runs
+  // then, and whatever it deletes (the element's layer, the room's layers) no longer finds the
+  // element, which a second delete would release and return to its pool twice.
   rl.elementMap.Remove(e->id);
   if (rl.elementCache == e) rl.elementCache = nullptr;
-  Layer_ReleaseElementIn(rl, e);
   bool destroy = false;
   int32_t destroyId = -1;
+  if (e->kind == LAYER_ELEMENT_INSTANCE) {
+    auto* ie = static_cast<CInstanceElement*>(e);
+    auto* entry = rl.instanceMap.Find(ie->instanceId);
+    if (entry && entry->value == ie) rl.instanceMap.Remove(ie->instanceId);
+    destroy = destroyInstance && ie->instanceId != -14;
+    destroyId = ie->instanceId;
+  }
+  if (e->layer) ElementList_Unlink(e);
+  Layer_ReleaseElementIn(rl, e);
   switch (e->kind) {
     case LAYER_ELEMENT_BACKGROUND: {
       auto* be = static_cast<CBackgroundElement*>(e);
       delete be->props;
       be->props = nullptr;
-      break;
-    }
-    case LAYER_ELEMENT_INSTANCE: {
-      auto* ie = static_cast<CInstanceElement*>(e);
-      auto* entry = rl.instanceMap.Find(ie->instanceId);
-      if (entry && entry->value == ie) rl.instanceMap.Remove(ie->instanceId);
-      destroy = destroyInstance && ie->instanceId != -14;
-      destroyId = ie->instanceId;
       break;
     }
     case LAYER_ELEMENT_TILELIST: {
@@ -261,7 +268,6 @@ void Layer_DeleteElementIn(RoomLayers& rl, CLayerElement* e, bool destroyInstanc
     default:
       break;
   }
-  if (e->layer) ElementList_Unlink(e);
   Layer_ReturnElement(e);
   // Last: the instance's Destroy and CleanUp events may change this layer.
   if (destroy) Layer_DestroyInstanceById(destroyId);

@@ -30,6 +30,7 @@ struct CLayerElement {
   int32_t kind = 0;
   int32_t id = -1;
   bool instantiated = false;  // the run-time part exists (bound instance, tile blocks, ...)
+  bool pooled = false;        // in its kind's free list (layer_internal.h)
   const char* name = nullptr;  // borrowed, never freed by the element
   CLayer* layer = nullptr;
   CLayerElement* next = nullptr;
@@ -81,6 +82,7 @@ constexpr int kTileBlockSlots = 32;
 struct TileBlock {
   RoomTile slots[kTileBlockSlots];
   int32_t used = 0;
+  bool pooled = false;  // in the free list
   TileBlock* next = nullptr;
   TileBlock* previous = nullptr;
 };

@@ -5,6 +5,9 @@
 // as many records as the growth number (one memory-manager block), each at its kind's defaults,
 // then doubles the growth number (without a block, the take gives null); records are taken from
 // and returned to the same end (last in, first out). Records go back to the memory manager only when the program frees the pools.
+//
+// A record knows it is in the free list (`pooled`): returning it again does nothing, where it
+// would link the record to itself and every later take would hand the same record out as two.
 #pragma once
 #include <cstdint>
 #include <new>
@@ -41,15 +44,14 @@ class LayerPool {
     m_free = static_cast<T*>(r->next);
     --m_count;
     r->next = nullptr;
+    r->pooled = false;
     return r;
   }
 
-  // The record goes back at its kind's defaults; what it owned must already be released.
+  // The record goes back at its kind's defaults; what it owned must already be released. One
+  // already in the free list stays there once.
   void Return(T* r) {
-    new (r) T();
-    r->next = m_free;
-    m_free = r;
-    ++m_count;
+    if (!r->pooled) Push(r);
   }
 
   LayerPoolStats Stats() const { return {m_count, m_growth, m_made, m_blockCount}; }
@@ -81,9 +83,17 @@ class LayerPool {
     m_blocks = b;
     ++m_blockCount;
     T* records = reinterpret_cast<T*>(raw + head);
-    for (int32_t i = n - 1; i >= 0; --i) Return(&records[i]);
+    for (int32_t i = n - 1; i >= 0; --i) Push(&records[i]);  // (raw memory: no flag to read yet)
     m_made += n;
     return true;
+  }
+
+  void Push(T* r) {
+    new (r) T();
+    r->pooled = true;
+    r->next = m_free;
+    m_free = r;
+    ++m_count;
   }
 
   T* m_free = nullptr;
@@ -140,6 +150,28 @@ void Layer_DeleteElementIn(RoomLayers& rl, CLayerElement* element, bool destroyI
 void Layer_ReleaseElementIn(RoomLayers& rl, CLayerElement* element);
 // Deletes every element (instances kept) and layer of a room; the maps keep their slots.
 void Layer_FreeLayerList(RoomLayers& rl);
+
+// Calls visit(layer, element) for every element of the room's layers, layer by layer from the
+// head, where a visit may run the game's code (a sequence's create or clean-up method: the visit
+// returns whether it did), which may delete elements and layers. When the element the walk would
+// go on to, or its layer, went (its record is back in its pool: records are never freed during a
+// run), the walk starts again from the first layer, so the visit must do nothing more to an
+// element it visited before, and run no code for it again.
+template <class Visit>
+void Layer_WalkRunningCode(RoomLayers& rl, Visit visit) {
+  for (CLayer* l = rl.head; l;) {
+    bool lost = false;
+    for (CLayerElement* e = l->elementHead; e;) {
+      CLayerElement* next = e->next;
+      if (visit(l, e) && (l->pooled || (next && (next->pooled || next->layer != l)))) {
+        lost = true;
+        break;
+      }
+      e = next;
+    }
+    l = lost ? rl.head : l->next;
+  }
+}
 
 // ---- a layer's element list (doubly linked through the elements) ----
 // Links e into l before `before` (at the tail when null).

@@ -131,8 +131,12 @@ bool Room_GCRoots(GCRoomRoots* out) {
 
 void Layer_ReleaseRoom(CRoom* room) {
   if (!room) return;
-  for (CLayer* l = room->layers.head; l; l = l->next)
-    for (CLayerElement* e = l->elementHead; e; e = e->next) Layer_ReleaseElementIn(room->layers, e);
+  RoomLayers& rl = room->layers;
+  Layer_WalkRunningCode(rl, [&rl](CLayer*, CLayerElement* e) {
+    const bool runsCleanUp = e->kind == LAYER_ELEMENT_SEQUENCE && e->instantiated;
+    Layer_ReleaseElementIn(rl, e);
+    return runsCleanUp;
+  });
   LayerSystem& s = Layer_System();
   // With the collector running the instance is only forgotten (the collector frees it once no
   // root holds it); without it, it goes at once.

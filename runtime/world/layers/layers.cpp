@@ -337,6 +337,9 @@ void Layer_DeleteIn(CRoom* room, CLayer* l, bool destroyInstances) {
 
 void Layer_FreeLayerList(RoomLayers& rl) {
   while (CLayer* l = rl.head) {
+    // A sequence's clean-up method, run as its element goes, may destroy this layer: it is
+    // already going (that delete would return it to its pool under this loop).
+    l->beingDeleted = true;
     while (l->elementHead) Layer_DeleteElementIn(rl, l->elementHead, false);
     DropLayer(rl, l);
   }

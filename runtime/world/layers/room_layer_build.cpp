@@ -501,12 +501,13 @@ bool Layer_CopyRoomLayers(CRoom* live, const CRoom* asset) {
 
 void Room_InstantiateLayers(CRoom* room) {
   if (!room || !GeneralInfo_Get().newerBehaviour) return;
-  for (CLayer* l = room->layers.head; l; l = l->next)
-    for (CLayerElement* e = l->elementHead; e;) {
-      CLayerElement* next = e->next;  // binding may drop another element, never this one's successor
-      Layer_InstantiateElement(room, l, e);
-      e = next;
-    }
+  // (Binding an instance may drop another element, never the one after it; a sequence's create
+  // method may delete any.)
+  Layer_WalkRunningCode(room->layers, [room](CLayer* l, CLayerElement* e) {
+    const bool runsCreate = e->kind == LAYER_ELEMENT_SEQUENCE && !e->instantiated;
+    Layer_InstantiateElement(room, l, e);
+    return runsCreate;
+  });
   for (CInstance* in = room->activeHead; in; in = in->nextActive) Layer_PlaceInstance(room, in);
   const InstanceList& inactive = Room_InactiveList(room);
   for (int32_t i = 0; i < inactive.count; ++i) Layer_PlaceInstance(room, inactive.items[i]);

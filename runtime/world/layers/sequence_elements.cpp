@@ -62,6 +62,9 @@ bool Layer_InstantiateSequenceElement(CRoom* room, CSequenceElement* e) {
   inst->headPosition = e->headPosition;
   if (CSequenceManager::GetSequence(e->sequenceIndex)) inst->speedScale = e->speedScale;
   e->instanceIndex = inst->index;
+  // Made before the create method runs: a delete of the element from there releases the
+  // instance with it.
+  e->instantiated = true;
   // The instance names its element too (layer_sequence_get_instance gives it to scripts).
   Layer_NoteElement(room, e, inst);
   Sequence_PerformInstanceEvent(inst, 0, 0);
@@ -88,6 +91,10 @@ void Layer_AddRoomSequences(CRoom* room, const int32_t* indices, uint32_t count)
 
 void Layer_ReleaseSequenceElement(CRoom*, CSequenceElement* e) {
   CSequenceInstance* inst = SequenceElement_Instance(e);
+  // The element lets go of its instance first: the clean-up method may release or delete the
+  // element again (layer_sequence_destroy, its layer's destroy), which then finds nothing left.
+  e->instanceIndex = -1;
+  e->instantiated = false;
   if (!inst) return;
   Sequence_PerformInstanceEvent(inst, 12, 0);
   SequenceInstance_StopVoices(inst);

@@ -13,10 +13,11 @@ class CSequenceInstance;
 struct SequenceInstanceChange;
 
 // Makes the element's instance (head position and speed scale from the element), lists the
-// element in the room and runs the sequence's create method. False when no instance could be
-// made (the console says so).
+// element in the room, marks it made and runs the sequence's create method, which may delete
+// the element. False when no instance could be made (the console says so).
 bool Layer_InstantiateSequenceElement(CRoom* room, CSequenceElement* element);
-// Runs the clean-up method, lets go of the driven instances and voices, frees the instance.
+// Takes the instance from the element (left unmade), runs the clean-up method, lets go of the
+// driven instances and voices, frees the instance.
 void Layer_ReleaseSequenceElement(CRoom* room, CSequenceElement* element);
 // A room's own sequence list (the room record's count and indices): with a count above 0 a
 // "Sequence" layer at depth 0, the data layer id counter raised to its id, and on it one element

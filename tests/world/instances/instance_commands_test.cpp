@@ -1,5 +1,6 @@
 // The movement commands and instance searches of the game builtins: moving to and out of contact,
-// bouncing, snapping, random placement, the nearest and furthest instance and instance counts.
+// bouncing, snapping, random placement, the nearest and furthest instance and instance counts;
+// and the destroying of a layer's instances whose events destroy the layer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -257,6 +258,29 @@ TEST_F(InstanceCommandsTest, RandomPlacesAreOnTheGridAndAnEmptyRangeLeavesTheIns
   Call("move_random", m, {Num(0), Num(0)});
   EXPECT_EQ(m->x, 3.0f);
   EXPECT_EQ(m->y, 4.0f);
+}
+
+// layer_destroy_instances on a layer that the first Destroy event destroys, making another layer
+// (in the destroyed one's record) with an instance on it: the walk stops with the layer it was
+// on, and the other layer's instance lives.
+TEST_F(InstanceCommandsTest, DestroyingALayersInstancesStopsWithTheLayerAnEventDestroyed) {
+  LoadObjects({{"obj_doomed", {{EVENT_DESTROY, 0}}, -1, 0}, {"obj_bystander", {}, -1, 0}});
+  const double doomed = Call("layer_create", nullptr, {Num(10)}).val;
+  CInstance* bystander = New(1);
+  for (CInstance* in : {New(0), New(0)}) Call("layer_add_instance", nullptr, {Num(doomed), Num(in->id)});
+  bool done = false;
+  double made = -1;
+  On(0, EVENT_DESTROY, 0, [&](CInstance* self) {
+    if (done) return;
+    done = true;
+    Call("layer_destroy", self, {Num(doomed)});
+    made = Call("layer_create", self, {Num(20)}).val;
+    Call("layer_add_instance", self, {Num(made), Num(bystander->id)});
+  });
+  Call("layer_destroy_instances", nullptr, {Num(doomed)});
+  ASSERT_GE(made, 0);
+  EXPECT_FALSE(bystander->instanceFlags & INSTANCE_GONE_MASK);
+  EXPECT_EQ(bystander->layerId, int32_t(made));
 }
 
 }  // namespace

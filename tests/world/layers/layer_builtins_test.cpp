@@ -416,6 +416,27 @@ TEST_F(LayerBuiltinsTest, InstancesJoinLeaveAndChangeStateByLayer) {
   EXPECT_EQ(Num("layer_exists", {"Fixed"}), 1);
 }
 
+// An instance element the room's maps found no room for (the heap was exhausted as it joined) is
+// on its layer all the same: layer_destroy_instances destroys its instance and goes on.
+TEST_F(LayerBuiltinsTest, DestroyingALayersInstancesReachesOneItsMapsHaveNoRoomFor) {
+  CLayer* l = Layer_Create(room, 0, "Crowd");
+  CInstance* unmapped = NewInstance(100001);
+  // With every request refused, granted ones too, the element map fills its first 8 entries.
+  MemoryManager_SetMeterFault(1, true, true);
+  MemoryManager_StartMeter(UINT64_MAX, nullptr);
+  for (int i = 0; i < 8; ++i) AddSprite(l);
+  Layer_AddInstance(room, l, unmapped);
+  MemoryManager_StopMeter();
+  ASSERT_EQ(l->elementCount, 9);
+  ASSERT_EQ(l->elementHead->kind, LAYER_ELEMENT_INSTANCE);
+  ASSERT_EQ(Layer_FindElement(room, l->elementHead->id), nullptr);
+  CInstance* mapped = NewInstance(100002);
+  Layer_AddInstance(room, l, mapped);
+  Do("layer_destroy_instances", {"Crowd"});
+  for (CInstance* inst : {unmapped, mapped}) EXPECT_TRUE(inst->instanceFlags & INSTANCE_FLAG_DESTROYED);
+  EXPECT_EQ(l->elementCount, 8);
+}
+
 TEST_F(LayerBuiltinsTest, AnInstanceAddedToAnotherRoomsLayerWaitsForItsId) {
   RegisterRooms(3);
   CRoom* asset = Room_GetByIndex(2);

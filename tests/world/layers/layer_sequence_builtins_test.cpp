@@ -1,12 +1,30 @@
 // The layer_sequence_* builtins on a live room: elements made and destroyed with their sequence
 // instances, transforms that mark the element changed, playback control, and what each does on
 // an element that no longer exists.
+#include <functional>
+
+#include "runtime/core/objects/object_classes.h"
 #include "runtime/sequences/playback/evaluation.h"
 #include "runtime/sequences/sequence.h"
 #include "runtime/world/layers/sequence_elements.h"
 #include "tests/world/rooms_fixture.h"
 
 namespace {
+
+// A sequence method that destroys a layer, as a game's would: layer_destroy(g_doomedLayer).
+int32_t g_doomedLayer = -1;
+int g_methodCalls = 0;
+void DestroyTheDoomedLayer(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  ++g_methodCalls;
+  int id = -1;
+  if (!BuiltinFunction_Find("layer_destroy", &id)) return;
+  RValue layer;
+  layer.v64 = 0;
+  layer.flags = 0;
+  layer.ConstructFromDouble(g_doomedLayer);
+  RValue* argv[] = {&layer};
+  Code_CallBuiltin(nullptr, nullptr, &result, 1, id, argv);
+}
 
 class LayerSequenceBuiltinsTest : public RoomsTest {
  protected:
@@ -27,6 +45,38 @@ class LayerSequenceBuiltinsTest : public RoomsTest {
     CLayerElement* e = Layer_FindElement(room, id);
     return e && e->kind == LAYER_ELEMENT_SEQUENCE ? static_cast<CSequenceElement*>(e) : nullptr;
   }
+  // The sequence's method of that name runs the routine (null: it has none).
+  void SetMethod(const char* name, TRoutine routine) {
+    RValue v;
+    v.v64 = 0;
+    v.flags = 0;
+    if (routine) {
+      auto* m = new CScriptRef();
+      m->builtinRoutine = routine;
+      v.ConstructFromObject(m);
+    } else {
+      v.ConstructFromDouble(-1);
+    }
+    v.flags = 0;
+    sequence->SetMemberValue(name, v, MEMBER_ATTR_HIDDEN);
+  }
+  static int32_t LiveInstances() {
+    int32_t n = 0;
+    for (int32_t i = 0; i < CSequenceManager::InstanceCapacity(); ++i) n += CSequenceManager::GetInstance(i) != nullptr;
+    return n;
+  }
+  // Records of a layer pool not in its free list, less those the room's layers hold (with no
+  // more than `bound` looked at, so that a list that leads round ends the count).
+  int32_t RecordsAstray(int pool, int32_t bound = 100000) {
+    const LayerPoolStats s = Layer_PoolStats(pool);
+    int32_t held = 0;
+    for (CLayer* l = room->layers.head; l && bound > 0; l = l->next, --bound) {
+      if (pool == 0) ++held;
+      for (CLayerElement* e = l->elementHead; e && bound > 0; e = e->next, --bound) held += e->kind == pool;
+    }
+    return s.made - s.freeCount - held;
+  }
+
   CSequence* sequence = nullptr;
   CLayer* layer = nullptr;
 };
@@ -114,6 +164,58 @@ TEST_F(LayerSequenceBuiltinsTest, EachBuiltinOnADestroyedElement) {
             "layer_sequence_create() - could not find specified layer in current room");
   EXPECT_EQ(ErrorOfMixed("layer_sequence_create", {double(layer->id), 0, 0, "no_such_sequence"}),
             "layer_sequence_create() - couldn't find specified sequence\n");
+}
+
+// A sequence's create or clean-up method may destroy the layer of the element playing it, as the
+// element is made, destroyed, goes with its layer or with the room: the method runs once, the
+// element and its instance go once, and what the room holds after is whole.
+TEST_F(LayerSequenceBuiltinsTest, AMethodThatDestroysTheElementsLayerLeavesTheRoomWhole) {
+  const double other = Num("layer_create", {200, "Other"});
+  CSequence* plain = CSequenceManager::CreateSequence();  // without methods
+  plain->length = 60;
+  struct Case {
+    const char* what;
+    const char* method;
+    std::function<void(double element)> end;
+  };
+  const Case cases[] = {
+      {"made", "event_create", [](double) {}},
+      {"destroyed", "event_clean_up", [&](double id) { Real("layer_sequence_destroy", {id}); }},
+      {"its layer destroyed", "event_clean_up", [&](double) { Real("layer_destroy", {double(g_doomedLayer)}); }},
+      {"the room's end", "event_clean_up", [&](double) { Layer_ReleaseRoom(room); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t instances = LiveInstances();
+    g_doomedLayer = int32_t(Num("layer_create", {50, "Doomed"}));
+    // Another element on the layer, and one on a layer after it (which the room's end releases
+    // too), both of a sequence without methods.
+    const double beside = Real("layer_sequence_create", {double(g_doomedLayer), 0, 0, double(plain->index)});
+    const double after = Real("layer_sequence_create", {other, 0, 0, double(plain->index)});
+    g_methodCalls = 0;
+    SetMethod(c.method, DestroyTheDoomedLayer);
+    const double id = Real("layer_sequence_create", {double(g_doomedLayer), 0, 0, double(sequence->index)});
+    c.end(id);
+    SetMethod(c.method, nullptr);
+    EXPECT_EQ(g_methodCalls, 1);
+    EXPECT_EQ(Num("layer_exists", {double(g_doomedLayer)}), 0);
+    ASSERT_EQ(RecordsAstray(LAYER_ELEMENT_SEQUENCE), 0);
+    ASSERT_EQ(RecordsAstray(0), 0);
+    EXPECT_EQ(ElementOf(int32_t(beside)), nullptr);
+    CSequenceElement* kept = ElementOf(int32_t(after));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->instantiated, std::string(c.what) != "the room's end");
+    Real("layer_sequence_destroy", {after});
+    EXPECT_EQ(LiveInstances(), instances);
+    // Two elements made now are two, each playing.
+    const double a = Real("layer_sequence_create", {other, 0, 0, double(sequence->index)});
+    const double b = Real("layer_sequence_create", {other, 0, 0, double(sequence->index)});
+    ASSERT_NE(ElementOf(int32_t(a)), ElementOf(int32_t(b)));
+    EXPECT_EQ(Call("layer_sequence_get_instance", {a}).Kind(), uint32_t(VALUE_OBJECT));
+    EXPECT_EQ(Call("layer_sequence_get_instance", {b}).Kind(), uint32_t(VALUE_OBJECT));
+    Real("layer_sequence_destroy", {a});
+    Real("layer_sequence_destroy", {b});
+  }
 }
 
 }  // namespace

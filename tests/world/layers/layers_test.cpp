@@ -174,7 +174,9 @@ TEST_F(LayerTest, ElementLookupsUseTheCacheAndForgetDeletedElements) {
   EXPECT_EQ(Layer_FindElement(room, third)->id, third);
   EXPECT_EQ(l->elementCount, 2);
   EXPECT_EQ(Layer_FindElement(nullptr, third), nullptr);
-  EXPECT_EQ(Layer_AddElement(room, nullptr, Layer_NewElement(LAYER_ELEMENT_SPRITE), false), -1);
+  CLayerElement* stray = Layer_NewElement(LAYER_ELEMENT_SPRITE);
+  EXPECT_EQ(Layer_AddElement(room, nullptr, stray, false), -1);
+  Layer_ReturnElement(stray);  // an add that does nothing leaves the element the caller's
 }
 
 TEST_F(LayerTest, AddingAtADepthUsesTheFirstFittingLayerOrMakesADynamicOne) {
@@ -182,9 +184,12 @@ TEST_F(LayerTest, AddingAtADepthUsesTheFirstFittingLayerOrMakesADynamicOne) {
   CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SPRITE);
   EXPECT_GE(Layer_AddElementAtDepth(room, 50, e, false, false), 0);
   EXPECT_EQ(e->layer, plain);
+  // No layer at that depth and none to be made: the element goes back to its pool, once.
   CLayerElement* lost = Layer_NewElement(LAYER_ELEMENT_SPRITE);
+  const int32_t spritesFree = Layer_PoolStats(LAYER_ELEMENT_SPRITE).freeCount;
   EXPECT_EQ(Layer_AddElementAtDepth(room, 60, lost, false, false), -1);
-  Layer_ReturnElement(lost);
+  EXPECT_EQ(Layer_PoolStats(LAYER_ELEMENT_SPRITE).freeCount, spritesFree + 1);
+  EXPECT_EQ(lost->layer, nullptr);
   CLayerElement* d = Layer_NewElement(LAYER_ELEMENT_SPRITE);
   EXPECT_GE(Layer_AddElementAtDepth(room, 50, d, false, true), 0);
   ASSERT_NE(d->layer, plain);
@@ -217,6 +222,29 @@ TEST_F(LayerTest, PoolsGrowByTheirGrowthNumberWhichThenDoubles) {
   Layer_FreeAll(room);
   EXPECT_EQ(Layer_PoolStats(0).freeCount, 64);
   EXPECT_EQ(Layer_PoolStats(0).blocks, 2);
+}
+
+// A record given back to its pool twice is there once: linked to itself, the next two takes
+// would hand it out as two records (two layers, two elements on one list, which then never ends).
+TEST_F(LayerTest, ARecordGivenBackTwiceIsInItsPoolOnce) {
+  CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SPRITE);
+  const int32_t sprites = Layer_PoolStats(LAYER_ELEMENT_SPRITE).freeCount;
+  Layer_ReturnElement(e);
+  Layer_ReturnElement(e);
+  EXPECT_EQ(Layer_PoolStats(LAYER_ELEMENT_SPRITE).freeCount, sprites + 1);
+  CLayerElement* a = Layer_NewElement(LAYER_ELEMENT_SPRITE);
+  CLayerElement* b = Layer_NewElement(LAYER_ELEMENT_SPRITE);
+  EXPECT_NE(a, b);
+  Layer_ReturnElement(a);
+  Layer_ReturnElement(b);
+
+  CLayer* l = Layer_Create(room, 0, nullptr);
+  const int32_t layers = Layer_PoolStats(0).freeCount;
+  Layer_GiveBack(room, l);
+  Layer_GiveBack(nullptr, l);
+  EXPECT_EQ(Layer_PoolStats(0).freeCount, layers + 1);
+  EXPECT_NE(Layer_Create(room, 1, nullptr), Layer_Create(room, 2, nullptr));
+  EXPECT_EQ(room->layers.count, 2);
 }
 
 // A C heap that counts what the memory manager asks of it.
