@@ -22,8 +22,6 @@
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/primitives.h"
-#include "runtime/graphics/render_state.h"
-#include "runtime/language/random.h"
 #include "runtime/world/cameras/view_mapping.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/dispatch/event_dispatch.h"
@@ -239,12 +237,6 @@ bool GameDriver::Boot(const std::string& dataFile, bool audio) {
   Code_Hooks().exitProcess = [](int c) { throw GameExited{c}; };
   GameData_InstallChunkReaders();
   Startup_ResetSteps();
-  // A boot starts the random generator where a new process starts it, so what earlier boots in
-  // this process drew does not carry over into this game.
-  Random_SetSeed(0);
-  // Nor does the GPU state an earlier game left (texture repeat, blending...): a display's start
-  // sets the defaults, and a headless boot opens no display.
-  RenderStateManager::SetDefaults();
   Runner_StartupFlags() = RunnerStartupFlags{};
   Runner_StartupFlags().gamePath = dataFile.empty() ? SW_GAME_DATA_FILE : dataFile;
   Runner_StartupFlags().headless = true;
@@ -474,6 +466,9 @@ void GameDriver::Shutdown() {
   ResetInjectedInput();
   if (m_viewsMapMouse) Window_MapInit();  // the recorded views go with the game
   m_viewsMapMouse = false;
+  // The window goes with the game, as the runner's shutdown closes it: the next boot's game
+  // gets a window of its own, not one this game set to full screen or resized.
+  Startup_DestroyWindow();
   if (Gamepad_Backend() == &g_joysticks) Gamepad_SetBackend(nullptr);
   LoadGame_Free();
   Console();
