@@ -478,14 +478,11 @@ void GameDriver::Shutdown() {
   // The code units must not keep the table this driver handed over.
   Code_SetGeneratedFunctions(nullptr, 0);
   Startup_SetGameCode(GameCode{});
-  // A whole collection, as the runner's collector makes between two games, a headless boot's
-  // too (whose collection does nothing otherwise): the game's global object goes, with all that
-  // only it held. Left in the object table, the next game's take-backs read its variables as
-  // that game's, and kept what a failed run made for a number a global of this game held.
-  const bool headless = g_Headless;
-  g_Headless = false;
-  GC_Collect();
-  g_Headless = headless;
+  // A whole collection, as the runner's makes between two games: the game's global object goes,
+  // with all that only it held. Left in the object table, the next game's take-backs read its
+  // variables as that game's, and kept what a failed run made for a number a global of this game
+  // held.
+  GC_CollectAtGameEnd();
   // The product's wiring again, for whatever the test program runs next.
   LoadGame_ResetHooks();
   Startup_InstallHooks();

@@ -1115,6 +1115,13 @@ void GC_Collect() {
   g_GCAutomatic = saved;
 }
 
+void GC_CollectAtGameEnd() {
+  const bool headless = g_Headless;
+  g_Headless = false;
+  GC_Collect();
+  g_Headless = headless;
+}
+
 void GC_RequestCollect() {
   g_GCCollectRequested = true;
   g_GCNextGeneration = 3;

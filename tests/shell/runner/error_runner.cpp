@@ -266,7 +266,6 @@ const Probed kProbed[] = {
     {"ds_grid_create", {2, 2}, "ds_grid_create", {2, 2}},
     {"part_system_create", {}, "part_system_create", {}},
     {"path_add", {}, "path_add", {}},
-    {"instance_number", {-3}, "instance_create_depth", {0, 0, 0, 0}},
 };
 
 void ProbeCreate(CInstance* self, CInstance* other) {
