@@ -1,6 +1,7 @@
 #include "runtime/clock/game_clock.h"
 
 #include "runtime/core/console.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/job_manager.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/objects/gc.h"
@@ -88,6 +89,13 @@ CFrameTimer& FrameTimer() {
   static CFrameTimer timer;
   return timer;
 }
+
+namespace {
+// A rate game_set_speed set is that game's: the next one runs at its rooms' speed, as a new
+// process's first game does, until it sets one itself (a game on the frame timer sets its own
+// as it is prepared).
+const GameReset kNoTargetRate("frame timer's target rate", [] { FrameTimer().SetFPS(0); });
+}  // namespace
 
 double FrameTimer_FPS() { return FrameTimer().GetFPS(); }
 void FrameTimer_SetFPS(double fps) { FrameTimer().SetFPS(fps); }

@@ -8,6 +8,7 @@
 #include "runtime/code/error.h"
 #include "runtime/code/methods.h"
 #include "runtime/code/profiler.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
@@ -215,5 +216,12 @@ void Code_Clear() {
   g_tableCount = 0;
   g_tableCapacity = 0;
 }
+
+namespace {
+// The table holds the code units a game's rooms made as they were read (the rooms' and their
+// placed instances' creation code), and only it frees them: they go with the game, or every
+// game of the process would keep all of its rooms' units and number the next game's after them.
+const GameReset kNoCodeUnits("code units", Code_Clear);
+}  // namespace
 
 void Code_Shutdown() {}

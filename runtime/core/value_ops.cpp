@@ -9,6 +9,7 @@
 
 #include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/int_arith.h"
 #include "runtime/core/memory/memory.h"
 
@@ -17,6 +18,10 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-copy"
 
 double g_CompareEpsilon = 0.00001;
+namespace {
+// math_set_epsilon is the game's: the next game compares with the default tolerance.
+const GameReset kDefaultEpsilon("comparison tolerance", [] { g_CompareEpsilon = 0.00001; });
+}  // namespace
 double Math_GetEpsilon() { return g_CompareEpsilon; }
 void Math_SetEpsilon(double epsilon) { g_CompareEpsilon = epsilon; }
 

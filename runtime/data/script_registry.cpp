@@ -47,7 +47,14 @@ void DropCaches() {
 }
 
 void FreeScripts() {
+  // The cache of static structs by script names those of these scripts, which go with them.
+  Script_ClearStaticStructCache();
   for (int32_t i = 0; i < g_count; ++i) {
+    // A script's static struct is kept alive for the world's life (Method_CreatePrototype); the
+    // script is its one owner, so it goes with the script, as a code unit's does with the unit.
+    // Left in the container, every game of the process kept all its scripts' statics.
+    const CScript* s = g_scripts[i];
+    if (s && s->statics && s->staticsWorld == GC_WorldEpoch()) GCObjectContainer_Remove(s->statics);
     delete g_scripts[i];
     MM_FREE(g_names[i]);
   }

@@ -20,11 +20,18 @@ DebugViewState& Views() {
   return state;
 }
 
-// A weak reference to the owner, or null without memory for the whole of one.
+// A weak reference to the owner, or null without memory for the whole of one. It is on the
+// owner's list of weak references, so that the owner's end clears it: one that only pointed at
+// its owner kept the address of a freed object (the views read through it, and the reference's
+// own end read the freed object's list).
 CWeakRef* WeakTo(TdObjectBase* owner) {
   auto* w = new CWeakRef();
   if (!w || !w->Whole()) return nullptr;  // (a part-made one is garbage the collector frees)
   w->SetTarget(owner);
+  if (!owner->AddWeakRef(w)) {
+    w->SetTarget(nullptr);
+    return nullptr;
+  }
   return w;
 }
 
@@ -35,7 +42,10 @@ void NoteViewPart(MeteredUndo undo, const void* what) { Metered_NoteCreated(undo
 void DropViewRef(int64_t slot) {
   std::vector<DbgRef>& refs = Views().refs;
   if (int64_t(refs.size()) != slot + 1) return;
-  if (refs.back().owner) GCObjectContainer_Remove(refs.back().owner);
+  if (CWeakRef* owner = refs.back().owner) {
+    owner->SetTarget(nullptr);  // off its owner's list too, which would keep it
+    GCObjectContainer_Remove(owner);
+  }
   refs.pop_back();
 }
 void DropUserView(int64_t view) { DbgView_Delete(reinterpret_cast<const void*>(intptr_t(view))); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/core/game_resets.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/state_manager.h"
@@ -28,6 +29,12 @@ void LightTable_Reset() {
   StateManager_SetAmbient(kNoAmbient);
   for (int i = 0; i < 8; ++i) StateManager_SetLight(i, GraphicsLight{});
 }
+
+namespace {
+// The lights, the ambient colour and lighting on or off are the game's: the next game starts
+// unlit with every slot empty.
+const GameReset kNoLights("lights", LightTable_Reset);
+}  // namespace
 
 void LightTable_Set(const LightTable& table) { g_lightTable = table; }
 

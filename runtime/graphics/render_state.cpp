@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/state_manager.h"
@@ -67,6 +68,9 @@ void SetSampler(int stage, int index, int32_t value) {
 
 // Static initialisation fills the defaults before main, as the engine expects.
 static const bool g_rsmInitialised = (RenderStateManager::SetDefaults(), true);
+// And each game starts on them, whatever the one before it left (texture repeat, blending, ...): a
+// display's start sets them too, but a game without one (-headless) opens none.
+static const GameReset kFreshRenderState("render states", [] { RenderStateManager::SetDefaults(); });
 
 int32_t RenderState_FromFloat(float f) {
   int32_t i;

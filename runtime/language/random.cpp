@@ -7,6 +7,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/timing.h"
 
@@ -27,6 +28,10 @@ constexpr RandomState SeedState(uint32_t s) {
   return st;
 }
 constinit RandomState g_state = SeedState(0);
+
+// Each game draws from the sequence a new process starts on, whatever the game before it drew or
+// seeded (a game that seeds from the clock still does so itself).
+const GameReset kFreshSequence("random generator", [] { g_state = SeedState(0); });
 
 }  // namespace
 

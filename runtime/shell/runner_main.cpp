@@ -222,7 +222,7 @@ void Runner_ExitCleanup() {
   GeneralInfo& g = GeneralInfo_Get();
   g.gameId = 0;
   memset(g.gameIdBlock, 0, sizeof g.gameIdBlock);
-  GC_Collect();
+  GC_CollectAtGameEnd();
   ObjectRecycler_FreeAll();
 }
 

@@ -27,6 +27,7 @@
 #include "runtime/code/error.h"
 #include "runtime/code/object_model.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/job_manager.h"
@@ -686,6 +687,9 @@ void Startup_UnloadGame() {
   // The next game starts with a global object of its own; the collector frees this one.
   if (g_madeGlobal && GC_GlobalObject() == g_madeGlobal) GC_SetGlobalObject(nullptr);
   g_madeGlobal = nullptr;
+  // What the game changed in the areas' own state goes back to a new process's (each area
+  // registers its reset beside that state).
+  GameReset_RunAll();
 }
 
 // ---- the process ---------------------------------------------------------------------------------

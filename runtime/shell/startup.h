@@ -145,7 +145,8 @@ void Startup_ShowLoaderMessage(const char* text);
 const std::string& Startup_LastShownMessage();
 
 // Frees what loading made at game end (the collision tree, the sounds and audio groups, the
-// game-data registries, backgrounds and sprites, the texture pages, the loaded image).
+// game-data registries, backgrounds and sprites, the texture pages, the loaded image), then puts
+// back what the game changed in the areas' state (GameReset_RunAll).
 void Startup_UnloadGame();
 
 // The process (Runner_Main, runner.h): passes of command line, runtime, game, main loop and

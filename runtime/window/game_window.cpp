@@ -217,9 +217,17 @@ bool Window_Create(int32_t width, int32_t height, uint32_t flags) {
 
 void Window_Destroy() {
   if (g_window.backend) g_window.backend->Destroy();
-  g_window.created = false;
-  g_window.captureCount = 0;
-  g_window.onDesktop = g_window.desktopMouse = g_window.occluded = false;
+  // What the game made of the window goes with it (full screen, size limits, a size it asked for,
+  // the cursor and Alt+Enter options...): the next window, a second game's in the same process,
+  // starts as a new process's first. The back end, the input channels and the wallpaper settings
+  // are the process's wiring, set before a window is made.
+  WindowState fresh;
+  fresh.backend = g_window.backend;
+  fresh.forwardChannel = g_window.forwardChannel;
+  fresh.inputChannel = g_window.inputChannel;
+  fresh.wallpaper = g_window.wallpaper;
+  fresh.wallpaperMonitor = g_window.wallpaperMonitor;
+  g_window = fresh;
 }
 
 void Window_HandleEvent(const Event& e) {

@@ -9,6 +9,7 @@
 
 #include "platform/window/window.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/input/io_state.h"
 #include "runtime/window/game_window.h"
 
@@ -18,6 +19,8 @@ using plat::window::SystemCursor;
 
 std::string g_caption;
 uint32_t g_colour = 0xFF000000u;
+// The colour window_set_colour chose is the game's: the next game's window clears to black.
+const GameReset kBlackWindow("window colour", [] { g_colour = 0xFF000000u; });
 int32_t g_cursorType = 0;
 int32_t g_cursorEntry = 0;
 

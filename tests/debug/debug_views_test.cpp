@@ -12,6 +12,7 @@
 #include "runtime/core/metered_creations.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/debug/debug_view_builtins.h"
+#include "runtime/debug/overlay/debug_controls.h"
 #include "runtime/files/save_area.h"
 #include "tests/graphics/builtin_calls.h"
 #include "tests/support/meter_scope.h"
@@ -173,6 +174,21 @@ TEST_F(DebugViewsTest, RefCreateForms) {
   const int32_t count = DbgRef_Count();
   EXPECT_NE(CallError("dbg_watch", {Arg::Ref(count + 3, REFTYPE_DBGREF)}), "") << "the reader's invalid reference";
   EXPECT_TRUE(DbgView_All().empty()) << "no control for a bad reference";
+}
+
+// A reference is weak: once its owner is collected it names nothing and reads nothing.
+TEST_F(DebugViewsTest, AReferenceWhoseOwnerWentNamesNothing) {
+  Result made;
+  CallInto(made, "ref_create", {Obj(NewStruct()), "hp"});  // nothing else holds the struct
+  ASSERT_EQ(made.v.Kind(), VALUE_REF);
+  const int32_t ref = int32_t(made.v.v64 & 0xFFFFFFFF);
+  ASSERT_NE(DbgRef_Get(ref)->owner->target, nullptr);
+  GC_Collect();
+  EXPECT_EQ(DbgRef_Get(ref)->owner->target, nullptr) << "the reference kept its freed owner's address";
+  RValue read;
+  read.ConstructUnset();
+  EXPECT_FALSE(DbgRef_Read(ref, &read));
+  RValue::FreeIfOwning(read);
 }
 
 TEST_F(DebugViewsTest, FunctionButtonsGetGlobalsOfTheirOwn) {

@@ -18,10 +18,8 @@ class CameraEffectsTest : public CameraFixture {
     for (size_t i = 0; i < values.size(); ++i) game.Call("array_set", {out, double(i), values[i]});
     return out;
   }
-  // A Camera whose Begin Step has mapped the GUI onto the window (windowed: the window outlives
-  // the boots of one test program).
+  // A Camera whose Begin Step has mapped the GUI onto the window.
   int32_t DrawingCamera() {
-    game.Call("window_set_fullscreen", {GameValue::Bool(false)});
     const int32_t camera = MakeCamera();
     EXPECT_TRUE(game.Step());
     EXPECT_EQ(game.Call("display_get_gui_height").AsReal(), kGuiHeight);

@@ -121,9 +121,8 @@ TEST_F(DodizeKitTest, TheSpecialSpendsAChargeAndFiresSixtyBurstsOfThree) {
 std::string PlayRoundOne() {
   GameDriver run;
   if (!run.Boot("", true)) return "no boot: " + run.Error();
-  // The generator's state outlives a boot in one process: start it from one fixed seed. Whether
-  // the standing Dodize clears the round rests on the draws: on some seeds a bomber stops by the
-  // walls out of his line of fire and the round never ends.
+  // One fixed seed: whether the standing Dodize clears the round rests on the draws, and on some
+  // seeds a bomber stops by the walls out of his line of fire and the round never ends.
   run.Call("random_set_seed", {1.0});
   if (!run.StepUntilRoom("rm_profilemaker", 5)) return "no boot: " + run.Error();
   run.SetGlobal("p1char", 1.0);

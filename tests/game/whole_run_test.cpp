@@ -113,8 +113,6 @@ class WholeRunTest : public RoundLoopTest {
   void Boot(const char* run) {
     name = run;
     ASSERT_TRUE(game.Boot()) << game.Error();
-    // The generator's state outlives a boot in one process: start it where a new process does.
-    game.Call("random_set_seed", {0.0});
     ASSERT_TRUE(game.StepUntilRoom("rm_profilemaker", 5)) << game.Error() << game.Console();
     frame = 0;
   }
@@ -418,25 +416,45 @@ class WholeRunTest : public RoundLoopTest {
     Check();
   }
 
+  // One player on the keyboard and the mouse, through two rounds to the game over and back.
+  void KeyboardRun() {
+    Boot("keyboard");
+    Check();
+    ASSERT_NO_FATAL_FAILURE(ThroughTheProfileScreen());
+    ASSERT_NO_FATAL_FAILURE(ThroughTheSetUp("obj_1player", "obj_medium"));
+    Press({kSpace});  // the class under the marker, confirmed
+    UntilRoom("rm_shop", 400);
+    ASSERT_NO_FATAL_FAILURE(IntoTheArena());
+    ASSERT_NO_FATAL_FAILURE(FightUntilTheShop(60 * 240, false));
+    EXPECT_EQ(game.Global("rnd").AsReal(), 2);
+    ASSERT_NO_FATAL_FAILURE(IntoTheArena());
+    ASSERT_NO_FATAL_FAILURE(WaitForTheGameOver(60 * 600, false));
+    ASSERT_NO_FATAL_FAILURE(BackToTheTitle());
+    Compare();
+  }
+
   std::string name;
   int frame = 0;
   std::vector<Checkpoint> taken;
 };
 
-TEST_F(WholeRunTest, OnePlayerOnKeyboardAndMouseFromTheFirstScreenToGameOverAndBack) {
-  Boot("keyboard");
-  Check();
-  ASSERT_NO_FATAL_FAILURE(ThroughTheProfileScreen());
-  ASSERT_NO_FATAL_FAILURE(ThroughTheSetUp("obj_1player", "obj_medium"));
-  Press({kSpace});  // the class under the marker, confirmed
-  UntilRoom("rm_shop", 400);
-  ASSERT_NO_FATAL_FAILURE(IntoTheArena());
-  ASSERT_NO_FATAL_FAILURE(FightUntilTheShop(60 * 240, false));
-  EXPECT_EQ(game.Global("rnd").AsReal(), 2);
-  ASSERT_NO_FATAL_FAILURE(IntoTheArena());
-  ASSERT_NO_FATAL_FAILURE(WaitForTheGameOver(60 * 600, false));
-  ASSERT_NO_FATAL_FAILURE(BackToTheTitle());
-  Compare();
+TEST_F(WholeRunTest, OnePlayerOnKeyboardAndMouseFromTheFirstScreenToGameOverAndBack) { KeyboardRun(); }
+
+// A game booted and let go before the run leaves it nothing to read: the second game of the
+// process plays the keyboard run as a new process's first game does, to the same checkpoints.
+// The game before it goes full screen, draws from the generator and changes the GPU and draw
+// state as a game may.
+TEST_F(WholeRunTest, TheKeyboardRunPlaysTheSameAfterAnotherGameOfTheProcess) {
+  ASSERT_TRUE(game.Boot()) << game.Error();
+  ASSERT_TRUE(game.StepUntilRoom("rm_profilemaker", 5)) << game.Error();
+  game.Call("window_set_fullscreen", {GameValue::Bool(true)});
+  for (int n = 0; n < 100; ++n) game.Call("random", {1.0});
+  game.Call("gpu_set_texrepeat", {GameValue::Bool(true)});
+  game.Call("gpu_set_blendenable", {GameValue::Bool(false)});
+  game.Call("draw_set_colour", {255.0});
+  game.Call("display_set_gui_size", {640.0, 360.0});
+  ASSERT_TRUE(game.Step(30)) << game.Error();
+  KeyboardRun();
 }
 
 TEST_F(WholeRunTest, TwoPlayersOnPadsFromTheFirstScreenToGameOverAndBack) {

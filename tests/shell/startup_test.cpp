@@ -166,7 +166,8 @@ class StonewakeProcess : public testing::Test {
                                "bdl_Object_obj_layer_native_Create_0", "bdl_Object_obj_native_Step_0",
                                "bdl_Script_scr_handler", "bdl_Script_scr_handler_fails",
                                "bdl_Object_obj_handled_Create_0", "bdl_Object_obj_handler_fails_Create_0",
-                               "bdl_Script_scr_handler_nests", "bdl_Object_obj_handler_nests_Create_0"};
+                               "bdl_Script_scr_handler_nests", "bdl_Object_obj_handler_nests_Create_0",
+                               "bdl_Object_obj_probe_Create_0"};
     for (const char* name : kRoutines) w.AddCode(name);
     const struct {
       const char* name;
@@ -187,6 +188,7 @@ class StonewakeProcess : public testing::Test {
         {"obj_handled", {{EVENT_CREATE, 0, 18}}},
         {"obj_handler_fails", {{EVENT_CREATE, 0, 19}}},
         {"obj_handler_nests", {{EVENT_CREATE, 0, 21}}},
+        {"obj_probe", {{EVENT_CREATE, 0, 22}}},
     };
     std::vector<datafile::ObjectSpec> objects;
     for (const auto& o : kObjects) {
@@ -291,6 +293,19 @@ TEST_F(StonewakeProcess, ExitRunsTheOtherGameAfterTheFirstEnds) {
   EXPECT_LT(one, two);
   // The second pass has no -exit of its own: two games, then the process ends.
   EXPECT_EQ(r.out.find("RunnerLoadGame: ", two + 1), std::string::npos);
+}
+
+// The second game of a process starts as a fresh process's first: the probe's game, run again by
+// -exit, reads what its first run read, not what that run changed.
+TEST_F(StonewakeProcess, TheGameExitRunsFindsNothingTheFirstGameChanged) {
+  const std::string game = WriteErrorGame("obj_probe");
+  ProcessResult r = Start({"-headless", "-game", game, "-exit", game}, {}, SW_ERROR_RUNNER);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> probes;
+  for (size_t at = r.out.find("probe:"); at != std::string::npos; at = r.out.find("probe:", at + 1))
+    probes.push_back(r.out.substr(at, r.out.find('\n', at) - at));
+  ASSERT_EQ(probes.size(), 2u) << r.out;
+  EXPECT_EQ(probes[1], probes[0]);
 }
 
 TEST_F(StonewakeProcess, FramesRunWithTheTestingAidsAndTheFrameCanBeSaved) {

@@ -22,8 +22,6 @@
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/primitives.h"
-#include "runtime/graphics/render_state.h"
-#include "runtime/language/random.h"
 #include "runtime/world/cameras/view_mapping.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/dispatch/event_dispatch.h"
@@ -239,12 +237,6 @@ bool GameDriver::Boot(const std::string& dataFile, bool audio) {
   Code_Hooks().exitProcess = [](int c) { throw GameExited{c}; };
   GameData_InstallChunkReaders();
   Startup_ResetSteps();
-  // A boot starts the random generator where a new process starts it, so what earlier boots in
-  // this process drew does not carry over into this game.
-  Random_SetSeed(0);
-  // Nor does the GPU state an earlier game left (texture repeat, blending...): a display's start
-  // sets the defaults, and a headless boot opens no display.
-  RenderStateManager::SetDefaults();
   Runner_StartupFlags() = RunnerStartupFlags{};
   Runner_StartupFlags().gamePath = dataFile.empty() ? SW_GAME_DATA_FILE : dataFile;
   Runner_StartupFlags().headless = true;
@@ -474,6 +466,9 @@ void GameDriver::Shutdown() {
   ResetInjectedInput();
   if (m_viewsMapMouse) Window_MapInit();  // the recorded views go with the game
   m_viewsMapMouse = false;
+  // The window goes with the game, as the runner's shutdown closes it: the next boot's game
+  // gets a window of its own, not one this game set to full screen or resized.
+  Startup_DestroyWindow();
   if (Gamepad_Backend() == &g_joysticks) Gamepad_SetBackend(nullptr);
   LoadGame_Free();
   Console();
@@ -483,14 +478,11 @@ void GameDriver::Shutdown() {
   // The code units must not keep the table this driver handed over.
   Code_SetGeneratedFunctions(nullptr, 0);
   Startup_SetGameCode(GameCode{});
-  // A whole collection, as the runner's collector makes between two games, a headless boot's
-  // too (whose collection does nothing otherwise): the game's global object goes, with all that
-  // only it held. Left in the object table, the next game's take-backs read its variables as
-  // that game's, and kept what a failed run made for a number a global of this game held.
-  const bool headless = g_Headless;
-  g_Headless = false;
-  GC_Collect();
-  g_Headless = headless;
+  // A whole collection, as the runner's makes between two games: the game's global object goes,
+  // with all that only it held. Left in the object table, the next game's take-backs read its
+  // variables as that game's, and kept what a failed run made for a number a global of this game
+  // held.
+  GC_CollectAtGameEnd();
   // The product's wiring again, for whatever the test program runs next.
   LoadGame_ResetHooks();
   Startup_InstallHooks();

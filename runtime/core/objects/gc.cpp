@@ -24,6 +24,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/objects/object_classes.h"
@@ -55,6 +56,10 @@ bool g_GCDisposeOnFree = true;
 int32_t g_GCDisposeId = -1;
 bool g_GameRunning = false;
 int64_t g_GCStepBudget = 100;
+namespace {
+// gc_target_frame_time is the game's: the next game's collector marks for the default budget.
+const GameReset kDefaultStepBudget("collector's step budget", [] { g_GCStepBudget = 100; });
+}  // namespace
 int32_t g_GCAllocGeneration = 0;
 int32_t g_GCCollectionTime = 0;
 bool g_Headless = false;
@@ -1108,6 +1113,13 @@ void GC_Collect() {
   GC_Step(4);
   if (g_GCMultithreadActive) WaitAndSettle();
   g_GCAutomatic = saved;
+}
+
+void GC_CollectAtGameEnd() {
+  const bool headless = g_Headless;
+  g_Headless = false;
+  GC_Collect();
+  g_Headless = headless;
 }
 
 void GC_RequestCollect() {

@@ -227,6 +227,10 @@ void GC_MarkAndSweep(int32_t generation, int32_t frame, bool complete);
 // read it as gone.
 bool GC_IsCondemned(const TdObjectBase* obj);
 void GC_Collect();
+// The whole collection that ends a game, headless too (where GC_Collect does nothing, the
+// collector being asked for no pass while such a game runs): what the ended game made goes, so
+// games run one after another in one process (-exit, tests) do not keep every earlier one's.
+void GC_CollectAtGameEnd();
 // Starts the collector over (no pass in progress, statistics and remembered sets cleared); the
 // objects left in the table stay within reach of the next collections.
 void GC_Reset();
