@@ -296,16 +296,27 @@ TEST_F(StonewakeProcess, ExitRunsTheOtherGameAfterTheFirstEnds) {
 }
 
 // The second game of a process starts as a fresh process's first: the probe's game, run again by
-// -exit, reads what its first run read, not what that run changed.
+// -exit, reads what its first run read, not what that run changed; headless, and with a window
+// and frames (where the collector runs its passes, and a game can turn them off).
 TEST_F(StonewakeProcess, TheGameExitRunsFindsNothingTheFirstGameChanged) {
   const std::string game = WriteErrorGame("obj_probe");
-  ProcessResult r = Start({"-headless", "-game", game, "-exit", game}, {}, SW_ERROR_RUNNER);
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  std::vector<std::string> probes;
-  for (size_t at = r.out.find("probe:"); at != std::string::npos; at = r.out.find("probe:", at + 1))
-    probes.push_back(r.out.substr(at, r.out.find('\n', at) - at));
-  ASSERT_EQ(probes.size(), 2u) << r.out;
-  EXPECT_EQ(probes[1], probes[0]);
+  for (const bool headless : {true, false}) {
+    SCOPED_TRACE(headless ? "headless" : "in a window");
+    // (The system GL driver keeps a few bytes past its context that the leak checker cannot
+    // attribute: leaks are checked in the headless run.)
+    ProcessResult r = headless ? Start({"-headless", "-game", game, "-exit", game}, {}, SW_ERROR_RUNNER)
+                               : Start({"-game", game, "-exit", game},
+                                       {"STONEWAKE_MAX_FRAMES=3", "STONEWAKE_NO_PACING=1", "LSAN_OPTIONS=detect_leaks=0"},
+                                       SW_ERROR_RUNNER);
+    if (!headless && r.out.find("Entering main loop") == std::string::npos)
+      GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> probes;
+    for (size_t at = r.out.find("probe:"); at != std::string::npos; at = r.out.find("probe:", at + 1))
+      probes.push_back(r.out.substr(at, r.out.find('\n', at) - at));
+    ASSERT_EQ(probes.size(), 2u) << r.out;
+    EXPECT_EQ(probes[1], probes[0]);
+  }
 }
 
 TEST_F(StonewakeProcess, FramesRunWithTheTestingAidsAndTheFrameCanBeSaved) {

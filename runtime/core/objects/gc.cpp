@@ -64,6 +64,11 @@ int32_t g_GCAllocGeneration = 0;
 int32_t g_GCCollectionTime = 0;
 bool g_Headless = false;
 bool g_GCRememberedIncomplete = false;
+namespace {
+// gc_enable is the game's: the next game's collector runs its passes unless it runs headless
+// (where the start-up's GC_SetHeadless turns them off again).
+const GameReset kAutomaticPasses("collector's automatic passes", [] { g_GCAutomatic = !g_Headless; });
+}  // namespace
 
 namespace {
 struct MarkEntry {

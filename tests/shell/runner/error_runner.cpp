@@ -262,6 +262,7 @@ const Probed kProbed[] = {
     {"application_surface_is_enabled", {}, "application_surface_enable", {0}},
     {"math_get_epsilon", {}, "math_set_epsilon", {0.01}},
     {"gc_get_target_frame_time", {}, "gc_target_frame_time", {500}},
+    {"gc_is_enabled", {}, "gc_enable", {0}},
     {"ds_map_create", {}, "ds_map_create", {}},
     {"ds_grid_create", {2, 2}, "ds_grid_create", {2, 2}},
     {"part_system_create", {}, "part_system_create", {}},
