@@ -67,6 +67,30 @@ TEST_P(GCTest, UnreachableStructIsFreedByALaterYoungPass) {
   EXPECT_EQ(Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT), lost);
 }
 
+// The member slots of the dead are free again once their pass is settled, whichever thread
+// freed them: the collector's thread hands a string or array member to the main thread in a
+// slot that must count as free once released there, where it went uncounted and the pool's
+// free total fell by a slot for every such member.
+TEST_P(GCTest, MemberSlotsOfTheDeadCountAsFreeAgain) {
+  auto makeDead = [] {
+    for (int i = 0; i < 3; ++i) {
+      TdObjectBase* lost = NewStruct();
+      lost->SetMemberString("name", "temporary", 7);
+      RValue list;
+      RValue_InitArray(list, Array_Create());
+      lost->SetMemberValue("list", list, MEMBER_ATTR_ALL);
+    }
+  };
+  makeDead();  // the first ones cut the pool's slab and make what the world keeps
+  Pass(0);
+  const uint64_t before = RValueSlot_GetFreeBytes();
+  makeDead();
+  Pass(0);
+  EXPECT_EQ(g_GCGenerations[0].objects_collected, 6);  // the structs and their arrays
+  EXPECT_EQ(RValueSlot_GetFreeBytes(), before);
+  ExpectHeapOk();
+}
+
 // A game that ends lets its global object go (the next makes its own): the next pass over its
 // generation frees it and what only it held, where both stayed for the rest of the process.
 TEST_P(GCTest, AGlobalObjectLetGoIsCollectedWithWhatOnlyItHeld) {

@@ -428,8 +428,6 @@ void GC_ProcessDecrefList() {
     g_FreeLists[k] = g_pendingHeads[k];
     g_pendingHeads[k] = g_pendingTails[k] = nullptr;
   }
-  RValue* chainHead = g_deferral.slotChainHead;
-  RValue* chainTail = g_deferral.slotChainTail;
   for (int32_t i = g_deferral.valueCount - 1; i >= 0; --i) {
     RValue* v = g_deferral.values[i];
     switch (v->Kind()) {
@@ -446,14 +444,11 @@ void GC_ProcessDecrefList() {
     v->v64 = 0;
     v->flags = 0;
     v->kind = VALUE_UNSET;
-    if (g_deferral.valueFlags[i] == 1) {
-      v->ptr = nullptr;
-      if (chainTail) chainTail->ptr = v;
-      else chainHead = v;
-      chainTail = v;
-    }
+    // A member's pool slot, or one the thread took from the slabs for a value it moved out of
+    // an object: never released, so it is counted free here.
+    if (g_deferral.valueFlags[i] == 1) RValueSlot_Release(v, nullptr);
   }
-  RValueSlot_RecycleChain(chainHead, chainTail);
+  RValueSlot_RecycleChain(g_deferral.slotChainHead, g_deferral.slotChainTail);
   g_deferral.valueCount = 0;
   g_deferral.slotChainHead = g_deferral.slotChainTail = nullptr;
   if (!g_threadQueueFilling) g_threadQueueCount = 0;
