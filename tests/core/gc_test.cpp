@@ -546,19 +546,29 @@ TEST_P(GCTest, APassWithoutItsBitmapOrItsMarkQueueFreesNothing) {
     SCOPED_TRACE(c.what);
     // The queue keeps its blocks (65,536 entries each) from pass to pass: each run marks a chain
     // longer than any before it in the process. Its slots are made and freed first, so that the
-    // table does not grow for it.
+    // table does not grow for it (and the pass cannot stop at the bitmap instead); a young pass
+    // would keep the chain, whose first link generation 0 remembers.
     const int32_t links = c.markQueue ? (1 << 16) * ++markRuns + 1000 : 1;
     if (c.markQueue) {
       Chain(global, "nq_chain", links, nullptr);
       Clear(global, "nq_chain");
+      Pass(kGCGenerations - 1);
     }
+    const int32_t tableBefore = g_ObjectTable.capacity;
+    // A young struct older than the pass before the refused one, which that pass marked: the
+    // refused one marks it again before it is given up.
+    TdObjectBase* older = NewStruct();
+    Store(global, "nq_older", older);
     Pass(0);
-    std::vector<TdObjectBase*> reachable;
+    std::vector<TdObjectBase*> reachable{older};
     Chain(global, "nq_chain", links, &reachable);
     std::vector<TdObjectBase*> dead;
     for (const int32_t capacity = g_ObjectTable.capacity; !c.markQueue && g_ObjectTable.capacity == capacity;)
       dead.push_back(NewStruct());
-    if (c.markQueue) dead.push_back(NewStruct());
+    if (c.markQueue) {
+      dead.push_back(NewStruct());
+      ASSERT_EQ(g_ObjectTable.capacity, tableBefore) << "the table grew: the pass would stop at its bitmap";
+    }
     {
       MeterRefusal refusing;
       GC_Step(0);
@@ -571,10 +581,10 @@ TEST_P(GCTest, APassWithoutItsBitmapOrItsMarkQueueFreesNothing) {
     Pass(0);
     EXPECT_TRUE(g_GCPassFinishedThisStep);
     for (TdObjectBase* o : dead) ASSERT_FALSE(Alive(o));
-    EXPECT_TRUE(Alive(reachable.front()));
-    EXPECT_TRUE(Alive(reachable.back()));
+    for (TdObjectBase* o : reachable) ASSERT_TRUE(Alive(o));
     ExpectHeapOk();
     Clear(global, "nq_chain");
+    Clear(global, "nq_older");
   }
 }
 

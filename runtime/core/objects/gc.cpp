@@ -1273,7 +1273,9 @@ bool GC_CheckHeapInvariants(char* why, int whyLen) {
         return fail("remembered set %ld holds a freed object (entry %ld)", k, i);
   }
   // Reachability from the engine roots: every reachable object of a collected generation that
-  // existed when the last pass began was marked by it.
+  // existed when the last pass began was marked by it. A pass given up since (for want of
+  // memory, or for "dispose" calls) may have marked some of them again with its own epoch: the
+  // last pass's mark is gone from those, and only the others are checked.
   if (g_lastFinishedEpoch == 0) return true;
   std::vector<TdObjectBase*> stack;
   std::vector<uint8_t> seen(size_t(t.capacity), 0);
@@ -1295,7 +1297,7 @@ bool GC_CheckHeapInvariants(char* why, int whyLen) {
     TdObjectBase* o = stack.back();
     stack.pop_back();
     if (o->generation <= g_GCGenerationCollected && o->creationEpoch < g_lastFinishedEpoch &&
-        o->markEpoch != g_lastFinishedEpoch)
+        o->markEpoch < g_lastFinishedEpoch)
       return fail("reachable slot %ld (generation %ld) was not marked by the last pass", o->slot,
                   o->generation);
     ForEachChild(o, visit);
