@@ -50,6 +50,23 @@ class GCTest : public ObjectWorld, public ::testing::WithParamInterface<bool> {
   }
 };
 
+// A chain of n young structs hanging off the global object's member `name`; its last link.
+TdObjectBase* Chain(TdObjectBase* global, const char* name, int32_t n, std::vector<TdObjectBase*>* links) {
+  TdObjectBase* prev = global;
+  const char* member = name;
+  for (int32_t i = 0; i < n; ++i) {
+    TdObjectBase* s = ObjectWorld_NewStruct();
+    RValue v;
+    v.ConstructFromObject(s);
+    v.flags = 0;
+    prev->SetMemberValue(member, v, MEMBER_ATTR_ALL);
+    if (links) links->push_back(s);
+    prev = s;
+    member = "next";
+  }
+  return prev;
+}
+
 INSTANTIATE_TEST_SUITE_P(FreeingMode, GCTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Threaded" : "MainThread"; });
 
@@ -182,6 +199,28 @@ TEST_P(GCTest, ZeroBudgetStillMarksItsMinimumPerStepAndFinishes) {
   g_GCNextGeneration = 0;
   GC_Step(-1);
   EXPECT_TRUE(g_GCPassFinishedThisStep);
+}
+
+// A world's end starts the collector over: the least marking a step does, which grows with
+// what is made between two steps, is the next world's own, where after a world that made a
+// hundred thousand objects at once a step with no budget still marked whole passes.
+TEST_P(GCTest, TheNextWorldMarksByItsOwnAllocationOnly) {
+  Pass(0);
+  for (int i = 0; i < 100000; ++i) NewStruct();
+  Pass(0);
+  ObjectWorld_TearDown();
+  global = ObjectWorld_SetUp();
+  Chain(global, "nw_chain", 2000, nullptr);
+  Pass(0);
+  g_GCStepBudget = 0;
+  g_GCNextGeneration = 0;
+  GC_Step(-1);
+  EXPECT_TRUE(g_GCPassInProgress && g_GCMarking);
+  EXPECT_LT(g_GCObjectsTouchedInPass, 2000);
+  while (g_GCPassInProgress) GC_Step(-1);
+  GC_WaitForThread();
+  GC_ProcessDecrefList();
+  ExpectHeapOk();
 }
 
 TEST_P(GCTest, MutationsDuringAnIncrementalPassAreSeenByTheBarrier) {
@@ -449,23 +488,6 @@ TEST_P(GCTest, HeadlessModeCollectsNothing) {
 // not metered), after a pass with memory has sized what the test does not aim at (the object
 // table, its bitmap, the mark queue's blocks): what it aims at has to grow, and cannot.
 
-// A chain of n young structs hanging off the global object's member `name`; its last link.
-TdObjectBase* Chain(TdObjectBase* global, const char* name, int32_t n, std::vector<TdObjectBase*>* links) {
-  TdObjectBase* prev = global;
-  const char* member = name;
-  for (int32_t i = 0; i < n; ++i) {
-    TdObjectBase* s = ObjectWorld_NewStruct();
-    RValue v;
-    v.ConstructFromObject(s);
-    v.flags = 0;
-    prev->SetMemberValue(member, v, MEMBER_ATTR_ALL);
-    if (links) links->push_back(s);
-    prev = s;
-    member = "next";
-  }
-  return prev;
-}
-
 int g_disposeCalls = 0;
 CScriptRef* CountingDisposer() {
   auto* m = new CScriptRef();
@@ -541,14 +563,13 @@ TEST_P(GCTest, APassWithoutItsBitmapOrItsMarkQueueFreesNothing) {
     const char* what;
     bool markQueue;  // else the bitmap
   } cases[] = {{"the bitmap for a grown table", false}, {"a new block of the mark queue", true}};
-  static int32_t markRuns = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // The queue keeps its blocks (65,536 entries each) from pass to pass: each run marks a chain
-    // longer than any before it in the process. Its slots are made and freed first, so that the
+    // The queue keeps its blocks (65,536 entries each) from pass to pass within a world; this
+    // world's passes so far needed one. The chain's slots are made and freed first, so that the
     // table does not grow for it (and the pass cannot stop at the bitmap instead); a young pass
     // would keep the chain, whose first link generation 0 remembers.
-    const int32_t links = c.markQueue ? (1 << 16) * ++markRuns + 1000 : 1;
+    const int32_t links = c.markQueue ? (1 << 16) + 1000 : 1;
     if (c.markQueue) {
       Chain(global, "nq_chain", links, nullptr);
       Clear(global, "nq_chain");

@@ -1139,6 +1139,23 @@ void GC_Reset() {
   g_GCNextGeneration = 0;
   g_GCFrame = 0;
   for (auto& r : g_GCGenerations) r.Reset();
+  // The least marking a step does follows what is made between steps: a new world's is its own.
+  g_minEntries = 0.0f;
+  g_prevObjectCount = -1;
+  // The mark queue's blocks and the sweep's lists were sized by the world that ended, and go
+  // with it: the next one grows its own, as a fresh process does. Entries a pass that was given
+  // up left unread drop their objects' queued flag first. (The thread is idle: settled above.)
+  for (int32_t i = g_nextMarkEntry; i < g_markCount; ++i) MarkAt(i).obj->flags &= ~OBJECT_FLAG_MARK_QUEUED;
+  for (int32_t b = 0; b < g_markBlockCount; ++b) MM_FREE(g_markBlocks[b]);
+  MM_FREE(g_markBlocks);
+  g_markBlocks = nullptr;
+  g_markBlockCount = g_markCount = g_nextMarkEntry = 0;
+  MM_FREE(g_sweepDead);
+  g_sweepDead = nullptr;
+  g_sweepDeadCount = g_sweepDeadCapacity = 0;
+  MM_FREE(g_threadQueue);
+  g_threadQueue = nullptr;
+  g_threadQueueCount = g_threadQueueCapacity = g_handedOver = 0;
   // Objects still in the table stay in their generation's range: an object the collector cannot
   // see again would never be freed once it becomes unreachable.
   const ObjectTable& t = g_ObjectTable;
