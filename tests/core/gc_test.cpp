@@ -50,6 +50,23 @@ class GCTest : public ObjectWorld, public ::testing::WithParamInterface<bool> {
   }
 };
 
+// A chain of n young structs hanging off the global object's member `name`; its last link.
+TdObjectBase* Chain(TdObjectBase* global, const char* name, int32_t n, std::vector<TdObjectBase*>* links) {
+  TdObjectBase* prev = global;
+  const char* member = name;
+  for (int32_t i = 0; i < n; ++i) {
+    TdObjectBase* s = ObjectWorld_NewStruct();
+    RValue v;
+    v.ConstructFromObject(s);
+    v.flags = 0;
+    prev->SetMemberValue(member, v, MEMBER_ATTR_ALL);
+    if (links) links->push_back(s);
+    prev = s;
+    member = "next";
+  }
+  return prev;
+}
+
 INSTANTIATE_TEST_SUITE_P(FreeingMode, GCTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Threaded" : "MainThread"; });
 
@@ -65,6 +82,30 @@ TEST_P(GCTest, UnreachableStructIsFreedByALaterYoungPass) {
   ExpectHeapOk();
   // The freed struct is recycled.
   EXPECT_EQ(Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT), lost);
+}
+
+// The member slots of the dead are free again once their pass is settled, whichever thread
+// freed them: the collector's thread hands a string or array member to the main thread in a
+// slot that must count as free once released there, where it went uncounted and the pool's
+// free total fell by a slot for every such member.
+TEST_P(GCTest, MemberSlotsOfTheDeadCountAsFreeAgain) {
+  auto makeDead = [] {
+    for (int i = 0; i < 3; ++i) {
+      TdObjectBase* lost = NewStruct();
+      lost->SetMemberString("name", "temporary", 7);
+      RValue list;
+      RValue_InitArray(list, Array_Create());
+      lost->SetMemberValue("list", list, MEMBER_ATTR_ALL);
+    }
+  };
+  makeDead();  // the first ones cut the pool's slab and make what the world keeps
+  Pass(0);
+  const uint64_t before = RValueSlot_GetFreeBytes();
+  makeDead();
+  Pass(0);
+  EXPECT_EQ(g_GCGenerations[0].objects_collected, 6);  // the structs and their arrays
+  EXPECT_EQ(RValueSlot_GetFreeBytes(), before);
+  ExpectHeapOk();
 }
 
 // A game that ends lets its global object go (the next makes its own): the next pass over its
@@ -158,6 +199,28 @@ TEST_P(GCTest, ZeroBudgetStillMarksItsMinimumPerStepAndFinishes) {
   g_GCNextGeneration = 0;
   GC_Step(-1);
   EXPECT_TRUE(g_GCPassFinishedThisStep);
+}
+
+// A world's end starts the collector over: the least marking a step does, which grows with
+// what is made between two steps, is the next world's own, where after a world that made a
+// hundred thousand objects at once a step with no budget still marked whole passes.
+TEST_P(GCTest, TheNextWorldMarksByItsOwnAllocationOnly) {
+  Pass(0);
+  for (int i = 0; i < 100000; ++i) NewStruct();
+  Pass(0);
+  ObjectWorld_TearDown();
+  global = ObjectWorld_SetUp();
+  Chain(global, "nw_chain", 2000, nullptr);
+  Pass(0);
+  g_GCStepBudget = 0;
+  g_GCNextGeneration = 0;
+  GC_Step(-1);
+  EXPECT_TRUE(g_GCPassInProgress && g_GCMarking);
+  EXPECT_LT(g_GCObjectsTouchedInPass, 2000);
+  while (g_GCPassInProgress) GC_Step(-1);
+  GC_WaitForThread();
+  GC_ProcessDecrefList();
+  ExpectHeapOk();
 }
 
 TEST_P(GCTest, MutationsDuringAnIncrementalPassAreSeenByTheBarrier) {
@@ -425,23 +488,6 @@ TEST_P(GCTest, HeadlessModeCollectsNothing) {
 // not metered), after a pass with memory has sized what the test does not aim at (the object
 // table, its bitmap, the mark queue's blocks): what it aims at has to grow, and cannot.
 
-// A chain of n young structs hanging off the global object's member `name`; its last link.
-TdObjectBase* Chain(TdObjectBase* global, const char* name, int32_t n, std::vector<TdObjectBase*>* links) {
-  TdObjectBase* prev = global;
-  const char* member = name;
-  for (int32_t i = 0; i < n; ++i) {
-    TdObjectBase* s = ObjectWorld_NewStruct();
-    RValue v;
-    v.ConstructFromObject(s);
-    v.flags = 0;
-    prev->SetMemberValue(member, v, MEMBER_ATTR_ALL);
-    if (links) links->push_back(s);
-    prev = s;
-    member = "next";
-  }
-  return prev;
-}
-
 int g_disposeCalls = 0;
 CScriptRef* CountingDisposer() {
   auto* m = new CScriptRef();
@@ -517,24 +563,33 @@ TEST_P(GCTest, APassWithoutItsBitmapOrItsMarkQueueFreesNothing) {
     const char* what;
     bool markQueue;  // else the bitmap
   } cases[] = {{"the bitmap for a grown table", false}, {"a new block of the mark queue", true}};
-  static int32_t markRuns = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // The queue keeps its blocks (65,536 entries each) from pass to pass: each run marks a chain
-    // longer than any before it in the process. Its slots are made and freed first, so that the
-    // table does not grow for it.
-    const int32_t links = c.markQueue ? (1 << 16) * ++markRuns + 1000 : 1;
+    // The queue keeps its blocks (65,536 entries each) from pass to pass within a world; this
+    // world's passes so far needed one. The chain's slots are made and freed first, so that the
+    // table does not grow for it (and the pass cannot stop at the bitmap instead); a young pass
+    // would keep the chain, whose first link generation 0 remembers.
+    const int32_t links = c.markQueue ? (1 << 16) + 1000 : 1;
     if (c.markQueue) {
       Chain(global, "nq_chain", links, nullptr);
       Clear(global, "nq_chain");
+      Pass(kGCGenerations - 1);
     }
+    const int32_t tableBefore = g_ObjectTable.capacity;
+    // A young struct older than the pass before the refused one, which that pass marked: the
+    // refused one marks it again before it is given up.
+    TdObjectBase* older = NewStruct();
+    Store(global, "nq_older", older);
     Pass(0);
-    std::vector<TdObjectBase*> reachable;
+    std::vector<TdObjectBase*> reachable{older};
     Chain(global, "nq_chain", links, &reachable);
     std::vector<TdObjectBase*> dead;
     for (const int32_t capacity = g_ObjectTable.capacity; !c.markQueue && g_ObjectTable.capacity == capacity;)
       dead.push_back(NewStruct());
-    if (c.markQueue) dead.push_back(NewStruct());
+    if (c.markQueue) {
+      dead.push_back(NewStruct());
+      ASSERT_EQ(g_ObjectTable.capacity, tableBefore) << "the table grew: the pass would stop at its bitmap";
+    }
     {
       MeterRefusal refusing;
       GC_Step(0);
@@ -547,10 +602,10 @@ TEST_P(GCTest, APassWithoutItsBitmapOrItsMarkQueueFreesNothing) {
     Pass(0);
     EXPECT_TRUE(g_GCPassFinishedThisStep);
     for (TdObjectBase* o : dead) ASSERT_FALSE(Alive(o));
-    EXPECT_TRUE(Alive(reachable.front()));
-    EXPECT_TRUE(Alive(reachable.back()));
+    for (TdObjectBase* o : reachable) ASSERT_TRUE(Alive(o));
     ExpectHeapOk();
     Clear(global, "nq_chain");
+    Clear(global, "nq_older");
   }
 }
 

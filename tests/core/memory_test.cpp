@@ -404,11 +404,16 @@ TEST_F(MemoryTest, FreeListOrderedByAddress) {
   EXPECT_EQ(pool.Alloc(false), static_cast<void*>(foreign));
 }
 
-// Through the size classes: many blocks freed in a shuffled order come back in address order
-// once allocation resumes.
+// Through the size classes: a release in shuffled order of most of a pool comes back in
+// address order once allocation resumes. (A pool that stays mostly in use, or whose free list
+// is mostly in order, is left as it is: ordering it would be a pause for little gain.) The
+// release outnumbers whatever the process's earlier work left in the pool.
 TEST_F(MemoryTest, ShuffledFreesComeBackInAddressOrder) {
+  CBucketBase* pool = Bucket_SizeClass(5);
+  ASSERT_EQ(pool->GetElementSize(), 256);
+  const int32_t held = pool->UsedCount() + pool->FreeCount();
   std::vector<void*> blocks;
-  for (int i = 0; i < 60000; ++i) blocks.push_back(MemoryManager_Alloc(200, "t", 1, false));
+  for (int32_t i = 0; i < 60000 + held; ++i) blocks.push_back(MemoryManager_Alloc(200, "t", 1, false));
   srand(11);
   for (size_t i = blocks.size() - 1; i > 0; --i) std::swap(blocks[i], blocks[size_t(rand()) % (i + 1)]);
   for (void* b : blocks) MemoryManager_Free(b);

@@ -282,13 +282,16 @@ TEST_F(NestingTest, ALongChainOfNestedListsIsDestroyedWithoutDeepRecursion) {
 bool g_freeAllHookRan = false;
 
 TEST_F(NestingTest, TablesReuseTheLowestSlotAndFreeAllEmptiesThem) {
+  // The table keeps the count of slots an earlier test of the process used (FreeAll empties
+  // slots and keeps it): this one's slots extend it only past that.
+  const int32_t countBefore = DS_GetTable(DS_KIND_STACK)->count;
   int32_t i0 = DS_AddToTable(DS_KIND_STACK, new CDS_Stack);
   int32_t i1 = DS_AddToTable(DS_KIND_STACK, new CDS_Stack);
   int32_t i2 = DS_AddToTable(DS_KIND_STACK, new CDS_Stack);
   EXPECT_TRUE(DS_Destroy(DS_KIND_STACK, i1));
   EXPECT_FALSE(DS_Destroy(DS_KIND_STACK, i1));
   EXPECT_EQ(DS_AddToTable(DS_KIND_STACK, new CDS_Stack), i1);
-  EXPECT_EQ(DS_GetTable(DS_KIND_STACK)->count, std::max(i2 + 1, 3));
+  EXPECT_EQ(DS_GetTable(DS_KIND_STACK)->count, std::max(countBefore, i2 + 1));
   EXPECT_EQ(DS_GetTable(0), nullptr);
   EXPECT_EQ(DS_Find(DS_KIND_STACK, -1), nullptr);
   EXPECT_EQ(DS_Find(DS_KIND_STACK, 1 << 20), nullptr);

@@ -30,6 +30,7 @@ struct FakeScript {
   uint32_t flags;
   TScriptRoutine routine;
   TdObjectBase* statics;
+  uint32_t staticsWorld;  // GC_WorldEpoch() of the world the statics belong to
 };
 std::vector<FakeScript> g_scripts;
 std::vector<std::string> g_args;  // texts of the last call's arguments
@@ -37,6 +38,12 @@ std::vector<std::string> g_args;  // texts of the last call's arguments
 bool ScriptByIndex(int32_t i, ScriptRecordView* out) {
   if (i < 0 || size_t(i) >= g_scripts.size()) return false;
   FakeScript& s = g_scripts[size_t(i)];
+  // As a real script record does, the statics of a world that ended are forgotten: they went
+  // with that world.
+  if (s.staticsWorld != GC_WorldEpoch()) {
+    s.statics = nullptr;
+    s.staticsWorld = GC_WorldEpoch();
+  }
   *out = ScriptRecordView{s.name, s.flags, s.routine, nullptr, &s.statics};
   return true;
 }
@@ -69,7 +76,7 @@ class TypeTest : public LangTest {
   }
 
   static int32_t AddScript(const char* name, TScriptRoutine routine, uint32_t flags = 0) {
-    g_scripts.push_back({name, flags, routine, nullptr});
+    g_scripts.push_back({name, flags, routine, nullptr, GC_WorldEpoch()});
     return 100000 + int32_t(g_scripts.size()) - 1;
   }
   static int32_t BuiltinIndex(const char* name) {

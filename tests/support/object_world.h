@@ -40,6 +40,7 @@ inline void ObjectWorld_TearDown() {
   GC_Shutdown();
   GC_Collect();
   GC_Reset();
+  ObjectRecycler_FreeAll();  // as a game's end does: the dead it kept for reuse go too
   // The audio structs' prototypes and main bus lived in that world, as did the filter hosts'.
   AudioStructs_Reset();
   Effects_ForgetPrototypes();

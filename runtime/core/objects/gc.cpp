@@ -428,8 +428,6 @@ void GC_ProcessDecrefList() {
     g_FreeLists[k] = g_pendingHeads[k];
     g_pendingHeads[k] = g_pendingTails[k] = nullptr;
   }
-  RValue* chainHead = g_deferral.slotChainHead;
-  RValue* chainTail = g_deferral.slotChainTail;
   for (int32_t i = g_deferral.valueCount - 1; i >= 0; --i) {
     RValue* v = g_deferral.values[i];
     switch (v->Kind()) {
@@ -446,14 +444,11 @@ void GC_ProcessDecrefList() {
     v->v64 = 0;
     v->flags = 0;
     v->kind = VALUE_UNSET;
-    if (g_deferral.valueFlags[i] == 1) {
-      v->ptr = nullptr;
-      if (chainTail) chainTail->ptr = v;
-      else chainHead = v;
-      chainTail = v;
-    }
+    // A member's pool slot, or one the thread took from the slabs for a value it moved out of
+    // an object: never released, so it is counted free here.
+    if (g_deferral.valueFlags[i] == 1) RValueSlot_Release(v, nullptr);
   }
-  RValueSlot_RecycleChain(chainHead, chainTail);
+  RValueSlot_RecycleChain(g_deferral.slotChainHead, g_deferral.slotChainTail);
   g_deferral.valueCount = 0;
   g_deferral.slotChainHead = g_deferral.slotChainTail = nullptr;
   if (!g_threadQueueFilling) g_threadQueueCount = 0;
@@ -1144,6 +1139,23 @@ void GC_Reset() {
   g_GCNextGeneration = 0;
   g_GCFrame = 0;
   for (auto& r : g_GCGenerations) r.Reset();
+  // The least marking a step does follows what is made between steps: a new world's is its own.
+  g_minEntries = 0.0f;
+  g_prevObjectCount = -1;
+  // The mark queue's blocks and the sweep's lists were sized by the world that ended, and go
+  // with it: the next one grows its own, as a fresh process does. Entries a pass that was given
+  // up left unread drop their objects' queued flag first. (The thread is idle: settled above.)
+  for (int32_t i = g_nextMarkEntry; i < g_markCount; ++i) MarkAt(i).obj->flags &= ~OBJECT_FLAG_MARK_QUEUED;
+  for (int32_t b = 0; b < g_markBlockCount; ++b) MM_FREE(g_markBlocks[b]);
+  MM_FREE(g_markBlocks);
+  g_markBlocks = nullptr;
+  g_markBlockCount = g_markCount = g_nextMarkEntry = 0;
+  MM_FREE(g_sweepDead);
+  g_sweepDead = nullptr;
+  g_sweepDeadCount = g_sweepDeadCapacity = 0;
+  MM_FREE(g_threadQueue);
+  g_threadQueue = nullptr;
+  g_threadQueueCount = g_threadQueueCapacity = g_handedOver = 0;
   // Objects still in the table stay in their generation's range: an object the collector cannot
   // see again would never be freed once it becomes unreachable.
   const ObjectTable& t = g_ObjectTable;
@@ -1278,7 +1290,9 @@ bool GC_CheckHeapInvariants(char* why, int whyLen) {
         return fail("remembered set %ld holds a freed object (entry %ld)", k, i);
   }
   // Reachability from the engine roots: every reachable object of a collected generation that
-  // existed when the last pass began was marked by it.
+  // existed when the last pass began was marked by it. A pass given up since (for want of
+  // memory, or for "dispose" calls) may have marked some of them again with its own epoch: the
+  // last pass's mark is gone from those, and only the others are checked.
   if (g_lastFinishedEpoch == 0) return true;
   std::vector<TdObjectBase*> stack;
   std::vector<uint8_t> seen(size_t(t.capacity), 0);
@@ -1300,7 +1314,7 @@ bool GC_CheckHeapInvariants(char* why, int whyLen) {
     TdObjectBase* o = stack.back();
     stack.pop_back();
     if (o->generation <= g_GCGenerationCollected && o->creationEpoch < g_lastFinishedEpoch &&
-        o->markEpoch != g_lastFinishedEpoch)
+        o->markEpoch < g_lastFinishedEpoch)
       return fail("reachable slot %ld (generation %ld) was not marked by the last pass", o->slot,
                   o->generation);
     ForEachChild(o, visit);

@@ -231,8 +231,9 @@ void GC_Collect();
 // collector being asked for no pass while such a game runs): what the ended game made goes, so
 // games run one after another in one process (-exit, tests) do not keep every earlier one's.
 void GC_CollectAtGameEnd();
-// Starts the collector over (no pass in progress, statistics and remembered sets cleared); the
-// objects left in the table stay within reach of the next collections.
+// Starts the collector over (no pass in progress, statistics and remembered sets cleared, the
+// mark queue's blocks and the sweep's lists freed); the objects left in the table stay within
+// reach of the next collections.
 void GC_Reset();
 // Ends the object world: the global object and the global container are forgotten, so the next
 // collection frees everything they kept (the shared prototypes GC_KeepAlive keeps among them).
