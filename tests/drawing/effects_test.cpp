@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "drawing_fixture.h"
 #include "runtime/core/console.h"
 #include "runtime/core/variable_ids.h"
@@ -433,6 +435,43 @@ TEST_F(Effects, ALayerDestroyedPartWayEndsTheEffectItBegan) {
   EXPECT_EQ(Call("layer_exists", {"Back"}).Real(), 0);
   EXPECT_EQ(g_layerBegins, 2);
   EXPECT_EQ(g_layerEnds, 2);
+}
+
+// A hook of an effect (a script effect's step, room start or room end) that destroys the layer it
+// is on leaves every other effect layer's hook to run: the room's list of them moves its last
+// layer into the hole the destroyed one left.
+int32_t g_hookDestroys = -1;
+void CountAndDestroy(RValue&, CInstance*, CInstance*, int, RValue*) {
+  ++g_stepCalls;
+  if (g_hookDestroys == -1) return;
+  Call("layer_destroy", {double(g_hookDestroys)});
+  g_hookDestroys = -1;
+}
+
+TEST_F(Effects, AnEffectHookThatDestroysItsLayerLeavesTheOthersTheirs) {
+  if (int id = -1; !BuiltinFunction_Find("layer_destroy", &id)) Layer_RegisterBuiltins();
+  const struct {
+    const char* hook;
+    std::function<void()> run;
+  } cases[] = {
+      {"step", [this] { EffectsManager::Step(room); }},
+      {"room_end", [this] { FilterHost_CallRoomHooks("room_end", room, false); }},
+  };
+  for (const auto& c : cases) {
+    std::vector<int32_t> ids;
+    for (int32_t depth : {10, 20, 30}) {
+      ids.push_back(Layer_Create(room, depth, nullptr)->id);
+      Val fx = Call("fx_create", {"_filter_tint"});
+      Call("layer_set_fx", {double(ids.back()), fx});
+      SetHook(EffectInstance_From(fx.v), c.hook, CountAndDestroy);
+    }
+    g_stepCalls = 0;
+    g_hookDestroys = ids[0];
+    c.run();
+    EXPECT_EQ(g_stepCalls, 3) << c.hook;
+    EXPECT_EQ(room->effectLayerCount, 2) << c.hook;
+    for (int32_t id : ids) room->DeleteLayer(id);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/room_layers.h"
+#include "runtime/world/rooms/running_room.h"
 
 // Calls visit(layer, element) for every element of the room's layers, layer by layer from the
 // head, where a visit may run the game's code (a sequence's create or clean-up method: the visit
@@ -41,8 +42,8 @@ void Layer_WalkRunningCode(RoomLayers& rl, Visit visit) {
 // mark is the very one the walk met, still in the room (a record made again for another carries
 // 0), and one without it is one the walk has not met. Ids tell what was made while the walk was
 // under way: they only grow (metered code's come down from the top of their range, above the
-// game's). Marking walks do not nest (the draw passes run one after another, never from the
-// game's code).
+// game's). Marking walks do not nest (the draw passes and the effect layers' step and room hooks
+// run one after another, never from the game's code).
 struct LayerWalkStart {
   uint64_t mark;
   int64_t lastLayerId;     // layers with greater ids were made during the walk
@@ -129,5 +130,24 @@ void Layer_WalkDeepestFirst(RoomLayers& rl, Pass& pass) {
       met = nullptr;
       l = rl.tail;
     }
+  }
+}
+
+// ---- the room's effect layers ----
+// Calls visit(layer) for each layer of the room's effect-layer list (room.h), in its order, where
+// a visit may run the game's code (a script effect's hooks), which may add, remove and destroy
+// effect layers: each layer on the list when the walk gets to it is visited once. A removal moves
+// the last id into its hole, so a list that changed under a visit is gone over again from its
+// start, past the layers visited (marked).
+template <class Visit>
+void Room_WalkEffectLayers(CRoom* room, Visit visit) {
+  const uint64_t mark = Layer_StartMarkingWalk().mark;
+  for (int32_t i = 0; i < room->effectLayerCount; ++i) {
+    const int32_t id = room->effectLayers[i], count = room->effectLayerCount;
+    CLayer* l = Layer_FindById(room, id);
+    if (!l || l->walkMark == mark) continue;
+    l->walkMark = mark;
+    visit(l);
+    if (room->effectLayerCount != count || room->effectLayers[i] != id) i = -1;
   }
 }
