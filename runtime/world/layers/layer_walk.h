@@ -42,8 +42,8 @@ void Layer_WalkRunningCode(RoomLayers& rl, Visit visit) {
 // mark is the very one the walk met, still in the room (a record made again for another carries
 // 0), and one without it is one the walk has not met. Ids tell what was made while the walk was
 // under way: they only grow (metered code's come down from the top of their range, above the
-// game's). Marking walks do not nest (the draw passes and the effect layers' step and room hooks
-// run one after another, never from the game's code).
+// game's). Marking walks do not nest: the draw passes, the effect layers' step and room hooks and
+// the sequence elements' updates and methods run one after another, never from the game's code.
 struct LayerWalkStart {
   uint64_t mark;
   int64_t lastLayerId;     // layers with greater ids were made during the walk
@@ -133,21 +133,29 @@ void Layer_WalkDeepestFirst(RoomLayers& rl, Pass& pass) {
   }
 }
 
-// ---- the room's effect layers ----
-// Calls visit(layer) for each layer of the room's effect-layer list (room.h), in its order, where
-// a visit may run the game's code (a script effect's hooks), which may add, remove and destroy
-// effect layers: each layer on the list when the walk gets to it is visited once. A removal moves
-// the last id into its hole, so a list that changed under a visit is gone over again from its
-// start, past the layers visited (marked).
+// ---- lists of ids ----
+// Calls visit(record) for each layer or element a list of ids names (find(id): the record, or
+// null), in the list's order, where a visit may run the game's code, which may add and remove
+// ids: each record the list names when the walk gets to it is visited once. Such a list removes
+// an id by moving its last id into the hole, so a list that changed under a visit is gone over
+// again from its start, past the records visited (marked). count() and idAt(i) read the list as
+// it is (it may have moved to a larger block).
+template <class Count, class IdAt, class Find, class Visit>
+void Layer_WalkIdList(Count count, IdAt idAt, Find find, Visit visit) {
+  const uint64_t mark = Layer_StartMarkingWalk().mark;
+  for (int32_t i = 0; i < count(); ++i) {
+    const int32_t id = idAt(i), n = count();
+    auto* record = find(id);
+    if (!record || record->walkMark == mark) continue;
+    record->walkMark = mark;
+    visit(record);
+    if (count() != n || idAt(i) != id) i = -1;
+  }
+}
+
+// The room's effect layers (room.h), in the list's order.
 template <class Visit>
 void Room_WalkEffectLayers(CRoom* room, Visit visit) {
-  const uint64_t mark = Layer_StartMarkingWalk().mark;
-  for (int32_t i = 0; i < room->effectLayerCount; ++i) {
-    const int32_t id = room->effectLayers[i], count = room->effectLayerCount;
-    CLayer* l = Layer_FindById(room, id);
-    if (!l || l->walkMark == mark) continue;
-    l->walkMark = mark;
-    visit(l);
-    if (room->effectLayerCount != count || room->effectLayers[i] != id) i = -1;
-  }
+  Layer_WalkIdList([room] { return room->effectLayerCount; }, [room](int32_t i) { return room->effectLayers[i]; },
+                   [room](int32_t id) { return Layer_FindById(room, id); }, visit);
 }

@@ -26,6 +26,22 @@ void DestroyTheDoomedLayer(RValue& result, CInstance*, CInstance*, int, RValue*)
   Code_CallBuiltin(nullptr, nullptr, &result, 1, id, argv);
 }
 
+// A sequence method that counts its calls and, at call g_destroyAtCall, destroys an element, as a
+// game's would: layer_sequence_destroy(g_doomedElement).
+int32_t g_doomedElement = -1;
+int g_destroyAtCall = 0;
+void CountAndDestroyTheDoomedElement(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  ++g_methodCalls;
+  int id = -1;
+  if (g_methodCalls != g_destroyAtCall || !BuiltinFunction_Find("layer_sequence_destroy", &id)) return;
+  RValue element;
+  element.v64 = 0;
+  element.flags = 0;
+  element.ConstructFromDouble(g_doomedElement);
+  RValue* argv[] = {&element};
+  Code_CallBuiltin(nullptr, nullptr, &result, 1, id, argv);
+}
+
 class LayerSequenceBuiltinsTest : public RoomsTest {
  protected:
   void SetUp() override {
@@ -216,6 +232,27 @@ TEST_F(LayerSequenceBuiltinsTest, AMethodThatDestroysTheElementsLayerLeavesTheRo
     Real("layer_sequence_destroy", {a});
     Real("layer_sequence_destroy", {b});
   }
+}
+
+// A sequence's step method that destroys its element, or one before it, leaves every other
+// sequence element's method to run that step: the room's list of them moves its last element
+// into the hole a removed one leaves.
+TEST_F(LayerSequenceBuiltinsTest, AStepMethodThatDestroysAnElementLeavesTheOthersTheirs) {
+  SetMethod("event_step", CountAndDestroyTheDoomedElement);
+  const double steps = Num("layer_create", {200, "Steps"});
+  for (int call : {1, 2}) {  // the first element's own method, the second element's
+    SCOPED_TRACE(call);
+    std::vector<double> ids;
+    for (int i = 0; i < 3; ++i) ids.push_back(Real("layer_sequence_create", {steps, 0, 0, double(sequence->index)}));
+    g_methodCalls = 0;
+    g_destroyAtCall = call;
+    g_doomedElement = int32_t(ids[0]);
+    SequenceRoom_PerformEvent(room, 3, 0);
+    EXPECT_EQ(g_methodCalls, 3);
+    EXPECT_EQ(room->layers.sequenceCount, 2);
+    for (double id : ids) Real("layer_sequence_destroy", {id});
+  }
+  SetMethod("event_step", nullptr);
 }
 
 }  // namespace
