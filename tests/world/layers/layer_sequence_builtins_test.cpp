@@ -5,7 +5,11 @@
 
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/sequences/playback/evaluation.h"
+#include "runtime/sequences/playback/instance_changes.h"
+#include "runtime/sequences/playback/sequence_hooks.h"
 #include "runtime/sequences/sequence.h"
+#include "runtime/sequences/track_keys.h"
+#include "runtime/sequences/tracks.h"
 #include "runtime/world/layers/sequence_elements.h"
 #include "tests/world/rooms_fixture.h"
 
@@ -253,6 +257,51 @@ TEST_F(LayerSequenceBuiltinsTest, AStepMethodThatDestroysAnElementLeavesTheOther
     for (double id : ids) Real("layer_sequence_destroy", {id});
   }
   SetMethod("event_step", nullptr);
+}
+
+// An update that runs the game's code (the Create event of an instance an instance track makes)
+// which destroys an element the walk met before leaves every other element's update to run.
+TEST_F(LayerSequenceBuiltinsTest, AnUpdateThatDestroysAnElementLeavesTheOthersTheirs) {
+  CSequence* tracked = CSequenceManager::CreateSequence();
+  tracked->length = 60;
+  CSequenceBaseTrack* t = Track_Create(TRACK_INSTANCE);
+  tracked->PushTrack(t);
+  auto* key = new CInstanceTrackKey();
+  key->objectIndex = 0;
+  key->channel = 0;
+  auto* map = new KeyChannelMap(1);
+  map->Insert(0, key);
+  ASSERT_TRUE(t->keyframeStore->AddKeyframe(0, 60, false, false, map));
+  const double updates = Num("layer_create", {200, "Updates"});
+  std::vector<double> ids;
+  for (int i = 0; i < 3; ++i) ids.push_back(Real("layer_sequence_create", {updates, 0, 0, double(tracked->index)}));
+  // Each element's first update makes its track's instance; the second one made destroys the
+  // first element, as that instance's Create event would.
+  static std::vector<double>* s_ids;
+  static int s_made;
+  s_ids = &ids;
+  s_made = 0;
+  const SequenceHooks saved = Sequence_Hooks();
+  Sequence_Hooks().applyInstanceChanges = [](SequenceInstanceChange* changes, int32_t count) {
+    for (int32_t k = 0; k < count; ++k) {
+      if (changes[k].kind != SEQ_CHANGE_CREATE) continue;
+      changes[k].id = -1;
+      if (++s_made == 2) {
+        int id = -1;
+        ASSERT_TRUE(BuiltinFunction_Find("layer_sequence_destroy", &id));
+        RValue element, result;
+        element.v64 = result.v64 = 0;
+        element.flags = result.flags = 0;
+        element.ConstructFromDouble((*s_ids)[0]);
+        RValue* argv[] = {&element};
+        Code_CallBuiltin(nullptr, nullptr, &result, 1, id, argv);
+      }
+    }
+  };
+  SequenceRoom_Update(room);
+  Sequence_Hooks() = saved;
+  EXPECT_EQ(s_made, 3);
+  for (double id : ids) Real("layer_sequence_destroy", {id});
 }
 
 }  // namespace
