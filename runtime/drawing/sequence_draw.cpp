@@ -27,6 +27,13 @@ struct DrawContext {
   CLayer* layer;
   CSequenceElement* element;
   CSequenceInstance* instance;
+  int32_t elementId;
+  // Set once the draw event of an instance the sequence draws has destroyed the element (or its
+  // layer, or the room's layers): its instance went with it, and nothing more of it is drawn.
+  bool gone = false;
+  void NoteWhetherGone() {
+    gone = element->pooled || element->id != elementId || SequenceElement_Instance(element) != instance;
+  }
 };
 
 bool IsParameterTrack(int32_t type) { return type >= TRACK_REAL && type <= TRACK_STRING; }
@@ -156,14 +163,16 @@ void DrawInstances(DrawContext& c, CSequenceBaseTrack* t, float head, CSequence*
   const Matrix44 saved = World();
   SetWorld(Matrix44::Identity());
   kf->channels->ForEach([&](KeyChannelMap::Entry& e) {
-    if (!e.value) return;
+    if (!e.value || c.gone) return;
     SequenceEval_PushTrack(e.value);
     SequencePath path = SequenceEval_CurrentPath();
     TrackInstanceMap::Entry* entry = c.instance->trackInstances.Find(&path);
     CInstance* in = entry && entry->value.instanceId >= 0 ? CInstance_FindById(entry->value.instanceId) : nullptr;
     if (in && in->object && (in->instanceFlags & INSTANCE_FLAG_DRAWN_BY_SEQUENCE) &&
-        (in->instanceFlags & 0x100013u) == INSTANCE_FLAG_VISIBLE)
+        (in->instanceFlags & 0x100013u) == INSTANCE_FLAG_VISIBLE) {
       LayerDraw_Instance(in);
+      c.NoteWhetherGone();
+    }
     SequenceEval_PopTrack();
   });
   SetWorld(saved);
@@ -451,7 +460,7 @@ void DrawClipMask(DrawContext& c, TrackEvalNode* n, CSequenceBaseTrack* t, float
 void DrawTracks(DrawContext& c, TrackEvalNode* node, float head, float lastHead, float direction,
                 CSequenceBaseTrack* tracks, CSequence* s) {
   if (!s) return;
-  for (CSequenceBaseTrack* t = tracks; t; t = t->next) {
+  for (CSequenceBaseTrack* t = tracks; t && !c.gone; t = t->next) {
     if (IsParameterTrack(t->type) || !t->IsTrackEnabled()) continue;
     if (!t->IsTrackVisible()) {
       if (node) node = node->next;
@@ -485,11 +494,14 @@ void DrawTracks(DrawContext& c, TrackEvalNode* node, float head, float lastHead,
 int32_t SequenceDraw_ClipMaskDepth() { return g_clipMaskDepth; }
 
 void Graphics_DrawSequenceElement(CLayer* layer, CSequenceElement* e) {
+  // The update's moments may destroy the element (its record may then be another's).
+  const int32_t id = e->id;
   SequenceElement_UpdateForDrawing(e);
+  if (e->pooled || e->id != id) return;
   CSequenceInstance* inst = SequenceElement_Instance(e);
   CSequence* s = inst ? CSequenceManager::GetSequence(inst->sequenceIndex) : nullptr;
   if (!s) return;
-  DrawContext c{layer, e, inst};
+  DrawContext c{layer, e, inst, id};
   const Matrix44 saved = World();
   // The element's placement: scale, then rotation, then its position.
   Matrix44 scale = Matrix44::Identity(), rot, sr, place;

@@ -1,6 +1,7 @@
 // Frame drawing on writer-built rooms over the recording device: the order of the draw events,
 // the unbalanced surface stack, the one clear of a frame, the GUI space and letterbox, the older
 // views' follow step, tilemap quads, and the layer walks while the game's code changes the layers.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -20,7 +21,11 @@
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/window/window_services.h"
 #include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/sequence_elements.h"
 #include "runtime/world/tilemaps/tilemap.h"
+#include "runtime/sequences/sequence.h"
+#include "runtime/sequences/track_keys.h"
+#include "runtime/sequences/tracks.h"
 #include "runtime/sprites/background.h"
 #include "runtime/variables/builtin_variables.h"
 #include "tests/world/room_game_fixture.h"
@@ -639,8 +644,11 @@ class LayerWalkTest : public FrameDrawTest {
       if (d->bytes.size() % (6 * sizeof(Vertex24))) continue;
       const auto* v = reinterpret_cast<const Vertex24*>(d->bytes.data());
       for (size_t q = 0; q < d->bytes.size() / sizeof(Vertex24); q += 6) {
-        auto it = labels.find(std::fmin(v[q].x, v[q + 1].x));
-        if (it != labels.end()) drawn.push_back(it->second);
+        float left = v[q].x, right = v[q].x;
+        for (size_t k = q; k < q + 6; ++k) left = std::fmin(left, v[k].x), right = std::fmax(right, v[k].x);
+        auto it = labels.find(left);
+        // (the application surface's quad, as wide as the window, is none of them)
+        if (it != labels.end() && right - left <= 16) drawn.push_back(it->second);
       }
     }
     return drawn;
@@ -734,6 +742,51 @@ TEST_F(LayerWalkTest, ADrawEventGoesOnAfterAPerformerDestroysItsLayer) {
     for (const std::string& t : Trace())
       if (t.find(':') != std::string::npos && t.rfind("begin:", 0) != 0 && t.rfind("end:", 0) != 0) events.push_back(t);
     EXPECT_EQ(events, (std::vector<std::string>{"100001:" + ev, "100003:" + ev})) << ev;
+  }
+}
+
+// A sequence element whose instance's draw event destroys the element draws nothing more of it:
+// its instance track is drawn first, its graphic track after it.
+TEST_F(LayerWalkTest, ASequenceThatGoesWhileItDrawsDrawsNothingMore) {
+  using testcall::Call;
+  LoadWalkRoom({DRAW_EV_DRAW});
+  CSequence* s = CSequenceManager::CreateSequence();
+  s->length = 60;
+  const auto keyed = [s](int32_t type, CTrackKeyBase* key) {
+    CSequenceBaseTrack* t = Track_Create(type);
+    s->PushTrack(t);
+    key->channel = 0;
+    auto* map = new KeyChannelMap(1);
+    map->Insert(0, key);
+    ASSERT_TRUE(t->keyframeStore->AddKeyframe(0, 60, false, false, map));
+  };
+  auto* graphic = new CGraphicTrackKey();
+  graphic->spriteIndex = 0;
+  keyed(TRACK_GRAPHIC, graphic);
+  auto* actor = new CInstanceTrackKey();
+  actor->objectIndex = 0;
+  keyed(TRACK_INSTANCE, actor);
+  const double element = Call("layer_sequence_create", {Layer("top"), 0.0, 0.0, double(s->index)}).Real();
+  SequenceRoom_Update(g_RunRoom);  // the track's instance is made
+  CInstance* played = nullptr;
+  for (CInstance* in = g_RunRoom->activeHead; in; in = in->nextActive)
+    if (in->instanceFlags & INSTANCE_FLAG_DRAWN_BY_SEQUENCE) played = in;
+  ASSERT_NE(played, nullptr);
+  played->x = 450;
+  labels[450] = "played";
+  labels[0] = "graphic";
+  for (bool destroys : {false, true}) {
+    if (destroys)
+      WalkActions()[std::to_string(played->id) + ":8/0"] = [element](CInstance*) {
+        Call("layer_sequence_destroy", {element});
+      };
+    std::vector<std::string> drawn = DrawnFrame();
+    drawn.erase(std::remove_if(drawn.begin(), drawn.end(),
+                               [](const std::string& d) { return d != "played" && d != "graphic"; }),
+                drawn.end());
+    const std::vector<std::string> expected = destroys ? std::vector<std::string>{"played"}
+                                                        : std::vector<std::string>{"played", "graphic"};
+    EXPECT_EQ(drawn, expected) << destroys;
   }
 }
 
