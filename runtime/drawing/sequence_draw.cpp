@@ -29,7 +29,8 @@ struct DrawContext {
   CSequenceInstance* instance;
   int32_t elementId;
   // Set once the draw event of an instance the sequence draws has destroyed the element (or its
-  // layer, or the room's layers): its instance went with it, and nothing more of it is drawn.
+  // layer, or the room's layers): its instance, and the nodes the drawing walks, went with it, and
+  // nothing more of it is drawn or read.
   bool gone = false;
   void NoteWhetherGone() {
     gone = element->pooled || element->id != elementId || SequenceElement_Instance(element) != instance;
@@ -436,7 +437,7 @@ void DrawClipMask(DrawContext& c, TrackEvalNode* n, CSequenceBaseTrack* t, float
     RenderStateManager::SetRenderState(RS_STENCILPASS, pass);
     ++g_clipMaskDepth;
     SequenceEval_PushTrack(mask);
-    DrawTracks(c, maskNode->firstChild, head, lastHead, direction, mask->tracks, s);
+    if (!c.gone) DrawTracks(c, maskNode->firstChild, head, lastHead, direction, mask->tracks, s);
     SequenceEval_PopTrack();
     --g_clipMaskDepth;
   };
@@ -449,7 +450,7 @@ void DrawClipMask(DrawContext& c, TrackEvalNode* n, CSequenceBaseTrack* t, float
   RenderStateManager::SetRenderState(RS_STENCILREF, g_clipMaskDepth + 1);
   RenderStateManager::SetRenderState(RS_STENCILPASS, 1);
   SequenceEval_PushTrack(subject);
-  DrawTracks(c, subjectNode->firstChild, head, lastHead, direction, subject->tracks, s);
+  if (!c.gone) DrawTracks(c, subjectNode->firstChild, head, lastHead, direction, subject->tracks, s);
   SequenceEval_PopTrack();
   maskPass(8);
   if (g_clipMaskDepth == 0) RenderStateManager::PopState(false);
@@ -481,10 +482,11 @@ void DrawTracks(DrawContext& c, TrackEvalNode* node, float head, float lastHead,
         case TRACK_TEXT: DrawText(c, node, t, head, s); break;
         default: break;
       }
-      if (t->tracks) DrawTracks(c, node->firstChild, head, lastHead, direction, t->tracks, s);
+      if (t->tracks && !c.gone) DrawTracks(c, node->firstChild, head, lastHead, direction, t->tracks, s);
       SetWorld(saved);
     }
     SequenceEval_PopTrack();
+    if (c.gone) return;  // (the nodes were the instance's)
     if (node) node = node->next;
   }
 }
