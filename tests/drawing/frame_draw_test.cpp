@@ -684,6 +684,16 @@ TEST_F(LayerWalkTest, TheDrawGoesOnFromWhereItWasWhateverTheGameDoesToTheLayers)
          Call("layer_sprite_create", {made, 250.0, 0.0, 0.0});
          t.labels[250] = "made";
        }, {"back", "front", "made", "c", "top"}, {"back", "front", "top"}},
+      // Made at the depth the walk had come to, it goes behind the layers already there: drawn
+      // from the next frame on, as when it is made before the destroy.
+      {"a begin script makes its layer again", "begin:mid", [](LayerWalkTest& t, CInstance*) {
+         Call("layer_destroy", {Layer("mid")});
+         const double again = Call("layer_create", {200.0, "again"}).Real();
+         Call("layer_sprite_create", {again, 260.0, 0.0, 0.0});
+         Call("layer_script_begin", {again, 0.0});
+         Call("layer_script_end", {again, 1.0});
+         t.labels[260] = "again";
+       }, {"back", "front", "c", "top"}, {"back", "front", "top"}},
       {"a begin script destroys the layer drawn before it and its own", "begin:front", [](LayerWalkTest&, CInstance*) {
          Call("layer_destroy", {Layer("back")});
          Call("layer_destroy", {Layer("front")});

@@ -41,13 +41,18 @@ void Layer_WalkRunningCode(RoomLayers& rl, Visit visit) {
 // returned to its pool is made anew and loses it. So a layer or element that carries the walk's
 // mark is the very one the walk met, still in the room (a record made again for another carries
 // 0), and one without it is one the walk has not met. Ids tell what was made while the walk was
-// under way: they only grow (metered code's come down from the top of their range, above the
-// game's). Marking walks do not nest: the draw passes, the effect layers' step and room hooks and
-// the sequence elements' updates and methods run one after another, never from the game's code.
+// under way: the game's go up from the last one given, metered code's (a debugger's watch) down
+// from the next of their own range, above the game's. Marking walks do not nest: the draw
+// passes, the effect layers' step and room hooks and the sequence elements' updates and methods
+// run one after another, never from the game's code.
 struct LayerWalkStart {
   uint64_t mark;
-  int64_t lastLayerId;     // layers with greater ids were made during the walk
-  int32_t firstNewElement;  // elements with this id or greater were made during the walk
+  int64_t lastLayerId;       // the last layer id given to the game's layers
+  int64_t nextMeteredLayer;  // the next id metered code's layers take
+  int32_t nextElementId, nextMeteredElement;
+
+  bool MadeDuring(const CLayer* l) const { return l->id > lastLayerId && l->id <= nextMeteredLayer; }
+  bool MadeDuring(const CLayerElement* e) const { return e->id >= nextElementId && e->id <= nextMeteredElement; }
 };
 LayerWalkStart Layer_StartMarkingWalk();
 // Whether the marking walk under way has met the layer and it is still in the room: for a
@@ -79,9 +84,8 @@ void Layer_WalkElementsMarking(CLayer* l, const LayerWalkStart& walk, Pass& pass
   CLayerElement* met = nullptr;  // the last element met that is still where it was
   bool lost = false;
   for (CLayerElement* e = l->elementHead; e;) {
-    if (e->walkMark == mark || (lost && e->id >= walk.firstNewElement)) {
-      // Met before (on another layer, moved here since), or passed over: marked, it is a place
-      // to go on from.
+    if (e->walkMark == mark || (lost && walk.MadeDuring(e))) {
+      // Met before, or passed over: marked, it is a place to go on from.
       e->walkMark = mark;
       met = e;
       e = e->next;
@@ -110,7 +114,7 @@ void Layer_WalkDeepestFirst(RoomLayers& rl, Pass& pass) {
   int32_t reached = 0;    // the depth of the layer begun last, when it was begun
   for (CLayer* l = rl.tail; l;) {
     if (l->walkMark == mark ||
-        (lost && (l->depth > reached || (l->depth == reached && l->id > walk.lastLayerId)))) {
+        (lost && (l->depth > reached || (l->depth == reached && walk.MadeDuring(l))))) {
       met = l;
       l = l->previous;
       continue;

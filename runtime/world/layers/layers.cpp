@@ -195,7 +195,7 @@ void Layer_ResetState() {
 LayerWalkStart Layer_StartMarkingWalk() {
   const LayerSystem& s = g_layers;
   return {++g_layers.walkMarks, s.layerIdCounter > s.maxDataLayerId ? s.layerIdCounter : s.maxDataLayerId,
-          s.elementIdCounter};
+          s.meteredLayerId, s.elementIdCounter, s.meteredElementId};
 }
 bool Layer_MetByWalk(const CLayer* l) { return l->walkMark != 0 && l->walkMark == g_layers.walkMarks; }
 
