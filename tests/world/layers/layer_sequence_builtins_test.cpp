@@ -15,35 +15,32 @@
 
 namespace {
 
+// A builtin called with one number, as the game's code calls it.
+void CallWithNumber(const char* builtin, double n, RValue& result) {
+  int id = -1;
+  if (!BuiltinFunction_Find(builtin, &id)) return;
+  RValue arg;
+  arg.v64 = 0;
+  arg.flags = 0;
+  arg.ConstructFromDouble(n);
+  RValue* argv[] = {&arg};
+  Code_CallBuiltin(nullptr, nullptr, &result, 1, id, argv);
+}
+
 // A sequence method that destroys a layer, as a game's would: layer_destroy(g_doomedLayer).
 int32_t g_doomedLayer = -1;
 int g_methodCalls = 0;
 void DestroyTheDoomedLayer(RValue& result, CInstance*, CInstance*, int, RValue*) {
   ++g_methodCalls;
-  int id = -1;
-  if (!BuiltinFunction_Find("layer_destroy", &id)) return;
-  RValue layer;
-  layer.v64 = 0;
-  layer.flags = 0;
-  layer.ConstructFromDouble(g_doomedLayer);
-  RValue* argv[] = {&layer};
-  Code_CallBuiltin(nullptr, nullptr, &result, 1, id, argv);
+  CallWithNumber("layer_destroy", g_doomedLayer, result);
 }
 
-// A sequence method that counts its calls and, at call g_destroyAtCall, destroys an element, as a
-// game's would: layer_sequence_destroy(g_doomedElement).
+// A sequence method that counts its calls and, at call g_destroyAtCall, destroys an element:
+// layer_sequence_destroy(g_doomedElement).
 int32_t g_doomedElement = -1;
 int g_destroyAtCall = 0;
 void CountAndDestroyTheDoomedElement(RValue& result, CInstance*, CInstance*, int, RValue*) {
-  ++g_methodCalls;
-  int id = -1;
-  if (g_methodCalls != g_destroyAtCall || !BuiltinFunction_Find("layer_sequence_destroy", &id)) return;
-  RValue element;
-  element.v64 = 0;
-  element.flags = 0;
-  element.ConstructFromDouble(g_doomedElement);
-  RValue* argv[] = {&element};
-  Code_CallBuiltin(nullptr, nullptr, &result, 1, id, argv);
+  if (++g_methodCalls == g_destroyAtCall) CallWithNumber("layer_sequence_destroy", g_doomedElement, result);
 }
 
 class LayerSequenceBuiltinsTest : public RoomsTest {
@@ -287,14 +284,10 @@ TEST_F(LayerSequenceBuiltinsTest, AnUpdateThatDestroysAnElementLeavesTheOthersTh
       if (changes[k].kind != SEQ_CHANGE_CREATE) continue;
       changes[k].id = -1;
       if (++s_made == 2) {
-        int id = -1;
-        ASSERT_TRUE(BuiltinFunction_Find("layer_sequence_destroy", &id));
-        RValue element, result;
-        element.v64 = result.v64 = 0;
-        element.flags = result.flags = 0;
-        element.ConstructFromDouble((*s_ids)[0]);
-        RValue* argv[] = {&element};
-        Code_CallBuiltin(nullptr, nullptr, &result, 1, id, argv);
+        RValue result;
+        result.v64 = 0;
+        result.flags = 0;
+        CallWithNumber("layer_sequence_destroy", (*s_ids)[0], result);
       }
     }
   };
