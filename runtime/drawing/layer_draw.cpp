@@ -1,5 +1,6 @@
 // The layer walk: every visible layer from the deepest with its shader and scripts, its
-// elements in list order; draw events run layer by layer; tilemaps as batched quads.
+// elements in list order; draw events run layer by layer; tilemaps as batched quads. The walks
+// run the game's code part way (layer_walk.h has how they keep their place).
 #include <algorithm>
 #include <cmath>
 
@@ -27,6 +28,7 @@
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/layer_walk.h"
 #include "runtime/world/rooms/running_room.h"
 #include "runtime/world/tilemaps/tilemap.h"
 #include "runtime/sprites/background.h"
@@ -135,34 +137,55 @@ void DrawElement(CRoom* room, CLayer* layer, CLayerElement* e, const VisibleArea
   (void)room;
 }
 
-void ShaderReset(const CLayer* layer) {
-  if (layer->shader == -1) return;
-  Shader_SetPending(nullptr);
-  if (Shader_SwitchNeeded()) Shader_Commit();
+// The host of the layer's effect while it is applied, else null.
+TdObjectBase* EffectHost(const CLayer* layer) {
+  return layer->effectApplied ? EffectInstance_GetFilterHost(layer->effect) : nullptr;
 }
 
-CLayer* Deepest(CRoom* room) { return room->layers.tail; }
-
-// "layer_begin" or "layer_end" on the host of the layer's enabled effect, with the event globals
+// "layer_begin" or "layer_end" on the host of a layer's enabled effect, with the event globals
 // naming the layer and the draw event being drawn.
-void Layer_CallEffectHook(CLayer* layer, const char* name, int32_t type, int32_t subtype) {
-  if (!layer->effectApplied) return;
-  TdObjectBase* host = EffectInstance_GetFilterHost(layer->effect);
+void CallEffectHook(TdObjectBase* host, int32_t layerId, const char* name, int32_t type, int32_t subtype) {
   if (!host) return;
   EventContext& ctx = Event_Context();
   const EventContext saved = ctx;
-  ctx.eventObject = layer->id;
+  ctx.eventObject = layerId;
   ctx.eventType = type;
   ctx.eventNumber = subtype;
   RValue arg;
   arg.v64 = 0;
-  arg.v32 = layer->id;
+  arg.v32 = layerId;
   arg.flags = 0;
   arg.kind = VALUE_INT32;
   FilterHost_CallHook(host, name, 1, &arg);
   ctx.eventObject = saved.eventObject;
   ctx.eventType = saved.eventType;
   ctx.eventNumber = saved.eventNumber;
+}
+
+// What a layer's pass began, to end it: a script or a draw event may destroy the layer part way
+// (its record is then another layer's, or none), and the effect and shader it began still end.
+// The host stays alive meanwhile: collections run between frames only.
+struct LayerPassStart {
+  int32_t layerId = -1;
+  int32_t shader = -1;
+  TdObjectBase* effectHost = nullptr;
+  int32_t type = 0, subtype = 0;
+};
+
+// The effect's "layer_begin" (which may run the game's code), then the layer's shader.
+LayerPassStart BeginLayerPass(CLayer* layer, int32_t type, int32_t subtype) {
+  const LayerPassStart start{layer->id, layer->shader, EffectHost(layer), type, subtype};
+  CallEffectHook(start.effectHost, start.layerId, "layer_begin", type, subtype);
+  Layer_SetShader(start.shader);
+  return start;
+}
+
+void EndLayerPass(const LayerPassStart& start) {
+  if (start.shader != -1) {
+    Shader_SetPending(nullptr);
+    if (Shader_SwitchNeeded()) Shader_Commit();
+  }
+  CallEffectHook(start.effectHost, start.layerId, "layer_end", start.type, start.subtype);
 }
 
 // The single performer of a draw event when no layer scripts exist: set when exactly one
@@ -184,21 +207,55 @@ CInstance* SinglePerformer(int32_t type, int32_t subtype, bool* walk) {
   return nullptr;
 }
 
-// Performs the event on the instance elements at the head of the layer's list.
-template <class Before>
-void PerformOnLayer(CLayer* layer, int32_t type, int32_t subtype, Before&& before) {
-  for (CLayerElement* e = layer->elementHead; e; e = e->next) {
-    if (e->kind != LAYER_ELEMENT_INSTANCE) break;
-    CInstance* inst = static_cast<CInstanceElement*>(e)->instance;
-    if (!inst) continue;
-    if (Deactivated(inst)) break;
-    if (!(inst->instanceFlags & INSTANCE_FLAG_VISIBLE) || !Instance_IsActive(inst) || !inst->object ||
-        !inst->object->HasEvent(type, subtype))
-      continue;
-    before();
-    Perform_Event(inst, inst, type, subtype);
-  }
+// Whether the instance, visible and active, has the event.
+bool PerformsEvent(const CInstance* inst, int32_t type, int32_t subtype) {
+  return (inst->instanceFlags & INSTANCE_FLAG_VISIBLE) && Instance_IsActive(inst) && inst->object &&
+         inst->object->HasEvent(type, subtype);
 }
+
+// Clears the window, when asked, just before the first performer of a Pre-Draw event.
+struct FirstClear {
+  bool clear;
+  bool cleared = false;
+  void operator()() {
+    if (clear && !cleared) {
+      Graphics_Clear(Window_GetColour() | 0xFF000000u);
+      cleared = true;
+    }
+  }
+};
+
+// A draw event over the layers (Layer_WalkDeepestFirst): each visible layer's effect and shader,
+// its begin script when asked, the event on the instance elements at the head of its list, its
+// end script.
+struct DrawEventPass {
+  int32_t type, subtype;
+  bool pre, scripts;
+  FirstClear& beforeFirst;
+  LayerPassStart start;
+
+  bool Begin(CLayer* layer) {
+    if (!layer->visible) return false;
+    start = BeginLayerPass(layer, type, subtype);
+    if (scripts && Layer_MetByWalk(layer)) Layer_RunScript(layer->id, layer->beginScript, type, subtype);
+    if (!pre && Layer_MetByWalk(layer)) SetLayerDrawDepth(layer);
+    return true;
+  }
+  bool Visit(CLayer*, CLayerElement* e) {
+    if (e->kind != LAYER_ELEMENT_INSTANCE) return false;
+    CInstance* inst = static_cast<CInstanceElement*>(e)->instance;
+    if (!inst) return true;
+    if (Deactivated(inst)) return false;
+    if (!PerformsEvent(inst, type, subtype)) return true;
+    beforeFirst();
+    Perform_Event(inst, inst, type, subtype);
+    return true;
+  }
+  void End(CLayer* layer) {
+    if (layer && scripts) Layer_RunScript(layer->id, layer->endScript, type, subtype);
+    EndLayerPass(start);
+  }
+};
 
 // Both forms of a draw event: Draw Begin, Draw End, Post-Draw and GUI set depths and run scripts
 // only when any exist; Pre-Draw sets no depth, always runs the scripts and may clear first.
@@ -207,13 +264,7 @@ bool DrawEventCommon(const VisibleArea& area, int32_t type, int32_t subtype, boo
   FrameDraw_State().visible = area;
   CRoom* room = g_RunRoom;
   if (!room) return false;
-  bool cleared = false;
-  auto beforeFirst = [&] {
-    if (clear && !cleared) {
-      Graphics_Clear(Window_GetColour() | 0xFF000000u);
-      cleared = true;
-    }
-  };
+  FirstClear beforeFirst{clear};
   bool scriptsOn = true;
   if (!Layer_GetScriptInstance()) {
     bool walk = false;
@@ -222,34 +273,25 @@ bool DrawEventCommon(const VisibleArea& area, int32_t type, int32_t subtype, boo
     if (single) {
       CLayer* layer = Layer_FindById(room, single->layerId);
       if (!layer || !layer->visible) return false;
-      Layer_CallEffectHook(layer, "layer_begin", type, subtype);
-      Layer_SetShader(layer->shader);
-      if (pre) Layer_RunScript(layer->id, layer->beginScript, type, subtype);
-      if (!Deactivated(single) && (single->instanceFlags & INSTANCE_FLAG_VISIBLE) && Instance_IsActive(single) &&
-          single->object && single->object->HasEvent(type, subtype)) {
-        if (!pre) SetLayerDrawDepth(layer);
+      // Found again by its id after code that may have destroyed it (a record made again for
+      // another layer has another id).
+      const int32_t id = layer->id;
+      const LayerPassStart start = BeginLayerPass(layer, type, subtype);
+      if (pre && (layer = Layer_FindById(room, id))) Layer_RunScript(id, layer->beginScript, type, subtype);
+      if (!Deactivated(single) && PerformsEvent(single, type, subtype)) {
+        if (!pre && (layer = Layer_FindById(room, id))) SetLayerDrawDepth(layer);
         beforeFirst();
         Perform_Event(single, single, type, subtype);
       }
-      if (pre) Layer_RunScript(layer->id, layer->endScript, type, subtype);
-      ShaderReset(layer);
-      Layer_CallEffectHook(layer, "layer_end", type, subtype);
-      return cleared;
+      if (pre && (layer = Layer_FindById(room, id))) Layer_RunScript(id, layer->endScript, type, subtype);
+      EndLayerPass(start);
+      return beforeFirst.cleared;
     }
     scriptsOn = false;
   }
-  for (CLayer* layer = Deepest(room); layer; layer = layer->previous) {
-    if (!layer->visible) continue;
-    Layer_CallEffectHook(layer, "layer_begin", type, subtype);
-    Layer_SetShader(layer->shader);
-    if (scriptsOn || pre) Layer_RunScript(layer->id, layer->beginScript, type, subtype);
-    if (!pre) SetLayerDrawDepth(layer);
-    PerformOnLayer(layer, type, subtype, beforeFirst);
-    if (scriptsOn || pre) Layer_RunScript(layer->id, layer->endScript, type, subtype);
-    ShaderReset(layer);
-    Layer_CallEffectHook(layer, "layer_end", type, subtype);
-  }
-  return cleared;
+  DrawEventPass pass{type, subtype, pre, scriptsOn || pre, beforeFirst, {}};
+  Layer_WalkDeepestFirst(room->layers, pass);
+  return beforeFirst.cleared;
 }
 
 struct TileMapping {
@@ -396,29 +438,46 @@ void Layer_RunScript(int32_t layerId, const RValue& script, int32_t type, int32_
   ctx.eventNumber = saved.eventNumber;
 }
 
+namespace {
+
+// The room's Draw over the layers (Layer_WalkDeepestFirst): each visible layer at its depth with
+// its effect, shader and scripts around its elements in list order.
+struct DrawLayersPass {
+  CRoom* room;
+  const VisibleArea& area;
+  LayerPassStart start;
+
+  bool Begin(CLayer* layer) {
+    if (!layer->visible) return false;
+    SetLayerDrawDepth(layer);
+    start = BeginLayerPass(layer, DRAW_EVENT_TYPE, DRAW_EV_DRAW);
+    if (Layer_MetByWalk(layer)) Layer_RunScript(layer->id, layer->beginScript, DRAW_EVENT_TYPE, DRAW_EV_DRAW);
+    return true;
+  }
+  bool Visit(CLayer* layer, CLayerElement* e) {
+    if (e->kind != LAYER_ELEMENT_INSTANCE) {
+      DrawElement(room, layer, e, area);
+      return true;
+    }
+    CInstance* inst = static_cast<CInstanceElement*>(e)->instance;
+    if (!inst) return true;
+    if (Deactivated(inst)) return false;
+    if (Drawable(inst)) LayerDraw_Instance(inst);
+    return true;
+  }
+  void End(CLayer* layer) {
+    if (layer) Layer_RunScript(layer->id, layer->endScript, DRAW_EVENT_TYPE, DRAW_EV_DRAW);
+    EndLayerPass(start);
+  }
+};
+
+}  // namespace
+
 void Graphics_DrawLayers(const VisibleArea& area) {
   CRoom* room = g_RunRoom;
   if (!room) return;
-  for (CLayer* layer = Deepest(room); layer; layer = layer->previous) {
-    if (!layer->visible) continue;
-    SetLayerDrawDepth(layer);
-    Layer_CallEffectHook(layer, "layer_begin", DRAW_EVENT_TYPE, DRAW_EV_DRAW);
-    Layer_SetShader(layer->shader);
-    Layer_RunScript(layer->id, layer->beginScript, DRAW_EVENT_TYPE, DRAW_EV_DRAW);
-    for (CLayerElement* e = layer->elementHead; e; e = e->next) {
-      if (e->kind == LAYER_ELEMENT_INSTANCE) {
-        CInstance* inst = static_cast<CInstanceElement*>(e)->instance;
-        if (!inst) continue;
-        if (Deactivated(inst)) break;
-        if (Drawable(inst)) LayerDraw_Instance(inst);
-        continue;
-      }
-      DrawElement(room, layer, e, area);
-    }
-    Layer_RunScript(layer->id, layer->endScript, DRAW_EVENT_TYPE, DRAW_EV_DRAW);
-    ShaderReset(layer);
-    Layer_CallEffectHook(layer, "layer_end", DRAW_EVENT_TYPE, DRAW_EV_DRAW);
-  }
+  DrawLayersPass pass{room, area, {}};
+  Layer_WalkDeepestFirst(room->layers, pass);
   VertexBuilder_Flush();
 }
 

@@ -27,6 +27,14 @@ struct DrawContext {
   CLayer* layer;
   CSequenceElement* element;
   CSequenceInstance* instance;
+  int32_t elementId;
+  // Set once the draw event of an instance the sequence draws has destroyed the element (or its
+  // layer, or the room's layers): its instance, and the nodes the drawing walks, went with it, and
+  // nothing more of it is drawn or read.
+  bool gone = false;
+  void NoteWhetherGone() {
+    gone = element->pooled || element->id != elementId || SequenceElement_Instance(element) != instance;
+  }
 };
 
 bool IsParameterTrack(int32_t type) { return type >= TRACK_REAL && type <= TRACK_STRING; }
@@ -156,14 +164,16 @@ void DrawInstances(DrawContext& c, CSequenceBaseTrack* t, float head, CSequence*
   const Matrix44 saved = World();
   SetWorld(Matrix44::Identity());
   kf->channels->ForEach([&](KeyChannelMap::Entry& e) {
-    if (!e.value) return;
+    if (!e.value || c.gone) return;
     SequenceEval_PushTrack(e.value);
     SequencePath path = SequenceEval_CurrentPath();
     TrackInstanceMap::Entry* entry = c.instance->trackInstances.Find(&path);
     CInstance* in = entry && entry->value.instanceId >= 0 ? CInstance_FindById(entry->value.instanceId) : nullptr;
     if (in && in->object && (in->instanceFlags & INSTANCE_FLAG_DRAWN_BY_SEQUENCE) &&
-        (in->instanceFlags & 0x100013u) == INSTANCE_FLAG_VISIBLE)
+        (in->instanceFlags & 0x100013u) == INSTANCE_FLAG_VISIBLE) {
       LayerDraw_Instance(in);
+      c.NoteWhetherGone();
+    }
     SequenceEval_PopTrack();
   });
   SetWorld(saved);
@@ -427,7 +437,7 @@ void DrawClipMask(DrawContext& c, TrackEvalNode* n, CSequenceBaseTrack* t, float
     RenderStateManager::SetRenderState(RS_STENCILPASS, pass);
     ++g_clipMaskDepth;
     SequenceEval_PushTrack(mask);
-    DrawTracks(c, maskNode->firstChild, head, lastHead, direction, mask->tracks, s);
+    if (!c.gone) DrawTracks(c, maskNode->firstChild, head, lastHead, direction, mask->tracks, s);
     SequenceEval_PopTrack();
     --g_clipMaskDepth;
   };
@@ -440,7 +450,7 @@ void DrawClipMask(DrawContext& c, TrackEvalNode* n, CSequenceBaseTrack* t, float
   RenderStateManager::SetRenderState(RS_STENCILREF, g_clipMaskDepth + 1);
   RenderStateManager::SetRenderState(RS_STENCILPASS, 1);
   SequenceEval_PushTrack(subject);
-  DrawTracks(c, subjectNode->firstChild, head, lastHead, direction, subject->tracks, s);
+  if (!c.gone) DrawTracks(c, subjectNode->firstChild, head, lastHead, direction, subject->tracks, s);
   SequenceEval_PopTrack();
   maskPass(8);
   if (g_clipMaskDepth == 0) RenderStateManager::PopState(false);
@@ -451,7 +461,7 @@ void DrawClipMask(DrawContext& c, TrackEvalNode* n, CSequenceBaseTrack* t, float
 void DrawTracks(DrawContext& c, TrackEvalNode* node, float head, float lastHead, float direction,
                 CSequenceBaseTrack* tracks, CSequence* s) {
   if (!s) return;
-  for (CSequenceBaseTrack* t = tracks; t; t = t->next) {
+  for (CSequenceBaseTrack* t = tracks; t && !c.gone; t = t->next) {
     if (IsParameterTrack(t->type) || !t->IsTrackEnabled()) continue;
     if (!t->IsTrackVisible()) {
       if (node) node = node->next;
@@ -472,10 +482,11 @@ void DrawTracks(DrawContext& c, TrackEvalNode* node, float head, float lastHead,
         case TRACK_TEXT: DrawText(c, node, t, head, s); break;
         default: break;
       }
-      if (t->tracks) DrawTracks(c, node->firstChild, head, lastHead, direction, t->tracks, s);
+      if (t->tracks && !c.gone) DrawTracks(c, node->firstChild, head, lastHead, direction, t->tracks, s);
       SetWorld(saved);
     }
     SequenceEval_PopTrack();
+    if (c.gone) return;  // (the nodes were the instance's)
     if (node) node = node->next;
   }
 }
@@ -485,11 +496,14 @@ void DrawTracks(DrawContext& c, TrackEvalNode* node, float head, float lastHead,
 int32_t SequenceDraw_ClipMaskDepth() { return g_clipMaskDepth; }
 
 void Graphics_DrawSequenceElement(CLayer* layer, CSequenceElement* e) {
+  // The update's moments may destroy the element (its record may then be another's).
+  const int32_t id = e->id;
   SequenceElement_UpdateForDrawing(e);
+  if (e->pooled || e->id != id) return;
   CSequenceInstance* inst = SequenceElement_Instance(e);
   CSequence* s = inst ? CSequenceManager::GetSequence(inst->sequenceIndex) : nullptr;
   if (!s) return;
-  DrawContext c{layer, e, inst};
+  DrawContext c{layer, e, inst, id};
   const Matrix44 saved = World();
   // The element's placement: scale, then rotation, then its position.
   Matrix44 scale = Matrix44::Identity(), rot, sr, place;

@@ -3,13 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "drawing_fixture.h"
 #include "runtime/core/console.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/data/general_info.h"
 #include "runtime/drawing/effects/layer_effects.h"
 #include "runtime/graphics/surfaces/surface.h"
+#include "runtime/drawing/frame_draw.h"
 #include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/layer_builtins.h"
 #include "runtime/world/rooms/room.h"
 #include "tests/graphics/shader_specs.h"
 #include "tests/support/builtin_call.h"
@@ -69,15 +73,16 @@ class Effects : public drawtest::DrawingBuiltinsTest {
     v.v.flags = 0;
     return v;
   }
-  // The host's method `hook` replaced by a counter.
-  static void CountCalls(EffectInstance* fx, const char* hook) {
+  // The host's method `hook` replaced by the routine (by a counter).
+  static void SetHook(EffectInstance* fx, const char* hook, TRoutine routine) {
     auto* m = new CScriptRef();
-    m->builtinRoutine = CountStep;
+    m->builtinRoutine = routine;
     RValue v;
     v.ConstructFromObject(m);
     v.flags = 0;
     fx->host->SetMemberValue(hook, v, MEMBER_ATTR_HIDDEN);
   }
+  static void CountCalls(EffectInstance* fx, const char* hook) { SetHook(fx, hook, CountStep); }
 
   std::vector<uint8_t> shaderImage;
   CRoom* room = nullptr;
@@ -397,6 +402,76 @@ TEST_F(Effects, PooledSurfacesLiveTwoStepsAfterTheirRelease) {
   Surface_Free(other, false);
   EffectsManager::Step(room);
   EXPECT_EQ(EffectsManager::PooledSurfaceCount(), 1);
+}
+
+// ---- layers drawn with their effect ----
+
+int g_layerBegins = 0, g_layerEnds = 0;
+bool g_destroyOnBegin = false;
+// The effect's hooks: count, and the first begin destroys the layer being drawn.
+void BeginAndDestroy(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
+  ++g_layerBegins;
+  if (g_destroyOnBegin && argc == 1) {
+    g_destroyOnBegin = false;
+    Call("layer_destroy", {RValue_ToReal(&args[0])});
+  }
+}
+void CountEnd(RValue&, CInstance*, CInstance*, int, RValue*) { ++g_layerEnds; }
+
+// A layer whose effect's begin destroys it still ends the effect it began, and the layers after
+// it are drawn with theirs.
+TEST_F(Effects, ALayerDestroyedPartWayEndsTheEffectItBegan) {
+  if (int id = -1; !BuiltinFunction_Find("layer_destroy", &id)) Layer_RegisterBuiltins();
+  Layer_Create(room, 10, "Front");
+  Layer_Create(room, 20, "Back");
+  Val fx = Call("fx_create", {"_filter_tint"});
+  Call("layer_set_fx", {"Front", fx});
+  Call("layer_set_fx", {"Back", fx});
+  SetHook(EffectInstance_From(fx.v), "layer_begin", BeginAndDestroy);
+  SetHook(EffectInstance_From(fx.v), "layer_end", CountEnd);
+  g_layerBegins = g_layerEnds = 0;
+  g_destroyOnBegin = true;
+  Graphics_DrawLayers(VisibleArea{0, 0, 640, 480});
+  EXPECT_EQ(Call("layer_exists", {"Back"}).Real(), 0);
+  EXPECT_EQ(g_layerBegins, 2);
+  EXPECT_EQ(g_layerEnds, 2);
+}
+
+// A hook of an effect (a script effect's step, room start or room end) that destroys the layer it
+// is on leaves every other effect layer's hook to run: the room's list of them moves its last
+// layer into the hole the destroyed one left.
+int32_t g_hookDestroys = -1;
+void CountAndDestroy(RValue&, CInstance*, CInstance*, int, RValue*) {
+  ++g_stepCalls;
+  if (g_hookDestroys == -1) return;
+  Call("layer_destroy", {double(g_hookDestroys)});
+  g_hookDestroys = -1;
+}
+
+TEST_F(Effects, AnEffectHookThatDestroysItsLayerLeavesTheOthersTheirs) {
+  if (int id = -1; !BuiltinFunction_Find("layer_destroy", &id)) Layer_RegisterBuiltins();
+  const struct {
+    const char* hook;
+    std::function<void()> run;
+  } cases[] = {
+      {"step", [this] { EffectsManager::Step(room); }},
+      {"room_end", [this] { FilterHost_CallRoomHooks("room_end", room, false); }},
+  };
+  for (const auto& c : cases) {
+    std::vector<int32_t> ids;
+    for (int32_t depth : {10, 20, 30}) {
+      ids.push_back(Layer_Create(room, depth, nullptr)->id);
+      Val fx = Call("fx_create", {"_filter_tint"});
+      Call("layer_set_fx", {double(ids.back()), fx});
+      SetHook(EffectInstance_From(fx.v), c.hook, CountAndDestroy);
+    }
+    g_stepCalls = 0;
+    g_hookDestroys = ids[0];
+    c.run();
+    EXPECT_EQ(g_stepCalls, 3) << c.hook;
+    EXPECT_EQ(room->effectLayerCount, 2) << c.hook;
+    for (int32_t id : ids) room->DeleteLayer(id);
+  }
 }
 
 }  // namespace

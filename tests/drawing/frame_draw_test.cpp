@@ -1,8 +1,10 @@
 // Frame drawing on writer-built rooms over the recording device: the order of the draw events,
 // the unbalanced surface stack, the one clear of a frame, the GUI space and letterbox, the older
-// views' follow step, and tilemap quads.
+// views' follow step, tilemap quads, and the layer walks while the game's code changes the layers.
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include "platform/gpu/null/null_gpu.h"
 #include "runtime/core/console.h"
@@ -19,7 +21,11 @@
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/window/window_services.h"
 #include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/sequence_elements.h"
 #include "runtime/world/tilemaps/tilemap.h"
+#include "runtime/sequences/sequence.h"
+#include "runtime/sequences/track_keys.h"
+#include "runtime/sequences/tracks.h"
 #include "runtime/sprites/background.h"
 #include "runtime/variables/builtin_variables.h"
 #include "tests/world/room_game_fixture.h"
@@ -520,6 +526,278 @@ TEST_F(FrameDrawTest, ScriptTileDrawingPlacesTilesAndTilemapsWhereTheScriptSays)
     EXPECT_TRUE(quads().empty()) << c.name;
   }
   EXPECT_EQ(testcall::Raised("draw_tile", {0.0}), "draw_tile() - wrong number of arguments");
+}
+
+// ---- the layer walks while the game's code changes the layers ----
+
+// What the game's code does at a named point of the frame, once: "begin:<layer>" and
+// "end:<layer>" in the room's Draw, "<instance id>:8/<draw event>" in an instance's event.
+std::map<std::string, std::function<void(CInstance*)>>& WalkActions() {
+  static std::map<std::string, std::function<void(CInstance*)>> actions;
+  return actions;
+}
+void WalkAct(const std::string& when, CInstance* self) {
+  auto it = WalkActions().find(when);
+  if (it == WalkActions().end()) return;
+  const std::function<void(CInstance*)> action = std::move(it->second);
+  WalkActions().erase(it);
+  action(self);
+}
+
+testcall::Val CallWithSelf(CInstance* self, const char* name, std::vector<testcall::Val> args) {
+  int id = -1;
+  EXPECT_TRUE(BuiltinFunction_Find(name, &id)) << name;
+  testcall::Val result;
+  if (id < 0) return result;
+  std::vector<RValue*> argv;
+  for (testcall::Val& a : args) argv.push_back(&a.v);
+  Code_CallBuiltin(self, self, &result.v, int(argv.size()), id, argv.data());
+  return result;
+}
+
+// A layer script, in the room's Draw only: notes "begin:<layer>" or "end:<layer>" and acts.
+template <bool Begin>
+RValue& WalkLayerScript(CInstance* self, CInstance*, RValue& result, int, RValue**) {
+  if (Event_Context().eventNumber != DRAW_EV_DRAW) return result;
+  const CLayer* layer = Layer_FindById(g_RunRoom, Event_Context().eventObject);
+  const std::string when = std::string(Begin ? "begin:" : "end:") + (layer && layer->name ? layer->name : "?");
+  Trace().push_back(when);
+  WalkAct(when, self);
+  return result;
+}
+// An instance's draw event: notes itself, draws itself in the Draw event, then acts.
+void WalkActorEvent(CInstance* self, CInstance* other) {
+  roomtest::RecordEvent(self, other);
+  if (Event_Context().eventNumber == DRAW_EV_DRAW) CallWithSelf(self, "draw_self", {});
+  WalkAct(Trace().back(), self);
+}
+
+// Four layers, deepest first: back (300), mid (200) with the instances a and b, front (100) and
+// top (0) with the instance c; each layer holds a sprite element of its own name (after its
+// instances). Every layer has
+// the begin and end scripts. What was drawn is read from the quads, by their x.
+class LayerWalkTest : public FrameDrawTest {
+ protected:
+  void SetUp() override {
+    FrameDrawTest::SetUp();
+    WalkActions().clear();
+  }
+  void TearDown() override {
+    WalkActions().clear();
+    FrameDrawTest::TearDown();
+  }
+
+  void LoadWalkRoom(std::vector<int32_t> actorEvents) {
+    datafile::RoomSpec r;
+    r.name = "rm";
+    r.flags = 4;
+    r.showColour = 0;
+    const std::pair<const char*, int32_t> layers[] = {{"back", 300}, {"mid", 200}, {"front", 100}, {"top", 0}};
+    for (size_t i = 0; i < std::size(layers); ++i) {
+      datafile::LayerSpec l;
+      l.name = layers[i].first;
+      l.id = int32_t(i) + 1;
+      l.depth = layers[i].second;
+      r.layers.push_back(l);
+    }
+    const std::tuple<int32_t, int32_t, size_t> placed[] = {{100001, 110, 1}, {100002, 130, 1}, {100003, 310, 3}};
+    for (auto [id, x, layer] : placed) {
+      datafile::PlacedInstanceSpec p;
+      p.id = id;
+      p.x = x;
+      r.instances.push_back(p);
+      r.layers[layer].instances.push_back(id);
+    }
+    LoadRoom(
+        [this, actorEvents](datafile::DataFileWriter& w) {
+          const int begin = Routine(w, "bdl_Script_scr_begin", reinterpret_cast<void*>(WalkLayerScript<true>));
+          const int end = Routine(w, "bdl_Script_scr_end", reinterpret_cast<void*>(WalkLayerScript<false>));
+          datafile::AddScripts(w, {{true, "scr_begin", begin}, {true, "scr_end", end}});
+          datafile::ObjectSpec o;
+          o.name = "obj_actor";
+          o.sprite = 0;
+          const int event = Routine(w, "bdl_Object_obj_actor_Event_0", reinterpret_cast<void*>(WalkActorEvent));
+          for (int32_t sub : actorEvents) o.events.push_back({DRAW_EVENT_TYPE, sub, event});
+          return std::vector<datafile::ObjectSpec>{o};
+        },
+        r);
+    labels = {{110, "a"}, {130, "b"}, {310, "c"}};
+    for (size_t i = 0; i < std::size(layers); ++i) {
+      const double layer = Layer("" + std::string(layers[i].first));
+      const float x = 20 + 100 * float(i);
+      sprites[layers[i].first] = testcall::Call("layer_sprite_create", {layer, double(x), 0.0, 0.0}).Real();
+      labels[x] = layers[i].first;
+      testcall::Call("layer_script_begin", {layer, 0.0});
+      testcall::Call("layer_script_end", {layer, 1.0});
+    }
+    rec.Clear();
+  }
+  static double Layer(const std::string& name) { return testcall::Call("layer_get_id", {name}).Real(); }
+
+  // One frame: the labels of the quads drawn, in order.
+  std::vector<std::string> DrawnFrame() {
+    Trace().clear();
+    rec.Clear();
+    Graphics_DrawFrame();
+    std::vector<std::string> drawn;
+    for (const plat::gpu::RecEvent* d : Draws()) {
+      if (d->bytes.size() % (6 * sizeof(Vertex24))) continue;
+      const auto* v = reinterpret_cast<const Vertex24*>(d->bytes.data());
+      for (size_t q = 0; q < d->bytes.size() / sizeof(Vertex24); q += 6) {
+        float left = v[q].x, right = v[q].x;
+        for (size_t k = q; k < q + 6; ++k) left = std::fmin(left, v[k].x), right = std::fmax(right, v[k].x);
+        auto it = labels.find(left);
+        // (the application surface's quad, as wide as the window, is none of them)
+        if (it != labels.end() && right - left <= 16) drawn.push_back(it->second);
+      }
+    }
+    return drawn;
+  }
+
+ public:
+  std::map<float, std::string> labels;  // what a quad drawn at x shows
+  std::map<std::string, double> sprites;  // each layer's sprite element
+};
+
+// The room's Draw draws every layer and element that is still there when the walk gets to it,
+// each once, and nothing destroyed before it got there, whatever a layer script or a draw event
+// does to the layers: destroys its own layer, makes another in its record, moves a layer, moves
+// an instance or an element to another layer.
+TEST_F(LayerWalkTest, TheDrawGoesOnFromWhereItWasWhateverTheGameDoesToTheLayers) {
+  using testcall::Call;
+  struct Case {
+    const char* what;
+    const char* when;
+    std::function<void(LayerWalkTest&, CInstance*)> action;
+    std::vector<std::string> drawn;
+    // The end scripts that ran: a layer's, once its elements are drawn, when it is still there
+    // (a layer made part way has none).
+    std::vector<std::string> ends = {"back", "mid", "front", "top"};
+  } cases[] = {
+      {"nothing", "", nullptr, {"back", "a", "b", "mid", "front", "c", "top"}},
+      {"a begin script destroys its layer", "begin:mid", [](LayerWalkTest&, CInstance*) {
+         Call("layer_destroy", {Layer("mid")});
+       }, {"back", "front", "c", "top"}, {"back", "front", "top"}},
+      {"a begin script destroys its layer and makes one in its record", "begin:mid", [](LayerWalkTest& t, CInstance*) {
+         Call("layer_destroy", {Layer("mid")});
+         const double made = Call("layer_create", {50.0, "made"}).Real();
+         Call("layer_sprite_create", {made, 250.0, 0.0, 0.0});
+         t.labels[250] = "made";
+       }, {"back", "front", "made", "c", "top"}, {"back", "front", "top"}},
+      // Made at the depth the walk had come to, it goes behind the layers already there: drawn
+      // from the next frame on, as when it is made before the destroy.
+      {"a begin script makes its layer again", "begin:mid", [](LayerWalkTest& t, CInstance*) {
+         Call("layer_destroy", {Layer("mid")});
+         const double again = Call("layer_create", {200.0, "again"}).Real();
+         Call("layer_sprite_create", {again, 260.0, 0.0, 0.0});
+         Call("layer_script_begin", {again, 0.0});
+         Call("layer_script_end", {again, 1.0});
+         t.labels[260] = "again";
+       }, {"back", "front", "c", "top"}, {"back", "front", "top"}},
+      {"a begin script destroys the layer drawn before it and its own", "begin:front", [](LayerWalkTest&, CInstance*) {
+         Call("layer_destroy", {Layer("back")});
+         Call("layer_destroy", {Layer("front")});
+       }, {"back", "a", "b", "mid", "c", "top"}, {"back", "mid", "top"}},
+      {"an end script moves its layer in front of the next", "end:mid", [](LayerWalkTest&, CInstance*) {
+         Call("layer_depth", {Layer("mid"), 50.0});
+       }, {"back", "a", "b", "mid", "front", "c", "top"}},
+      {"an end script moves a drawn layer ahead of the walk", "end:mid", [](LayerWalkTest&, CInstance*) {
+         Call("layer_depth", {Layer("back"), 150.0});
+       }, {"back", "a", "b", "mid", "front", "c", "top"}},
+      {"an end script moves a drawn element to a layer ahead", "end:back", [](LayerWalkTest& t, CInstance*) {
+         Call("layer_element_move", {t.sprites["back"], Layer("top")});
+       }, {"back", "a", "b", "mid", "front", "c", "top"}},
+      {"a draw event destroys its layer", "100001:8/0", [](LayerWalkTest&, CInstance*) {
+         Call("layer_destroy", {Layer("mid")});
+       }, {"back", "a", "front", "c", "top"}, {"back", "front", "top"}},
+      {"a draw event moves its instance to a drawn layer", "100001:8/0", [](LayerWalkTest&, CInstance* self) {
+         Call("layer_add_instance", {Layer("back"), double(self->id)});
+       }, {"back", "a", "b", "mid", "front", "c", "top"}},
+      // A new element in the record, at the head: met again, it would set its layer again.
+      {"a draw event sets its instance's layer to the one it is on", "100001:8/0", [](LayerWalkTest&, CInstance* self) {
+         testcall::Val mid(Layer("mid"));
+         ASSERT_TRUE(BuiltinVariable_Set(self, BuiltinVariable_Find("layer"), -1, &mid.v));
+         WalkActions()["100001:8/0"] = [](CInstance*) { ADD_FAILURE() << "a was drawn twice"; };
+       }, {"back", "a", "b", "mid", "front", "c", "top"}},
+      {"a draw event destroys the element after it", "100002:8/0", [](LayerWalkTest& t, CInstance*) {
+         Call("layer_sprite_destroy", {t.sprites["mid"]});
+       }, {"back", "a", "b", "front", "c", "top"}},
+  };
+  for (const Case& c : cases) {
+    LoadWalkRoom({DRAW_EV_DRAW});
+    bool ran = !c.action;
+    if (c.action) WalkActions()[c.when] = [this, &c, &ran](CInstance* self) {
+      ran = true;
+      c.action(*this, self);
+    };
+    EXPECT_EQ(DrawnFrame(), c.drawn) << c.what;
+    EXPECT_TRUE(ran) << c.what << ": the code never ran";
+    WalkActions().clear();
+    std::vector<std::string> ends;
+    for (const std::string& when : Trace())
+      if (when.rfind("end:", 0) == 0) ends.push_back(when.substr(4));
+    EXPECT_EQ(ends, c.ends) << c.what;
+  }
+}
+
+// Each draw event that runs layer by layer goes on from where it was when a performer destroys
+// the layer it is on: the performers on the layers still to come perform.
+TEST_F(LayerWalkTest, ADrawEventGoesOnAfterAPerformerDestroysItsLayer) {
+  for (int32_t event : {DRAW_EV_GUI, DRAW_EV_PRE, DRAW_EV_BEGIN, DRAW_EV_END}) {
+    LoadWalkRoom({event});
+    const std::string ev = "8/" + std::to_string(event);
+    WalkActions()["100001:" + ev] = [](CInstance*) { testcall::Call("layer_destroy", {Layer("mid")}); };
+    DrawnFrame();
+    std::vector<std::string> events;
+    for (const std::string& t : Trace())
+      if (t.find(':') != std::string::npos && t.rfind("begin:", 0) != 0 && t.rfind("end:", 0) != 0) events.push_back(t);
+    EXPECT_EQ(events, (std::vector<std::string>{"100001:" + ev, "100003:" + ev})) << ev;
+  }
+}
+
+// A sequence element whose instance's draw event destroys the element draws nothing more of it:
+// its instance track is drawn first, its graphic track after it.
+TEST_F(LayerWalkTest, ASequenceThatGoesWhileItDrawsDrawsNothingMore) {
+  using testcall::Call;
+  LoadWalkRoom({DRAW_EV_DRAW});
+  CSequence* s = CSequenceManager::CreateSequence();
+  s->length = 60;
+  const auto keyed = [s](int32_t type, CTrackKeyBase* key) {
+    CSequenceBaseTrack* t = Track_Create(type);
+    s->PushTrack(t);
+    key->channel = 0;
+    auto* map = new KeyChannelMap(1);
+    map->Insert(0, key);
+    ASSERT_TRUE(t->keyframeStore->AddKeyframe(0, 60, false, false, map));
+  };
+  auto* graphic = new CGraphicTrackKey();
+  graphic->spriteIndex = 0;
+  keyed(TRACK_GRAPHIC, graphic);
+  auto* actor = new CInstanceTrackKey();
+  actor->objectIndex = 0;
+  keyed(TRACK_INSTANCE, actor);
+  const double element = Call("layer_sequence_create", {Layer("top"), 0.0, 0.0, double(s->index)}).Real();
+  SequenceRoom_Update(g_RunRoom);  // the track's instance is made
+  CInstance* played = nullptr;
+  for (CInstance* in = g_RunRoom->activeHead; in; in = in->nextActive)
+    if (in->instanceFlags & INSTANCE_FLAG_DRAWN_BY_SEQUENCE) played = in;
+  ASSERT_NE(played, nullptr);
+  played->x = 450;
+  labels[450] = "played";
+  labels[0] = "graphic";
+  for (bool destroys : {false, true}) {
+    if (destroys)
+      WalkActions()[std::to_string(played->id) + ":8/0"] = [element](CInstance*) {
+        Call("layer_sequence_destroy", {element});
+      };
+    std::vector<std::string> drawn = DrawnFrame();
+    drawn.erase(std::remove_if(drawn.begin(), drawn.end(),
+                               [](const std::string& d) { return d != "played" && d != "graphic"; }),
+                drawn.end());
+    const std::vector<std::string> expected = destroys ? std::vector<std::string>{"played"}
+                                                        : std::vector<std::string>{"played", "graphic"};
+    EXPECT_EQ(drawn, expected) << destroys;
+  }
 }
 
 }  // namespace

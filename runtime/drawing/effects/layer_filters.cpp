@@ -22,6 +22,7 @@
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/layer_walk.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/running_room.h"
 #include "runtime/sprites/sprite.h"
@@ -188,11 +189,10 @@ void EffectsInternal_FreeSurface(int32_t surface) {
 void FilterHost_CallRoomHooks(const char* name, CRoom* room, bool visibleOnly) {
   if (!room) room = g_RunRoom;
   if (!room) return;
-  for (int32_t i = 0; i < room->effectLayerCount; ++i) {
-    CLayer* layer = Layer_FindById(room, room->effectLayers[i]);
-    if (!layer || (visibleOnly && !layer->visible)) continue;
+  Room_WalkEffectLayers(room, [&](CLayer* layer) {
+    if (visibleOnly && !layer->visible) return;
     if (EffectInstance* fx = EffectInstance_From(layer->effect)) FilterHost_CallHook(fx->host, name, 0, nullptr);
-  }
+  });
 }
 
 // ---- drawing a filter ----
@@ -369,16 +369,14 @@ void Init() {
 void Step(CRoom* room) {
   if (!room) room = g_RunRoom;
   if (room) {
-    for (int32_t i = 0; i < room->effectLayerCount; ++i) {
-      CLayer* layer = Layer_FindById(room, room->effectLayers[i]);
-      if (!layer) continue;
+    Room_WalkEffectLayers(room, [](CLayer* layer) {
       layer->effectApplied = layer->effectEnabled;
       EffectInstance* fx = EffectInstance_From(layer->effect);
-      if (!layer->visible || !layer->effectApplied || !fx || fx->lastStepFrame == g_fx.frame) continue;
+      if (!layer->visible || !layer->effectApplied || !fx || fx->lastStepFrame == g_fx.frame) return;
       GCRootScope hold(fx);
       FilterHost_CallHook(fx->host, "step", 0, nullptr);
       fx->lastStepFrame = g_fx.frame;
-    }
+    });
   }
   for (size_t i = 0; i < g_fx.pool.size();) {
     const TempSurface& t = g_fx.pool[i];

@@ -55,6 +55,7 @@ struct CLayer {
   int32_t elementCount = 0;
   CLayer* next = nullptr;  // the room's layer list
   CLayer* previous = nullptr;
+  uint64_t walkMark = 0;  // the mark of the last marking walk that met it (layer_walk.h)
   Layer_GCProxy* gcProxy = nullptr;  // made with the first object value stored on the layer
 
   CLayer();

@@ -35,6 +35,7 @@ struct CLayerElement {
   CLayer* layer = nullptr;
   CLayerElement* next = nullptr;
   CLayerElement* previous = nullptr;
+  uint64_t walkMark = 0;  // the mark of the last marking walk that met it (layer_walk.h)
 };
 
 // ---- kind 1 ----

@@ -15,6 +15,7 @@
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/metered_creations.h"
 #include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/layer_walk.h"
 #include "runtime/world/layers/room_layers.h"
 
 struct LayerPoolStats {
@@ -117,6 +118,7 @@ struct LayerSystem {
   int32_t targetRoom = -1;
   bool drawDepthForced = false;
   float forcedDepth = 0;
+  uint64_t walkMarks = 0;  // the last walk mark given (layer_walk.h); never reset in a run
   CInstance* scriptInstance = nullptr;
   LayerPool<CLayer> layers;
   LayerPool<CBackgroundElement> backgrounds;
@@ -150,28 +152,6 @@ void Layer_DeleteElementIn(RoomLayers& rl, CLayerElement* element, bool destroyI
 void Layer_ReleaseElementIn(RoomLayers& rl, CLayerElement* element);
 // Deletes every element (instances kept) and layer of a room; the maps keep their slots.
 void Layer_FreeLayerList(RoomLayers& rl);
-
-// Calls visit(layer, element) for every element of the room's layers, layer by layer from the
-// head, where a visit may run the game's code (a sequence's create or clean-up method: the visit
-// returns whether it did), which may delete elements and layers. When the element the walk would
-// go on to, or its layer, went (its record is back in its pool: records are never freed during a
-// run), the walk starts again from the first layer, so the visit must do nothing more to an
-// element it visited before, and run no code for it again.
-template <class Visit>
-void Layer_WalkRunningCode(RoomLayers& rl, Visit visit) {
-  for (CLayer* l = rl.head; l;) {
-    bool lost = false;
-    for (CLayerElement* e = l->elementHead; e;) {
-      CLayerElement* next = e->next;
-      if (visit(l, e) && (l->pooled || (next && (next->pooled || next->layer != l)))) {
-        lost = true;
-        break;
-      }
-      e = next;
-    }
-    l = lost ? rl.head : l->next;
-  }
-}
 
 // ---- a layer's element list (doubly linked through the elements) ----
 // Links e into l before `before` (at the tail when null).

@@ -192,6 +192,13 @@ void Layer_ResetState() {
   s.forcedDepth = 0;
 }
 
+LayerWalkStart Layer_StartMarkingWalk() {
+  const LayerSystem& s = g_layers;
+  return {++g_layers.walkMarks, s.layerIdCounter > s.maxDataLayerId ? s.layerIdCounter : s.maxDataLayerId,
+          s.meteredLayerId, s.elementIdCounter, s.meteredElementId};
+}
+bool Layer_MetByWalk(const CLayer* l) { return l->walkMark != 0 && l->walkMark == g_layers.walkMarks; }
+
 void Layer_SetMaxDataLayerId(int32_t id) { Layer_System().maxDataLayerId = id; }
 int32_t Layer_NextElementId() {
   LayerSystem& s = Layer_System();

@@ -35,6 +35,18 @@ void Update(CSequenceElement* e, bool drawingPass) {
   e->changeFlags = p.changeMask;
 }
 
+// The room's sequence elements, in the order of its list of them (Layer_WalkIdList).
+template <class Visit>
+void WalkSequenceElements(CRoom* room, Visit visit) {
+  RoomLayers& rl = room->layers;
+  Layer_WalkIdList([&rl] { return rl.sequenceCount; }, [&rl](int32_t i) { return rl.sequenceElements[i]; },
+                   [room](int32_t id) -> CSequenceElement* {
+                     CLayerElement* e = Layer_FindElement(room, id);
+                     return e && e->kind == LAYER_ELEMENT_SEQUENCE ? static_cast<CSequenceElement*>(e) : nullptr;
+                   },
+                   visit);
+}
+
 CInstance* Live(int32_t id) {
   CInstance* in = CInstance_FindById(id);
   return in && !(in->instanceFlags & INSTANCE_FLAG_DESTROY_PENDING) ? in : nullptr;
@@ -110,12 +122,8 @@ void Layer_ReleaseSequenceElement(CRoom*, CSequenceElement* e) {
 void SequenceRoom_Update(CRoom* room) {
   Sequence_ResetEventQueues();
   if (!room) return;
-  RoomLayers& rl = room->layers;
-  // An update may run scripts that add or remove elements: the list is read afresh each time.
-  for (int32_t i = 0; i < rl.sequenceCount; ++i) {
-    CLayerElement* e = Layer_FindElement(room, rl.sequenceElements[i]);
-    if (e && e->kind == LAYER_ELEMENT_SEQUENCE) Update(static_cast<CSequenceElement*>(e), false);
-  }
+  // An update may run scripts that add or remove elements.
+  WalkSequenceElements(room, [](CSequenceElement* e) { Update(e, false); });
   Sequence_DispatchMessageEvents();
   Sequence_DispatchMoments();
 }
@@ -125,13 +133,10 @@ void SequenceRoom_PerformEvent(CRoom* room, int32_t type, int32_t subtype) {
   if (type == 3) name = subtype == 0 ? "event_step" : subtype == 1 ? "event_step_begin" : subtype == 2 ? "event_step_end" : nullptr;
   else if (type == 7) name = subtype == 75 ? "event_async_system" : subtype == 76 ? "event_broadcast_message" : nullptr;
   if (!name || !room) return;
-  RoomLayers& rl = room->layers;
-  for (int32_t i = 0; i < rl.sequenceCount; ++i) {
-    CLayerElement* e = Layer_FindElement(room, rl.sequenceElements[i]);
-    if (!e || e->kind != LAYER_ELEMENT_SEQUENCE) continue;
-    CSequenceInstance* inst = SequenceElement_Instance(static_cast<CSequenceElement*>(e));
+  WalkSequenceElements(room, [name](CSequenceElement* e) {
+    CSequenceInstance* inst = SequenceElement_Instance(e);
     if (inst && !inst->paused && !inst->finished) Sequence_PerformNamedMethod(inst, name);
-  }
+  });
 }
 
 void SequenceElement_UpdateForDrawing(CSequenceElement* e) { Update(e, true); }

@@ -5,25 +5,42 @@
 
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/sequences/playback/evaluation.h"
+#include "runtime/sequences/playback/instance_changes.h"
+#include "runtime/sequences/playback/sequence_hooks.h"
 #include "runtime/sequences/sequence.h"
+#include "runtime/sequences/track_keys.h"
+#include "runtime/sequences/tracks.h"
 #include "runtime/world/layers/sequence_elements.h"
 #include "tests/world/rooms_fixture.h"
 
 namespace {
+
+// A builtin called with one number, as the game's code calls it.
+void CallWithNumber(const char* builtin, double n, RValue& result) {
+  int id = -1;
+  if (!BuiltinFunction_Find(builtin, &id)) return;
+  RValue arg;
+  arg.v64 = 0;
+  arg.flags = 0;
+  arg.ConstructFromDouble(n);
+  RValue* argv[] = {&arg};
+  Code_CallBuiltin(nullptr, nullptr, &result, 1, id, argv);
+}
 
 // A sequence method that destroys a layer, as a game's would: layer_destroy(g_doomedLayer).
 int32_t g_doomedLayer = -1;
 int g_methodCalls = 0;
 void DestroyTheDoomedLayer(RValue& result, CInstance*, CInstance*, int, RValue*) {
   ++g_methodCalls;
-  int id = -1;
-  if (!BuiltinFunction_Find("layer_destroy", &id)) return;
-  RValue layer;
-  layer.v64 = 0;
-  layer.flags = 0;
-  layer.ConstructFromDouble(g_doomedLayer);
-  RValue* argv[] = {&layer};
-  Code_CallBuiltin(nullptr, nullptr, &result, 1, id, argv);
+  CallWithNumber("layer_destroy", g_doomedLayer, result);
+}
+
+// A sequence method that counts its calls and, at call g_destroyAtCall, destroys an element:
+// layer_sequence_destroy(g_doomedElement).
+int32_t g_doomedElement = -1;
+int g_destroyAtCall = 0;
+void CountAndDestroyTheDoomedElement(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  if (++g_methodCalls == g_destroyAtCall) CallWithNumber("layer_sequence_destroy", g_doomedElement, result);
 }
 
 class LayerSequenceBuiltinsTest : public RoomsTest {
@@ -216,6 +233,68 @@ TEST_F(LayerSequenceBuiltinsTest, AMethodThatDestroysTheElementsLayerLeavesTheRo
     Real("layer_sequence_destroy", {a});
     Real("layer_sequence_destroy", {b});
   }
+}
+
+// A sequence's step method that destroys its element, or one before it, leaves every other
+// sequence element's method to run that step: the room's list of them moves its last element
+// into the hole a removed one leaves.
+TEST_F(LayerSequenceBuiltinsTest, AStepMethodThatDestroysAnElementLeavesTheOthersTheirs) {
+  SetMethod("event_step", CountAndDestroyTheDoomedElement);
+  const double steps = Num("layer_create", {200, "Steps"});
+  for (int call : {1, 2}) {  // the first element's own method, the second element's
+    SCOPED_TRACE(call);
+    std::vector<double> ids;
+    for (int i = 0; i < 3; ++i) ids.push_back(Real("layer_sequence_create", {steps, 0, 0, double(sequence->index)}));
+    g_methodCalls = 0;
+    g_destroyAtCall = call;
+    g_doomedElement = int32_t(ids[0]);
+    SequenceRoom_PerformEvent(room, 3, 0);
+    EXPECT_EQ(g_methodCalls, 3);
+    EXPECT_EQ(room->layers.sequenceCount, 2);
+    for (double id : ids) Real("layer_sequence_destroy", {id});
+  }
+  SetMethod("event_step", nullptr);
+}
+
+// An update that runs the game's code (the Create event of an instance an instance track makes)
+// which destroys an element the walk met before leaves every other element's update to run.
+TEST_F(LayerSequenceBuiltinsTest, AnUpdateThatDestroysAnElementLeavesTheOthersTheirs) {
+  CSequence* tracked = CSequenceManager::CreateSequence();
+  tracked->length = 60;
+  CSequenceBaseTrack* t = Track_Create(TRACK_INSTANCE);
+  tracked->PushTrack(t);
+  auto* key = new CInstanceTrackKey();
+  key->objectIndex = 0;
+  key->channel = 0;
+  auto* map = new KeyChannelMap(1);
+  map->Insert(0, key);
+  ASSERT_TRUE(t->keyframeStore->AddKeyframe(0, 60, false, false, map));
+  const double updates = Num("layer_create", {200, "Updates"});
+  std::vector<double> ids;
+  for (int i = 0; i < 3; ++i) ids.push_back(Real("layer_sequence_create", {updates, 0, 0, double(tracked->index)}));
+  // Each element's first update makes its track's instance; the second one made destroys the
+  // first element, as that instance's Create event would.
+  static std::vector<double>* s_ids;
+  static int s_made;
+  s_ids = &ids;
+  s_made = 0;
+  const SequenceHooks saved = Sequence_Hooks();
+  Sequence_Hooks().applyInstanceChanges = [](SequenceInstanceChange* changes, int32_t count) {
+    for (int32_t k = 0; k < count; ++k) {
+      if (changes[k].kind != SEQ_CHANGE_CREATE) continue;
+      changes[k].id = -1;
+      if (++s_made == 2) {
+        RValue result;
+        result.v64 = 0;
+        result.flags = 0;
+        CallWithNumber("layer_sequence_destroy", (*s_ids)[0], result);
+      }
+    }
+  };
+  SequenceRoom_Update(room);
+  Sequence_Hooks() = saved;
+  EXPECT_EQ(s_made, 3);
+  for (double id : ids) Real("layer_sequence_destroy", {id});
 }
 
 }  // namespace
