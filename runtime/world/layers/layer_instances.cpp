@@ -57,6 +57,16 @@ void Layer_AddInstance(CRoom* room, CLayer* layer, CInstance* inst) {
     OutputConsole().Output("Attempting to add instance %d multiple times to a layer\n", inst->id);
     return;
   }
+  // A layer on its way out (layer_destroy runs its instances' Destroy events as they go) takes no
+  // new instance: the instance goes to a layer at its depth, as one with no layer of its own does
+  // (destroyed with the layer, an instance whose Destroy event made another there would have
+  // been followed by another without end).
+  if (layer->beingDeleted && !(reused && e->layer)) {
+    const int32_t depth = layer->depth;
+    layer = Layer_FindAtDepth(room, depth, true);
+    if (!layer) layer = Layer_CreateDynamic(room, depth);
+    if (!layer) return;  // the heap is exhausted: the instance stays off every layer
+  }
   if (!e) {
     MemoryMeterGrant grant;  // as for Layer_PlaceInstance
     e = static_cast<CInstanceElement*>(Layer_NewElement(LAYER_ELEMENT_INSTANCE));

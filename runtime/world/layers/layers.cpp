@@ -281,8 +281,9 @@ CLayer* Layer_FindByName(CRoom* room, const char* name) {
 
 CLayer* Layer_FindAtDepth(CRoom* room, int32_t depth, bool dynamicOnly) {
   if (!room) return nullptr;
+  // (A layer on its way out takes nothing new.)
   for (CLayer* l = room->layers.head; l && l->depth <= depth; l = l->next)
-    if (l->depth == depth && (!dynamicOnly || l->dynamic)) return l;
+    if (l->depth == depth && (!dynamicOnly || l->dynamic) && !l->beingDeleted) return l;
   return nullptr;
 }
 

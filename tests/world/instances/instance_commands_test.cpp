@@ -283,4 +283,29 @@ TEST_F(InstanceCommandsTest, DestroyingALayersInstancesStopsWithTheLayerAnEventD
   EXPECT_EQ(bystander->layerId, int32_t(made));
 }
 
+// layer_destroy of a layer whose instance's Destroy event makes a new instance on that layer: the
+// layer is going and takes nothing new, so the new instance goes to a layer at the same depth and
+// lives, and the destroy ends (it deleted the layer's head element until none was left, and each
+// new instance's Destroy event made another: the event stops itself after a thousand here).
+TEST_F(InstanceCommandsTest, ALayerThatIsBeingDestroyedTakesNoNewInstance) {
+  LoadObjects({{"obj_phoenix", {{EVENT_DESTROY, 0}}, -1, 0}});
+  const double doomed = Call("layer_create", nullptr, {Num(10)}).val;
+  Call("layer_add_instance", nullptr, {Num(doomed), Num(New(0)->id)});
+  int rebirths = 0;
+  int32_t reborn = -1;
+  On(0, EVENT_DESTROY, 0, [&](CInstance* self) {
+    if (++rebirths > 1000) return;
+    reborn = RValue_RefIndex(Call("instance_create_layer", self, {Num(0), Num(0), Num(doomed), Num(0)}));
+  });
+  Call("layer_destroy", nullptr, {Num(doomed)});
+  EXPECT_EQ(rebirths, 1);
+  EXPECT_EQ(Call("layer_exists", nullptr, {Num(doomed)}).val, 0.0);
+  CInstance* phoenix = CInstance_FindById(reborn);
+  ASSERT_NE(phoenix, nullptr);
+  EXPECT_FALSE(phoenix->instanceFlags & INSTANCE_GONE_MASK);
+  ASSERT_TRUE(phoenix->instanceFlags & INSTANCE_FLAG_ON_LAYER);
+  EXPECT_NE(phoenix->layerId, int32_t(doomed));
+  EXPECT_EQ(Call("layer_get_depth", nullptr, {Num(phoenix->layerId)}).val, 10.0);
+}
+
 }  // namespace
