@@ -291,7 +291,9 @@ constexpr size_t kMaxOptionsIniSize = 16u << 20;
 
 // The runner's INI object parsed from options.ini beside the game; null when there was none.
 std::unique_ptr<IniFile> g_optionsIni;
-// The game's folder as first loaded, printed once per process.
+// The running game's folder, found and printed once when its file is first looked for, and
+// cleared when the game is unloaded: a game run after it in the same process (-exit) finds and
+// prints its own.
 std::string g_workingDirectory;
 
 // The start-up's own exit (no game, a damaged one, a fatal load error): the run's temporary
@@ -684,6 +686,7 @@ void Startup_UnloadGame() {
   Extension_ResetBinding();
   Extension_FreeAll();
   g_optionsIni.reset();
+  g_workingDirectory.clear();
   // The next game starts with a global object of its own; the collector frees this one.
   if (g_madeGlobal && GC_GlobalObject() == g_madeGlobal) GC_SetGlobalObject(nullptr);
   g_madeGlobal = nullptr;

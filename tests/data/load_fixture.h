@@ -40,7 +40,9 @@ class LoadTest : public testing::Test {
     std::filesystem::create_directories(dir);
   }
   void TearDown() override {
-    LoadGame_Free();
+    // The game a test started goes as the runner's shutdown takes it, with what start-up kept
+    // of it (its folder among them), so the next test's game is found and named afresh.
+    Startup_UnloadGame();
     Reset();
     // Errors raised by a failed load leave exception structs for the collector.
     GC_Collect();

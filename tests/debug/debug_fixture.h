@@ -11,6 +11,7 @@
 
 #include "platform/sockets/sockets.h"
 #include "runtime/code/code_unit.h"
+#include "runtime/core/debug_messages.h"
 #include "runtime/core/routine_types.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/debug_packet.h"
@@ -34,6 +35,13 @@ class DebugTest : public VMTest {
     const Entry& e = Entries()[size_t(index)];
     *out = CodeEntryInfo{e.name.c_str(), e.bytes.data(), int32_t(e.bytes.size()), 0, 0, 0};
     return true;
+  }
+  void SetUp() override {
+    VMTest::SetUp();
+    // The link as a data file of the older layout sets it up, whatever game an earlier test of
+    // the process loaded (the packed game's file asks for the newer one): with the newer one, a
+    // breakpoint entry carries its condition's size and the tests' lists read as cut short.
+    Debug_SetDataFileSwitches(false, false);
   }
   void TearDown() override {
     CloseClient();

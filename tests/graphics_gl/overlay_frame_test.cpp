@@ -3,7 +3,6 @@
 // compared with the stored image; and the overlay's triangles drawn in window pixels through the
 // vertex builder at twice the scale. Skipped when the build has no ImGui back end.
 #include "game_frame_fixture.h"
-#include "runtime/core/console.h"
 #include "runtime/core/overlay_switches.h"
 #include "runtime/debug/debug_views.h"
 #include "runtime/debug/overlay/debug_log.h"
@@ -33,7 +32,10 @@ class OverlayFrame : public GameFrameGL {
       DebugOverlay_ResetForTests();
       DebugOverlay_ResetSwitches();
       DebugViews_Reset();
-      Console_SetTextHook(nullptr);
+      // The overlay hooks the consoles into its log once, when it first starts its ImGui, and
+      // keeps them hooked as the runner does: unhooked here, the next test's overlay would show
+      // no log text. What this test printed goes.
+      DebugLog_Clear();
     }
     GameFrameGL::TearDown();
   }

@@ -281,7 +281,10 @@ TEST_F(StonewakeProcess, ExitRunsTheOtherGameAfterTheFirstEnds) {
   first.GeneralInfo().gameName = "first";
   second.GeneralInfo().gameName = "second";
   const std::string a = Write(first);
-  const std::string b = (dir / "other.win").string();
+  // The other game lives in a folder of its own, which its pass names as the game's folder.
+  const std::filesystem::path otherDir = dir / "other";
+  std::filesystem::create_directories(otherDir);
+  const std::string b = (otherDir / "other.win").string();
   ASSERT_TRUE(second.WriteFile(b));
   const std::string debugOut = (dir / "o.txt").string();
   ProcessResult r = Start({"-headless", "-debugoutput", debugOut, "-game", a, "-exit", b});
@@ -291,6 +294,8 @@ TEST_F(StonewakeProcess, ExitRunsTheOtherGameAfterTheFirstEnds) {
   ASSERT_NE(one, std::string::npos) << r.out;
   ASSERT_NE(two, std::string::npos) << r.out;
   EXPECT_LT(one, two);
+  EXPECT_NE(r.out.find("####!!!!$$$$$$ pwd - " + dir.string() + "/\n", one), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("####!!!!$$$$$$ pwd - " + otherDir.string() + "/\n", two), std::string::npos) << r.out;
   // The second pass has no -exit of its own: two games, then the process ends.
   EXPECT_EQ(r.out.find("RunnerLoadGame: ", two + 1), std::string::npos);
 }
