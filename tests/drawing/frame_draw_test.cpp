@@ -9,6 +9,7 @@
 #include "platform/gpu/null/null_gpu.h"
 #include "runtime/core/console.h"
 #include "runtime/core/objects/object_classes.h"
+#include "runtime/core/variable_ids.h"
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/display_modes/display_modes.h"
