@@ -122,6 +122,7 @@ CCode::CCode(int32_t idx, int32_t kind) {
   constantValue.flags = 0;
   if (idx >= 0) {
     next = g_listHead;
+    if (next) next->prev = this;
     g_listHead = this;
     ++g_listCount;
   }
@@ -129,10 +130,13 @@ CCode::CCode(int32_t idx, int32_t kind) {
 
 CCode::~CCode() {
   if (!unlinked) {
-    CCode** link = &g_listHead;
-    while (*link && *link != this) link = &(*link)->next;
-    if (*link) *link = next;
-    --g_listCount;  // counted down even when the unit was not found
+    // (A game's units are deleted oldest first at its end: each leaves the list without a walk.)
+    // (A unit made with no index, as a debugger's watch is, was never on it.)
+    if (prev || g_listHead == this) {
+      (prev ? prev->next : g_listHead) = next;
+      if (next) next->prev = prev;
+      --g_listCount;
+    }
   }
   RValue::FreeIfOwningNoThrow(constantValue);
   delete vmBuffer;

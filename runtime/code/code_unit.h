@@ -87,6 +87,7 @@ struct CCode {
   TdObjectBase* GetMethodPrototype();
 
   CCode* next;
+  CCode* prev;  // the global list's newer neighbour (null at its head, and off the list)
   int32_t codeKind;  // kind + 1: 1 and 2 run code, 3 is a constant value
   uint8_t valid;
   const char* sourceText;
@@ -110,7 +111,8 @@ struct CCode {
 int32_t Code_AddCode(int32_t index, int32_t kind);
 CCode* Code_GetCode(int32_t position);
 int32_t Code_Count();
-// Number of units in the global list; its first unit (newest first, linked through `next`).
+// Number of units in the global list; its first unit (newest first, linked through `next`; a
+// unit leaves it at once when deleted, wherever it is).
 int32_t Code_ListCount();
 CCode* Code_ListFirst();
 bool Code_Execute(CInstance* self, CInstance* other, CCode* unit, RValue* result, int32_t argument);

@@ -2,3 +2,4 @@
 # sanitizers the program runs in as many processes as it has sweeps.
 set(SW_AREA_LONG_TESTS "Part/RefusalSweepPart[.].*")
 set(SW_AREA_SHARDS 13)
+set(SW_AREA_OPTIMISED ON)

@@ -68,6 +68,36 @@ TEST_F(CodeUnits, TableListAndScriptNames) {
   EXPECT_EQ(Code_ListCount(), listBefore);
 }
 
+// Units deleted in any order (oldest first as at a game's end, from the middle, newest first) leave
+// the global list holding the rest, newest first; a unit made with no index (a debugger's watch)
+// was never on it and its deletion leaves the count as it was.
+TEST_F(CodeUnits, DeletedUnitsLeaveTheListWhereverTheyAre) {
+  const auto listed = [] {
+    std::vector<CCode*> units;
+    for (CCode* c = Code_ListFirst(); c; c = c->next) units.push_back(c);
+    return units;
+  };
+  for (const std::vector<int>& order : {std::vector<int>{0, 1, 2, 3, 4}, {2, 0, 4, 1, 3}, {4, 3, 2, 1, 0}}) {
+    const std::vector<CCode*> before = listed();
+    std::vector<CCode*> made;
+    for (int i = 0; i < 5; ++i) made.push_back(new CCode(i % 4, 0));
+    for (int k : order) {
+      delete made[size_t(k)];
+      made[size_t(k)] = nullptr;
+      std::vector<CCode*> expected;
+      for (int i = 4; i >= 0; --i)
+        if (made[size_t(i)]) expected.push_back(made[size_t(i)]);
+      expected.insert(expected.end(), before.begin(), before.end());
+      EXPECT_EQ(listed(), expected);
+      EXPECT_EQ(Code_ListCount(), int32_t(expected.size()));
+    }
+  }
+  const int32_t count = Code_ListCount();
+  delete new CCode(-1, 0);
+  EXPECT_EQ(Code_ListCount(), count);
+  EXPECT_EQ(listed().size(), size_t(count));
+}
+
 TEST_F(CodeUnits, ExecuteScriptsEventsConstantsAndOldExec) {
   Code_AddCode(0, 0);
   Code_AddCode(2, 0);

@@ -50,6 +50,11 @@ std::string ReadFile(const std::filesystem::path& p) {
 
 using Connection = DebugConnection;
 
+// Runs the game's frames back to back, for a test that waits on a number of frames or of answers
+// (a watch is answered a frame), not on how long a frame takes: paced, each would wait its 60th of
+// a second. The tests that measure frame times and gaps run paced.
+const char* const kBackToBack = "STONEWAKE_NO_PACING=1";
+
 class StonewakeDebugServer : public testing::Test {
  protected:
   void SetUp() override {
@@ -101,6 +106,13 @@ class StonewakeDebugServer : public testing::Test {
       usleep(100 * 1000);
     }
     return false;
+  }
+  // Starts the game in the arena, its frames run back to back (the tests that start there wait on
+  // frames and answers, not on how long a frame takes).
+  bool StartInTheArena(const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> env{"STONEWAKE_ROOM=15:rm_survival", kBackToBack};
+    env.insert(env.end(), environment.begin(), environment.end());
+    return Start(env);
   }
   // Why the game is to be skipped: it had no device to start on (it ended before its main loop,
   // saying how, or printed nothing of it), with what it said.
@@ -472,7 +484,7 @@ TEST_F(StonewakeDebugServer, AWatchThatLoopsIsAnsweredAndTheGameGoesOn) {
 // at a time: the first stops at the service's memory bound and the rest wait. The game goes on
 // and ends cleanly.
 TEST_F(StonewakeDebugServer, WatchesThatWouldPassTheirMemoryBoundAreRefused) {
-  if (!Start()) GTEST_SKIP() << NoDevice();
+  if (!Start({kBackToBack})) GTEST_SKIP() << NoDevice();
   std::unique_ptr<Connection> debugger = Debugger();
   const std::string x = "push.ds \"x\"\nconv.ds.v\n";
   const std::string calls[] = {
@@ -507,7 +519,7 @@ TEST_F(StonewakeDebugServer, WatchesThatWouldPassTheirMemoryBoundAreRefused) {
 // shared by eight tests it grew by 175 to 210 MiB, all of it the GL driver's, where the engine's
 // own memory grew by the same 11 MiB as alone.)
 TEST_F(StonewakeDebugServer, WatchesThatMakeNamesCannotGrowTheGameWithoutEnd) {
-  if (!Start()) GTEST_SKIP() << NoDevice();
+  if (!Start({kBackToBack})) GTEST_SKIP() << NoDevice();
   std::unique_ptr<Connection> debugger = Debugger();
   const std::string names =
       "push.d 0\nconv.d.v\nloop:\ndup.v 0\ncall.i get_timer 0\npush.d 100000\nconv.d.v\nmul.v.v\nadd.v.v\n"
@@ -604,7 +616,7 @@ const std::pair<const char*, const char*> kFailures[] = {
 TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheCameraNamingALiveList) {
   for (const auto& [how, failure] : kFailures) {
     SCOPED_TRACE(how);
-    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << NoDevice();
+    if (!StartInTheArena()) GTEST_SKIP() << NoDevice();
     std::unique_ptr<Connection> debugger = Debugger();
     const std::string camera = "push.d 0\nconv.d.v\npush.i 17\nconv.i.v\ncall.i instance_find 2\n";
     ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
@@ -627,7 +639,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheCameraNamingALiveList) {
 TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheInventoryNamingItsOwnList) {
   for (const auto& [how, failure] : kFailures) {
     SCOPED_TRACE(how);
-    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << NoDevice();
+    if (!StartInTheArena()) GTEST_SKIP() << NoDevice();
     std::unique_ptr<Connection> debugger = Debugger();
     ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
     // (A watch names a game script by its index, which asset_get_index gives.)
@@ -667,7 +679,7 @@ std::string CallText(const std::string& name, const std::vector<double>& args, c
 // without an error (the frame draw's check of the surface stack included). Forty watches that each
 // push a GPU state do not fill the state stack.
 TEST_F(StonewakeDebugServer, AWatchLeavesTheDrawStateAsItFoundIt) {
-  if (!Start()) GTEST_SKIP() << NoDevice();
+  if (!Start({kBackToBack})) GTEST_SKIP() << NoDevice();
   std::unique_ptr<Connection> debugger = Debugger();
   const std::string newSurface = CallText("surface_create", {64, 64});
   const std::string matrix = CallText("matrix_build", {10, 20, 0, 0, 0, 45, 2, 2, 1});
@@ -745,7 +757,7 @@ TEST_F(StonewakeDebugServer, AnErrorOfAScriptTheFrameLoopCallsEndsTheGameWithIts
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << NoDevice();
+    if (!StartInTheArena()) GTEST_SKIP() << NoDevice();
     std::unique_ptr<Connection> debugger = Debugger();
     ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
     if (c.handler) {
@@ -779,7 +791,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesACameraFollowingALiveInstance) {
   for (const auto& [how, failure] : kFailures)
     for (const auto& [which, camera] : {std::pair{"the view camera", kViewCamera}, std::pair{"a held camera", kHeldCamera}}) {
       SCOPED_TRACE(std::string(how) + ", " + which);
-      if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << NoDevice();
+      if (!StartInTheArena()) GTEST_SKIP() << NoDevice();
       std::unique_ptr<Connection> debugger = Debugger();
       ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
       // (The held camera is made by a watch that succeeds, and kept in a global of the game's.)
@@ -799,7 +811,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesACameraFollowingALiveInstance) {
 TEST_F(StonewakeDebugServer, AFailedWatchLeavesAListHeldAsANumber) {
   for (const auto& [how, failure] : kFailures) {
     SCOPED_TRACE(how);
-    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << NoDevice();
+    if (!StartInTheArena()) GTEST_SKIP() << NoDevice();
     std::unique_ptr<Connection> debugger = Debugger();
     ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
     EXPECT_EQ(Answer(*debugger, "call.i ds_list_create 0\ncall.i real 1\npush.ds \"sw_list_number\"\nconv.ds.v\n"
@@ -833,7 +845,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheGameTheMapItPosted) {
   const std::string k = "push.ds \"k\"\nconv.ds.v\n" + map + "call.i ds_map_find_value 2\nret.v";
   for (const auto& [how, failure] : failures) {
     SCOPED_TRACE(how);
-    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+    if (!StartInTheArena()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
     std::unique_ptr<Connection> debugger = Debugger();
     ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
     // (The game's map is made by a watch that succeeds, and kept in a global of the game's.)
@@ -867,7 +879,7 @@ std::string Repeated(int times, const std::string& body) {
 TEST_F(StonewakeDebugServer, FixtureDefinitionsAFailedWatchMadeGo) {
   for (const auto& [how, failure] : kFailures) {
     SCOPED_TRACE(how);
-    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+    if (!StartInTheArena()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
     std::unique_ptr<Connection> debugger = Debugger();
     ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
     const std::string next =
@@ -891,7 +903,7 @@ TEST_F(StonewakeDebugServer, SocketsAFailedWatchMadeGoUnlessTheGameHoldsThem) {
   const std::string next = tcp + "dup.v 0\ncall.i network_destroy 1\npopz.v\nret.v";
   for (const auto& [how, failure] : kFailures) {
     SCOPED_TRACE(how);
-    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+    if (!StartInTheArena()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
     std::unique_ptr<Connection> debugger = Debugger();
     ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
     const std::string first = Answer(*debugger, next);
@@ -928,7 +940,7 @@ TEST_F(StonewakeDebugServer, SocketsAFailedWatchMadeGoUnlessTheGameHoldsThem) {
 TEST_F(StonewakeDebugServer, AServerAFailedWatchMadeLeavesItsPortFree) {
   for (const auto& [how, failure] : kFailures) {
     SCOPED_TRACE(how);
-    if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+    if (!StartInTheArena()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
     std::unique_ptr<Connection> debugger = Debugger();
     ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
     const int port = Loopback_FreePort();
@@ -962,7 +974,7 @@ TEST_F(StonewakeDebugServer, AServerAFailedWatchMadeLeavesItsPortFree) {
 // tilemap a failing watch stored in a global of the game's stay and work, and the game plays on
 // without an error.
 TEST_F(StonewakeDebugServer, FailedWatchesTakeBackWhatTheyMadeOnTheLayers) {
-  if (!Start({"STONEWAKE_ROOM=15:rm_survival"})) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
+  if (!StartInTheArena()) GTEST_SKIP() << "no off-screen graphics device here: " << Console();
   std::unique_ptr<Connection> debugger = Debugger();
   ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
   // The legacy effects' two shared systems, which the runtime makes once for the game (and puts
@@ -1099,7 +1111,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheAudioAndVideoTablesAsTheGameNa
   };
   for (const auto& [how, failure] : kFailures) {
     SCOPED_TRACE(how);
-    if (!Start({"STONEWAKE_ROOM=15:rm_survival", "SDL_AUDIODRIVER=dummy"}))
+    if (!StartInTheArena({"SDL_AUDIODRIVER=dummy"}))
       GTEST_SKIP() << "no off-screen graphics device here: " << Console();
     std::unique_ptr<Connection> debugger = Debugger();
     ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
@@ -1139,7 +1151,7 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheAudioAndVideoTablesAsTheGameNa
 // a watch made first, which no number the game holds is likely to equal: one that did would keep
 // the watch's structure, and what it nests with it.)
 TEST_F(StonewakeDebugServer, AFailedWatchFreesItsOwnStructureAndNotTheGamesItNested) {
-  if (!Start({"STONEWAKE_ROOM=15:rm_survival", "STONEWAKE_NO_PACING=1"})) GTEST_SKIP() << NoDevice();
+  if (!StartInTheArena()) GTEST_SKIP() << NoDevice();
   std::unique_ptr<Connection> debugger = Debugger();
   ASSERT_TRUE(AnswersInTime(*debugger, kTheArenaRuns, "1"));
   const std::pair<const char*, const char*> failures[] = {kFailures[0], kFailures[1], {"timed out", "spin:\nb spin"}};
