@@ -1,6 +1,7 @@
 // Turning bytes into buffers: WAV layouts, Ogg Vorbis decoded once and equal to a plain
 // libvorbisfile decode, a real Ogg file from a Debian package, refusals, the memory source, and
 // asset names.
+#include <algorithm>
 #include <cstdio>
 
 #include "runtime/audio/core/ogg/ogg_memory_source.h"
@@ -107,6 +108,43 @@ TEST_F(DecoderTest, OggIsDecodedOnceAndMatchesAPlainDecode) {
               "");
     EXPECT_NEAR(Audio_GetLength(index), 1.0, 1e-6);
   }
+}
+
+// With decoded sounds kept (a process that boots the game again), the same bytes decoded again
+// give a block of their own equal to a plain decode, with the same line; other bytes (another
+// pitch, another channel count) are decoded as themselves.
+TEST_F(DecoderTest, KeptDecodesGiveWhatDecodingGives) {
+  Audio_KeepDecodedSounds(true);
+  struct Tone {
+    int channels;
+    double pitch;
+    std::vector<uint8_t> ogg;
+    soundfile::Decoded plain;
+  };
+  std::vector<Tone> tones;
+  for (const auto& [channels, pitch] : {std::pair{1, 440.0}, std::pair{2, 440.0}, std::pair{1, 660.0}}) {
+    Tone t{channels, pitch, soundfile::EncodeOgg(soundfile::Tone(22050, channels, 22050, pitch, 0.5), channels, 22050), {}};
+    t.plain = soundfile::DecodeOgg(t.ogg);
+    tones.push_back(t);
+  }
+  std::vector<const uint8_t*> blocks;
+  for (int game = 0; game < 2; ++game)
+    for (const Tone& t : tones) {
+      SCOPED_TRACE(std::to_string(game) + ": " + std::to_string(t.channels) + " at " + std::to_string(t.pitch));
+      const std::string file = "snd_" + std::to_string(int(t.pitch)) + "_" + std::to_string(t.channels) + ".ogg";
+      int32_t index = -1;
+      EXPECT_EQ(Printed([&] { index = AddAsset(file, t.ogg, 103); }), "Decoding ogg " + file + " ...\n");
+      const AudioSound* s = Audio_GetSound(index);
+      ASSERT_GT(s->alBuffer, 0);
+      EXPECT_EQ(BufferBytes(s->alBuffer), t.plain.pcm);
+      EXPECT_EQ(BufferRecord(s->alBuffer)->format, t.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16);
+      EXPECT_EQ(BufferRecord(s->alBuffer)->frequency, 22050);
+      blocks.push_back(BufferRecord(s->alBuffer)->data);
+    }
+  Audio_KeepDecodedSounds(false);
+  // Each buffer owns a block of its own.
+  std::sort(blocks.begin(), blocks.end());
+  EXPECT_EQ(std::adjacent_find(blocks.begin(), blocks.end()), blocks.end());
 }
 
 TEST_F(DecoderTest, ARealOggFileFromADebianPackageDecodes) {

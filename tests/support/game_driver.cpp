@@ -2,9 +2,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <unordered_map>
 
 #include "game/game.h"
+#include "runtime/audio/core/sound_decoders.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/code_unit.h"
@@ -165,12 +168,28 @@ void ResetInjectedInput() {
 }
 
 // Calls a builtin of the runtime by name; false when it is not registered.
-bool CallBuiltin(const char* name, std::vector<RValue*> args, RValue* result, CInstance* self = nullptr) {
+// The builtin of that name. Tests call a few builtins thousands of times, and a lookup by name
+// compares it with every script's and builtin's: each name's place in the table is kept, and used
+// while the table holds that name there (a game booted afresh registers its builtins again).
+const BuiltinFunctionEntry* NamedBuiltin(const char* name) {
+  static std::unordered_map<std::string, int> places;
+  const auto kept = places.find(name);
+  if (kept != places.end()) {
+    const BuiltinFunctionEntry* entry = BuiltinFunction_Entry(kept->second);
+    if (entry && strcmp(entry->name, name) == 0) return entry;
+  }
   int id = -1;
-  if (!BuiltinFunction_Find(name, &id)) return false;
+  if (!BuiltinFunction_Find(name, &id)) return nullptr;
+  const BuiltinFunctionEntry* entry = BuiltinFunction_Entry(id);
+  if (entry) places[name] = id;
+  return entry;
+}
+
+bool CallBuiltin(const char* name, std::vector<RValue*> args, RValue* result, CInstance* self = nullptr) {
+  const BuiltinFunctionEntry* entry = NamedBuiltin(name);
+  if (!entry) return false;
   std::vector<RValue> argv;
   for (RValue* a : args) argv.push_back(*a);
-  const BuiltinFunctionEntry* entry = BuiltinFunction_Entry(id);
   bdl::CurrentBuiltinScope current(entry, argv.data(), int(argv.size()));
   entry->routine(*result, self, self, int(argv.size()), argv.data());
   return true;
@@ -218,6 +237,8 @@ GameDriver::~GameDriver() { Shutdown(); }
 
 bool GameDriver::Boot(const std::string& dataFile, bool audio) {
   Shutdown();
+  // (The same sounds decoded at each boot of the process: a boot after the first copies them.)
+  Audio_KeepDecodedSounds(true);
   // The memory as the runner's start-up sets it: the size-class pools on, freed heap kept.
   MemoryManager_Init();
   plat::System_KeepFreedHeap();

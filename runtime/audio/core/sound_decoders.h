@@ -17,6 +17,13 @@ struct AudioSound;
 // believable for the bytes.
 ALuint DecompressOgg(AudioSound* sound);
 
+// Whether decoded Ogg sounds are kept for the process's later games (off unless turned on). A
+// program that boots the same game many times in one process (the test driver) keeps each
+// sound's decoded block, found again by its compressed bytes, and a later decode of the same
+// bytes copies it instead of decoding again: the same block, lines and buffer as a decode,
+// without the decoder's time. Off, what is kept goes.
+void Audio_KeepDecodedSounds(bool keep);
+
 // A buffer over the PCM of a WAV file (mono or stereo, 8 or 16 bits, format tag 1), pointing
 // into `bytes`, which must outlive it. 0, silently, for anything else.
 ALuint Audio_LoadWav(const uint8_t* bytes, uint32_t size);

@@ -2,6 +2,11 @@
 // mono or two interleaved channels).
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "runtime/audio/core/al_errors.h"
 #include "runtime/audio/core/audio_sound.h"
@@ -19,7 +24,68 @@ constexpr int64_t kMostPcmBytesPerFileByte = 4096 * 2 * 2;
 // alBufferData takes a 32-bit size.
 constexpr int64_t kMostPcmBytes = 0x7FFFFFFC;
 
+// The decoded blocks kept for later games (Audio_KeepDecodedSounds), by their compressed bytes.
+struct KeptSound {
+  int channels = 0;
+  long rate = 0;
+  std::string pcm;
+};
+struct BytesHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+};
+struct KeptSounds {
+  std::mutex lock;  // decodes run on the main thread and the group loader's
+  bool on = false;
+  std::unordered_map<std::string, std::shared_ptr<const KeptSound>, BytesHash, std::equal_to<>> byBytes;
+};
+KeptSounds& Kept() {
+  static KeptSounds* kept = new KeptSounds();
+  return *kept;
+}
+std::string_view BytesOf(const AudioSound* sound) {
+  return std::string_view(reinterpret_cast<const char*>(sound->compressedData), sound->compressedSize);
+}
+std::shared_ptr<const KeptSound> FindKept(const AudioSound* sound) {
+  KeptSounds& kept = Kept();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  if (!kept.on) return nullptr;
+  const auto found = kept.byBytes.find(BytesOf(sound));
+  return found == kept.byBytes.end() ? nullptr : found->second;
+}
+void Keep(const AudioSound* sound, int channels, long rate, const char* pcm, int64_t bytes) {
+  KeptSounds& kept = Kept();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  if (kept.on)
+    kept.byBytes[std::string(BytesOf(sound))] =
+        std::make_shared<const KeptSound>(KeptSound{channels, rate, std::string(pcm, size_t(bytes))});
+}
+
+// A new buffer that owns `pcm` (freed here when the buffer does not take it); 0 then.
+ALuint BufferOwning(char* pcm, int64_t bytes, int channels, long rate) {
+  ALuint buffer = 0;
+  alGenBuffers(1, &buffer);
+  alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm, ALsizei(bytes),
+               ALsizei(rate));
+  if (Audio_CheckALError("DecompressOgg: alBufferData") != 0 || buffer == 0) {
+    // The buffer never took the block: free both rather than keep an empty buffer.
+    if (buffer) alDeleteBuffers(1, &buffer);
+    AudioFree(pcm);
+    return 0;
+  }
+  // The buffer plays the block in place and frees it when it is deleted.
+  alBufferOwnData(buffer);
+  return buffer;
+}
+
 }  // namespace
+
+void Audio_KeepDecodedSounds(bool keep) {
+  KeptSounds& kept = Kept();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  kept.on = keep;
+  if (!keep) kept.byBytes.clear();
+}
 
 size_t OggMemorySource::Read(void* out, size_t size, size_t count, void* source) {
   auto* s = static_cast<OggMemorySource*>(source);
@@ -68,6 +134,17 @@ ALuint DecompressOgg(AudioSound* sound) {
   if (!sound->compressedData || sound->compressedSize == 0) return 0;
   const char* name = sound->name.c_str();
   StdoutConsole().Output("Decoding ogg %s ...\n", name);
+  if (const std::shared_ptr<const KeptSound> kept = FindKept(sound)) {
+    const int64_t bytes = int64_t(kept->pcm.size());
+    auto* pcm = static_cast<char*>(AudioAlloc(uint64_t(bytes)));
+    if (!pcm) {
+      StdoutConsole().Output("ERROR: failed to allocate buffer of %lld bytes for sound %s\n",
+                             (long long)bytes, name);
+      return 0;
+    }
+    memcpy(pcm, kept->pcm.data(), size_t(bytes));
+    return BufferOwning(pcm, bytes, kept->channels, kept->rate);
+  }
   OggMemorySource source{sound->compressedData, sound->compressedSize, 0};
   OggVorbis_File file;
   const int opened = ov_open_callbacks(&source, &file, nullptr, 0, OggMemorySource::kCallbacks);
@@ -114,22 +191,11 @@ ALuint DecompressOgg(AudioSound* sound) {
     }
     done += n;
   }
+  ov_clear(&file);
   if (done != bytes)
     StdoutConsole().Output("Ogg unexpected decompressed size: %d (expected: %lld)\n", int(done),
                          (long long)bytes);
-  ALuint buffer = 0;
-  alGenBuffers(1, &buffer);
-  alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm, ALsizei(bytes),
-               ALsizei(rate));
-  if (Audio_CheckALError("DecompressOgg: alBufferData") != 0 || buffer == 0) {
-    // The buffer never took the block: free both rather than keep an empty buffer.
-    if (buffer) alDeleteBuffers(1, &buffer);
-    AudioFree(pcm);
-    ov_clear(&file);
-    return 0;
-  }
-  // The buffer plays the block in place and frees it when it is deleted.
-  alBufferOwnData(buffer);
-  ov_clear(&file);
-  return buffer;
+  else
+    Keep(sound, channels, rate, pcm, bytes);  // (a stream that decodes short says so each time)
+  return BufferOwning(pcm, bytes, channels, long(rate));
 }
