@@ -130,8 +130,8 @@ CCode::CCode(int32_t idx, int32_t kind) {
 
 CCode::~CCode() {
   if (!unlinked) {
-    // (A game's units are deleted oldest first at its end: each leaves the list without a walk.)
-    // (A unit made with no index, as a debugger's watch is, was never on it.)
+    // Each leaves the list without a walk (a game's units are deleted oldest first at its end);
+    // a unit made with no index, as a debugger's watch is, was never on it.
     if (prev || g_listHead == this) {
       (prev ? prev->next : g_listHead) = next;
       if (next) next->prev = prev;

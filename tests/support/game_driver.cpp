@@ -167,7 +167,6 @@ void ResetInjectedInput() {
   g_injected.mouseX = g_injected.mouseY = INT32_MIN;
 }
 
-// Calls a builtin of the runtime by name; false when it is not registered.
 // The builtin of that name. Tests call a few builtins thousands of times, and a lookup by name
 // compares it with every script's and builtin's: each name's place in the table is kept, and used
 // while the table holds that name there (a game booted afresh registers its builtins again).
@@ -185,6 +184,7 @@ const BuiltinFunctionEntry* NamedBuiltin(const char* name) {
   return entry;
 }
 
+// Calls a builtin of the runtime by name; false when it is not registered.
 bool CallBuiltin(const char* name, std::vector<RValue*> args, RValue* result, CInstance* self = nullptr) {
   const BuiltinFunctionEntry* entry = NamedBuiltin(name);
   if (!entry) return false;
