@@ -61,6 +61,15 @@ void Keep(const AudioSound* sound, int channels, long rate, const char* pcm, int
         std::make_shared<const KeptSound>(KeptSound{channels, rate, std::string(pcm, size_t(bytes))});
 }
 
+// A block for `bytes` of decoded sound; null, with a line saying so, without the memory.
+char* PcmBlock(int64_t bytes, const char* name) {
+  auto* pcm = static_cast<char*>(AudioAlloc(uint64_t(bytes)));
+  if (!pcm)
+    StdoutConsole().Output("ERROR: failed to allocate buffer of %lld bytes for sound %s\n", (long long)bytes,
+                           name);
+  return pcm;
+}
+
 // A new buffer that owns `pcm` (freed here when the buffer does not take it); 0 then.
 ALuint BufferOwning(char* pcm, int64_t bytes, int channels, long rate) {
   ALuint buffer = 0;
@@ -136,12 +145,8 @@ ALuint DecompressOgg(AudioSound* sound) {
   StdoutConsole().Output("Decoding ogg %s ...\n", name);
   if (const std::shared_ptr<const KeptSound> kept = FindKept(sound)) {
     const int64_t bytes = int64_t(kept->pcm.size());
-    auto* pcm = static_cast<char*>(AudioAlloc(uint64_t(bytes)));
-    if (!pcm) {
-      StdoutConsole().Output("ERROR: failed to allocate buffer of %lld bytes for sound %s\n",
-                             (long long)bytes, name);
-      return 0;
-    }
+    char* pcm = PcmBlock(bytes, name);
+    if (!pcm) return 0;
     memcpy(pcm, kept->pcm.data(), size_t(bytes));
     return BufferOwning(pcm, bytes, kept->channels, kept->rate);
   }
@@ -172,10 +177,8 @@ ALuint DecompressOgg(AudioSound* sound) {
     ov_clear(&file);
     return 0;
   }
-  auto* pcm = static_cast<char*>(AudioAlloc(uint64_t(bytes)));
+  char* pcm = PcmBlock(bytes, name);
   if (!pcm) {
-    StdoutConsole().Output("ERROR: failed to allocate buffer of %lld bytes for sound %s\n",
-                         (long long)bytes, name);
     ov_clear(&file);
     return 0;
   }
