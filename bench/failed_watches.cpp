@@ -28,7 +28,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/ds/ds.h"
 #include "runtime/vm/vm.h"

@@ -58,7 +58,7 @@ struct CoreHooks {
   bool (*roomRoots)(GCRoomRoots* out) = nullptr;
 
   // ---- what the game holds outside collected objects (the areas above, listed by the shell) ----
-  // Tells the census of a failed debugger run (runtime/core/metered_creations.h) every value the
+  // Tells the census of a failed debugger run (runtime/core/metering/metered_creations.h) every value the
   // areas keep for the game outside collected objects (a data structure's) and every index they
   // keep naming an asset or a table entry (a layer's sprite, the font drawn with). Null: none.
   void (*reportHeld)(MeteredCensus& census) = nullptr;

@@ -116,7 +116,7 @@ constexpr int64_t kDebugReplyWatchTransfers = 2 * kDebugWatchTransfers;
 // of that name) and holds the frame 5 s; but once an allocation of the evaluation was refused,
 // the script stops at its next builtin call or store.
 // An evaluation that fails leaves none of the data structures, buffers and instances it made
-// (runtime/core/metered_creations.h); the variable names evaluations make stay, and take from one
+// (runtime/core/metering/metered_creations.h); the variable names evaluations make stay, and take from one
 // account of kMeterKeptBound for the whole run (runtime/core/memory/memory.h), so that watches
 // asked again and again cannot grow the name tables without end.
 constexpr int64_t kDebugLeastEvaluationUs = kDebugServiceUs / 4;

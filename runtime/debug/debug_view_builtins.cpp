@@ -13,7 +13,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object.h"
 #include "runtime/core/objects/object_services.h"

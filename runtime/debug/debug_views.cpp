@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/overlay_switches.h"
 #include "runtime/core/variable_ids.h"

@@ -112,6 +112,6 @@ void DbgFont_ClearQueue();
 // Everything back to the start (no references, views or fonts; the display off).
 void DebugViews_Reset();
 // How many references, views, sections, controls and font requests the model holds
-// (runtime/core/metered_creations.h).
+// (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void DebugViews_ReportTables(MeteredTables& tables);

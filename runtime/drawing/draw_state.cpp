@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/drawing/matrix_stack.h"
 #include "runtime/graphics/graphics_state_keep.h"
 #include "runtime/world/cameras/camera.h"

@@ -30,6 +30,6 @@ void Drawing_ResetTextAndColour();
 std::function<void()> Drawing_KeepState();
 // Tells the census of a failed debugger run what the draw state names: the font drawn with and
 // the surfaces made by the run that are drawn to (a current or saved target, the application
-// surface) (runtime/core/metered_creations.h).
+// surface) (runtime/core/metering/metered_creations.h).
 class MeteredCensus;
 void Drawing_ReportHeld(MeteredCensus& census);

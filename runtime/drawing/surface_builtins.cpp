@@ -8,7 +8,7 @@
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/drawing/array_routines.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/drawing/drawing_builtins.h"

@@ -68,10 +68,10 @@ bool DS_Destroy(int32_t dsKind, int32_t index);
 // priority queues); the tables keep their counts. Holds DsMutex; then runs the onFreeAll hook.
 void DS_FreeAll();
 // Tells the census of a failed debugger run every value the structures hold that the run did not
-// make (runtime/core/metered_creations.h).
+// make (runtime/core/metering/metered_creations.h).
 class MeteredCensus;
 void DS_ReportHeld(MeteredCensus& census);
-// How many structures of each kind the tables hold (runtime/core/metered_creations.h).
+// How many structures of each kind the tables hold (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void DS_ReportTables(MeteredTables& tables);
 

@@ -10,7 +10,7 @@
 #include "runtime/code/arguments.h"
 #include "runtime/core/console.h"
 #include "runtime/core/convert.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/ds_proxy.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/code/error.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/ds_proxy.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 
 // Swaps the bytes of two elements: values move without reference counting.
 template <typename T>

@@ -7,7 +7,7 @@
 
 #include "runtime/core/convert.h"
 #include "runtime/core/memory/grow.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/ds/ds.h"

@@ -7,7 +7,7 @@
 #include "platform/fs/fs.h"
 #include "platform/system/system.h"
 #include "runtime/core/console.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/data/load_game.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/ds_map.h"

@@ -82,7 +82,7 @@ void DLL_FreeNamed(const char* name);
 // The record at the index, or null.
 DLL_RFunction* DLL_GetFunction(int32_t index);
 int32_t DLL_FunctionCount();
-// How many definitions the function table holds (runtime/core/metered_creations.h).
+// How many definitions the function table holds (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void DLL_ReportTables(MeteredTables& tables);
 // Forgets every definition and unloads their libraries (tests).

@@ -1,7 +1,7 @@
 // The font table, the FONT chunk, glyph and kerning lookup, widths and effect parameters.
 #include "runtime/fonts/font.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 
 #include <algorithm>
 #include <cmath>

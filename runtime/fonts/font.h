@@ -213,7 +213,7 @@ void Font_CollectIds(std::vector<int32_t>& out);
 class MeteredCensus;
 void Font_ReportHeld(MeteredCensus& census);
 int32_t Font_CountLoaded();
-// How many fonts the table holds (runtime/core/metered_creations.h).
+// How many fonts the table holds (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void Font_ReportTables(MeteredTables& tables);
 // The built-in font, made on first use (not in the table).

@@ -15,7 +15,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/files/save_area.h"
 #include "runtime/fonts/font_internal.h"
 #include "runtime/graphics/gpu_texture.h"

@@ -5,7 +5,7 @@
 
 #include "platform/gpu/gpu_api.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/value.h"
 #include "runtime/graphics/vertex_builder.h"
 

@@ -71,7 +71,7 @@ VertexFormat* VertexFormat_Find(int32_t id);
 bool VertexFormat_Delete(uint32_t id);
 // Shutdown (and tests): every format, the one being built, the cache; ids start again at 0.
 void VertexFormat_FreeAll();
-// How many formats the table holds, and whether one is being built (runtime/core/metered_creations.h).
+// How many formats the table holds, and whether one is being built (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void VertexFormat_ReportTables(MeteredTables& tables);
 // False, with none, without memory for them.

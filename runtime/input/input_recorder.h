@@ -49,6 +49,6 @@ int32_t InputRecorder_FrameCount();
 int32_t InputRecorder_FramesDone();
 // Drops any recording or playback and its buffers (shutdown, tests).
 void InputRecorder_Reset();
-// Whether a recording is being made and one is playing (runtime/core/metered_creations.h).
+// Whether a recording is being made and one is playing (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void InputRecorder_ReportTables(MeteredTables& tables);

@@ -2,7 +2,7 @@
 #include "runtime/input/virtual_keys.h"
 
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/input/saved_words.h"
 #include "runtime/graphics/display_modes/display_modes.h"

@@ -16,7 +16,7 @@
 class IBuffer;
 
 constexpr int32_t kVirtualKeyCount = 128;
-// The records a debugger's watch cannot take (runtime/core/metered_creations.h): those the keys
+// The records a debugger's watch cannot take (runtime/core/metering/metered_creations.h): those the keys
 // failed watches kept leave the game.
 constexpr int32_t kVirtualKeysKeptForTheGame = 32;
 constexpr int32_t kVirtualKeySaveVersion = 852;
@@ -44,7 +44,7 @@ void VirtualKey_Delete(int32_t slot);
 void VirtualKey_DeleteAll();
 // Whether any record is shown (nothing is drawn otherwise).
 bool VirtualKey_AnyShown();
-// How many records are in use (runtime/core/metered_creations.h).
+// How many records are in use (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void VirtualKey_ReportTables(MeteredTables& tables);
 

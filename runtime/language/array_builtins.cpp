@@ -20,7 +20,7 @@
 #include "runtime/code/error.h"
 #include "runtime/code/methods.h"
 #include "runtime/core/convert.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/language/scoped_value.h"

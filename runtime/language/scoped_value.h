@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/core/value.h"
 
 struct ScopedValue {

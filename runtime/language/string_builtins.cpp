@@ -9,7 +9,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/core/utf8.h"
 #include "runtime/core/value_ops.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/mutex.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"

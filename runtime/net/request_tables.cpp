@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/mutex.h"
 #include "runtime/net/http_requests.h"
 

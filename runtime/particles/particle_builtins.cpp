@@ -7,7 +7,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/particles/particles.h"
 #include "runtime/particles/particles_hooks.h"

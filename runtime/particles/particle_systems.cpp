@@ -6,7 +6,7 @@
 #include "runtime/core/convert.h"
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/data/general_info.h"
 #include "runtime/language/random.h"
 #include "runtime/particles/particles.h"

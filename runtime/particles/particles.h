@@ -142,10 +142,10 @@ struct CParticleSystem {
 // Tells the census of a failed debugger run what the particle world names: the type each
 // emitter streams or bursts and each living particle is (a system's), and the sprite, step and
 // death types of a type; for every type and system the run did not make
-// (runtime/core/metered_creations.h), or for one (what a kept one names).
+// (runtime/core/metering/metered_creations.h), or for one (what a kept one names).
 class MeteredCensus;
 void Particle_ReportHeld(MeteredCensus& census);
-// How many types, systems and emitters the tables hold (runtime/core/metered_creations.h).
+// How many types, systems and emitters the tables hold (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void Particle_ReportTables(MeteredTables& tables);
 void ParticleType_ReportHeld(int32_t id, MeteredCensus& census);

@@ -5,7 +5,7 @@
 
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/grow.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/physics/physics_takeback.h"
 
 namespace {

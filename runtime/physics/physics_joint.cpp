@@ -5,7 +5,7 @@
 #include <map>
 
 #include "runtime/core/error_report.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/value.h"
 #include "runtime/physics/physics_takeback.h"

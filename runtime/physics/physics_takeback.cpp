@@ -1,6 +1,6 @@
 #include "runtime/physics/physics_takeback.h"
 
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/value.h"
 #include "runtime/physics/physics_fixture.h"

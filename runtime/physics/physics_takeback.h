@@ -1,5 +1,5 @@
 // What a failed bounded run (a debugger's watch) made in the physics tables goes, unless the
-// game names it (runtime/core/metered_creations.h): the fixture definitions and joints (noted
+// game names it (runtime/core/metering/metered_creations.h): the fixture definitions and joints (noted
 // where their tables are, physics_fixture.cpp and physics_joint.cpp), and here the bodies a
 // binding made, the fixtures it bound, the collision categories it handed out, the particles and
 // the particle groups. The room's world that physics_world_create made is the world half's
@@ -34,9 +34,9 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 
-// Where metered code's ids start, counting down (runtime/core/metered_creations.h).
+// Where metered code's ids start, counting down (runtime/core/metering/metered_creations.h).
 constexpr int32_t kMeteredFixtureIdTop = Metered_IdTop(METERED_IDS_FIXTURE);
 constexpr int32_t kMeteredJointIdTop = Metered_IdTop(METERED_IDS_JOINT);
 constexpr int32_t kMeteredBoundFixtureIdTop = Metered_IdTop(METERED_IDS_BOUND_FIXTURE);

@@ -7,7 +7,7 @@
 #include "runtime/code/arguments.h"
 #include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/data/script_registry.h"
 #include "runtime/fonts/font.h"

@@ -2,7 +2,7 @@
 // errors); a missing path makes the getters return their default and the setters do nothing.
 #include "runtime/code/arguments.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/world/paths/path.h"
 #include "runtime/resources/resource_internal.h"
 

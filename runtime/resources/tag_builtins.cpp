@@ -7,7 +7,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/resources/resource_internal.h"
 #include "runtime/resources/resources.h"
 #include "runtime/resources/tag_manager.h"

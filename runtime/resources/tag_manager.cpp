@@ -6,7 +6,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/hash_map.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/data/data_image.h"
 #include "runtime/resources/resources.h"
 

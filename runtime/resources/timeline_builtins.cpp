@@ -2,7 +2,7 @@
 // registry's slots (an empty slot passes the range test and finds nothing).
 #include "runtime/code/arguments.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/language/type_builtins.h"
 #include "runtime/world/dispatch/timelines.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/memory/grow.h"
 #include "runtime/data/general_info.h"
 #include "runtime/sequences/record_reader.h"

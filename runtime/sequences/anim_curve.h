@@ -133,6 +133,6 @@ const char* AnimCurve_GetName(int32_t index);
 int32_t AnimCurve_FindByName(const char* name);
 // Appends the number of every used slot, ascending.
 void AnimCurve_ListIds(std::vector<int32_t>& out);
-// How many curves the table holds (runtime/core/metered_creations.h).
+// How many curves the table holds (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void AnimCurve_ReportTables(MeteredTables& tables);

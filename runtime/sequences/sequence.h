@@ -171,7 +171,7 @@ const char* Sequence_GetName(int32_t index);
 int32_t Sequence_FindIndexByName(const char* name);
 // Appends the index of every used slot of the table, ascending.
 void Sequence_ListIndices(std::vector<int32_t>& out);
-// How many sequences the table holds (runtime/core/metered_creations.h).
+// How many sequences the table holds (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void Sequence_ReportTables(MeteredTables& tables);
 

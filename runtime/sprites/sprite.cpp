@@ -10,7 +10,7 @@
 
 #include "runtime/code/code_call.h"
 #include "runtime/core/memory/grow.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/core/variable_ids.h"

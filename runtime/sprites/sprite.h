@@ -354,7 +354,7 @@ const char* Sprite_GetName(int32_t index);
 // apart by their text.
 int32_t Sprite_FindByName(const char* name);
 int32_t Sprite_Count();  // number of slots
-// How many sprites the table holds (runtime/core/metered_creations.h).
+// How many sprites the table holds (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void Sprite_ReportTables(MeteredTables& tables);
 // Appends the index of every sprite, in order.

@@ -117,7 +117,7 @@ struct VMDebugBounds {
   int64_t transfers = -1;
   int64_t microseconds = -1;
   uint64_t bytes = UINT64_MAX;
-  // What the run makes in the runtime's tables (runtime/core/metered_creations.h) goes when it
+  // What the run makes in the runtime's tables (runtime/core/metering/metered_creations.h) goes when it
   // ends even when it is answered (as it always does when it fails), but for what the game
   // names: for a run made for its answer alone.
   bool takeBackCreations = false;

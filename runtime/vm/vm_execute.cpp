@@ -28,7 +28,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory/bucket.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/core/value_words.h"

@@ -11,7 +11,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/data/general_info.h"
 #include "runtime/files/save_area.h"
 #include "runtime/input/gesture_settings.h"

@@ -8,7 +8,7 @@
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtin_result.h"
 #include "runtime/core/array.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/input/io_state.h"
 #include "runtime/window/game_window.h"
 #include "runtime/window/window_services.h"

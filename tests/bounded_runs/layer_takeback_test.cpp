@@ -13,7 +13,7 @@
 
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/particles/particles.h"
 #include "runtime/sequences/sequence.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "runtime/core/error_report.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/ds/ds.h"
 #include "runtime/sequences/time_sources/time_source.h"
 #include "runtime/vm/vm.h"

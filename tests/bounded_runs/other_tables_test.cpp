@@ -20,7 +20,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/extensions/video/video_player.h"
 #include "runtime/files/save_area.h"
 #include "tests/support/game_driver.h"

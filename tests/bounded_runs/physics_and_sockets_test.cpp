@@ -19,7 +19,7 @@
 
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"

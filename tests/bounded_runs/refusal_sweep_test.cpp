@@ -34,7 +34,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/bucket.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/core/variable_ids.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/fonts/font.h"
 #include "runtime/graphics/surfaces/surface.h"
 #include "runtime/graphics/vertex_buffers/vertex_buffer.h"

@@ -14,7 +14,7 @@
 #include "runtime/audio/interface/audio_interface.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/ds/ds.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/core/timing.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "runtime/code/object_model.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/debug/debug_view_builtins.h"
 #include "runtime/debug/overlay/debug_controls.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/core/array.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "tests/extensions/extensions_fixture.h"
 #include "tests/extensions/libraries/shapes.h"
 #include "tests/support/builtin_call.h"

@@ -5,7 +5,7 @@
 #include <climits>
 #include <string>
 
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "tests/files/script_calls.h"
 #include "tests/support/meter_scope.h"
 

@@ -23,7 +23,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/memory/nursery.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/vm/vm.h"
 #include "runtime/vm/vm_context.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "runtime/core/console.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/mutex.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/files/buffers/buffer.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/net/save_load/zip_builtins.h"
 #include "tests/net/save_load_fixture.h"
 #include "tests/support/meter_scope.h"

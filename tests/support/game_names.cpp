@@ -4,7 +4,7 @@
 
 #include "runtime/audio/interface/audio_interface.h"
 #include "runtime/core/convert.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/held_visitor.h"
 #include "runtime/debug/debug_views.h"

@@ -15,7 +15,7 @@
 #include "platform/system/system.h"
 #include "platform/window/null/null_window.h"
 #include "runtime/core/console.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/mutex.h"
 #include "runtime/input/io_state.h"
 #include "runtime/core/value.h"

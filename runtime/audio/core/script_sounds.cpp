@@ -12,7 +12,7 @@
 #include "runtime/audio/core/voices.h"
 #include "runtime/audio/mixer/audio_memory.h"
 #include "runtime/core/console.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/value.h"
 
 namespace {

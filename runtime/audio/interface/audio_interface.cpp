@@ -25,7 +25,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/save_area.h"

@@ -14,7 +14,7 @@
 #include "runtime/audio/interface/audio_structs.h"
 #include "runtime/audio/mixer/mix_bus.h"
 #include "runtime/audio/mixer/playback_end_tracker.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/value.h"
 

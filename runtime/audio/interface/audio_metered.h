@@ -1,4 +1,4 @@
-// What a failed bounded run (a debugger's watch, runtime/core/metered_creations.h) made in the
+// What a failed bounded run (a debugger's watch, runtime/core/metering/metered_creations.h) made in the
 // audio tables, and what the audio tables name for the take-back's census.
 //
 // Every entry the audio builtins add is noted where it is made, and a take-back that finds it

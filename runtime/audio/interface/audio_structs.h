@@ -105,7 +105,7 @@ AudioBusStruct* AudioBusRegistry_Find(int32_t busId);
 void AudioBusRegistry_Remove(int32_t busId);
 // The bus structs in the registry (the main bus's aside): one each mixer bus a script made.
 size_t AudioBusRegistry_Count();
-// Takes back the bus a failed bounded run made (runtime/core/metered_creations.h): its mixer
+// Takes back the bus a failed bounded run made (runtime/core/metering/metered_creations.h): its mixer
 // bus and its effects' placements go, its registry entry too, and the struct, left to the
 // collector, names no bus. Nothing when the collector freed it already.
 void AudioBusStruct_TakeBack(int32_t busId);

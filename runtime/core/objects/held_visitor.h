@@ -6,7 +6,7 @@ class TdObjectBase;
 struct RValue;
 
 // The take-back of a failed debugger run asks through it what still names what the run made
-// (runtime/core/metered_creations.h); TdObjectBase::VisitHeld reports to it, and the areas'
+// (runtime/core/metering/metered_creations.h); TdObjectBase::VisitHeld reports to it, and the areas'
 // reports of what they hold outside collected objects.
 // `Value` is each value an object holds for the game to read (members, fixed slots, array
 // elements, a method's function and bound self, an engine-kept script or argument list);

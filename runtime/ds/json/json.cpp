@@ -18,7 +18,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/core/utf8.h"
 #include "runtime/ds/ds.h"

@@ -10,7 +10,7 @@
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/ds/json/json.h"

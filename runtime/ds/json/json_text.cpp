@@ -26,7 +26,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/hash.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/ds/ds_map.h"

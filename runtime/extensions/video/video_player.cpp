@@ -8,7 +8,7 @@
 
 #include "runtime/audio/interface/audio_feed.h"
 #include "runtime/core/console.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/mutex.h"
 #include "runtime/ds/ds_map.h"

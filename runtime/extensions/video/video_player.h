@@ -35,7 +35,7 @@ bool Video_CopyFrame(uint8_t* destination, int32_t width, int32_t height);
 // surface (runner shutdown, tests).
 void Video_Shutdown();
 // The drawing buffer and surface video_draw keeps for the game, for the census of a failed
-// debugger run (runtime/core/metered_creations.h); how many videos are open.
+// debugger run (runtime/core/metering/metered_creations.h); how many videos are open.
 class MeteredCensus;
 class MeteredTables;
 void Video_ReportHeld(MeteredCensus& census);

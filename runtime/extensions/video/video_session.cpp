@@ -16,7 +16,7 @@ extern "C" {
 
 #include "platform/fs/fs.h"
 #include "platform/threads/threads.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/core/timing.h"
 
 namespace {

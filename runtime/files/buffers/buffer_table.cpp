@@ -5,7 +5,7 @@
 
 #include "runtime/code/error.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/mutex.h"
 
 namespace {

@@ -39,7 +39,7 @@ int32_t Buffer_TableLength();
 void Buffer_Delete(int32_t index);
 // Deletes every buffer (shutdown, and a restart into another game).
 void Buffer_DeleteAll();
-// How many buffers the table holds (runtime/core/metered_creations.h).
+// How many buffers the table holds (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void Buffer_ReportTables(MeteredTables& tables);
 // Typed write by index: the status of IBuffer::Write, or -1 after "Illegal Buffer Index %d".

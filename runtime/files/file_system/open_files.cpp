@@ -5,7 +5,7 @@
 #include "runtime/code/error.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/console.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/files/file_system/file_ops.h"
 #include "runtime/files/file_system/load_save_file.h"
 #include "runtime/files/path_utils.h"

@@ -49,6 +49,6 @@ void File_CloseAllBinary();
 
 // Forgets both tables without writing anything (registration, tests).
 void File_ResetTables();
-// How many text and binary files are open (runtime/core/metered_creations.h).
+// How many text and binary files are open (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void OpenFiles_ReportTables(MeteredTables& tables);

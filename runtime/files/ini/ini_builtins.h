@@ -17,6 +17,6 @@ void Ini_OpenFromString(const char* text);
 
 // The open file, or null.
 IniFile* Ini_GetOpenFile();
-// Whether an INI file is open (runtime/core/metered_creations.h).
+// Whether an INI file is open (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void Ini_ReportTables(MeteredTables& tables);

@@ -7,7 +7,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/files/save_area.h"
 #include "runtime/files/zip/zip_archive.h"
 

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 
 namespace {
 

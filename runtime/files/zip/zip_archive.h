@@ -43,7 +43,7 @@ class ZipReader {
   // The entry's bytes, inflated and CRC-checked. False with the error code (and nothing kept)
   // when the data is damaged, when it holds more than the declared size or when the declared
   // size passes `limit`; ZIP_ER_MEMORY when the allocation meter refuses the bytes or the
-  // metered code is stopped (runtime/core/metered_work.h).
+  // metered code is stopped (runtime/core/metering/metered_work.h).
   bool ReadEntry(int32_t index, uint64_t limit, std::vector<uint8_t>* out, int* error) const;
 
  private:

@@ -59,6 +59,6 @@ int32_t Gif_Save(int32_t gif, const char* fileName);
 int32_t Gif_SaveBuffer(int32_t gif);
 // Drops every recording unsaved (game end).
 void Gif_FreeAll();
-// How many recordings are open (runtime/core/metered_creations.h).
+// How many recordings are open (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void Gif_ReportTables(MeteredTables& tables);

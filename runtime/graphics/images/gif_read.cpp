@@ -10,7 +10,7 @@
 
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/core/console.h"
 #include "runtime/graphics/images/image_decode.h"
 

@@ -67,7 +67,7 @@ bool Surface_IsValidFormat(int32_t format);
 const char* Surface_FormatName(int32_t format);
 bool Surface_IsFormatSupported(int32_t format);
 int32_t Surface_Count();
-// How many surfaces the table holds (runtime/core/metered_creations.h).
+// How many surfaces the table holds (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void Surface_ReportTables(MeteredTables& tables);
 // The ids of every surface, ascending.

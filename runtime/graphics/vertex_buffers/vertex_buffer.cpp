@@ -6,7 +6,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/shader.h"

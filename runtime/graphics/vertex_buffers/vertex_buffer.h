@@ -71,7 +71,7 @@ CVertexBuffer* VertexBuffer_GetByIndex(int32_t index);
 class MeteredCensus;
 void VertexBuffer_ReportHeld(MeteredCensus& census);
 int32_t VertexBuffer_TableCapacity();
-// How many vertex buffers the table holds (runtime/core/metered_creations.h).
+// How many vertex buffers the table holds (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void VertexBuffer_ReportTables(MeteredTables& tables);
 // Frees the buffer with its device buffer and empties the slot.

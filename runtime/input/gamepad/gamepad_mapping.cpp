@@ -9,7 +9,7 @@
 
 #include "platform/input/input.h"
 #include "runtime/core/console.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/files/save_area.h"
 #include "runtime/input/gamepad/gamepad.h"
 

@@ -74,7 +74,7 @@ GamepadMapping* GamepadDB_Find(const uint8_t guid[16]);
 GamepadMapping* GamepadDB_First();
 // Deletes every database record.
 void GamepadDB_Clear();
-// How many records the database holds (runtime/core/metered_creations.h).
+// How many records the database holds (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void GamepadDB_ReportTables(MeteredTables& tables);
 // The stored mappings, then "gamecontrollerdb.txt" as GamepadDB_AddFromFile reads it, then the

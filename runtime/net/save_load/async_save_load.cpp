@@ -8,7 +8,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/files/buffers/buffer_async_options.h"

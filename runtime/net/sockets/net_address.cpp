@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 
 namespace {
 

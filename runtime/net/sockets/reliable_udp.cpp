@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runtime/core/console.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/mutex.h"
 #include "runtime/files/digest.h"
 #include "runtime/net/sockets/network_settings.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/net/sockets/net_address.h"
 #include "runtime/net/sockets/network_settings.h"
 #include "runtime/net/sockets/socket.h"

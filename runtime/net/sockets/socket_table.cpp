@@ -2,7 +2,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/timing.h"
 #include "runtime/net/sockets/network_settings.h"

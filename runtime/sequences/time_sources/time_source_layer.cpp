@@ -4,7 +4,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/hash_map.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/sequences/time_sources/time_source.h"
 
 namespace {

@@ -51,7 +51,7 @@ void TimeSource_ReportHeld(MeteredCensus& census);
 // The time sources scripts made: the registry's entries without roots 0 and 1, and the
 // call_later timers (for the resource counts of debug_event).
 int32_t TimeSource_Count();
-// How many time sources scripts made are live (runtime/core/metered_creations.h).
+// How many time sources scripts made are live (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void TimeSource_ReportTables(MeteredTables& tables);
 

@@ -11,7 +11,7 @@
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/core_hooks.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/data/script_registry.h"

@@ -125,7 +125,7 @@ int32_t& Camera_DefaultId();
 // Tells the census of a failed debugger run what the cameras the run did not make name: the
 // instance each follows and its scripts, and the default camera's id.
 void Camera_ReportHeld(MeteredCensus& census);
-// How many cameras the table holds (runtime/core/metered_creations.h).
+// How many cameras the table holds (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void Camera_ReportTables(MeteredTables& tables);
 // The newer behaviour's load step: every camera freed, the default camera made.

@@ -48,7 +48,7 @@ bool TimeLine_Load(const DataChunk& chunk);
 CTimeLine* TimeLine_Get(int32_t index);
 bool TimeLine_Exists(int32_t index);
 int32_t TimeLine_GetCount();
-// How many timelines the table holds (runtime/core/metered_creations.h).
+// How many timelines the table holds (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void TimeLine_ReportTables(MeteredTables& tables);
 const char* TimeLine_GetName(int32_t index);

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "runtime/core/core_hooks.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/world/instances/cobject.h"

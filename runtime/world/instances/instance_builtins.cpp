@@ -10,7 +10,7 @@
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_work.h"
+#include "runtime/core/metering/metered_work.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/world/collision/geometry.h"
 #include "runtime/world/collision/instance_commands.h"

@@ -7,7 +7,7 @@
 
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/rooms/running_room.h"

@@ -55,7 +55,7 @@ void Instance_IdTableAdd(CInstance* inst);
 void Instance_IdTableRemove(CInstance* inst);
 void Instance_IdTableClear();
 CInstance* CInstance_FindById(int32_t id);
-// How many instances the id table holds that are not destroyed (runtime/core/metered_creations.h).
+// How many instances the id table holds that are not destroyed (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void Instance_ReportTables(MeteredTables& tables);
 

@@ -90,7 +90,7 @@ class Layer_GCProxy : public TdObjectBase {
 // layers' scripts and effects, the sprites, sequences and sequence instances of their elements
 // and backgrounds, their views' surfaces and cameras, and the room a pending change goes to; of
 // the layers and elements the run made only that an element of the game's names the layer it
-// is on (a kept one's contents tell the rest; runtime/core/metered_creations.h and
+// is on (a kept one's contents tell the rest; runtime/core/metering/metered_creations.h and
 // layer_takeback.cpp).
 class MeteredCensus;
 void Layer_ReportHeld(MeteredCensus& census);

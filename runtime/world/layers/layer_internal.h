@@ -13,7 +13,7 @@
 #include <new>
 
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/layer_walk.h"
 #include "runtime/world/layers/room_layers.h"
@@ -112,7 +112,7 @@ struct LayerSystem {
   int32_t maxDataLayerId = 0;
   int32_t elementIdCounter = 0;
   // The next ids metered code (a debugger's watch) is given, counting down from the tops of
-  // their ranges (runtime/core/metered_creations.h); a take-back gives the newest back.
+  // their ranges (runtime/core/metering/metered_creations.h); a take-back gives the newest back.
   int32_t meteredLayerId = Metered_IdTop(METERED_IDS_LAYER);
   int32_t meteredElementId = Metered_IdTop(METERED_IDS_LAYER_ELEMENT);
   int32_t targetRoom = -1;

@@ -1,5 +1,5 @@
 // What a failed bounded run (a debugger's watch) made in the rooms' layer tables goes, or stays
-// where the game names it (runtime/core/metered_creations.h); and what the census of the
+// where the game names it (runtime/core/metering/metered_creations.h); and what the census of the
 // take-back is told about the rooms' layers, and how many entries the tables hold.
 //
 // Noted, while the meter is on: every layer made at run time (layer_create, the dynamic layers
@@ -31,7 +31,7 @@
 // an instance of the game's on a layer names it, and one of the run's goes by its own take-back.
 //
 // Ids. Metered code's layers and elements take theirs from ranges of their own, counting down
-// from near the top of the int32 range (runtime/core/metered_creations.h), which no number the
+// from near the top of the int32 range (runtime/core/metering/metered_creations.h), which no number the
 // game holds reaches: only what the run stored where the game reads it keeps one. A take-back
 // gives the newest id back, so failing watches use the same few. (From the game's own range, a
 // creation would be kept for whatever number the game held equal to its id, and an id given back
@@ -40,7 +40,7 @@
 #include <iterator>
 
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/sequences/sequence.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/layers/layer.h"

@@ -5,7 +5,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/particles/particles.h"
@@ -60,7 +60,7 @@ CLayer* NewRuntimeLayer(CRoom* room, int32_t depth, bool dynamic) {
   LayerSystem& s = Layer_System();
   const int64_t id = int64_t(s.layerIdCounter > s.maxDataLayerId ? s.layerIdCounter : s.maxDataLayerId) + 1;
   // Metered code takes its ids from the top of a range of its own, while that stays above the
-  // game's (runtime/core/metered_creations.h).
+  // game's (runtime/core/metering/metered_creations.h).
   const bool metered = MemoryManager_MeterOn() && s.meteredLayerId > id;
   if (id > INT32_MAX && !metered) {
     OutputConsole().Output("No layer id is left for a new layer\n");

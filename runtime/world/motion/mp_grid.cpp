@@ -8,7 +8,7 @@
 #include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/value.h"
 #include "runtime/data/general_info.h"
 #include "runtime/ds/ds_grid.h"

@@ -56,7 +56,7 @@ void MPGrid_Destroy(int32_t id);
 void MPGrid_FreeAll();
 // The number of grids and the highest id in use (-1 when none); slots receives the table's length.
 int32_t MPGrid_CountExisting(int32_t* maxIndex, int32_t* slots);
-// How many grids the table holds (runtime/core/metered_creations.h).
+// How many grids the table holds (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void MPGrid_ReportTables(MeteredTables& tables);
 

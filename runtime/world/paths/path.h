@@ -145,7 +145,7 @@ bool Path_Exists(int32_t index);
 const char* Path_GetName(int32_t index);
 int32_t Path_GetCount();
 int32_t Path_CountExisting();
-// How many paths the table holds (runtime/core/metered_creations.h).
+// How many paths the table holds (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void Path_ReportTables(MeteredTables& tables);
 // The lowest index of an existing path with exactly this name, -1 when none.

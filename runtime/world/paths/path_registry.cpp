@@ -5,7 +5,7 @@
 
 #include "runtime/code/error.h"
 #include "runtime/core/memory/grow.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
 #include "runtime/world/paths/path.h"

@@ -8,7 +8,7 @@
 
 #include "runtime/code/arguments.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/data/game_data_services.h"
 #include "runtime/clock/game_clock.h"
 #include "runtime/physics/physics_fixture.h"

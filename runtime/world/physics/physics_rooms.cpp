@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "runtime/clock/game_clock.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/data/game_data_services.h"
 #include "runtime/physics/physics_fixture.h"
 #include "runtime/physics/physics_world.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/core/error_report.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/physics/physics_fixture.h"
 #include "runtime/physics/physics_takeback.h"
 #include "runtime/physics/physics_world.h"

@@ -54,7 +54,7 @@ CRoom* Room_GetByIndex(int32_t index);
 bool Room_Exists(int32_t index);
 int32_t Room_GetCount();       // slots, empty ones included
 int32_t Room_CountExisting();
-// How many rooms the table holds (runtime/core/metered_creations.h).
+// How many rooms the table holds (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void Room_ReportTables(MeteredTables& tables);
 const char* Room_GetName(int32_t index);  // "<undefined>" for an invalid or empty index

@@ -14,7 +14,7 @@
 #include "runtime/core/convert.h"
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
 #include "runtime/data/general_info.h"

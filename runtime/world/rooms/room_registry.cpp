@@ -10,7 +10,7 @@
 #include "runtime/code/code_unit.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/process_object.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"

@@ -1,4 +1,4 @@
-#include "runtime/core/metered_creations.h"
+#include "runtime/core/metering/metered_creations.h"
 
 #include <algorithm>
 #include <new>
