@@ -5,6 +5,7 @@
 
 #include "runtime/code/code_variables.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/memory/memory.h"
 
 int32_t g_Score = 0;
@@ -30,13 +31,23 @@ void GameState_SetDefaults() {
   g_TransitionKind = 0;
 }
 
+void Variable_FreeWorkingDirectory() {
+  MM_FREE(g_WorkingDirectory);
+  g_WorkingDirectory = nullptr;
+}
+
+namespace {
+// Each game's folder is its own: the next game of the process (-exit, the tests' boots) makes
+// its folder from its own path.
+const GameReset kNoWorkingDirectory("working directory", Variable_FreeWorkingDirectory);
+}  // namespace
+
 void GameState_Free() {
   for (SharedString** s : {&g_CaptionScore, &g_CaptionLives, &g_CaptionHealth}) {
     if (*s) SharedString::Release(*s);
     *s = nullptr;
   }
-  MM_FREE(g_WorkingDirectory);
-  g_WorkingDirectory = nullptr;
+  Variable_FreeWorkingDirectory();
   CodeVariables_Free();
 }
 
@@ -51,7 +62,5 @@ void Variable_InitWorkingDirectory(const char* path) {
   g_WorkingDirectory[n] = 0;
   static const char kLine[] = "#########################################################################\n";
   static_assert(sizeof kLine == 75, "73 number signs and a line break");
-  DebugConsole().Output("%s", kLine);
-  DebugConsole().Output("####!!!!$$$$$$ pwd - %s\n", g_WorkingDirectory);
-  DebugConsole().Output("%s", kLine);
+  ProgressConsole().Output("%s####!!!!$$$$$$ pwd - %s\n%s", kLine, g_WorkingDirectory, kLine);
 }

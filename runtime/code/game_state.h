@@ -20,7 +20,8 @@ extern SharedString* g_CaptionHealth;
 extern int32_t g_CursorSprite;
 extern int32_t g_TransitionKind;
 extern int32_t g_FontTexturePageSize;
-// The data file's folder ("" when its path has none); null until Variable_InitWorkingDirectory.
+// The data file's folder as its path was given ("" when the path has none); null until
+// Variable_InitWorkingDirectory, and again once the game is unloaded.
 extern char* g_WorkingDirectory;
 
 // score 0, lives -1, health 100, show score 1, show lives 0, show health 0, cursor sprite -1,
@@ -28,5 +29,11 @@ extern char* g_WorkingDirectory;
 void GameState_SetDefaults();
 // Releases the caption strings, the error text and the working directory (exit clean-up).
 void GameState_Free();
-// At game load, once: the folder of the data file, and the "pwd" lines on the debug console.
+// At game load, once (nothing when the folder is already made): the folder of the data file's
+// path as it was given, up to and including its last '/' (else its last '\'); empty when the
+// path has neither or the separator is its first character. Writes the "pwd" lines (73 number
+// signs, "####!!!!$$$$$$ pwd - <folder>", the number signs again) with the start-up's lines on
+// the progress console.
 void Variable_InitWorkingDirectory(const char* dataFilePath);
+// Forgets the folder (a game's unload does): the next Variable_InitWorkingDirectory makes it anew.
+void Variable_FreeWorkingDirectory();

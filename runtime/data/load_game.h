@@ -46,7 +46,10 @@ const GameInfo* GameInfo_Get();
 // ---- Runner settings the loader reads and options.ini may set --------------------------------
 
 struct RunnerStartupFlags {
-  std::string gamePath;  // -game, or "data.win" beside the executable
+  std::string gamePath;  // -game, or "data.win" beside the executable (made absolute by the runner)
+  // The game file's path as it was first given, before the runner made it absolute: the game's
+  // working_directory is its folder. Empty when only gamePath was set (the tests' boots).
+  std::string gamePathAsGiven;
   bool gameOption = false;  // -game given (with or without a file name)
   std::string exePath;   // the executable's full path
   bool headless = false;

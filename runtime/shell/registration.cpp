@@ -7,6 +7,7 @@
 #include "runtime/audio/interface/audio_builtins.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_variables.h"
+#include "runtime/code/game_state.h"
 #include "runtime/code/internal_builtins.h"
 #include "runtime/core/console.h"
 #include "runtime/data/game_variables.h"
@@ -76,6 +77,10 @@ void Startup_RegisterBuiltins() {
   // bundle areas are set unless a test or an earlier pass set them.
   if (!*LoadSave_GetSaveDirectory()) LoadSave_SetSaveDirectory(Runner_GetSaveDirectory().c_str());
   if (!*LoadSave_GetBundleDirectory()) LoadSave_SetBundleDirectory(Runner_GetBundleDirectory().c_str());
+  // The game's working_directory names the bundle area too (a folder given as an absolute path
+  // from elsewhere than the current directory, most of all).
+  if (!*LoadSave_GetWorkingDirectory() && g_WorkingDirectory)
+    LoadSave_SetWorkingDirectory(g_WorkingDirectory);
   // The camera and view family is registered by the pre-initialisation, ahead of every family
   // the loader registers: its ids come first.
   Camera_RegisterBuiltins();

@@ -218,6 +218,7 @@ void Runner_PrepareRestart() {
 void Runner_ExitCleanup() {
   GameState_Free();
   Runner_StartupFlags().gamePath.clear();
+  Runner_StartupFlags().gamePathAsGiven.clear();
   g_bundleDirectory.clear();
   GeneralInfo& g = GeneralInfo_Get();
   g.gameId = 0;
@@ -315,6 +316,7 @@ int Runner_Main(int argc, char** argv) {
     g_OldExec = !Runner_Options().codeExecution;
     SetUpConsoles();
     InstallCrashHandler();
+    f.gamePathAsGiven = f.gamePath;
     if (!f.gamePath.empty()) {
       std::error_code ec;
       std::filesystem::path abs = std::filesystem::absolute(f.gamePath, ec);

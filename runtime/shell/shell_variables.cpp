@@ -26,11 +26,13 @@
 namespace {
 using namespace bv;
 
-// A folder text that always ends with a separator (a backslash is appended to a copy).
+// A folder text that ends with a separator (a backslash is appended to a copy), or the empty
+// text for no folder (a game named by a bare file name has none): a lone separator would name the
+// file system's root, and a game's working_directory + "name" would leave the game's folder.
 bool DirectoryString(RValue* out, const char* text) {
   if (!text) text = "";
   size_t n = strlen(text);
-  if (n > 0 && (text[n - 1] == '/' || text[n - 1] == '\\')) return Text(out, text);
+  if (n == 0 || text[n - 1] == '/' || text[n - 1] == '\\') return Text(out, text);
   return Text(out, (std::string(text, n) + '\\').c_str());
 }
 

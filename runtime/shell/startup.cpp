@@ -25,6 +25,7 @@
 #include "runtime/audio/interface/audio_interface.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
+#include "runtime/code/game_state.h"
 #include "runtime/code/object_model.h"
 #include "runtime/core/console.h"
 #include "runtime/core/game_resets.h"
@@ -291,11 +292,6 @@ constexpr size_t kMaxOptionsIniSize = 16u << 20;
 
 // The runner's INI object parsed from options.ini beside the game; null when there was none.
 std::unique_ptr<IniFile> g_optionsIni;
-// The running game's folder, found and printed once when its file is first looked for, and
-// cleared when the game is unloaded: a game run after it in the same process (-exit) finds and
-// prints its own.
-std::string g_workingDirectory;
-
 // The start-up's own exit (no game, a damaged one, a fatal load error): the run's temporary
 // folder goes first, since the shutdown that would delete it never runs.
 void ExitProcess(int code) {
@@ -494,13 +490,9 @@ bool RunnerLoadGame() {
     ProgressConsole().Output("not in bundle\n");
   }
   if (!embedded) ProgressConsole().Output("RunnerLoadGame() - %s\n", path.c_str());
-  if (g_workingDirectory.empty()) {
-    size_t sep = path.find_last_of("/\\");
-    g_workingDirectory = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
-    std::string line(73, '#');
-    ProgressConsole().Output("%s\n####!!!!$$$$$$ pwd - %s\n%s\n", line.c_str(), g_workingDirectory.c_str(),
-                             line.c_str());
-  }
+  // working_directory is the folder of the path as it was given (a relative -game word stays
+  // relative), before the runner made it absolute.
+  Variable_InitWorkingDirectory(embedded || f.gamePathAsGiven.empty() ? path.c_str() : f.gamePathAsGiven.c_str());
   ProgressConsole().Output("TdG Game launching. Game file: %s\n", path.c_str());
   LoadOptionsIni(path);
   LoadDebugFile(path);
@@ -686,7 +678,6 @@ void Startup_UnloadGame() {
   Extension_ResetBinding();
   Extension_FreeAll();
   g_optionsIni.reset();
-  g_workingDirectory.clear();
   // The next game starts with a global object of its own; the collector frees this one.
   if (g_madeGlobal && GC_GlobalObject() == g_madeGlobal) GC_SetGlobalObject(nullptr);
   g_madeGlobal = nullptr;

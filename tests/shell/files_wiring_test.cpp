@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "runtime/code/game_state.h"
 #include "runtime/core/variable_ids.h"
+#include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/file_system/file_ops.h"
 #include "runtime/files/file_system/support_folders.h"
@@ -105,6 +107,12 @@ TEST_F(FilesWiring, TheLoadedGamesNameNamesTheCacheFolder) {
 // turn: the text with its separator, a text the record had no memory for (read as empty), or
 // the runtime error of program_directory; never a text written through a refused block.
 TEST_F(FilesWiring, FolderVariablesWithoutMemoryAreTheirTextOrNone) {
+  // A game in a folder (one named by a bare file name has none, and reads ""), with a name (a game
+  // with none has no save folder, and reads "").
+  Variable_FreeWorkingDirectory();
+  Variable_InitWorkingDirectory("/games/quarry/data.win");
+  const std::string name = GeneralInfo_Get().gameName;
+  GeneralInfo_Get().gameName = "Quarry Run";
   for (const char* name : {"working_directory", "program_directory", "game_save_id"}) {
     SCOPED_TRACE(name);
     const std::string whole = Variable(name);
@@ -122,6 +130,8 @@ TEST_F(FilesWiring, FolderVariablesWithoutMemoryAreTheirTextOrNone) {
         });
     EXPECT_GT(refused, 0);
   }
+  Variable_FreeWorkingDirectory();
+  GeneralInfo_Get().gameName = name;
 }
 
 }  // namespace

@@ -67,10 +67,10 @@ class StonewakeProcess : public testing::Test {
   // ("NAME=value" entries, which win); standard output and error go to files. 0 when it could
   // not be started.
   pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-              const std::string& program = SW_STONEWAKE) {
+              const std::string& program = SW_STONEWAKE, const std::string& workingFolder = std::string()) {
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
-    const pid_t pid = Test_SpawnProcess(argv, env, OutPath(), ErrPath());
+    const pid_t pid = Test_SpawnProcess(argv, env, OutPath(), ErrPath(), workingFolder);
     EXPECT_NE(pid, 0);
     return pid;
   }
@@ -112,8 +112,8 @@ class StonewakeProcess : public testing::Test {
   static std::vector<pid_t> ChildrenOf(pid_t pid) { return Test_ChildrenOf(pid); }
 
   ProcessResult Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                      const std::string& program = SW_STONEWAKE) {
-    return Wait(Spawn(args, env, program));
+                      const std::string& program = SW_STONEWAKE, const std::string& workingFolder = std::string()) {
+    return Wait(Spawn(args, env, program, workingFolder));
   }
 
   // Waits until the runner printed that its main loop started; false, with the runner ended and
@@ -167,7 +167,7 @@ class StonewakeProcess : public testing::Test {
                                "bdl_Script_scr_handler", "bdl_Script_scr_handler_fails",
                                "bdl_Object_obj_handled_Create_0", "bdl_Object_obj_handler_fails_Create_0",
                                "bdl_Script_scr_handler_nests", "bdl_Object_obj_handler_nests_Create_0",
-                               "bdl_Object_obj_probe_Create_0"};
+                               "bdl_Object_obj_probe_Create_0", "bdl_Object_obj_folder_Create_0"};
     for (const char* name : kRoutines) w.AddCode(name);
     const struct {
       const char* name;
@@ -189,6 +189,7 @@ class StonewakeProcess : public testing::Test {
         {"obj_handler_fails", {{EVENT_CREATE, 0, 19}}},
         {"obj_handler_nests", {{EVENT_CREATE, 0, 21}}},
         {"obj_probe", {{EVENT_CREATE, 0, 22}}},
+        {"obj_folder", {{EVENT_CREATE, 0, 23}}},
     };
     std::vector<datafile::ObjectSpec> objects;
     for (const auto& o : kObjects) {
@@ -321,6 +322,43 @@ TEST_F(StonewakeProcess, TheGameExitRunsFindsNothingTheFirstGameChanged) {
       probes.push_back(r.out.substr(at, r.out.find('\n', at) - at));
     ASSERT_EQ(probes.size(), 2u) << r.out;
     EXPECT_EQ(probes[1], probes[0]);
+  }
+}
+
+// working_directory is the folder of the game file's path as it was given: an absolute path from
+// a folder elsewhere, a path relative to the current folder, a bare name (no folder: ""), the
+// data.win beside the program; and a file beside the data file is found and read through
+// working_directory + its name.
+TEST_F(StonewakeProcess, WorkingDirectoryNamesTheGameFilesFolderAsGiven) {
+  const std::filesystem::path games = dir / "games", elsewhere = dir / "elsewhere";
+  std::filesystem::create_directories(games);
+  std::filesystem::create_directories(elsewhere);
+  const std::filesystem::path game = games / "folder.win";
+  std::filesystem::rename(WriteErrorGame("obj_folder"), game);
+  std::ofstream(games / "beside.txt") << "beside the game";
+  // The program with a data.win beside it, which it runs when no -game is given.
+  const std::filesystem::path program = games / "runner";
+  std::error_code linked;
+  std::filesystem::create_hard_link(SW_ERROR_RUNNER, program, linked);
+  if (linked) std::filesystem::copy_file(SW_ERROR_RUNNER, program);
+  std::filesystem::copy_file(game, games / "data.win");
+  const std::string found = " exists=1 text=beside the game buffer=beside the game";
+  const struct {
+    std::vector<std::string> args;
+    std::string program, startIn, folder;
+  } cases[] = {
+      {{"-game", game.string()}, SW_ERROR_RUNNER, elsewhere.string(), games.string() + "/"},
+      {{"-game", "games/folder.win"}, SW_ERROR_RUNNER, dir.string(), "games/"},
+      {{"-game", "folder.win"}, SW_ERROR_RUNNER, games.string(), ""},
+      {{}, program.string(), elsewhere.string(), games.string() + "/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.args.empty() ? std::string("data.win beside the program") : c.args[1]) + " from " + c.startIn);
+    std::vector<std::string> args{"-headless"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProcessResult r = Start(args, {}, c.program, c.startIn);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("folder: [" + c.folder + "]" + found + "\n"), std::string::npos) << r.out;
   }
 }
 

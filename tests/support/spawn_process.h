@@ -41,7 +41,8 @@ inline std::vector<char*> Test_EnvpOf(std::vector<std::string>& env) {
   return list;
 }
 
-// The child's id, or 0 when it could not be started. `args[0]` is the program's path.
+// The child's id, or 0 when it could not be started. `args[0]` is the program's path; the child
+// starts in `workingFolder` when one is named, else in the test process's current folder.
 //
 // The child ends with the test process (PR_SET_PDEATHSIG: when the thread that started it ends,
 // so a test starts its programs from the thread that waits for them): a test process that dies
@@ -50,7 +51,8 @@ inline std::vector<char*> Test_EnvpOf(std::vector<std::string>& env) {
 // for its own. Between the fork and the program's start the child makes only system calls (the
 // lists are made before), as a child of a process with threads must.
 inline pid_t Test_SpawnProcess(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                               const std::string& outPath, const std::string& errPath) {
+                               const std::string& outPath, const std::string& errPath,
+                               const std::string& workingFolder = std::string()) {
   std::vector<std::string> argv = args, envCopy = env;
   std::vector<char*> raw = Test_ArgvOf(argv), envp = Test_EnvpOf(envCopy);
   const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -68,6 +70,7 @@ inline pid_t Test_SpawnProcess(const std::vector<std::string>& args, const std::
     int why = 0;
     if (getppid() != parent) _exit(127);  // the test process ended before the line above
     if (dup2(out, 1) < 0 || dup2(err, 2) < 0) why = errno;
+    if (why == 0 && !workingFolder.empty() && chdir(workingFolder.c_str()) != 0) why = errno;
     if (why == 0) {
       execve(raw[0], raw.data(), envp.data());
       why = errno;

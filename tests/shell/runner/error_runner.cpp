@@ -30,6 +30,10 @@
 //   22 obj_probe's Create prints "probe:" and what it reads of the runtime (the generator, the
 //     window, the draw and GPU state, the GUI layer, the sound, the speed, the next ids of new
 //     tables), then changes each of them.
+// The game's folder, for the tests of working_directory:
+//   23 obj_folder's Create prints "folder: [<working_directory>]" and what file_exists,
+//     file_text_open_read (its first line) and buffer_load (its text) find of
+//     working_directory + "beside.txt".
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -39,8 +43,10 @@
 #include "runtime/code/code_call.h"
 #include "runtime/code/routine.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/variable_ids.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/shell/startup.h"
+#include "runtime/variables/builtin_variables.h"
 
 namespace {
 
@@ -286,6 +292,52 @@ void ProbeCreate(CInstance* self, CInstance* other) {
   Call(self, other, "show_debug_message", {Text(line.c_str())});
 }
 
+// A builtin's result as text ("" when it is no string); the arguments as for Call.
+std::string CallText(CInstance* self, CInstance* other, const char* name, std::vector<RValue> args) {
+  int id = -1;
+  if (!BuiltinFunction_Find(name, &id) || id < 0) return "";
+  std::vector<RValue*> argv;
+  for (RValue& a : args) argv.push_back(&a);
+  RValue result;
+  result.ConstructUndefined();
+  Code_CallBuiltin(self, other, &result, int(argv.size()), id, argv.data());
+  const char* text = result.Kind() == VALUE_STRING ? RValue::GetString(result) : nullptr;
+  std::string out = text ? text : "";
+  RValue::FreeIfOwning(result);
+  for (RValue& a : args) RValue::FreeIfOwning(a);
+  return out;
+}
+
+void FolderCreate(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_folder_Create_0");
+  RValue folder;
+  folder.ConstructUndefined();
+  BuiltinVariable_Get(self, BuiltinVariable_Find("working_directory"), kNoIndex, &folder);
+  const char* text = folder.Kind() == VALUE_STRING ? RValue::GetString(folder) : nullptr;
+  const std::string wd = text ? text : "(not a string)";
+  RValue::FreeIfOwning(folder);
+  const std::string name = wd + "beside.txt";
+  std::string line = "folder: [" + wd + "]";
+  line += " exists=" + std::to_string(int(Call(self, other, "file_exists", {Text(name.c_str())})));
+  const double file = Call(self, other, "file_text_open_read", {Text(name.c_str())});
+  line += " text=";
+  if (file >= 0) {
+    line += CallText(self, other, "file_text_read_string", {Number(file)});
+    Call(self, other, "file_text_close", {Number(file)});
+  } else {
+    line += "(none)";
+  }
+  const double buffer = Call(self, other, "buffer_load", {Text(name.c_str())});
+  line += " buffer=";
+  if (buffer >= 0) {
+    line += CallText(self, other, "buffer_read", {Number(buffer), Number(11)});  // buffer_string
+    Call(self, other, "buffer_delete", {Number(buffer)});
+  } else {
+    line += "(none)";
+  }
+  Call(self, other, "show_debug_message", {Text(line.c_str())});
+}
+
 template <typename F>
 GeneratedFunction Routine(const char* name, F* routine) {
   return GeneratedFunction{name, reinterpret_cast<void*>(routine), nullptr};
@@ -318,7 +370,8 @@ int main(int argc, char** argv) {
                    Routine("bdl_Object_obj_handler_fails_Create_0", HandlerFailsCreate),
                    Routine("bdl_Script_scr_handler_nests", ScrHandlerNests),
                    Routine("bdl_Object_obj_handler_nests_Create_0", HandlerNestsCreate),
-                   Routine("bdl_Object_obj_probe_Create_0", ProbeCreate)};
+                   Routine("bdl_Object_obj_probe_Create_0", ProbeCreate),
+                   Routine("bdl_Object_obj_folder_Create_0", FolderCreate)};
   Startup_SetGameCode(std::move(code));
   return Startup_Main(argc, argv);
 }
