@@ -9,22 +9,20 @@
 // machine): it lets a waiting open go on, and a call it had to let go counts as one that waited.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "runtime/code/error.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/value.h"
 #include "runtime/files/save_area.h"
+#include "tests/support/fifo_releaser.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/named_file_calls.h"
 #include "tests/support/watch_runs.h"
@@ -37,49 +35,12 @@ namespace fs = std::filesystem;
 
 // A watch's time bound, as the debugger link gives the first watch of a service.
 constexpr int64_t kBoundUs = 4000;
-// How long a call runs before its FIFOs' other end is opened for it.
-constexpr auto kLetGoAfter = std::chrono::seconds(5);
 
 // The names that are no regular file, and the one that names nothing.
 const char* const kFifo = "wt_fifo";
 const char* const kFolder = "wt_folder";
 const char* const kDeviceLink = "wt_zero";
 const char* const kMissing = "wt_missing";
-
-// Opens the other end of the FIFOs of a call that has run kLetGoAfter, and counts it.
-class FifoReleaser {
- public:
-  explicit FifoReleaser(std::vector<std::string> fifos) : m_fifos(std::move(fifos)), m_thread([this] { Watch(); }) {}
-  ~FifoReleaser() {
-    m_stop = true;
-    m_thread.join();
-  }
-  void CallStarts() {
-    m_started = Clock::now().time_since_epoch().count();
-    m_calling = true;
-  }
-  void CallEnds() { m_calling = false; }
-  int LetGo() const { return m_letGo; }
-
- private:
-  void Watch() {
-    while (!m_stop) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      if (!m_calling || Clock::now().time_since_epoch().count() - m_started < Clock::duration(kLetGoAfter).count())
-        continue;
-      // Read-write: the open never waits itself, and it is both ends a waiting open needs.
-      for (const std::string& fifo : m_fifos)
-        if (const int fd = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC); fd >= 0) close(fd);
-      ++m_letGo;
-      m_started = Clock::now().time_since_epoch().count();
-    }
-  }
-  std::vector<std::string> m_fifos;
-  std::atomic<bool> m_stop{false}, m_calling{false};
-  std::atomic<Clock::rep> m_started{0};
-  std::atomic<int> m_letGo{0};
-  std::thread m_thread;
-};
 
 // What a run returned, in words that compare: its kind and its value.
 std::string Words(const RValue& v) {
