@@ -1311,7 +1311,9 @@ TEST_F(StonewakeDebugServer, AWatchNamingAFifoInTheGamesFolderIsAnsweredAtOnce) 
     EXPECT_EQ(releaser.LetGo(), letGo) << "the watch waited on the FIFO until its other end was opened";
     return answer;
   };
+  const Clock::time_point defined = Clock::now();
   EXPECT_EQ(ask("external_define of h15fifo.so", named_files::NamedFileCalls()[0].code("h15fifo.so")), missing);
+  RecordProperty("external_define_ms", int(SecondsSince(defined) * 1000));
   for (const named_files::NamedFileCall& call : named_files::NamedFileCalls()) {
     if (call.writes) continue;
     for (const char* entry : {"wt_fifo", "wt_folder", "wt_zero"})
