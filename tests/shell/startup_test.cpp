@@ -340,7 +340,7 @@ TEST_F(StonewakeProcess, FramesRunWithTheTestingAidsAndTheFrameCanBeSaved) {
   EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
-// The files the command line and the environment name (the console's log, the input recording
+// The files the command line and the environment name (the consoles' logs, the input recording
 // played back or written, the frame log, a screenshot) and those the start-up reads beside the
 // game (its options, its debug information), each a FIFO nobody opens the other end of, a folder
 // or a link to a device: none is waited on, and the game starts and runs its frames as without
@@ -361,6 +361,7 @@ TEST_F(StonewakeProcess, NoFileTheCommandLineOrTheGamesFolderNamesIsWaitedOn) {
   } kRows[] = {
       {"options.ini beside the game", (dir / "options.ini").string(), {}, {}},
       {"the debug information beside the game", (dir / "game.tddebug").string(), {}, {}},
+      {"-output", named, {"-output", named}, {}},
       {"-debugoutput", named, {"-debugoutput", named}, {}},
       {"-playback", named, {"-playback", named}, {}},
       {"-record", named, {"-record", named}, {}},
