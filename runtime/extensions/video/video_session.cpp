@@ -10,8 +10,10 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/fs/fs.h"
@@ -75,15 +77,16 @@ int ReadLocal(void* opaque, uint8_t* buf, int size) {
 int64_t SeekLocal(void* opaque, int64_t offset, int whence) {
   FILE* f = static_cast<FILE*>(opaque);
   if (whence & AVSEEK_SIZE) {
-    const off_t at = ftello(f);
-    if (at < 0 || fseeko(f, 0, SEEK_END) != 0) return -1;
-    const off_t end = ftello(f);
-    return fseeko(f, at, SEEK_SET) == 0 ? int64_t(end) : -1;
+    const long at = ftell(f);
+    if (at < 0 || fseek(f, 0, SEEK_END) != 0) return -1;
+    const long end = ftell(f);
+    return fseek(f, at, SEEK_SET) == 0 ? int64_t(end) : -1;
   }
   whence &= ~AVSEEK_FORCE;
   if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
-  if (fseeko(f, off_t(offset), whence) != 0) return -1;
-  return int64_t(ftello(f));
+  static_assert(sizeof(long) >= sizeof(int64_t), "file offsets of 64 bits");
+  if (fseek(f, long(offset), whence) != 0) return -1;
+  return int64_t(ftell(f));
 }
 
 // The custom I/O over the regular file at the path, opened without waiting; null when the path
