@@ -23,7 +23,9 @@ extern "C" {
 
 namespace {
 
-constexpr const char* kProtocols = "file,http,https,tcp,tls,crypto";
+// The library's own protocols: the web's. Local files are opened here (OpenLocal), never by the
+// library's file protocol, whose open of a FIFO or a device would wait without end.
+constexpr const char* kProtocols = "http,https,tcp,tls,crypto";
 constexpr int64_t kOpenTimeoutMicros = 10'000'000;
 // Soundtrack packets are decoded at most this far ahead of the clock.
 constexpr double kAudioLead = 0.3;

@@ -6,10 +6,12 @@
 // session does: started, paused, stopped, closed, capabilities changed, end of presentation,
 // error.
 //
-// The source opens only the protocols file, http, https, tcp, tls and crypto: a container that
-// names other resources cannot reach further. A local file (the source's own or one a container
-// names) is opened here, as only a regular file is, and read through the library's custom I/O:
-// the library's own open would wait on a FIFO or a device without end. A network source that does not answer within ten
+// The source opens local files and the protocols http, https, tcp, tls and crypto: a container
+// that names other resources cannot reach further. A local file (the source's own, or one a
+// container opens through the source's opens, as a streaming playlist does) is opened here, as
+// only a regular file is, and read through the library's custom I/O: the library's own open would
+// wait on a FIFO or a device without end. A container that opens the files it names by itself
+// (a concat playlist) cannot have them opened here, and its local files are not opened at all. A network source that does not answer within ten
 // seconds fails to open.
 //
 // Threads: Open, the commands (Start, Pause, Stop, Close), TakeAudio and Shutdown belong to the
