@@ -35,6 +35,13 @@ FILE* Fs_CreateNoFollow(const char* path);
 // or is something else. The open never waits: a FIFO or a device put at the path is refused,
 // not waited on.
 FILE* Fs_OpenReadFile(const char* path);
+// Opens a regular file as fopen does with the mode ("r", "w" or "a", with '+' for update and 'x'
+// after "w" for a file that must not exist yet; 'b' is taken and changes nothing), symbolic links
+// followed. The open never waits and never acts on anything but a regular file: a FIFO, a device,
+// a socket or a folder at the path is refused (null, errno EISDIR for a folder, ENXIO for the rest,
+// else the open's own) before anything is written, and "w" empties the file only once it is known
+// to be a regular file. The stream reads and writes blocking, as fopen's does.
+FILE* Fs_OpenRegularFile(const char* path, const char* mode);
 // The canonical form of an existing path (every symbolic link, "." and ".." resolved).
 bool Fs_RealPath(const char* path, std::string& out);
 // An environment variable, or null when unset.

@@ -58,8 +58,9 @@ void System_RandomBytes(void* out, size_t n);
 
 // ---- shared libraries loaded into the process ------------------------------------------------
 // Loads the shared library at `path` (taken as a file path: the system's library search is never
-// used, so a path without a '/' is refused) with its symbols resolved at once. The handle, or
-// null with the system's reason in *error.
+// used, so a path without a '/' is refused) with its symbols resolved at once. Only a regular
+// file is loaded, and the open never waits: a FIFO, a device or a folder at the path is refused at
+// once. The handle, or null with the system's reason in *error (naming the path).
 void* Library_Open(const char* path, std::string* error);
 // The address the library exports under that exact symbol name; null when it has none.
 void* Library_Symbol(void* library, const char* name);

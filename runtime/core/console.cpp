@@ -1,11 +1,13 @@
 #include "runtime/core/console.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "runtime/core/debug_messages.h"
+#include "platform/fs/fs.h"
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 
@@ -109,7 +111,8 @@ void TConsole::Write(const char* text, size_t len) {
   }
   if (!m_logPath.empty()) {
     // Opened for this message only; a file that cannot be opened misses this one message.
-    if (FILE* f = fopen(m_logPath.c_str(), "a+")) {
+    // Only a regular file: a FIFO nobody reads would hold every message once its pipe filled.
+    if (FILE* f = plat::Fs_OpenRegularFile(m_logPath.c_str(), "a+")) {
       fwrite(text, 1, cut, f);
       fclose(f);
     }

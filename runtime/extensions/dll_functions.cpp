@@ -175,7 +175,8 @@ void* DLL_Load(const char* file, const char* function, bool reuse, char* resolve
     g_lastInspected = path;
     g_lastInspection = DLL_InspectFile(path.c_str());
   }
-  const bool missing = plat::Fs_Kind(path.c_str()) == plat::FsKind::None;
+  // What is no regular file (a FIFO, a device, a folder) is refused as a missing library is.
+  const bool missing = plat::Fs_Kind(path.c_str()) != plat::FsKind::File;
   OutputConsole().Output("LoadLibraryW(\"%s\") for function \"%s\" failed with error code %d (\"%s\")%s%s\n",
                          path.c_str(), function, missing ? kErrorModuleNotFound : kErrorBadFormat,
                          error.empty() ? "?" : error.c_str(), g_lastInspection.empty() ? "" : ". ",

@@ -55,21 +55,26 @@ const char* DLL_MachineName(uint32_t machine) {
 }
 
 std::string DLL_InspectFile(const char* path) {
-  switch (plat::Fs_Kind(path)) {
-    case plat::FsKind::None: return "File doesn't exist.";
-    case plat::FsKind::Directory: return "Path points to a directory, not a file.";
-    default: break;
+  // The header is read from a file opened as only a regular file is (the open never waits on a
+  // FIFO or a device); what the path is serves the words of a refusal alone.
+  FILE* f = plat::Fs_OpenReadFile(path);
+  if (!f) {
+    switch (plat::Fs_Kind(path)) {
+      case plat::FsKind::None: return "File doesn't exist.";
+      case plat::FsKind::Directory: return "Path points to a directory, not a file.";
+      case plat::FsKind::Other: return "Path points to something that is not a regular file (a FIFO or a device).";
+      default: return "Couldn't open the file for inspection.";
+    }
   }
-  FILE* f = fopen(path, "rb");
-  if (!f) return "Couldn't open the file for inspection.";
   struct Closer {
     FILE* f;
     ~Closer() { fclose(f); }
   } closer{f};
-  uint64_t size = 0;
-  if (!plat::Fs_FileSize(path, &size)) size = 0;
-  if (size == 0) return "The file is empty.";
-  if (size <= 64) return "The file is too small to be a valid DLL.";
+  long end = -1;
+  if (fseek(f, 0, SEEK_END) == 0) end = ftell(f);
+  rewind(f);
+  if (end <= 0) return "The file is empty.";
+  if (end <= 64) return "The file is too small to be a valid DLL.";
   uint8_t header[20] = {};
   if (fread(header, 1, sizeof header, f) != sizeof header) return "Couldn't check the ELF signature for the file.";
   uint32_t magic;

@@ -607,7 +607,7 @@ bool LoadSave_DeleteSaveFile(const char* name) {
 FILE* LoadSave_FOpen(const char* fullPath, const char* mode) {
   if (!fullPath || !mode) return nullptr;
   if (strcmp(mode, "rb") == 0) return plat::Fs_OpenReadFile(Path_ToNative(fullPath).c_str());
-  return fopen(Path_ToNative(fullPath).c_str(), mode);
+  return plat::Fs_OpenRegularFile(Path_ToNative(fullPath).c_str(), mode);
 }
 
 // Options and cloud storage have nothing to set up on this platform.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "runtime/core/console.h"
+#include "platform/fs/fs.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/metering/metered_work.h"
@@ -62,7 +63,7 @@ std::string SystemFontPath(const char* name) {
       int n = snprintf(path, sizeof path, "%s/%s%s", folder.c_str(), name, ext);
       if (n < 0 || n >= int(sizeof path)) continue;
       if (LoadSave_PathExists(path)) {
-        FILE* f = fopen(path, "rb");
+        FILE* f = plat::Fs_OpenReadFile(path);  // a regular file only, never waited on
         if (f) {
           fclose(f);
           return path;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "platform/fs/fs.h"
 #include "runtime/input/io_state_internal.h"
 
 namespace {
@@ -109,7 +110,8 @@ void InputLog_DecodeIntoStepState(const uint8_t record[kInputLogRecordBytes]) {
 bool InputLog_Open(const char* path, bool playback) {
   InputLog_Close();
   if (!path || !*path) return false;
-  g_file = std::fopen(path, playback ? "rb" : "w+b");
+  // A regular file only, never waited on (a FIFO's open waits for its other end).
+  g_file = plat::Fs_OpenRegularFile(path, playback ? "rb" : "w+b");
   if (!g_file) {
     DebugConsole().Output("Unable to open input log %s (%s)\n", path, strerror(errno));
     return false;

@@ -9,6 +9,7 @@
 
 #include "runtime/data/load_game.h"
 #include "runtime/files/file_system/file_ops.h"
+#include "platform/fs/fs.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -153,7 +154,7 @@ std::string Runner_DefaultGameFilePath(const std::string& exePath) {
 
 std::string Runner_DefaultGameFile(const std::string& exePath) {
   std::string path = Runner_DefaultGameFilePath(exePath);
-  FILE* f = fopen(path.c_str(), "rb");
+  FILE* f = plat::Fs_OpenReadFile(path.c_str());  // a regular file only, never waited on
   if (!f) return std::string();
   fclose(f);
   return path;

@@ -2,6 +2,7 @@
 #include "runtime/shell/frame_loop.h"
 
 #include "platform/clock/clock.h"
+#include "platform/fs/fs.h"
 #include "runtime/input/io_state.h"
 #include "runtime/window/dialogs.h"
 #include "runtime/window/game_window.h"
@@ -9,6 +10,7 @@
 #include "runtime/data/general_info.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -110,7 +112,7 @@ struct FrameLog {
     if (g_aids.frameLog.empty()) return;
     if (!file || path != g_aids.frameLog) {
       Close();
-      file = fopen(g_aids.frameLog.c_str(), "w");
+      file = plat::Fs_OpenRegularFile(g_aids.frameLog.c_str(), "w");  // never a FIFO or a device
       if (!file) {
         fprintf(stderr, "STONEWAKE_FRAME_LOG: cannot write %s\n", g_aids.frameLog.c_str());
         g_aids.frameLog.clear();
@@ -162,10 +164,15 @@ void SaveScreenshot(const std::string& path) {
             path.c_str());
     return;
   }
-  if (FILE* f = fopen(path.c_str(), "wb")) {
-    fwrite(png.data(), 1, png.size(), f);
-    fclose(f);
+  // Written to a regular file only: a FIFO or a device there is not waited on.
+  FILE* f = plat::Fs_OpenRegularFile(path.c_str(), "wb");
+  if (!f) {
+    fprintf(stderr, "stonewake: frame %lld could not be saved to %s (%s)\n", static_cast<long long>(g_loop.framesRun),
+            path.c_str(), strerror(errno));
+    return;
   }
+  fwrite(png.data(), 1, png.size(), f);
+  fclose(f);
 }
 
 // The frame's end for the profiler (a dump when one is due), then the debugger link's service.

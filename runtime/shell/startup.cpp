@@ -303,21 +303,19 @@ void ExitProcess(int code) {
   std::exit(code);
 }
 
-// Only regular files count: a folder opens for reading, and a FIFO would block the reader.
+// Only regular files count: a folder opens for reading, and a FIFO would block the reader. The
+// open itself refuses them (it never waits), so nothing can be swapped in after a check.
 bool FileExists(const std::string& name) {
-  if (plat::Fs_Kind(name.c_str()) != plat::FsKind::File) return false;
-  FILE* f = fopen(name.c_str(), "rb");
+  FILE* f = plat::Fs_OpenReadFile(name.c_str());
   if (!f) return false;
   fclose(f);
   return true;
 }
 
-// A malloc'd block holding the file and a NUL, or null (a file larger than maxSize included).
-uint8_t* ReadFile(const std::string& path, size_t* outSize, size_t maxSize) {
+// A malloc'd block holding what is left of the open file from its start and a NUL, or null (a file
+// larger than maxSize included).
+uint8_t* ReadOpenFile(FILE* f, size_t* outSize, size_t maxSize) {
   *outSize = 0;
-  if (plat::Fs_Kind(path.c_str()) != plat::FsKind::File) return nullptr;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return nullptr;
   uint8_t* buf = nullptr;
   size_t size = 0, cap = 0;
   // One allocation of the file's size when it can be had; the loop below still copes with a
@@ -328,7 +326,6 @@ uint8_t* ReadFile(const std::string& path, size_t* outSize, size_t maxSize) {
       buf = static_cast<uint8_t*>(malloc(size_t(end) + 2));
       if (buf) cap = size_t(end) + 1;  // one spare byte shows whether the file grew
     } else if (end > 0) {
-      fclose(f);
       return nullptr;
     }
   }
@@ -339,13 +336,11 @@ uint8_t* ReadFile(const std::string& path, size_t* outSize, size_t maxSize) {
       if (want > maxSize + 1) want = maxSize + 1;
       if (want <= cap) {  // larger than allowed
         free(buf);
-        fclose(f);
         return nullptr;
       }
       uint8_t* nb = static_cast<uint8_t*>(realloc(buf, want + 1));
       if (!nb) {
         free(buf);
-        fclose(f);
         return nullptr;
       }
       buf = nb;
@@ -355,13 +350,22 @@ uint8_t* ReadFile(const std::string& path, size_t* outSize, size_t maxSize) {
     if (n == 0) break;
     size += n;
   }
-  fclose(f);
   if (size > maxSize) {
     free(buf);
     return nullptr;
   }
   buf[size] = 0;  // NUL-terminated block
   *outSize = size;
+  return buf;
+}
+
+// The regular file at the path read whole (see ReadOpenFile); null when it is no regular file.
+uint8_t* ReadFile(const std::string& path, size_t* outSize, size_t maxSize) {
+  *outSize = 0;
+  FILE* f = plat::Fs_OpenReadFile(path.c_str());
+  if (!f) return nullptr;
+  uint8_t* buf = ReadOpenFile(f, outSize, maxSize);
+  fclose(f);
   return buf;
 }
 
@@ -380,18 +384,24 @@ bool ReadAt(void* file, uint64_t offset, void* out, size_t bytes) {
 uint8_t* ReadContainerFile(const std::string& path, bool gameFile, size_t* outSize, std::string* refused) {
   *outSize = 0;
   refused->clear();
-  uint64_t length = 0;
-  if (!plat::Fs_FileSize(path.c_str(), &length)) return nullptr;
-  FILE* f = fopen(path.c_str(), "rb");
+  // One open serves the checks and the read, so what was checked is what is read.
+  FILE* f = plat::Fs_OpenReadFile(path.c_str());
   if (!f) return nullptr;
+  long end = -1;
+  if (fseek(f, 0, SEEK_END) == 0) end = ftell(f);
+  if (end < 0 || fseek(f, 0, SEEK_SET) != 0) {
+    fclose(f);
+    return nullptr;
+  }
+  const uint64_t length = uint64_t(end);
   uint8_t head[8];
   const size_t got = fread(head, 1, sizeof head, f);
   *refused = LoadGame_ContainerError(head, got, length);
   if (refused->empty()) *refused = LoadGame_ChunkHeadersError(ReadAt, f, length, gameFile);
-  fclose(f);
-  if (!refused->empty()) return nullptr;
   // No more than the length the header declared is read: a file that grew since is refused.
-  return ReadFile(path, outSize, size_t(length));
+  uint8_t* buf = refused->empty() ? ReadOpenFile(f, outSize, size_t(length)) : nullptr;
+  fclose(f);
+  return buf;
 }
 
 // Why a game file gave no image, after "Unable to find game!!: <path>": what the system said of
@@ -401,7 +411,7 @@ std::string UnreadableReason(const std::string& path) {
   switch (plat::Fs_Kind(path.c_str(), &error)) {
     case plat::FsKind::None: break;
     case plat::FsKind::File: {
-      FILE* f = fopen(path.c_str(), "rb");
+      FILE* f = plat::Fs_OpenReadFile(path.c_str());
       if (!f) return std::string(" could not be read (") + strerror(errno) + ")";
       fclose(f);
       return " could not be read";

@@ -1,13 +1,18 @@
 // Library functions defined and called: every call shape of numbers and texts over a library of
 // shapes, wrong counts and kinds, the external_* builtins, where libraries are looked for (the
 // game's folder only) and what a failed load says.
-#include <cstring>
+#include <sys/stat.h>
 
+#include <cstring>
+#include <string>
+
+#include "platform/system/system.h"
 #include "runtime/core/array.h"
 #include "runtime/core/metering/metered_creations.h"
 #include "tests/extensions/extensions_fixture.h"
 #include "tests/extensions/libraries/shapes.h"
 #include "tests/support/builtin_call.h"
+#include "tests/support/fifo_releaser.h"
 #include "tests/support/meter_scope.h"
 #include "tests/world/each_refusal.h"
 
@@ -200,6 +205,52 @@ TEST_F(DllCalls, AFailedLoadSaysWhyFromTheFileHeader) {
     EXPECT_EQ(DLL_InspectFile((B + c.name).c_str()), c.says);
   }
   EXPECT_EQ(DLL_InspectFile((B + kShapesLibrary).c_str()), "");
+}
+
+// A library is loaded only from a regular file, opened without waiting: a FIFO nobody writes and
+// a link to a device are refused at once, as a missing library is, and the inspection says what
+// they are. The loader is handed the file as it was checked, and what it says names the game's
+// path; one file under two names is one library, and each other file is a library of its own.
+TEST_F(DllCalls, ALibraryIsLoadedFromTheFileItWasCheckedAs) {
+  ASSERT_EQ(mkfifo((B + "fifo.so").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", B + "zero.so");
+  FifoReleaser releaser({B + "fifo.so"});
+  for (const char* name : {"fifo.so", "zero.so"}) {
+    SCOPED_TRACE(name);
+    releaser.CallStarts();
+    EXPECT_EQ(Define("mixed_1", {}, false, name), -1);
+    releaser.CallEnds();
+    EXPECT_EQ(releaser.LetGo(), 0) << "the load waited on the FIFO until its other end was opened";
+    const std::string line = Output();
+    EXPECT_NE(line.find("LoadLibraryW(\"" + B + name + "\") for function \"mixed_1\" failed with error code 126"),
+              std::string::npos)
+        << line;
+    EXPECT_NE(line.find("Path points to something that is not a regular file (a FIFO or a device)."), std::string::npos)
+        << line;
+    EXPECT_EQ(line.find("/proc/self/fd"), std::string::npos) << line;
+  }
+  WriteFile(B + "text.so", std::string(100, 'x'));
+  std::string error;
+  EXPECT_EQ(plat::Library_Open((B + "text.so").c_str(), &error), nullptr);
+  EXPECT_NE(error.find(B + "text.so"), std::string::npos) << error;
+  EXPECT_EQ(error.find("/proc/self/fd"), std::string::npos) << error;
+
+  fs::create_hard_link(B + kShapesLibrary, B + "again.so");
+  void* shapes = plat::Library_Open((B + kShapesLibrary).c_str(), &error);
+  ASSERT_NE(shapes, nullptr) << error;
+  void* again = plat::Library_Open((B + "again.so").c_str(), &error);
+  EXPECT_EQ(again, shapes);
+  EXPECT_NE(plat::Library_Symbol(shapes, "mixed_1"), nullptr);
+  plat::Library_Close(again);
+  // (The first library stays loaded while the second is: a name the loader knows it by, reused
+  // for another file, would give the first again.)
+  void* other = plat::Library_Open((B + kInterfaceLibrary).c_str(), &error);
+  ASSERT_NE(other, nullptr) << error;
+  EXPECT_NE(other, shapes);
+  EXPECT_NE(plat::Library_Symbol(other, "iface_init"), nullptr);
+  EXPECT_EQ(plat::Library_Symbol(other, "mixed_1"), nullptr);
+  plat::Library_Close(other);
+  plat::Library_Close(shapes);
 }
 
 TEST_F(DllCalls, AMissingExportIsReportedWithItsArgumentKinds) {

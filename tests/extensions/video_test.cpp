@@ -2,9 +2,15 @@
 // made by the ffmpeg tool at build time) on the recording display: the states and their events,
 // the frame drawn into a surface, looping, a second open, and the conversion of YUY2 frames into
 // a frame buffer sized by each frame.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "runtime/code/builtins.h"
@@ -19,6 +25,7 @@
 #include "runtime/net/http_requests.h"
 #include "tests/graphics/drawing_fixture.h"
 #include "tests/support/builtin_call.h"
+#include "tests/support/fifo_releaser.h"
 #include "tests/support/test_waits.h"
 
 namespace {
@@ -242,6 +249,42 @@ TEST_F(VideoPlayback, AFailedOpenFreesThePlayer) {
   EXPECT_NE(DebugConsole().TakeCapture().find("Video player being freed\n"), std::string::npos);
   EXPECT_EQ(Call("video_get_volume").Real(), 1.0);
   EXPECT_EQ(Call("video_get_position").Real(), 0);
+}
+
+// A container that opens the files it names by itself (a playlist of the concat format) has no
+// local file opened: a FIFO it names (nobody writes) is refused at once, where the library's own
+// open of it waited for a writer, and so is a regular clip.
+TEST_F(VideoPlayback, APlaylistThatOpensItsOwnFilesOpensNoLocalFile) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("sw_video_list_" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_symlink(SW_TEST_CLIP, folder / "clip.mkv");
+  ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+  const auto playlist = [&](const char* name, const char* names) {
+    const std::string path = (folder / name).string();
+    FILE* f = fopen(path.c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    if (f) {
+      fprintf(f, "ffconcat version 1.0\nfile '%s'\n", names);
+      fclose(f);
+    }
+    return path;
+  };
+  FifoReleaser releaser({(folder / "fifo").string()});
+  releaser.CallStarts();
+  DebugConsole().StartCapture();
+  Call("video_open", {playlist("fifo.ffconcat", "fifo")});
+  releaser.CallEnds();
+  EXPECT_EQ(releaser.LetGo(), 0) << "the playlist's FIFO was waited on until its other end was opened";
+  EXPECT_NE(DebugConsole().TakeCapture().find("Video player being freed\n"), std::string::npos);
+  EXPECT_EQ(Video_State(), -1);
+
+  DebugConsole().StartCapture();
+  Call("video_open", {playlist("clip.ffconcat", "clip.mkv")});
+  EXPECT_NE(DebugConsole().TakeCapture().find("Video player being freed\n"), std::string::npos);
+  EXPECT_EQ(Video_State(), -1);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

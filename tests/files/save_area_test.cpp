@@ -1,9 +1,12 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -445,4 +448,54 @@ TEST_F(FileAreas, CallsThroughFolderHandlesRefuseALinkOnTheWay) {
   // A relative path or one with a ".." segment is refused outright.
   EXPECT_EQ(plat::Fs_RemoveFileNoLinks("real/a"), EINVAL);
   EXPECT_EQ(plat::Fs_RemoveFileNoLinks((S + "real/a/../a").c_str()), EINVAL);
+}
+
+// The open of a regular file by any fopen mode: each mode reads, writes, empties or appends as
+// fopen's does, and what is no regular file (a FIFO nobody opens the other end of, a folder, a
+// device) is refused at once, in every mode, before anything is written or emptied.
+TEST_F(FileAreas, AnOpenByAnyModeTakesARegularFileOnly) {
+  const std::string file = S + "moded.txt";
+  const auto contents = [&] {
+    FILE* f = plat::Fs_OpenReadFile(file.c_str());
+    std::string text;
+    for (int c; f && (c = fgetc(f)) != EOF;) text += char(c);
+    if (f) fclose(f);
+    return text;
+  };
+  const struct {
+    const char* mode;
+    const char* writes;  // written at once after the open
+    const char* after;   // the file after the writes, from "old"
+  } kModes[] = {
+      {"rb", "", "old"}, {"r+b", "N", "Nld"}, {"w", "new", "new"}, {"wb", "", ""}, {"w+b", "n", "n"},
+      {"a", "+", "old+"}, {"a+", "+", "old+"}, {"ab", "+", "old+"},
+  };
+  for (const auto& m : kModes) {
+    SCOPED_TRACE(m.mode);
+    WriteFile(file, "old");
+    FILE* f = plat::Fs_OpenRegularFile(file.c_str(), m.mode);
+    ASSERT_NE(f, nullptr) << strerror(errno);
+    if (*m.writes) {
+      EXPECT_GE(fputs(m.writes, f), 0);
+    }
+    fclose(f);
+    EXPECT_EQ(contents(), m.after);
+  }
+  EXPECT_EQ(plat::Fs_OpenRegularFile((S + "absent.txt").c_str(), "r"), nullptr);
+  FILE* created = plat::Fs_OpenRegularFile((S + "made.txt").c_str(), "wx");
+  ASSERT_NE(created, nullptr);
+  fclose(created);
+  EXPECT_EQ(plat::Fs_OpenRegularFile((S + "made.txt").c_str(), "wx"), nullptr);
+  EXPECT_EQ(errno, EEXIST);
+
+  ASSERT_EQ(mkfifo((S + "fifo").c_str(), 0600), 0);
+  fs::create_directory(S + "folder");
+  for (const std::string& path : {S + "fifo", S + "folder", std::string("/dev/zero"), std::string("/dev/null")})
+    for (const char* mode : {"r", "rb", "r+b", "w", "wb", "w+b", "a", "a+"}) {
+      SCOPED_TRACE(path + " " + mode);
+      errno = 0;
+      EXPECT_EQ(plat::Fs_OpenRegularFile(path.c_str(), mode), nullptr);
+      EXPECT_NE(errno, 0);
+    }
+  EXPECT_EQ(plat::Fs_Kind((S + "fifo").c_str()), plat::FsKind::Other);  // left as it was
 }

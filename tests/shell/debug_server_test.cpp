@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +31,9 @@
 #include "runtime/debug/debug_packet.h"
 #include "tests/fuzz/debug_fuzz.h"
 #include "tests/support/debug_client.h"
+#include "tests/support/fifo_releaser.h"
 #include "tests/support/loopback_port.h"
+#include "tests/support/named_file_calls.h"
 #include "tests/support/silent_listeners.h"
 #include "tests/support/spawn_process.h"
 #include "tests/support/test_waits.h"
@@ -88,7 +91,7 @@ class StonewakeDebugServer : public testing::Test {
     // (With an audio driver named, the game plays on it; else it plays nothing.)
     const bool audio = std::any_of(environment.begin(), environment.end(),
                                    [](const std::string& e) { return e.rfind("SDL_AUDIODRIVER=", 0) == 0; });
-    std::vector<std::string> command{SW_STONEWAKE, "-debugserver", std::to_string(m_port), "-game", SW_GAME_DATA_FILE};
+    std::vector<std::string> command{SW_STONEWAKE, "-debugserver", std::to_string(m_port), "-game", m_gameFile};
     if (!audio) command.insert(command.begin() + 1, "-noaudio");
     m_pid = Test_SpawnProcess(command, env, Out(), (m_dir / "err.txt").string());
     EXPECT_NE(m_pid, 0);
@@ -274,6 +277,8 @@ class StonewakeDebugServer : public testing::Test {
 
   uint16_t m_port = 0;
   std::string m_token;
+  std::filesystem::path m_dir;
+  std::string m_gameFile = SW_GAME_DATA_FILE;  // the game Start starts
 
  private:
   std::string Out() const { return (m_dir / "out.txt").string(); }
@@ -298,7 +303,6 @@ class StonewakeDebugServer : public testing::Test {
     return frames;
   }
 
-  std::filesystem::path m_dir;
   pid_t m_pid = 0;
   int m_status = 0;
   std::string m_how;  // how the game ended, in words
@@ -1271,6 +1275,54 @@ TEST_F(StonewakeDebugServer, AWatchThatConnectsToAPeerThatNeverAnswersIsAnswered
   const double gap = LongestGapOutsideFramesMs();
   RecordProperty("longest_gap_ms", int(gap));
   RecordProperty("longest_frame_ms", int(LongestFrameMs()));
+  EXPECT_LT(gap, 100.0);
+  EXPECT_LT(slowest, GapBoundMs());
+  EXPECT_TRUE(EndedCleanly());
+}
+
+// A watch that loads a library the game's folder names by a FIFO nobody writes (as a debugger's
+// watch of external_define does) is answered at once, as one naming a missing library is, where
+// the library loader's open waited for a writer and held the game (every frame, the link's
+// service) until one came. So is each builtin that reads a file of the game's folder, given the
+// FIFO, a folder or a link to a device there: no frame waited past 100 ms for the link's service,
+// every answer came within the bound of the other tests' services, and no call waited for the
+// FIFO's other end (which the test opens after a few seconds, so that a call that waits ends).
+TEST_F(StonewakeDebugServer, AWatchNamingAFifoInTheGamesFolderIsAnsweredAtOnce) {
+  const std::filesystem::path folder = m_dir / "game";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(SW_GAME_DATA_FILE, folder / "data.win");
+  m_gameFile = (folder / "data.win").string();
+  for (const char* fifo : {"h15fifo.so", "wt_fifo"}) ASSERT_EQ(mkfifo((folder / fifo).c_str(), 0600), 0);
+  std::filesystem::create_directory(folder / "wt_folder");
+  std::filesystem::create_symlink("/dev/zero", folder / "wt_zero");
+  if (!Start({"XDG_DATA_HOME=" + (m_dir / "data").string()})) GTEST_SKIP() << NoDevice();
+  std::unique_ptr<Connection> debugger = Debugger();
+  const std::string missing = Answer(*debugger, named_files::NamedFileCalls()[0].code("h15missing.so"));
+  FifoReleaser releaser({(folder / "h15fifo.so").string(), (folder / "wt_fifo").string()});
+  double slowest = 0;
+  const auto ask = [&](const std::string& what, const std::string& program) {
+    SCOPED_TRACE(what);
+    const int letGo = releaser.LetGo();
+    const Clock::time_point asked = Clock::now();
+    releaser.CallStarts();
+    const std::string answer = Answer(*debugger, program);
+    releaser.CallEnds();
+    slowest = std::max(slowest, SecondsSince(asked) * 1000);
+    EXPECT_EQ(releaser.LetGo(), letGo) << "the watch waited on the FIFO until its other end was opened";
+    return answer;
+  };
+  const Clock::time_point defined = Clock::now();
+  EXPECT_EQ(ask("external_define of h15fifo.so", named_files::NamedFileCalls()[0].code("h15fifo.so")), missing);
+  RecordProperty("external_define_ms", int(SecondsSince(defined) * 1000));
+  for (const named_files::NamedFileCall& call : named_files::NamedFileCalls()) {
+    if (call.writes) continue;
+    for (const char* entry : {"wt_fifo", "wt_folder", "wt_zero"})
+      ask(std::string(call.what) + " of " + entry, call.code(call.fullPath ? (folder / entry).string() : entry));
+  }
+  EXPECT_TRUE(RunsOn(60));
+  RecordProperty("answered_ms", int(slowest));
+  const double gap = LongestGapOutsideFramesMs();
+  RecordProperty("longest_gap_ms", int(gap));
   EXPECT_LT(gap, 100.0);
   EXPECT_LT(slowest, GapBoundMs());
   EXPECT_TRUE(EndedCleanly());

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "runtime/world/dispatch/event.h"
+#include "tests/support/fifo_releaser.h"
 #include "tests/support/loopback_port.h"
 #include "tests/support/spawn_process.h"
 #include "tests/support/test_process.h"
@@ -375,6 +376,56 @@ TEST_F(StonewakeProcess, FramesRunWithTheTestingAidsAndTheFrameCanBeSaved) {
   const std::string png = ReadAll(shot);
   ASSERT_GE(png.size(), 8u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+// The files the command line and the environment name (the consoles' logs, the input recording
+// played back or written, the frame log, a screenshot) and those the start-up reads beside the
+// game (its options, its debug information), each a FIFO nobody opens the other end of, a folder
+// or a link to a device: none is waited on, and the game starts and runs its frames as without
+// it. (A FIFO whose open waited is let go after a few seconds, and counted.)
+TEST_F(StonewakeProcess, NoFileTheCommandLineOrTheGamesFolderNamesIsWaitedOn) {
+  datafile::DataFileWriter w;
+  const std::string game = Write(w);
+  const std::vector<std::string> frames{"STONEWAKE_MAX_FRAMES=30", "STONEWAKE_NO_PACING=1",
+                                        "LSAN_OPTIONS=detect_leaks=0"};
+  ProcessResult plain = WaitAtMost(Spawn({"-game", game}, frames));
+  if (plain.out.find("Entering main loop") == std::string::npos)
+    GTEST_SKIP() << "no off-screen graphics device here: " << plain.out << plain.err;
+  const std::string named = (dir / "named").string();
+  const struct {
+    const char* what;
+    std::string path;
+    std::vector<std::string> args, env;
+  } kRows[] = {
+      {"options.ini beside the game", (dir / "options.ini").string(), {}, {}},
+      {"the debug information beside the game", (dir / "game.tddebug").string(), {}, {}},
+      {"-output", named, {"-output", named}, {}},
+      {"-debugoutput", named, {"-debugoutput", named}, {}},
+      {"-playback", named, {"-playback", named}, {}},
+      {"-record", named, {"-record", named}, {}},
+      {"STONEWAKE_FRAME_LOG", named, {}, {"STONEWAKE_FRAME_LOG=" + named}},
+      {"STONEWAKE_SCREENSHOT", named, {}, {"STONEWAKE_SCREENSHOT=2:" + named}},
+  };
+  for (const auto& row : kRows) {
+    for (const char* kind : {"a FIFO", "a folder", "a link to /dev/zero"}) {
+      SCOPED_TRACE(std::string(row.what) + " as " + kind);
+      std::filesystem::remove_all(row.path);
+      if (kind[2] == 'F') ASSERT_EQ(mkfifo(row.path.c_str(), 0600), 0);
+      else if (kind[2] == 'f') std::filesystem::create_directory(row.path);
+      else std::filesystem::create_symlink("/dev/zero", row.path);
+      std::vector<std::string> args = row.args, env = frames;
+      args.insert(args.end(), {"-game", game});
+      env.insert(env.end(), row.env.begin(), row.env.end());
+      FifoReleaser releaser({row.path});
+      releaser.CallStarts();
+      ProcessResult r = WaitAtMost(Spawn(args, env));
+      releaser.CallEnds();
+      EXPECT_EQ(releaser.LetGo(), 0) << "the runner waited on the FIFO until its other end was opened";
+      EXPECT_EQ(r.exitCode, 0) << r.how << "\n" << r.err;
+      EXPECT_NE(r.out.find("Entering main loop"), std::string::npos) << r.out;
+      std::filesystem::remove_all(row.path);
+    }
+  }
 }
 
 TEST_F(StonewakeProcess, OnlyOurSealedBlockIsTakenFromTheEnvironment) {

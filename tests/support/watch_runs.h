@@ -41,14 +41,7 @@ class WatchRuns {
 
   // Whether the run of the code was answered; with `microseconds`, within that time bound too.
   bool Run(const std::string& text, CInstance* self, int64_t microseconds = -1) {
-    const VMProgram p = VM_Assemble(text);
-    EXPECT_TRUE(p.ok()) << p.error << "\n" << text;
-    m_strings = p.debugStrings;
-    m_texts.clear();
-    for (const std::string& t : m_strings) m_texts.push_back(t.c_str());
-    VM_SetDebugStrings(m_texts.data(), int32_t(m_texts.size()));
-    CCode* code = VM_NewUnit(p.bytes, m_name, 0, 8, 0, m_firstIndex + int32_t(m_codes.size()));
-    m_codes.push_back(code);
+    CCode* code = Unit(text);
     VMDebugBounds bounds;
     bounds.bytes = uint64_t(16) << 20;
     bounds.microseconds = microseconds;
@@ -59,7 +52,26 @@ class WatchRuns {
     return answered;
   }
 
+  // The same code run as the game's own code (no bound, no watch); *result (undefined before)
+  // receives what it returned, for the caller to free.
+  void RunAsGame(const std::string& text, CInstance* self, RValue* result) {
+    VM_Execute(Unit(text), self, self, result, nullptr, 0, nullptr);
+  }
+
  private:
+  // The code as a unit of its own, its texts given as the debugger gives them.
+  CCode* Unit(const std::string& text) {
+    const VMProgram p = VM_Assemble(text);
+    EXPECT_TRUE(p.ok()) << p.error << "\n" << text;
+    m_strings = p.debugStrings;
+    m_texts.clear();
+    for (const std::string& t : m_strings) m_texts.push_back(t.c_str());
+    VM_SetDebugStrings(m_texts.data(), int32_t(m_texts.size()));
+    CCode* code = VM_NewUnit(p.bytes, m_name, 0, 8, 0, m_firstIndex + int32_t(m_codes.size()));
+    m_codes.push_back(code);
+    return code;
+  }
+
   const char* m_name;
   int32_t m_firstIndex;
   CInstance* m_self = nullptr;

@@ -77,7 +77,7 @@ bool Fs_IsSymlink(const char* path) {
 
 FILE* Fs_CreateNoFollow(const char* path) {
   if (!path || !*path) return nullptr;
-  const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+  const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) return nullptr;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -107,7 +107,43 @@ FILE* ReadStreamOfFile(int fd) {
 
 FILE* Fs_OpenReadFile(const char* path) {
   if (!path || !*path) return nullptr;
-  return ReadStreamOfFile(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  return ReadStreamOfFile(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
+FILE* Fs_OpenRegularFile(const char* path, const char* mode) {
+  if (!path || !*path || !mode || !strchr("rwa", mode[0])) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const bool update = strchr(mode, '+') != nullptr;
+  int flags = update ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+  if (mode[0] != 'r') flags |= O_CREAT;
+  if (mode[0] == 'a') flags |= O_APPEND;
+  if (mode[0] == 'w' && strchr(mode, 'x')) flags |= O_EXCL;
+  // Opened without waiting (a FIFO's open waits for its other end, a device's for the device),
+  // and emptied only once it is known to be a regular file.
+  const int fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int why = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    close(fd);
+    errno = why;
+    return nullptr;
+  }
+  const int status = fcntl(fd, F_GETFL);
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 || (mode[0] == 'w' && ftruncate(fd, 0) != 0)) {
+    const int why = errno;
+    close(fd);
+    errno = why;
+    return nullptr;
+  }
+  // fdopen takes the mode as fopen does, less the creation flags it cannot act on.
+  char streamMode[4] = {mode[0], 0, 0, 0};
+  if (update) streamMode[1] = '+';
+  FILE* f = fdopen(fd, streamMode);
+  if (!f) close(fd);
+  return f;
 }
 
 bool Fs_RealPath(const char* path, std::string& out) {
@@ -566,7 +602,7 @@ FILE* Fs_OpenReadNoLinks(const char* path) {
   const int dir = OpenParentNoLinks(path, &name);
   if (dir < 0) return nullptr;
   // Non-blocking so that a FIFO put there cannot hold the open; a regular file reads the same.
-  const int fd = openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   close(dir);
   return ReadStreamOfFile(fd);
 }

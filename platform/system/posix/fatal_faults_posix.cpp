@@ -48,7 +48,16 @@ void System_FaultWrite(int file, const char* text) {
 
 int System_FaultCreateFile(const char* folder, const char* path) {
   mkdir(folder, 0777);
-  return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Never waited on and never written through to anything but a regular file (a FIFO there would
+  // hold the crashing process for ever); emptied once it is known to be one.
+  const int fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0 || ftruncate(fd, 0) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 void System_FaultWriteBacktrace(int file) {

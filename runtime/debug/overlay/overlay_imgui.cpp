@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/fs/fs.h"
 #include "runtime/code/builtins.h"
 #include "runtime/core/timing.h"
 #include "runtime/debug/debug_views.h"
@@ -661,11 +662,20 @@ bool DebugOverlay_StartImGui() {
   io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors | ImGuiBackendFlags_RendererHasVtxOffset;
   // Window layout persists in the save area beside the game's own files.
   const char* save = LoadSave_GetSaveDirectory();
+  // The layout is read and written here, never by the library's own opens of the file: those
+  // would wait on a FIFO or a device put at its name. It is read only from a regular file and
+  // written by replacing the file whole.
+  io.IniFilename = nullptr;
+  g_backend.iniPath.clear();
   if (save && *save) {
     g_backend.iniPath = std::string(save) + (save[strlen(save) - 1] == '/' ? "" : "/") + "imgui.ini";
-    io.IniFilename = g_backend.iniPath.c_str();
-  } else {
-    io.IniFilename = nullptr;
+    if (FILE* f = plat::Fs_OpenReadFile(g_backend.iniPath.c_str())) {
+      std::string text;
+      char chunk[4096];
+      for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+      fclose(f);
+      ImGui::LoadIniSettingsFromMemory(text.data(), text.size());
+    }
   }
   for (const auto& k : kKeyMap) io.KeyMap[k.key] = k.code;
   io.GetClipboardTextFn = ImGuiGetClipboard;
@@ -711,6 +721,13 @@ void DebugOverlay_DrawFrame() {
     }
   ImGui::Render();
   RenderDrawData(ImGui::GetDrawData());
+  ImGuiIO& io = ImGui::GetIO();
+  if (io.WantSaveIniSettings) {
+    io.WantSaveIniSettings = false;
+    size_t size = 0;
+    const char* text = ImGui::SaveIniSettingsToMemory(&size);
+    if (!g_backend.iniPath.empty() && text) plat::Fs_WriteFileAtomic(g_backend.iniPath.c_str(), text, size, nullptr);
+  }
   for (BdDebugWindowBase* w = DebugOverlay_Windows(); w; w = w->next) w->StoreVisible();
 }
 

@@ -10,8 +10,10 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/fs/fs.h"
@@ -21,7 +23,9 @@ extern "C" {
 
 namespace {
 
-constexpr const char* kProtocols = "file,http,https,tcp,tls,crypto";
+// The library's own protocols: the web's. Local files are opened here (OpenLocal), never by the
+// library's file protocol, whose open of a FIFO or a device would wait without end.
+constexpr const char* kProtocols = "http,https,tcp,tls,crypto";
 constexpr int64_t kOpenTimeoutMicros = 10'000'000;
 // Soundtrack packets are decoded at most this far ahead of the clock.
 constexpr double kAudioLead = 0.3;
@@ -60,13 +64,78 @@ int VideoSource::Interrupt(void* self) {
 
 namespace {
 
-// A path (or a "file:" URL) that names something other than a regular file or nothing: a FIFO
-// or a device, whose open would wait for a writer or the device without end, where the
-// library's time-out cannot reach.
-bool NamesSomethingNotAFile(const char* url) {
-  if (strncmp(url, "file:", 5) == 0) url += 5;
-  else if (strstr(url, "://")) return false;
-  return plat::Fs_Kind(url) == plat::FsKind::Other;
+// The local path a source names (a path, or a "file:" URL), or null for a network source.
+const char* LocalPath(const char* url) {
+  if (strncmp(url, "file:", 5) == 0) return url + 5;
+  return strstr(url, "://") ? nullptr : url;
+}
+
+// Reads of a local file through the library's custom I/O; the opaque is the FILE*.
+int ReadLocal(void* opaque, uint8_t* buf, int size) {
+  const size_t n = fread(buf, 1, size_t(size > 0 ? size : 0), static_cast<FILE*>(opaque));
+  return n > 0 ? int(n) : AVERROR_EOF;
+}
+
+int64_t SeekLocal(void* opaque, int64_t offset, int whence) {
+  FILE* f = static_cast<FILE*>(opaque);
+  if (whence & AVSEEK_SIZE) {
+    const long at = ftell(f);
+    if (at < 0 || fseek(f, 0, SEEK_END) != 0) return -1;
+    const long end = ftell(f);
+    return fseek(f, at, SEEK_SET) == 0 ? int64_t(end) : -1;
+  }
+  whence &= ~AVSEEK_FORCE;
+  if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+  static_assert(sizeof(long) >= sizeof(int64_t), "file offsets of 64 bits");
+  if (fseek(f, long(offset), whence) != 0) return -1;
+  return int64_t(ftell(f));
+}
+
+// The custom I/O over the regular file at the path, opened without waiting; null when the path
+// names no regular file (*error says which) or there is no memory.
+AVIOContext* OpenLocal(const char* path, int* error) {
+  FILE* f = plat::Fs_OpenReadFile(path);
+  if (!f) {
+    *error = plat::Fs_Kind(path) == plat::FsKind::None ? AVERROR(ENOENT) : AVERROR(EINVAL);
+    return nullptr;
+  }
+  constexpr int kBuffer = 1 << 15;
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));
+  AVIOContext* io = buffer ? avio_alloc_context(buffer, kBuffer, 0, f, &ReadLocal, nullptr, &SeekLocal) : nullptr;
+  if (!io) {
+    av_free(buffer);
+    fclose(f);
+    *error = AVERROR(ENOMEM);
+  }
+  return io;
+}
+
+void CloseLocal(AVIOContext** io) {
+  if (!*io) return;
+  fclose(static_cast<FILE*>((*io)->opaque));
+  av_freep(&(*io)->buffer);
+  avio_context_free(io);
+}
+
+// The library's own opens and closes, which a container's network resources still go through.
+using IoOpen = int (*)(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**);
+using IoClose = void (*)(AVFormatContext*, AVIOContext*);
+IoOpen g_libraryOpen = nullptr;
+IoClose g_libraryClose = nullptr;
+
+// A resource a container names: a local file opened as the source's own is, else the library's.
+int OpenNamed(AVFormatContext* s, AVIOContext** pb, const char* url, int flags, AVDictionary** options) {
+  const char* path = LocalPath(url ? url : "");
+  if (!path) return g_libraryOpen(s, pb, url, flags, options);
+  if (flags & AVIO_FLAG_WRITE) return AVERROR(EPERM);
+  int error = 0;
+  *pb = OpenLocal(path, &error);
+  return *pb ? 0 : error;
+}
+
+void CloseNamed(AVFormatContext* s, AVIOContext* pb) {
+  if (pb && pb->read_packet == &ReadLocal) CloseLocal(&pb);
+  else if (pb) g_libraryClose(s, pb);
 }
 
 }  // namespace
@@ -74,18 +143,32 @@ bool NamesSomethingNotAFile(const char* url) {
 VideoSource* VideoSource::Open(const char* url, std::string* error) {
   av_log_set_level(AV_LOG_QUIET);
   if (!url) url = "";
-  if (NamesSomethingNotAFile(url)) {
-    *error = "not a file";
-    return nullptr;
-  }
+  const char* local = LocalPath(url);
   // A network source's name lookup (the library's own, which waits on the name service) cannot
   // be bounded: under a bound (a debugger's watch) one is refused.
-  if (strstr(url, "://") && strncmp(url, "file:", 5) != 0 && MeteredWork_RefuseUnboundedWait()) {
+  if (!local && MeteredWork_RefuseUnboundedWait()) {
     *error = "a network source under a bound";
     return nullptr;
   }
+  AVIOContext* file = nullptr;
+  if (local) {
+    int rc = 0;
+    file = OpenLocal(local, &rc);
+    if (!file) {
+      *error = rc == AVERROR(EINVAL) ? std::string("not a file") : AvError(rc);
+      return nullptr;
+    }
+  }
   auto* s = new VideoSource;
   s->format_ = avformat_alloc_context();
+  s->file_ = file;
+  s->format_->pb = file;
+  if (!g_libraryOpen) {
+    g_libraryOpen = s->format_->io_open;
+    g_libraryClose = s->format_->io_close;
+  }
+  s->format_->io_open = &OpenNamed;
+  s->format_->io_close = &CloseNamed;
   s->format_->interrupt_callback.callback = &VideoSource::Interrupt;
   s->format_->interrupt_callback.opaque = s;
   s->openDeadline_ = Timing_Time() + kOpenTimeoutMicros;
@@ -153,6 +236,7 @@ VideoSource::~VideoSource() {
   avcodec_free_context(&video_);
   avcodec_free_context(&audio_);
   if (format_) avformat_close_input(&format_);
+  CloseLocal(&file_);
 }
 
 int32_t VideoSource::Width() const { return video_ ? video_->width : 0; }

@@ -6,8 +6,12 @@
 // session does: started, paused, stopped, closed, capabilities changed, end of presentation,
 // error.
 //
-// The source opens only the protocols file, http, https, tcp, tls and crypto: a container that
-// names other resources cannot reach further. A network source that does not answer within ten
+// The source opens local files and the protocols http, https, tcp, tls and crypto: a container
+// that names other resources cannot reach further. A local file (the source's own, or one a
+// container opens through the source's opens, as a streaming playlist does) is opened here, as
+// only a regular file is, and read through the library's custom I/O: the library's own open would
+// wait on a FIFO or a device without end. A container that opens the files it names by itself
+// (a concat playlist) cannot have them opened here, and its local files are not opened at all. A network source that does not answer within ten
 // seconds fails to open.
 //
 // Threads: Open, the commands (Start, Pause, Stop, Close), TakeAudio and Shutdown belong to the
@@ -22,6 +26,7 @@
 #include <vector>
 
 struct AVFormatContext;
+struct AVIOContext;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -85,6 +90,7 @@ class VideoSource {
   bool ConvertFrame(std::vector<uint8_t>* out, int32_t stride);
 
   AVFormatContext* format_ = nullptr;
+  AVIOContext* file_ = nullptr;  // a local file's reads, opened here (the library closes it not)
   AVCodecContext* video_ = nullptr;
   AVCodecContext* audio_ = nullptr;
   int32_t videoStream_ = -1;

@@ -1,10 +1,14 @@
 #include "runtime/net/websocket/tls_session.h"
 
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <cstdio>
 #include <cstring>
+
+#include "platform/fs/fs.h"
 
 namespace {
 
@@ -25,6 +29,29 @@ std::string OpenSslError(const char* what) {
   return text;
 }
 
+// Adds the certificates of a PEM file to the context's trust. The file is read here, opened as
+// only a regular file is (the library's own open of the path would wait on a FIFO or a device),
+// and handed to the library from memory. False when it cannot be read or holds no certificate.
+bool AddTrustFromFile(SSL_CTX* context, const std::string& path) {
+  FILE* f = plat::Fs_OpenReadFile(path.c_str());
+  if (!f) return false;
+  std::string pem;
+  char chunk[4096];
+  for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;) pem.append(chunk, n);
+  fclose(f);
+  BIO* bio = BIO_new_mem_buf(pem.data(), int(pem.size()));
+  if (!bio) return false;
+  X509_STORE* store = SSL_CTX_get_cert_store(context);
+  int added = 0;
+  while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+    if (X509_STORE_add_cert(store, cert) == 1) ++added;
+    X509_free(cert);
+  }
+  BIO_free(bio);
+  ERR_clear_error();  // the end of the text reads as a "no start line" error
+  return added > 0;
+}
+
 SSL_CTX* Context(std::string* error) {
   if (g_context && g_contextTrust == g_extraTrust) return g_context;
   if (g_context) SSL_CTX_free(g_context);
@@ -36,8 +63,8 @@ SSL_CTX* Context(std::string* error) {
   SSL_CTX_set_min_proto_version(g_context, TLS1_2_VERSION);
   SSL_CTX_set_verify(g_context, SSL_VERIFY_PEER, nullptr);
   SSL_CTX_set_default_verify_paths(g_context);
-  if (!g_extraTrust.empty() && SSL_CTX_load_verify_locations(g_context, g_extraTrust.c_str(), nullptr) != 1)
-    *error = OpenSslError("cannot read the trusted certificates");
+  if (!g_extraTrust.empty() && !AddTrustFromFile(g_context, g_extraTrust))
+    *error = "cannot read the trusted certificates: " + g_extraTrust;
   g_contextTrust = g_extraTrust;
   return g_context;
 }
