@@ -16,6 +16,12 @@ struct SchedulerResolution {
 };
 SchedulerResolution g_resolution;
 int32_t g_sleepMargin = 10;
+// A resolution a game asked for, and the sleep margin (the runner asks for its own resolution
+// at each game's start, the command line and options file set the margin as the game loads).
+const GameReset kDefaultScheduling("scheduler resolution and sleep margin", [] {
+  g_resolution = SchedulerResolution{};
+  g_sleepMargin = 10;
+});
 
 // What the rest of the runtime wrote down: the game's mode, the running room's speed and the
 // frame loop's figures. The figures are read from other threads (the collector's pacing).

@@ -5,6 +5,7 @@
 
 #include "runtime/code/code_variables.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/memory/memory.h"
 
 int32_t g_Score = 0;
@@ -18,6 +19,19 @@ int32_t g_CursorSprite = -1;
 int32_t g_TransitionKind = 0;
 int32_t g_FontTexturePageSize = 1024;
 char* g_WorkingDirectory = nullptr;
+
+namespace {
+// The score, lives and health a game kept, what the caption shows of them and the caption's
+// texts, the cursor sprite and the transition.
+const GameReset kStartGameState("score, lives, health and captions", [] {
+  GameState_SetDefaults();
+  g_ShowScoreSet = 0;
+  for (SharedString** s : {&g_CaptionScore, &g_CaptionLives, &g_CaptionHealth}) {
+    if (*s) SharedString::Release(*s);
+    *s = nullptr;
+  }
+});
+}  // namespace
 
 void GameState_SetDefaults() {
   g_Score = 0;

@@ -1,3 +1,4 @@
+#include "runtime/core/game_resets.h"
 #include "runtime/core/overlay_switches.h"
 
 #include <cmath>
@@ -6,6 +7,12 @@ uint32_t DebugOverlayFlags = 0;
 uint32_t DebugOverlayMinimised = 0;
 float DebugOverlayScale = 1.0f;
 float DebugOverlayAlpha = 1.0f;
+
+namespace {
+// The overlay a game showed, and its scale and opacity (the command line and options file set
+// them again for the next game).
+const GameReset kOverlayHidden("debug overlay switches", DebugOverlay_ResetSwitches);
+}  // namespace
 
 void DebugOverlay_SetShown(bool on, int minimised, double scale, double alpha) {
   if (on) {

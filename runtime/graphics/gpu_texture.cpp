@@ -1,3 +1,4 @@
+#include "runtime/core/game_resets.h"
 #include "runtime/graphics/gpu_texture.h"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ GPUTexture* ScreenTexture = nullptr;
 bool g_ScissorIsViewport = false;
 GPUTexture* DefaultWhiteTexture = nullptr;
 int32_t g_TextureDebugLevel = 0;
+namespace {
+const GameReset kNoTextureDebugMessages("texture debug messages", [] { g_TextureDebugLevel = 0; });
+}  // namespace
 
 // Row by row, runs [start, end) of texels, in order: `runs` those whose alpha is 255 and `drawn`
 // those whose alpha is not 0 (each set empty with its flag off when it broke into too many).

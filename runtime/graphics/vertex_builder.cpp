@@ -1,3 +1,4 @@
+#include "runtime/core/game_resets.h"
 #include "runtime/graphics/vertex_builder.h"
 
 #include <cstddef>
@@ -17,6 +18,9 @@
 
 GPUShader* g_CurrentUserShader = nullptr;
 float g_GraphicsDepth = 0.0f;
+namespace {
+const GameReset kDepthZero("drawing depth", [] { g_GraphicsDepth = 0.0f; });
+}  // namespace
 
 namespace {
 

@@ -1,4 +1,5 @@
 // Dates: the value/seconds conversions, the timezone setting, and the date builtins.
+#include "runtime/core/game_resets.h"
 #include "runtime/language/date_builtins.h"
 
 #include <climits>
@@ -18,6 +19,8 @@ namespace {
   void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 
 bool g_utc = false;
+// Dates read and made in the local zone until a game asks for UTC.
+const GameReset kLocalTimezone("date time zone", [] { g_utc = false; });
 
 constexpr int64_t kSecondsPerDay = 86400;
 

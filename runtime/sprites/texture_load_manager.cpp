@@ -11,6 +11,7 @@
 #include <string>
 
 #include "runtime/core/console.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/mutex.h"
 #include "runtime/files/save_area.h"
@@ -55,6 +56,16 @@ bool debugPanel = false;
 bool async = true;
 int32_t fallbackSprite = -1;
 }  // namespace TextureLoadManager
+
+namespace {
+// texturegroup_set_mode's modes.
+const GameReset kDefaultTextureGroupModes("texture group modes", [] {
+  TextureLoadManager::implicit = true;
+  TextureLoadManager::debugPanel = false;
+  TextureLoadManager::async = true;
+  TextureLoadManager::fallbackSprite = -1;
+});
+}  // namespace
 
 namespace {
 
