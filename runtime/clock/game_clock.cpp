@@ -16,12 +16,6 @@ struct SchedulerResolution {
 };
 SchedulerResolution g_resolution;
 int32_t g_sleepMargin = 10;
-// A resolution a game asked for, and the sleep margin (the runner asks for its own resolution
-// at each game's start, the command line and options file set the margin as the game loads).
-const GameReset kDefaultScheduling("scheduler resolution and sleep margin", [] {
-  g_resolution = SchedulerResolution{};
-  g_sleepMargin = 10;
-});
 
 // What the rest of the runtime wrote down: the game's mode, the running room's speed and the
 // frame loop's figures. The figures are read from other threads (the collector's pacing).
@@ -59,6 +53,16 @@ void Runner_SetSchedulerResolution(int32_t p) {
 }
 
 int32_t Runner_GetSchedulerResolution() { return g_resolution.set ? g_resolution.period : -1; }
+
+namespace {
+// The resolution asked for goes with the game, and the sleep margin is a new process's again
+// (the runner asks for its own resolution at each game's start, and the command line and options
+// file set the margin as the game loads).
+const GameReset kDefaultScheduling("scheduler resolution and sleep margin", [] {
+  Runner_SetSchedulerResolution(0);
+  g_sleepMargin = 10;
+});
+}  // namespace
 
 // ---- CFrameTimer ---------------------------------------------------------------------------------
 

@@ -15,15 +15,22 @@
 #include "runtime/core/value.h"
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/ds/ds.h"
+#include "runtime/ds/ds_grid.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/images/image_decode.h"
+#include "runtime/graphics/render_state.h"
 #include "runtime/graphics/textured_quads.h"
+#include "runtime/input/key_mouse_builtins.h"
+#include "runtime/net/save_load/async_save_load.h"
 #include "runtime/net/sockets/network_settings.h"
+#include "runtime/rollback/rollback_runtime.h"
 #include "runtime/shell/startup.h"
 #include "runtime/sprites/draw_switches.h"
 #include "runtime/sprites/texture_groups.h"
 #include "runtime/variables/builtin_variables.h"
+#include "runtime/window/game_window.h"
 #include "runtime/world/dispatch/draw_switch.h"
+#include "runtime/world/motion/motion_planning.h"
 
 namespace {
 
@@ -64,6 +71,7 @@ const Setting kSettings[] = {
     {"gc_is_enabled", {}, "gc_enable", {0}},
     {"scheduler_resolution_get", {}, "scheduler_resolution_set", {3}},
     {"ds precision", {}, "ds_set_precision", {0.5}, [] { return Number(DS_Epsilon()); }},
+    {"grid bounds checks", {}, "bdl_release_mode", {1}, [] { return Number(DS_StrictMode()); }},
     // The window and the display.
     {"window_get_fullscreen", {}, "window_set_fullscreen", {1}},
     {"window_get_colour", {}, "window_set_colour", {255}},
@@ -115,7 +123,16 @@ const Setting kSettings[] = {
     {"gpu_get_tex_min_mip", {}, "gpu_set_tex_min_mip", {1}},
     {"gpu_get_tex_max_mip", {}, "gpu_set_tex_max_mip", {3}},
     {"gpu_get_tex_max_aniso", {}, "gpu_set_tex_max_aniso", {4}},
+    {"matrix_stack_is_empty", {}, "matrix_stack_push", {}},
+    {"GPU state stack", {}, "gpu_push_state", {}, [] { return Number(RenderStateManager::StackDepth()); }},
+    {"vertex_format_end", {}, "vertex_format_begin", {}},
     // The world's switches.
+    {"camera_get_default", {}, "camera_set_default", {0}},
+    {"potential steps", {}, "mp_potential_settings", {50, 5, 2, 0},
+     [] {
+       const MotionPotentialSettings& p = Motion_PotentialSettings();
+       return Number(p.maxRotation) + "," + Number(p.rotationStep) + "," + Number(p.ahead) + "," + Number(p.onSpot);
+     }},
     {"layer_is_draw_depth_forced", {}, "layer_force_draw_depth", {1, 7}},
     {"layer_get_forced_depth", {}, "layer_force_draw_depth", {1, 7}},
     {"layer_get_target_room", {}, "layer_set_target_room", {0}},
@@ -132,7 +149,12 @@ const Setting kSettings[] = {
     {"audio falloff model", {}, "audio_falloff_set_model", {3}, [] { return Number(Audio_GetFalloffModel()); }},
     {"audio_group_get_gain", {0}, "audio_group_set_gain", {0, 0.5, 0}},
     {"video_get_volume", {}, "video_set_volume", {0.25}},
-    // Input.
+    // Input and the window's limits.
+    {"double clicks", {}, "device_mouse_dbclick_enable", {0}, [] { return Number(Interaction_DoubleClickEnabled()); }},
+    {"window limits", {}, "window_set_min_width", {320},
+     [] { return Number(Window_State().minWidth) + "," + Number(Window_State().maxWidth); }},
+    {"window height limits", {}, "window_set_max_height", {900},
+     [] { return Number(Window_State().minHeight) + "," + Number(Window_State().maxHeight); }},
     {"keyboard_get_map", {65}, "keyboard_set_map", {65, 66}},
     {"=keyboard_string", {}, "=keyboard_string", {"typed"}},
     {"=keyboard_lastkey", {}, "=keyboard_lastkey", {65}},
@@ -162,6 +184,15 @@ const Setting kSettings[] = {
      [] { return Number(DebugOverlayFlags) + "," + Number(DebugOverlayScale) + "," + Number(DebugOverlayAlpha); }},
     {"overlay scale and alpha", {}, "show_debug_overlay", {0, 1, 2, 0.5},
      [] { return Number(DebugOverlayFlags) + "," + Number(DebugOverlayScale) + "," + Number(DebugOverlayAlpha); }},
+    // A group of asynchronous saves left open.
+    {"buffer group open", {}, "buffer_async_group_begin", {"settings_probe"}, [] { return Number(Buffer_AsyncGroupActive()); }},
+    // Rollback options a game set without starting a rollback game.
+    {"rollback random input", {}, "rollback_use_random_input", {0}, [] { return Number(Rollback_Runtime().randomInput); }},
+    {"rollback manual start", {}, "rollback_use_manual_start", {}, [] { return Number(Rollback_Runtime().manualStart); }},
+    {"rollback late join", {}, "rollback_use_late_join", {}, [] { return Number(Rollback_Runtime().lateJoinOption); }},
+    {"rollback input delay", {}, "rollback_define_input_frame_delay", {3}, [] { return Number(Rollback_Runtime().inputDelay); }},
+    {"rollback extra latency", {}, "rollback_define_extra_network_latency", {40},
+     [] { return Number(Rollback_Runtime().extraLatency); }},
     // The network.
     {"network connect settings", {}, "network_set_config", {0, 1234},
      [] { return Number(Network_Settings().connectTimeoutMs) + "," + Number(Network_Settings().asyncConnect); }},
