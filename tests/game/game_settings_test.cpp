@@ -22,7 +22,8 @@ TEST(GameSettingsTest, TheNextBootReadsEverySettingAsTheFirstDid) {
   }
   GameDriver game;
   ASSERT_TRUE(game.Boot()) << game.Error();
-  EXPECT_EQ(GameSettings_Differences(first, GameSettings_Read(nullptr)), std::vector<std::string>{});
+  const std::vector<std::string> differences = GameSettings_Differences(first, GameSettings_Read(nullptr));
+  EXPECT_TRUE(differences.empty()) << GameSettings_Lines(differences);
 }
 
 }  // namespace

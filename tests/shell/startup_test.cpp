@@ -323,7 +323,8 @@ TEST_F(StonewakeProcess, TheGameExitRunsFindsNothingTheFirstGameChanged) {
     for (size_t at = r.out.find("probe: "); at != std::string::npos; at = r.out.find("probe: ", at + 1))
       probes.push_back(GameSettings_FromLine(r.out.substr(at + 7, r.out.find('\n', at) - at - 7)));
     ASSERT_EQ(probes.size(), 2u) << r.out;
-    EXPECT_EQ(GameSettings_Differences(probes[0], probes[1]), std::vector<std::string>{});
+    const std::vector<std::string> differences = GameSettings_Differences(probes[0], probes[1]);
+    EXPECT_TRUE(differences.empty()) << GameSettings_Lines(differences);
   }
 }
 

@@ -364,6 +364,12 @@ std::vector<std::string> GameSettings_Differences(const std::vector<SettingReadi
   return differences;
 }
 
+std::string GameSettings_Lines(const std::vector<std::string>& differences) {
+  std::string text = std::to_string(differences.size()) + " settings differ:\n";
+  for (const std::string& d : differences) text += "  " + d + "\n";
+  return text;
+}
+
 std::string GameSettings_Line(const std::vector<SettingReading>& readings) {
   std::string line;
   for (const SettingReading& r : readings) {

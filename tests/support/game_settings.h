@@ -30,6 +30,8 @@ std::vector<std::string> GameSettings_Change(CInstance* self);
 // "setting: first -> second" for each reading that differs.
 std::vector<std::string> GameSettings_Differences(const std::vector<SettingReading>& first,
                                                   const std::vector<SettingReading>& second);
+// The differences one a line, for a test's message.
+std::string GameSettings_Lines(const std::vector<std::string>& differences);
 // The readings as one line: "setting=value | setting=value ...".
 std::string GameSettings_Line(const std::vector<SettingReading>& readings);
 // The readings back from such a line.
