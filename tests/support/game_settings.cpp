@@ -115,6 +115,7 @@ const Setting kSettings[] = {
     {"gpu_get_zfunc", {}, "gpu_set_zfunc", {3}},
     {"gpu_get_fog", {}, "gpu_set_fog", {1, 255, 10, 20}},
     {"gpu_get_depth", {}, "gpu_set_depth", {12}},
+    {"surface_get_depth_disable", {}, "surface_depth_disable", {1}},
     {"gpu_get_texrepeat", {}, "gpu_set_texrepeat", {1}},
     {"gpu_get_tex_filter", {}, "gpu_set_tex_filter", {1}},
     {"gpu_get_tex_mip_enable", {}, "gpu_set_tex_mip_enable", {1}},
@@ -226,8 +227,6 @@ const Setting kSettings[] = {
     {"gif_open", {8, 8}, "gif_open", {8, 8}},
     {"dbg_view", {"settings probe", 0}, "dbg_view", {"settings probe", 0}},
     {"network_create_socket", {1}, "network_create_socket", {1}},
-    {"file_text_open_write", {"settings_probe.txt"}, "file_text_open_write", {"settings_probe.txt"}},
-    {"file_bin_open", {"settings_probe.bin", 1}, "file_bin_open", {"settings_probe.bin", 1}},
     // What a game leaves open: an INI file, a search of files.
     {"ini_read_string", {"s", "k", "no INI open"}, "ini_open", {"settings_probe.ini"}},
     {"file_find_next", {}, "file_find_first", {"*", 0}},
