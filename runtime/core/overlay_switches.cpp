@@ -1,7 +1,8 @@
-#include "runtime/core/game_resets.h"
 #include "runtime/core/overlay_switches.h"
 
 #include <cmath>
+
+#include "runtime/core/game_resets.h"
 
 uint32_t DebugOverlayFlags = 0;
 uint32_t DebugOverlayMinimised = 0;

@@ -1,4 +1,3 @@
-#include "runtime/core/game_resets.h"
 #include "runtime/graphics/gpu_texture.h"
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "platform/gpu/gpu_api.h"
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/graphics_state_keep.h"
 #include "runtime/graphics/images/image_decode.h"
@@ -25,6 +25,7 @@ bool g_ScissorIsViewport = false;
 GPUTexture* DefaultWhiteTexture = nullptr;
 int32_t g_TextureDebugLevel = 0;
 namespace {
+// texture_debug_messages' level.
 const GameReset kNoTextureDebugMessages("texture debug messages", [] { g_TextureDebugLevel = 0; });
 }  // namespace
 

@@ -1,5 +1,4 @@
 // Dates: the value/seconds conversions, the timezone setting, and the date builtins.
-#include "runtime/core/game_resets.h"
 #include "runtime/language/date_builtins.h"
 
 #include <climits>
@@ -12,6 +11,7 @@
 #include "runtime/code/builtin_result.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/game_resets.h"
 
 namespace {
 

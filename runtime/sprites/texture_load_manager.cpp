@@ -58,16 +58,13 @@ int32_t fallbackSprite = -1;
 }  // namespace TextureLoadManager
 
 namespace {
+
 // texturegroup_set_mode's modes.
 const GameReset kDefaultTextureGroupModes("texture group modes", [] {
   TextureLoadManager::implicit = true;
   TextureLoadManager::debugPanel = false;
-  TextureLoadManager::async = true;
   TextureLoadManager::fallbackSprite = -1;
 });
-}  // namespace
-
-namespace {
 
 Mutex* g_loadMutex = nullptr;  // "TextureLoadMutex": the queues and the requests' data and state
 std::vector<PageLoadRequest*> g_pageRequests;

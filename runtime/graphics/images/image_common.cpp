@@ -11,7 +11,8 @@
 namespace {
 
 std::atomic<int32_t> g_textureGlobalScale{1};
-const GameReset kFullSizeTextures("texture global scale", [] { g_textureGlobalScale.store(1, std::memory_order_relaxed); });
+const GameReset kFullSizeTextures("texture global scale",
+                                  [] { g_textureGlobalScale.store(1, std::memory_order_relaxed); });
 
 enum class Format { Png, Gif, Jpeg, Qoi };
 
