@@ -54,6 +54,16 @@ void Runner_SetSchedulerResolution(int32_t p) {
 
 int32_t Runner_GetSchedulerResolution() { return g_resolution.set ? g_resolution.period : -1; }
 
+namespace {
+// The resolution asked for goes with the game, and the sleep margin is a new process's again
+// (the runner asks for its own resolution at each game's start, and the command line and options
+// file set the margin as the game loads).
+const GameReset kDefaultScheduling("scheduler resolution and sleep margin", [] {
+  Runner_SetSchedulerResolution(0);
+  g_sleepMargin = 10;
+});
+}  // namespace
+
 // ---- CFrameTimer ---------------------------------------------------------------------------------
 
 double CFrameTimer::GetFPS() const {

@@ -9,10 +9,20 @@
 #include "runtime/core/array.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/game_resets.h"
 
 ArgumentContext g_ArgumentContext = {nullptr, 0};
 uint8_t g_ErrorOccurred = 0;
 SharedString* g_ErrorLast = nullptr;
+
+namespace {
+// error_occurred and error_last: a game starts with no error recorded.
+const GameReset kNoErrorRecorded("last error", [] {
+  g_ErrorOccurred = 0;
+  if (g_ErrorLast) SharedString::Release(g_ErrorLast);
+  g_ErrorLast = nullptr;
+});
+}  // namespace
 
 void bv::StoreRecord(SharedString*& slot, const RValue* value) {
   SharedString* s;

@@ -20,6 +20,25 @@ int32_t g_TransitionKind = 0;
 int32_t g_FontTexturePageSize = 1024;
 char* g_WorkingDirectory = nullptr;
 
+namespace {
+void ReleaseCaptions() {
+  for (SharedString** s : {&g_CaptionScore, &g_CaptionLives, &g_CaptionHealth}) {
+    if (*s) SharedString::Release(*s);
+    *s = nullptr;
+  }
+}
+// The score, lives and health a game kept, what the caption shows of them and the caption's
+// texts, the cursor sprite and the transition.
+const GameReset kStartGameState("score, lives, health and captions", [] {
+  GameState_SetDefaults();
+  g_ShowScoreSet = 0;
+  ReleaseCaptions();
+});
+// Each game's folder is its own: the next game of the process (-exit, the tests' boots) makes
+// its folder from its own path.
+const GameReset kNoWorkingDirectory("working directory", Variable_FreeWorkingDirectory);
+}  // namespace
+
 void GameState_SetDefaults() {
   g_Score = 0;
   g_Lives = -1;
@@ -36,17 +55,8 @@ void Variable_FreeWorkingDirectory() {
   g_WorkingDirectory = nullptr;
 }
 
-namespace {
-// Each game's folder is its own: the next game of the process (-exit, the tests' boots) makes
-// its folder from its own path.
-const GameReset kNoWorkingDirectory("working directory", Variable_FreeWorkingDirectory);
-}  // namespace
-
 void GameState_Free() {
-  for (SharedString** s : {&g_CaptionScore, &g_CaptionLives, &g_CaptionHealth}) {
-    if (*s) SharedString::Release(*s);
-    *s = nullptr;
-  }
+  ReleaseCaptions();
   Variable_FreeWorkingDirectory();
   CodeVariables_Free();
 }

@@ -2,10 +2,18 @@
 
 #include <cmath>
 
+#include "runtime/core/game_resets.h"
+
 uint32_t DebugOverlayFlags = 0;
 uint32_t DebugOverlayMinimised = 0;
 float DebugOverlayScale = 1.0f;
 float DebugOverlayAlpha = 1.0f;
+
+namespace {
+// The overlay a game showed, and its scale and opacity (the command line and options file set
+// them again for the next game).
+const GameReset kOverlayHidden("debug overlay switches", DebugOverlay_ResetSwitches);
+}  // namespace
 
 void DebugOverlay_SetShown(bool on, int minimised, double scale, double alpha) {
   if (on) {

@@ -10,6 +10,7 @@
 #include "runtime/code/arguments.h"
 #include "runtime/core/console.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/metering/metered_work.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_hooks.h"
@@ -18,6 +19,8 @@
 
 namespace {
 bool g_strictMode = true;
+// Release mode (bdl_release_mode) is the game's: the next one checks its grids' bounds.
+const GameReset kStrictGrids("grids' bounds checks", [] { g_strictMode = true; });
 
 // Zeroed storage for w x h cells, or null when it cannot be had.
 RValue* NewCells(int32_t w, int32_t h) {

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "runtime/core/convert.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/mutex.h"
@@ -24,6 +25,7 @@ namespace {
 DsTable g_tables[6] = {};
 Mutex g_dsMutex;  // "DsMutex": created on first lock, never freed
 double g_epsilon = 1e-8;
+const GameReset kDefaultPrecision("data structures' precision", [] { g_epsilon = 1e-8; });
 
 // Nested destruction: the visit counter and the current stamps (all three 1 at start).
 uint32_t g_visitCounter = 1;

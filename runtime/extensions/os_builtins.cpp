@@ -8,6 +8,7 @@
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtin_result.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/timing.h"
 #include "runtime/data/general_info.h"
@@ -24,6 +25,7 @@ namespace {
 using Args = RValue*;
 
 bool g_releaseMode = false;
+const GameReset kNoReleaseMode("release mode", [] { g_releaseMode = false; });
 
 void AddPointer(CDS_Map* map, const char* key, void* pointer) {
   RValue k, v;

@@ -15,6 +15,7 @@
 #include "runtime/core/console.h"
 #include "platform/fs/fs.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/metering/metered_work.h"
 #include "runtime/files/save_area.h"
@@ -29,6 +30,7 @@ FT_Library g_library = nullptr;
 int32_t g_spread = 8;           // the bsdf spread last set (or read)
 int32_t g_pageSize = 1024;
 bool g_addAntialias = true;
+const GameReset kAntialiasedAddedFonts("added fonts' antialiasing", [] { g_addAntialias = true; });
 std::vector<std::string> g_systemFolders;
 
 constexpr uint32_t kBlankPixel = 0x00FFFFFFu;  // white, alpha 0 (bytes FF FF FF 00)

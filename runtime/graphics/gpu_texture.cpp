@@ -11,6 +11,7 @@
 #include "platform/gpu/gpu_api.h"
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/graphics_state_keep.h"
 #include "runtime/graphics/images/image_decode.h"
@@ -23,6 +24,10 @@ GPUTexture* ScreenTexture = nullptr;
 bool g_ScissorIsViewport = false;
 GPUTexture* DefaultWhiteTexture = nullptr;
 int32_t g_TextureDebugLevel = 0;
+namespace {
+// texture_debug_messages' level.
+const GameReset kNoTextureDebugMessages("texture debug messages", [] { g_TextureDebugLevel = 0; });
+}  // namespace
 
 // Row by row, runs [start, end) of texels, in order: `runs` those whose alpha is 255 and `drawn`
 // those whose alpha is not 0 (each set empty with its flag off when it broke into too many).

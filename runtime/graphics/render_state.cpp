@@ -69,8 +69,12 @@ void SetSampler(int stage, int index, int32_t value) {
 // Static initialisation fills the defaults before main, as the engine expects.
 static const bool g_rsmInitialised = (RenderStateManager::SetDefaults(), true);
 // And each game starts on them, whatever the one before it left (texture repeat, blending, ...): a
-// display's start sets them too, but a game without one (-headless) opens none.
-static const GameReset kFreshRenderState("render states", [] { RenderStateManager::SetDefaults(); });
+// display's start sets them too, but a game without one (-headless) opens none. The states a game
+// pushed and never popped go with it.
+static const GameReset kFreshRenderState("render states", [] {
+  RenderStateManager::SetDefaults();
+  g_rsm.depth = 0;
+});
 
 int32_t RenderState_FromFloat(float f) {
   int32_t i;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/core/console.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/images/bitmap.h"
@@ -13,6 +14,8 @@
 bool g_SurfaceDepthBuffers = true;
 
 namespace {
+// New surfaces have depth buffers until a game turns them off (surface_depth_disable).
+const GameReset kSurfaceDepthBuffers("surfaces' depth buffers", [] { g_SurfaceDepthBuffers = true; });
 
 std::vector<TexturePage*> g_pages;  // the texture table; capacity = size
 std::unordered_set<uintptr_t> g_liveEntries;

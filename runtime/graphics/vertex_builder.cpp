@@ -6,6 +6,7 @@
 
 #include "platform/gpu/gpu_api.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
@@ -19,6 +20,9 @@ GPUShader* g_CurrentUserShader = nullptr;
 float g_GraphicsDepth = 0.0f;
 
 namespace {
+
+// The depth gpu_set_depth gave what is drawn next.
+const GameReset kDepthZero("drawing depth", [] { g_GraphicsDepth = 0.0f; });
 
 constexpr int kMaxGrowVertices = 0x4000;
 constexpr uint32_t kMinRingBytes = 0x90000;

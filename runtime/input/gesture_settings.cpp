@@ -3,6 +3,7 @@
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtin_result.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/game_resets.h"
 
 namespace {
 
@@ -61,5 +62,9 @@ GestureSettings& Gesture_Settings() {
   static GestureSettings settings;
   return settings;
 }
+
+namespace {
+const GameReset kDefaultGestureSettings("gesture settings", [] { Gesture_Settings() = GestureSettings{}; });
+}  // namespace
 
 BuiltinTable Gesture_SettingBuiltins() { return BuiltinTable_Of(kGestureSettings); }

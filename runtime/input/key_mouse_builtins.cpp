@@ -2,6 +2,7 @@
 
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtin_result.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/input/io_state.h"
 
 namespace {
@@ -89,3 +90,7 @@ bool& Interaction_DoubleClickEnabled() {
   static bool enabled = true;
   return enabled;
 }
+
+namespace {
+const GameReset kDoubleClicks("double clicks", [] { Interaction_DoubleClickEnabled() = true; });
+}  // namespace

@@ -11,6 +11,7 @@
 #include "runtime/code/builtin_result.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/game_resets.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ namespace {
   void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 
 bool g_utc = false;
+// Dates read and made in the local zone until a game asks for UTC.
+const GameReset kLocalTimezone("date time zone", [] { g_utc = false; });
 
 constexpr int64_t kSecondsPerDay = 86400;
 

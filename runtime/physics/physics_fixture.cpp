@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "runtime/core/error_report.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/metering/metered_creations.h"
 #include "runtime/physics/physics_takeback.h"
@@ -24,6 +25,12 @@ FixtureTable& Table() {
   static FixtureTable t;
   return t;
 }
+// The definitions a game made go with it, and the next game's count from 1 again.
+const GameReset kNoFixtures("fixture definitions", [] {
+  PhysicsFixture_FreeAll();
+  Table().lastId = 0;
+  Table().meteredNextId = kMeteredFixtureIdTop;
+});
 
 // A zeroed point list of `capacity` points; null without memory for it.
 b2Vec2* NewPoints(int32_t capacity) { return static_cast<b2Vec2*>(MM_ALLOC(sizeof(b2Vec2) * size_t(capacity), true)); }

@@ -7,6 +7,7 @@
 #include "runtime/code/methods.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/rollback/rollback_report.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/objects/object_classes.h"
@@ -137,6 +138,17 @@ RollbackRuntime& Rollback_Runtime() {
   static RollbackRuntime rt;
   return rt;
 }
+
+namespace {
+// The options a game set for a rollback game it never started go with it (one that started a
+// rollback game is ended by the shutdown, options and all).
+const GameReset kNoRollbackOptions("rollback options", [] {
+  RollbackRuntime& rt = Rollback_Runtime();
+  if (rt.session || rt.gameCreated) return;
+  rt = RollbackRuntime{};
+  Rollback_ResetInputDefinition();
+});
+}  // namespace
 
 void Rollback_SetEventParam(const RValue& value) { ParamHolderObject()->SetMemberValue("param", value, 0); }
 void Rollback_GetEventParam(RValue* out) {

@@ -166,6 +166,9 @@ StartupLoadWiring& Startup_LoadWiring() { return g_wiring; }
 
 namespace {
 std::string g_lastShown;
+// The loader's message of a game that could not start is that game's: the next game of the
+// process prints its own, even the same words.
+const GameReset kNothingShown("loader's last message", [] { g_lastShown.clear(); });
 }  // namespace
 
 void Startup_ShowLoaderMessage(const char* text) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "runtime/core/console.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/mutex.h"
 #include "runtime/files/save_area.h"
@@ -57,6 +58,13 @@ int32_t fallbackSprite = -1;
 }  // namespace TextureLoadManager
 
 namespace {
+
+// texturegroup_set_mode's modes.
+const GameReset kDefaultTextureGroupModes("texture group modes", [] {
+  TextureLoadManager::implicit = true;
+  TextureLoadManager::debugPanel = false;
+  TextureLoadManager::fallbackSprite = -1;
+});
 
 Mutex* g_loadMutex = nullptr;  // "TextureLoadMutex": the queues and the requests' data and state
 std::vector<PageLoadRequest*> g_pageRequests;

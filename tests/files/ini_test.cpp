@@ -6,6 +6,7 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/files/ini/ini_builtins.h"
 #include "runtime/files/ini/ini_file.h"
 #include "tests/files/files_fixture.h"
@@ -146,6 +147,16 @@ TEST_F(IniFiles, ParseTable) {
   EXPECT_STREQ(text, "[b]\r\nx=\"y\"\r\n[a]\r\nk=\"2\"\r\nk=\"1\"\r\n");
   MemoryManager_Free(text);
   EXPECT_FALSE(ini.FindSection("t"));
+}
+
+// A game that ends with its INI file open has its changes written (as ini_close writes them), and
+// the next game of the process finds no file open.
+TEST_F(IniFiles, AFileLeftOpenIsWrittenAsTheGameEnds) {
+  Call("ini_open", {"left.ini"});
+  Call("ini_write_string", {"s", "k", "kept"});
+  GameReset_RunAll();  // the game's unload
+  EXPECT_EQ(Ini_GetOpenFile(), nullptr);
+  EXPECT_EQ(ReadFile(S + "left.ini"), "[s]\r\nk=\"kept\"\r\n");
 }
 
 TEST_F(IniFiles, UnchangedFileIsNotRewritten) {

@@ -20,6 +20,7 @@
 
 #include "runtime/world/dispatch/event.h"
 #include "tests/support/fifo_releaser.h"
+#include "tests/support/game_settings.h"
 #include "tests/support/loopback_port.h"
 #include "tests/support/spawn_process.h"
 #include "tests/support/test_process.h"
@@ -303,8 +304,9 @@ TEST_F(StonewakeProcess, ExitRunsTheOtherGameAfterTheFirstEnds) {
 }
 
 // The second game of a process starts as a fresh process's first: the probe's game, run again by
-// -exit, reads what its first run read, not what that run changed; headless, and with a window
-// and frames (where the collector runs its passes, and a game can turn them off).
+// -exit, reads every setting of the table (tests/support/game_settings.h) as its first run read
+// it, not as that run changed it; headless, and with a window and frames (where the collector
+// runs its passes, and a game can turn them off).
 TEST_F(StonewakeProcess, TheGameExitRunsFindsNothingTheFirstGameChanged) {
   const std::string game = WriteErrorGame("obj_probe");
   for (const bool headless : {true, false}) {
@@ -318,11 +320,13 @@ TEST_F(StonewakeProcess, TheGameExitRunsFindsNothingTheFirstGameChanged) {
     if (!headless && r.out.find("Entering main loop") == std::string::npos)
       GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::vector<std::string> probes;
-    for (size_t at = r.out.find("probe:"); at != std::string::npos; at = r.out.find("probe:", at + 1))
-      probes.push_back(r.out.substr(at, r.out.find('\n', at) - at));
+    EXPECT_EQ(r.out.find("probe refused:"), std::string::npos) << r.out;
+    std::vector<std::vector<SettingReading>> probes;
+    for (size_t at = r.out.find("probe: "); at != std::string::npos; at = r.out.find("probe: ", at + 1))
+      probes.push_back(GameSettings_FromLine(r.out.substr(at + 7, r.out.find('\n', at) - at - 7)));
     ASSERT_EQ(probes.size(), 2u) << r.out;
-    EXPECT_EQ(probes[1], probes[0]);
+    const std::vector<std::string> differences = GameSettings_Differences(probes[0], probes[1]);
+    EXPECT_TRUE(differences.empty()) << GameSettings_Lines(differences);
   }
 }
 

@@ -25,6 +25,7 @@
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/primitives.h"
+#include "runtime/net/sockets/socket_table.h"
 #include "runtime/world/cameras/view_mapping.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/dispatch/event_dispatch.h"
@@ -484,6 +485,8 @@ void GameDriver::Shutdown() {
   // kept (lists holding the instance ids that game gives again) named by nothing of its own.
   Buffer_DeleteAll();
   DS_FreeAll();
+  // Its sockets and servers too, as the runner's shutdown closes them.
+  Network_Shutdown();
   ResetInjectedInput();
   if (m_viewsMapMouse) Window_MapInit();  // the recorded views go with the game
   m_viewsMapMouse = false;

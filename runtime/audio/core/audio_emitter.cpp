@@ -3,8 +3,13 @@
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/audio_voice.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_resets.h"
 
 uint32_t g_AudioDefaultListenerMask = 1;
+namespace {
+// New sounds and emitters are heard by the first listener until a game says otherwise.
+const GameReset kFirstListener("default listener mask", [] { g_AudioDefaultListenerMask = 1; });
+}  // namespace
 
 AudioEmitter::AudioEmitter() { Reset(); }
 

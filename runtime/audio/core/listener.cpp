@@ -3,6 +3,7 @@
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/mixer/al.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_resets.h"
 
 namespace {
 
@@ -18,6 +19,9 @@ constexpr ALenum kDistanceModels[] = {
     AL_EXPONENT_DISTANCE_SCALED,
 };
 constexpr int32_t kModelCount = int32_t(sizeof kDistanceModels / sizeof kDistanceModels[0]);
+
+// The falloff model a game chose (the device's distance model is set afresh as audio starts).
+const GameReset kNoFalloffModel("audio falloff model", [] { AudioCore().falloffModel = 0; });
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/files/save_area.h"
@@ -83,3 +84,8 @@ void FileFind_Close() {
   g_active = false;
   g_search.Clear();
 }
+
+namespace {
+// A search a game left open ends with it: the next game's file_find_next finds nothing of it.
+const GameReset kNoSearch("file search", FileFind_Close);
+}  // namespace

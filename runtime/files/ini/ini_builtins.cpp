@@ -7,6 +7,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/metering/metered_creations.h"
 #include "runtime/files/ini/ini_file.h"
 
@@ -27,6 +28,10 @@ void CloseOpen() {
   if (ini->Dirty()) MM_FREE(ini->Write());
   delete ini;
 }
+
+// An INI file a game left open is written (when it changed) and closed as it ends, as ini_close
+// would: the next game finds none open, and the changes are not lost.
+const GameReset kNoIniOpen("open INI file", CloseOpen);
 
 // Makes ini the open file. Without the memory to read it whole (ini null, or not whole) it is
 // dropped and that is reported, and no file is open: written back from part of its text, it

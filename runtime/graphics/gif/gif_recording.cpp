@@ -12,6 +12,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/metering/metered_creations.h"
 #include "runtime/files/buffers/buffer.h"
@@ -246,6 +247,9 @@ struct Recording {
   int32_t background = 0;
 };
 std::vector<Recording*> g_recordings;
+// A recording a game left open goes with it (and its buffer): the next game's are numbered from
+// the first.
+const GameReset kNoRecordings("GIF recordings", [] { Gif_FreeAll(); });
 
 int WriteToBuffer(GifFileType* gif, const GifByteType* bytes, int length) {
   auto* r = static_cast<Recording*>(gif->UserData);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "runtime/core/game_resets.h"
 #include "runtime/core/job_manager.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/graphics/images/image_decode.h"
@@ -10,6 +11,8 @@
 namespace {
 
 std::atomic<int32_t> g_textureGlobalScale{1};
+const GameReset kFullSizeTextures("texture global scale",
+                                  [] { g_textureGlobalScale.store(1, std::memory_order_relaxed); });
 
 enum class Format { Png, Gif, Jpeg, Qoi };
 

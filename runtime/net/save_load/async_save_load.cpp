@@ -7,6 +7,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/metering/metered_creations.h"
 #include "runtime/ds/ds_map.h"
@@ -359,3 +360,9 @@ void AsyncSaveLoad_ResetGroup() {
   for (const AsyncSaveLoadFile& f : g_group.loads) ReleaseLoadReference(f.buffer);
   g_group = Group{};
 }
+
+namespace {
+// A group a game began and never ended goes with it (the frame loop's game end drops it too, but
+// a headless game is unloaded without one).
+const GameReset kNoOpenGroup("open buffer group", AsyncSaveLoad_ResetGroup);
+}  // namespace

@@ -1,6 +1,7 @@
 #include "runtime/net/sockets/socket_table.h"
 
 #include "runtime/core/console.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/mutex.h"
@@ -17,6 +18,12 @@ SocketSlot g_slots[kSocketTableSize];
 uint32_t g_takings[kSocketTableSize];
 int32_t g_usedSlots = 0;
 NetworkSettings g_settings;
+// What network_set_config sets for every connection: the connect timeout and whether connects
+// wait (the command line's switches and the tests' own settings are set afresh with each game).
+const GameReset kDefaultConnects("network connect settings", [] {
+  g_settings.connectTimeoutMs = NetworkSettings{}.connectTimeoutMs;
+  g_settings.asyncConnect = NetworkSettings{}.asyncConnect;
+});
 
 int64_t Taking(int32_t index) { return int64_t((uint64_t(g_takings[index]) << 32) | uint32_t(index)); }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "runtime/core/game_resets.h"
 #include "runtime/world/collision/collision_queries.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
@@ -93,6 +94,11 @@ MotionPotentialSettings& Motion_PotentialSettings() {
   static MotionPotentialSettings settings;
   return settings;
 }
+
+namespace {
+const GameReset kDefaultPotentialSteps("potential step settings",
+                                       [] { Motion_PotentialSettings() = MotionPotentialSettings{}; });
+}  // namespace
 
 void Motion_SetPotentialSettings(float maxRotation, float rotationStep, float ahead, bool onSpot) {
   MotionPotentialSettings& p = Motion_PotentialSettings();

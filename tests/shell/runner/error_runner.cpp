@@ -27,13 +27,14 @@
 //   20 scr_handler_nests makes an obj_broken, whose Create raises in the handler's own run; 21
 //     obj_handler_nests sets it as the handler.
 // A game that leaves behind what a game can change, for the tests of a second game in one process:
-//   22 obj_probe's Create prints "probe:" and what it reads of the runtime (the generator, the
-//     window, the draw and GPU state, the GUI layer, the sound, the speed, the next ids of new
-//     tables), then changes each of them.
+//   22 obj_probe's Create prints "probe:" and what it reads of the settings a game can change
+//     (tests/support/game_settings.h), then changes each of them ("probe refused:" names the
+//     changes that raised an error).
 // The game's folder, for the tests of working_directory:
 //   23 obj_folder's Create prints "folder: [<working_directory>]" and what file_exists,
 //     file_text_open_read (its first line) and buffer_load (its text) find of
 //     working_directory + "beside.txt".
+#include <cstdio>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -47,6 +48,7 @@
 #include "runtime/core/objects/object_services.h"
 #include "runtime/shell/startup.h"
 #include "runtime/variables/builtin_variables.h"
+#include "tests/support/game_settings.h"
 
 namespace {
 
@@ -230,66 +232,14 @@ void HandlerNestsCreate(CInstance* self, CInstance* other) {
   Call(self, other, "exception_unhandled_handler", {Number(ObjectIndex(self, "scr_handler_nests"))});
 }
 
-// What the probe reads, each with the call that changes it after.
-struct Probed {
-  const char* getter;
-  std::vector<double> getterArgs;
-  const char* setter;
-  std::vector<double> setterArgs;
-};
-const Probed kProbed[] = {
-    {"random_get_seed", {}, "random_set_seed", {99}},
-    {"irandom", {1000000}, "irandom", {1000000}},
-    {"window_get_fullscreen", {}, "window_set_fullscreen", {1}},
-    {"draw_get_colour", {}, "draw_set_colour", {255}},
-    {"draw_get_alpha", {}, "draw_set_alpha", {0.5}},
-    {"display_get_gui_width", {}, "display_set_gui_size", {100, 50}},
-    {"gpu_get_blendenable", {}, "gpu_set_blendenable", {0}},
-    {"gpu_get_texrepeat", {}, "gpu_set_texrepeat", {1}},
-    {"gpu_get_tex_filter", {}, "gpu_set_tex_filter", {1}},
-    {"audio_get_master_gain", {0}, "audio_master_gain", {0.25}},
-    {"game_get_speed", {0}, "game_set_speed", {45, 0}},
-    {"ds_list_create", {}, "ds_list_create", {}},
-    {"buffer_create", {16, 1, 1}, "buffer_create", {16, 1, 1}},
-    {"layer_create", {5}, "layer_create", {5}},
-    {"draw_get_halign", {}, "draw_set_halign", {1}},
-    {"draw_get_valign", {}, "draw_set_valign", {1}},
-    {"draw_get_lighting", {}, "draw_set_lighting", {1}},
-    {"draw_get_circle_precision", {}, "draw_set_circle_precision", {64}},
-    {"draw_get_swf_aa_level", {}, "draw_set_swf_aa_level", {0.5}},
-    {"gpu_get_blendmode", {}, "gpu_set_blendmode", {1}},
-    {"gpu_get_alphatestenable", {}, "gpu_set_alphatestenable", {1}},
-    {"gpu_get_cullmode", {}, "gpu_set_cullmode", {1}},
-    {"gpu_get_zwriteenable", {}, "gpu_set_zwriteenable", {0}},
-    {"gpu_get_ztestenable", {}, "gpu_set_ztestenable", {1}},
-    {"window_get_colour", {}, "window_set_colour", {255}},
-    {"window_get_cursor", {}, "window_set_cursor", {-1}},
-    {"display_get_timing_method", {}, "display_set_timing_method", {1}},
-    {"application_surface_is_enabled", {}, "application_surface_enable", {0}},
-    {"math_get_epsilon", {}, "math_set_epsilon", {0.01}},
-    {"gc_get_target_frame_time", {}, "gc_target_frame_time", {500}},
-    {"gc_is_enabled", {}, "gc_enable", {0}},
-    {"ds_map_create", {}, "ds_map_create", {}},
-    {"ds_grid_create", {2, 2}, "ds_grid_create", {2, 2}},
-    {"part_system_create", {}, "part_system_create", {}},
-    {"path_add", {}, "path_add", {}},
-};
-
-void ProbeCreate(CInstance* self, CInstance* other) {
+void ProbeCreate(CInstance* self, CInstance*) {
   BDL_EVENT("bdl_Object_obj_probe_Create_0");
-  std::string line = "probe:";
-  auto numbers = [](const std::vector<double>& values) {
-    std::vector<RValue> args;
-    for (double v : values) args.push_back(Number(v));
-    return args;
-  };
-  for (const Probed& p : kProbed) {
-    char value[64];
-    snprintf(value, sizeof value, " %s=%.17g", p.getter, Call(self, other, p.getter, numbers(p.getterArgs)));
-    line += value;
-  }
-  for (const Probed& p : kProbed) Call(self, other, p.setter, numbers(p.setterArgs));
-  Call(self, other, "show_debug_message", {Text(line.c_str())});
+  const std::string line = GameSettings_Line(GameSettings_Read(self));
+  std::string refused;
+  for (const std::string& r : GameSettings_Change(self)) refused += " " + r;
+  printf("probe: %s\n", line.c_str());
+  if (!refused.empty()) printf("probe refused:%s\n", refused.c_str());
+  fflush(stdout);
 }
 
 // A builtin's result as text ("" when it is no string); the arguments as for Call.
