@@ -239,6 +239,10 @@ bool Graphics_InitDisplay(void* window, int32_t width, int32_t height, uint32_t 
   }
   g_Display.multisampleLevel = 0;
   g_Display.vsync = (flags & DISPLAY_VSYNC) != 0;
+  // A new display has shown no frame: its pacing starts from its first, not from the drift the
+  // frames of an earlier game's display left.
+  g_Display.lastTime = g_Display.previousTime = -1;
+  g_Display.drift = 0;
   // A headless target has no output to wait on: frames are paced by sleeping.
   if (!window) g_Display.timingMethod = 0;
   Graphics_CreateDevice();
