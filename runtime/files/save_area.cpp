@@ -7,6 +7,7 @@
 
 #include "platform/fs/fs.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/memory/memory.h"
 #include "runtime/files/path_utils.h"
 
@@ -18,6 +19,9 @@ namespace {
 // and ending with '/'; empty when unset. Written on the main thread before file work starts.
 std::string g_bundleDir;
 std::string g_workingDir;
+// The working directory is the game's own folder: the next game of the process names its own
+// (the start-up's registration sets it from that game's path).
+const GameReset kNoWorkingDirectory("the file sandbox's working directory", [] { g_workingDir.clear(); });
 std::string g_saveDir;
 bool g_unrestricted = false;
 LoadSave_JobPush g_jobPush = nullptr;

@@ -1,7 +1,6 @@
 #include "tests/support/game_settings.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/overlay_switches.h"
 #include "runtime/core/value.h"
+#include "runtime/core/variable_ids.h"
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_grid.h"
@@ -232,6 +232,15 @@ const Setting kSettings[] = {
     {"file_find_next", {}, "file_find_first", {"*", 0}},
 };
 
+// The argument as a value (v is made from nothing).
+void SetValue(RValue& v, const Arg& a) {
+  v.ConstructUndefined();
+  if (a.text)
+    RValue::SetString(v, a.text);
+  else
+    v.ConstructFromDouble(a.number);
+}
+
 // A builtin called by name; false (with the text in *error) when it is not registered or raised
 // an error.
 bool CallBuiltin(CInstance* self, const char* name, const std::vector<Arg>& args, RValue* result,
@@ -244,11 +253,7 @@ bool CallBuiltin(CInstance* self, const char* name, const std::vector<Arg>& args
   std::vector<RValue> values(args.size());
   std::vector<RValue*> argv;
   for (size_t i = 0; i < args.size(); ++i) {
-    values[i].ConstructUndefined();
-    if (args[i].text)
-      RValue::SetString(values[i], args[i].text);
-    else
-      values[i].ConstructFromDouble(args[i].number);
+    SetValue(values[i], args[i]);
     argv.push_back(&values[i]);
   }
   bool ok = true;
@@ -261,12 +266,6 @@ bool CallBuiltin(CInstance* self, const char* name, const std::vector<Arg>& args
   }
   for (RValue& v : values) RValue::FreeIfOwningNoThrow(v);
   return ok;
-}
-
-int32_t BuiltinVariableIndex(const char* name) {
-  for (int32_t i = 0; i < g_BuiltinVariableCount; ++i)
-    if (g_BuiltinVariables[i].name && strcmp(g_BuiltinVariables[i].name, name) == 0) return i;
-  return -1;
 }
 
 std::string Text(const RValue& v, int depth = 0) {
@@ -305,7 +304,7 @@ std::vector<SettingReading> GameSettings_Read(CInstance* self) {
     if (s.engine) {
       r.value = s.engine();
     } else if (*s.read == '=') {
-      const int32_t index = BuiltinVariableIndex(s.read + 1);
+      const int32_t index = BuiltinVariable_Find(s.read + 1);
       RValue v;
       v.ConstructUndefined();
       r.value = index >= 0 && BuiltinVariable_Get(self, index, -1, &v) ? Text(v) : "no variable";
@@ -330,13 +329,9 @@ std::vector<std::string> GameSettings_Change(CInstance* self) {
       continue;
     }
     if (*s.change == '=') {
-      const int32_t index = BuiltinVariableIndex(s.change + 1);
+      const int32_t index = BuiltinVariable_Find(s.change + 1);
       RValue v;
-      v.ConstructUndefined();
-      if (s.changeArgs[0].text)
-        RValue::SetString(v, s.changeArgs[0].text);
-      else
-        v.ConstructFromDouble(s.changeArgs[0].number);
+      SetValue(v, s.changeArgs[0]);
       if (index < 0 || !BuiltinVariable_Set(self, index, -1, &v)) refused.push_back(std::string("no variable ") + s.change);
       RValue::FreeIfOwningNoThrow(v);
       continue;

@@ -19,6 +19,7 @@
 
 #include "platform/fs/fs.h"
 #include "runtime/code/builtins.h"
+#include "runtime/core/memory/memory.h"
 #include "runtime/core/timing.h"
 #include "runtime/debug/debug_views.h"
 #include "runtime/debug/overlay/audio_plot.h"
@@ -669,12 +670,10 @@ bool DebugOverlay_StartImGui() {
   g_backend.iniPath.clear();
   if (save && *save) {
     g_backend.iniPath = std::string(save) + (save[strlen(save) - 1] == '/' ? "" : "/") + "imgui.ini";
-    if (FILE* f = plat::Fs_OpenReadFile(g_backend.iniPath.c_str())) {
-      std::string text;
-      char chunk[4096];
-      for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
-      fclose(f);
-      ImGui::LoadIniSettingsFromMemory(text.data(), text.size());
+    int32_t size = 0;
+    if (uint8_t* text = LoadSave_ReadFile(g_backend.iniPath.c_str(), &size)) {
+      ImGui::LoadIniSettingsFromMemory(reinterpret_cast<const char*>(text), size_t(size));
+      MM_FREE(text);
     }
   }
   for (const auto& k : kKeyMap) io.KeyMap[k.key] = k.code;

@@ -5,10 +5,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
-#include <cstdio>
 #include <cstring>
 
-#include "platform/fs/fs.h"
+#include "runtime/core/memory/memory.h"
+#include "runtime/files/save_area.h"
 
 namespace {
 
@@ -33,14 +33,14 @@ std::string OpenSslError(const char* what) {
 // only a regular file is (the library's own open of the path would wait on a FIFO or a device),
 // and handed to the library from memory. False when it cannot be read or holds no certificate.
 bool AddTrustFromFile(SSL_CTX* context, const std::string& path) {
-  FILE* f = plat::Fs_OpenReadFile(path.c_str());
-  if (!f) return false;
-  std::string pem;
-  char chunk[4096];
-  for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;) pem.append(chunk, n);
-  fclose(f);
-  BIO* bio = BIO_new_mem_buf(pem.data(), int(pem.size()));
-  if (!bio) return false;
+  int32_t size = 0;
+  uint8_t* pem = LoadSave_ReadFile(path.c_str(), &size);
+  if (!pem) return false;
+  BIO* bio = BIO_new_mem_buf(pem, int(size));
+  if (!bio) {
+    MM_FREE(pem);
+    return false;
+  }
   X509_STORE* store = SSL_CTX_get_cert_store(context);
   int added = 0;
   while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
@@ -48,6 +48,7 @@ bool AddTrustFromFile(SSL_CTX* context, const std::string& path) {
     X509_free(cert);
   }
   BIO_free(bio);
+  MM_FREE(pem);
   ERR_clear_error();  // the end of the text reads as a "no start line" error
   return added > 0;
 }
