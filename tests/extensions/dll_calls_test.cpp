@@ -1,6 +1,7 @@
 // Library functions defined and called: every call shape of numbers and texts over a library of
 // shapes, wrong counts and kinds, the external_* builtins, where libraries are looked for (the
 // game's folder only) and what a failed load says.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -207,11 +208,11 @@ TEST_F(DllCalls, AFailedLoadSaysWhyFromTheFileHeader) {
   EXPECT_EQ(DLL_InspectFile((B + kShapesLibrary).c_str()), "");
 }
 
-// A library is loaded only from a regular file, opened without waiting: a FIFO nobody writes and
-// a link to a device are refused at once, as a missing library is, and the inspection says what
-// they are. The loader is handed the file as it was checked, and what it says names the game's
-// path; one file under two names is one library, and each other file is a library of its own.
-TEST_F(DllCalls, ALibraryIsLoadedFromTheFileItWasCheckedAs) {
+// A library is loaded only from a regular file, checked by an open that does not wait: a FIFO
+// nobody writes and a link to a device are refused at once, as a missing library is, and the
+// inspection says what they are. What the loader says names the game's path; one file under two
+// names is one library, and each other file is a library of its own.
+TEST_F(DllCalls, ALibraryIsLoadedOnlyFromARegularFile) {
   ASSERT_EQ(mkfifo((B + "fifo.so").c_str(), 0600), 0);
   fs::create_symlink("/dev/zero", B + "zero.so");
   FifoReleaser releaser({B + "fifo.so"});
@@ -227,13 +228,11 @@ TEST_F(DllCalls, ALibraryIsLoadedFromTheFileItWasCheckedAs) {
         << line;
     EXPECT_NE(line.find("Path points to something that is not a regular file (a FIFO or a device)."), std::string::npos)
         << line;
-    EXPECT_EQ(line.find("/proc/self/fd"), std::string::npos) << line;
   }
   WriteFile(B + "text.so", std::string(100, 'x'));
   std::string error;
   EXPECT_EQ(plat::Library_Open((B + "text.so").c_str(), &error), nullptr);
   EXPECT_NE(error.find(B + "text.so"), std::string::npos) << error;
-  EXPECT_EQ(error.find("/proc/self/fd"), std::string::npos) << error;
 
   fs::create_hard_link(B + kShapesLibrary, B + "again.so");
   void* shapes = plat::Library_Open((B + kShapesLibrary).c_str(), &error);
@@ -242,8 +241,6 @@ TEST_F(DllCalls, ALibraryIsLoadedFromTheFileItWasCheckedAs) {
   EXPECT_EQ(again, shapes);
   EXPECT_NE(plat::Library_Symbol(shapes, "mixed_1"), nullptr);
   plat::Library_Close(again);
-  // (The first library stays loaded while the second is: a name the loader knows it by, reused
-  // for another file, would give the first again.)
   void* other = plat::Library_Open((B + kInterfaceLibrary).c_str(), &error);
   ASSERT_NE(other, nullptr) << error;
   EXPECT_NE(other, shapes);
@@ -251,6 +248,81 @@ TEST_F(DllCalls, ALibraryIsLoadedFromTheFileItWasCheckedAs) {
   EXPECT_EQ(plat::Library_Symbol(other, "mixed_1"), nullptr);
   plat::Library_Close(other);
   plat::Library_Close(shapes);
+}
+
+// A library that finds the library it ships beside itself through its run path ($ORIGIN) loads
+// from the game's folder, and its function answers through its neighbour's.
+TEST_F(DllCalls, ALibraryFindsTheLibrariesItShipsBesideItself) {
+  for (const char* lib : {"libext_origin.so", "libext_neighbour.so"})
+    fs::copy_file(std::string(SW_TEST_LIBRARY_DIR) + "/" + lib, B + lib);
+  const int32_t id = Define("origin_answer", {}, false, "libext_origin.so");
+  ASSERT_GE(id, 0) << Output();
+  EXPECT_EQ(Invoke(id, {}).Real(), 42);
+}
+
+// The descriptors this process has open.
+int OpenDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// The process's limit of open descriptors lowered for a scope (never raised).
+class DescriptorLimit {
+ public:
+  explicit DescriptorLimit(rlim_t limit) {
+    getrlimit(RLIMIT_NOFILE, &m_old);
+    rlimit low = m_old;
+    if (low.rlim_cur == RLIM_INFINITY || low.rlim_cur > limit) low.rlim_cur = limit;
+    m_set = setrlimit(RLIMIT_NOFILE, &low) == 0;
+  }
+  ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &m_old); }
+  DescriptorLimit(const DescriptorLimit&) = delete;
+  DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+  bool Set() const { return m_set; }
+
+ private:
+  rlimit m_old{};
+  bool m_set = false;
+};
+
+// Definitions keep no descriptor open. Under a limit of 256 open descriptors, 300 distinct files
+// defined one after another (200 libraries, each a copy of its own, and 100 files that are none:
+// text and empty files) each load or fail as they should; as many descriptors are open after as
+// before, and the game's own files still open, write and read.
+TEST_F(DllCalls, DefinitionsKeepNoDescriptorOpen) {
+  const std::string library = ReadFile(std::string(SW_TEST_LIBRARY_DIR) + "/libext_build1.so");
+  ASSERT_FALSE(library.empty());
+  // Every third file is none, a text or an empty file in turn.
+  auto isLibrary = [](int i) { return i % 3 != 0; };
+  for (int i = 0; i < 300; ++i)
+    WriteFile(B + "lib" + std::to_string(i) + ".so", isLibrary(i) ? library : std::string(i % 2 ? 100 : 0, 'x'));
+  const int before = OpenDescriptors();
+  DescriptorLimit limit(256);
+  ASSERT_TRUE(limit.Set());
+  int loaded = 0;
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "lib" + std::to_string(i) + ".so";
+    SCOPED_TRACE(name);
+    const int32_t id = Define("build_answer", {}, false, name.c_str());
+    if (!isLibrary(i)) {
+      EXPECT_EQ(id, -1);
+      continue;
+    }
+    ASSERT_GE(id, 0) << Output();
+    EXPECT_EQ(Invoke(id, {}).Real(), 1);
+    ++loaded;
+  }
+  EXPECT_EQ(loaded, 200);
+  const std::string said = Output();
+  EXPECT_EQ(said.find("Too many open files"), std::string::npos) << said;
+  EXPECT_EQ(OpenDescriptors(), before);
+  ASSERT_TRUE(LoadSave_WriteSaveFile("after.txt", "written after", 13));
+  int32_t size = 0;
+  uint8_t* read = LoadSave_ReadSaveFile("after.txt", &size, 0);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(read), size_t(size)), "written after");
+  MemoryManager_Free(read);
 }
 
 TEST_F(DllCalls, AMissingExportIsReportedWithItsArgumentKinds) {
