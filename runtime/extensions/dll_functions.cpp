@@ -7,6 +7,7 @@
 #include "platform/fs/fs.h"
 #include "platform/system/system.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/metering/metered_creations.h"
 #include "runtime/data/load_game.h"
 #include "runtime/ds/builtins/ds_builtins.h"
@@ -17,6 +18,15 @@
 namespace {
 
 std::vector<DLL_RFunction*> g_functions;
+// The libraries DLL_Load loaded for definitions, one per resolved path, each holding the one
+// reference this table takes on it: the definitions of a path all use its library, a later load
+// of the path finds it here (also when the definition it was loaded for failed), and DLL_Free of
+// the path lets it go whole, so that a definition after that loads what the file now holds.
+struct LoadedLibrary {
+  std::string path;
+  void* module;
+};
+std::vector<LoadedLibrary> g_loaded;
 DllSettings g_settings;
 // The path last inspected after a failed load and what the inspection said, so that repeated
 // failures of one file inspect it once.
@@ -57,6 +67,12 @@ void* OpenWithRetries(const std::string& folder, const char* name, std::string* 
     std::string ignored;
     if (void* module = plat::Library_Open((folder + candidate).c_str(), &ignored)) return module;
   }
+  return nullptr;
+}
+
+LoadedLibrary* LoadedAt(const std::string& path) {
+  for (LoadedLibrary& l : g_loaded)
+    if (l.path == path) return &l;
   return nullptr;
 }
 
@@ -105,6 +121,17 @@ int32_t DLL_Define(const char* file, const char* function, int32_t convention, i
       index = int32_t(i);
       break;
     }
+  }
+  if (index >= 0 && !g_functions[size_t(index)]->module) {
+    // Its library was freed since, and the one just loaded may be another build: the record takes
+    // it, with the function found in it again (or the definition fails, as a new one would).
+    DLL_RFunction* f = g_functions[size_t(index)];
+    int32_t callKind = kDllCallPlain;
+    void* address = DLL_FindFunction(module, resolved, function, &callKind, argCount, argIsText);
+    if (!address) return -1;
+    f->module = module;
+    f->address = address;
+    f->callKind = callKind;
   }
   if (index < 0) {
     int32_t callKind = kDllCallPlain;
@@ -161,16 +188,13 @@ void* DLL_Load(const char* file, const char* function, bool reuse, char* resolve
   }
   const std::string path = folder + file;
   CopyOut(resolved, size, path);
-  if (reuse) {
-    for (size_t i = g_functions.size(); i-- > 0;) {
-      if (g_functions[i]->path == path) {
-        if (g_functions[i]->module) return g_functions[i]->module;
-        break;
-      }
-    }
-  }
+  if (reuse)
+    if (const LoadedLibrary* loaded = LoadedAt(path)) return loaded->module;
   std::string error;
-  if (void* module = OpenWithRetries(folder, file, &error)) return module;
+  if (void* module = OpenWithRetries(folder, file, &error)) {
+    if (reuse) g_loaded.push_back({path, module});
+    return module;
+  }
   if (path != g_lastInspected) {
     g_lastInspected = path;
     g_lastInspection = DLL_InspectFile(path.c_str());
@@ -216,17 +240,22 @@ void* DLL_FindFunction(void* module, const char* path, const char* function, int
 
 void DLL_Free(const char* path) {
   if (!path) return;
-  bool freed = false;
-  for (DLL_RFunction* f : g_functions) {
-    if (f->path != path || !f->module) continue;
-    if (!freed) plat::Library_Close(f->module);
-    freed = true;
-    f->module = nullptr;
+  for (size_t i = 0; i < g_loaded.size(); ++i) {
+    if (g_loaded[i].path != path) continue;
+    plat::Library_Close(g_loaded[i].module);
+    g_loaded.erase(g_loaded.begin() + ptrdiff_t(i));
+    break;
   }
+  for (DLL_RFunction* f : g_functions)
+    if (f->path == path) f->module = nullptr;
 }
 
 void DLL_FreeNamed(const char* name) {
   if (!name) return;
+  if (LoadedAt(name)) {
+    DLL_Free(name);
+    return;
+  }
   for (const DLL_RFunction* f : g_functions) {
     if (f->path == name) {
       DLL_Free(name);
@@ -245,19 +274,20 @@ int32_t DLL_FunctionCount() { return int32_t(g_functions.size()); }
 void DLL_ReportTables(MeteredTables& tables) { tables.Table("external functions", g_functions.size()); }
 
 void DLL_Reset() {
-  std::vector<void*> modules;
-  for (DLL_RFunction* f : g_functions) {
-    bool seen = false;
-    for (void* m : modules) seen = seen || m == f->module;
-    if (f->module && !seen) modules.push_back(f->module);
-    delete f;
-  }
+  for (DLL_RFunction* f : g_functions) delete f;
   g_functions.clear();
-  for (void* m : modules) plat::Library_Close(m);
+  for (const LoadedLibrary& l : g_loaded) plat::Library_Close(l.module);
+  g_loaded.clear();
   g_lastInspected.clear();
   g_lastInspection.clear();
   g_settings = DllSettings{};
 }
+
+namespace {
+// The next game of the process defines its functions from an empty table, as a new process's
+// first game does; the libraries the ended game's definitions loaded are let go with them.
+const GameReset kNoDefinitions("external functions and their libraries", DLL_Reset);
+}  // namespace
 
 bool Extension_PreGraphicsInit(const std::vector<std::string>& files, const char* function, const char* argument) {
   for (const std::string& file : files) {

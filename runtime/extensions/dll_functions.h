@@ -1,7 +1,8 @@
 // Native functions of shared libraries, defined by name and called with the engine's values: the
 // functions of extension packages (bound at start-up) and those game code defines itself with
 // external_define. A definition loads the library, finds the exported function and records it in
-// the function table, whose index is the handle callers keep; the table only grows.
+// the function table, whose index is the handle callers keep; the table only grows while a game
+// runs, and the next game of the process starts with an empty one.
 //
 // Libraries are loaded only from the game's own folder (the bundle area): a library is named by
 // its file name alone, and a name holding a '/' or '\', or "..", is refused. Nothing is looked
@@ -65,8 +66,8 @@ DllSettings& DLL_Settings();
 // The index of the defined function, or -1 with a console line saying why.
 int32_t DLL_Define(const char* file, const char* function, int32_t convention, int32_t argCount,
                    const int32_t* argIsText, int32_t returnsText);
-// The library, loaded or (with `reuse`) found among the defined functions' libraries; null with
-// a console line. The resolved path goes to `resolved` (at most `size` bytes) when given. The
+// The library, loaded or (with `reuse`) found among the libraries loaded for definitions, which
+// keep one reference per path until DLL_Free; null with a console line. The resolved path goes to `resolved` (at most `size` bytes) when given. The
 // function name is used only in the failure message.
 void* DLL_Load(const char* file, const char* function, bool reuse, char* resolved, size_t size);
 // The export under the first name form found (its form in *callKind); null when none, with a
@@ -74,7 +75,8 @@ void* DLL_Load(const char* file, const char* function, bool reuse, char* resolve
 void* DLL_FindFunction(void* module, const char* path, const char* function, int32_t* callKind, int32_t argCount,
                        const int32_t* argIsText);
 // Unloads the library the functions defined from `path` (as resolved) came from; their records
-// stay, without a module, and calling them does nothing.
+// stay, without a module, and calling them does nothing until a definition of the same function
+// gives its record the library then loaded (the file may hold another build by then).
 void DLL_Free(const char* path);
 // external_free's form: the name as a library's definitions resolved it, or a library file name
 // of the game's folder.
@@ -85,7 +87,7 @@ int32_t DLL_FunctionCount();
 // How many definitions the function table holds (runtime/core/metering/metered_creations.h).
 class MeteredTables;
 void DLL_ReportTables(MeteredTables& tables);
-// Forgets every definition and unloads their libraries (tests).
+// Forgets every definition and unloads their libraries (a game's unload, and tests).
 void DLL_Reset();
 
 // Why a library file cannot be loaded, from its header: the empty text when nothing wrong was

@@ -19,9 +19,12 @@ namespace {
 // and ending with '/'; empty when unset. Written on the main thread before file work starts.
 std::string g_bundleDir;
 std::string g_workingDir;
-// The working directory is the game's own folder: the next game of the process names its own
-// (the start-up's registration sets it from that game's path).
-const GameReset kNoWorkingDirectory("the file sandbox's working directory", [] { g_workingDir.clear(); });
+// The bundle and working directories are the game's own folder: the next game of the process
+// names its own (the start-up's registration sets them from that game's path).
+const GameReset kNoGameFolder("the file sandbox's game folder and working directory", [] {
+  g_bundleDir.clear();
+  g_workingDir.clear();
+});
 std::string g_saveDir;
 bool g_unrestricted = false;
 LoadSave_JobPush g_jobPush = nullptr;

@@ -12,6 +12,7 @@
 #include "runtime/code/error.h"
 #include "runtime/code/game_state.h"
 #include "runtime/core/console.h"
+#include "runtime/core/game_resets.h"
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/mutex.h"
@@ -45,8 +46,14 @@ namespace {
 RunnerState g_state;
 std::vector<std::string> g_commandLine;
 std::string g_exePath;
+// The game's folder and save folder, as found from its path and name at their first use; the next
+// game of the process finds its own.
 std::string g_bundleDirectory;
 std::string g_saveDirectory;
+const GameReset kNoGameFolders("the game's folder and save folder", [] {
+  g_bundleDirectory.clear();
+  g_saveDirectory.clear();
+});
 
 constexpr size_t kMaxMoveNameBytes = 2048;
 

@@ -325,6 +325,56 @@ TEST_F(DllCalls, DefinitionsKeepNoDescriptorOpen) {
   MemoryManager_Free(read);
 }
 
+// A library replaced on disk by another build, freed and defined again, is the build now on disk:
+// its functions answer as that build does, whether the file was renamed over while loaded or
+// rewritten in place after the free, and a function it lacks is no longer defined. Back to the
+// first build, the same: no load of the path was left holding the library.
+TEST_F(DllCalls, ALibraryFreedAndDefinedAgainIsTheOneNowOnDisk) {
+  const char* name = "libext_build.so";
+  const std::string path = B + name;
+  auto build = [](int n) {
+    return ReadFile(std::string(SW_TEST_LIBRARY_DIR) + "/libext_build" + std::to_string(n) + ".so");
+  };
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "rewritten in place after the free" : "renamed over, then freed");
+    DLL_Reset();
+    WriteFile(path, build(1));
+    const int32_t answer = Define("build_answer", {}, false, name);
+    const int32_t twice = Define("build_twice", {0}, false, name);
+    const int32_t firstOnly = Define("build_first_only", {}, false, name);
+    ASSERT_GE(answer, 0);
+    ASSERT_GE(twice, 0);
+    ASSERT_GE(firstOnly, 0);
+    EXPECT_EQ(Invoke(answer, {}).Real(), 1);
+    for (const int next : {2, 1}) {
+      SCOPED_TRACE("build " + std::to_string(next));
+      if (inPlace) {
+        EXPECT_EQ(Call("external_free", {name}).Real(), 0);
+        const fs::file_status was = fs::status(path);
+        WriteFile(path, build(next));
+        EXPECT_EQ(fs::status(path).type(), was.type());
+      } else {
+        WriteFile(B + "next.so", build(next));
+        fs::rename(B + "next.so", path);
+        EXPECT_EQ(Call("external_free", {name}).Real(), 0);
+      }
+      EXPECT_EQ(Invoke(answer, {}).Real(), 0) << "a freed library's function is not called";
+      EXPECT_EQ(Define("build_answer", {}, false, name), answer);
+      EXPECT_EQ(Invoke(answer, {}).Real(), next);
+      EXPECT_EQ(Define("build_twice", {0}, false, name), twice);
+      EXPECT_EQ(Invoke(twice, {10}).Real(), 20 + next);
+      if (next == 2) {
+        EXPECT_EQ(Define("build_first_only", {}, false, name), -1);
+        EXPECT_EQ(Invoke(firstOnly, {}).Real(), 0);
+      } else {
+        EXPECT_EQ(Define("build_first_only", {}, false, name), firstOnly);
+        EXPECT_EQ(Invoke(firstOnly, {}).Real(), 1);
+      }
+    }
+    EXPECT_EQ(DLL_FunctionCount(), 3);
+  }
+}
+
 TEST_F(DllCalls, AMissingExportIsReportedWithItsArgumentKinds) {
   EXPECT_EQ(Define("nowhere", {0, 1}, false), -1);
   EXPECT_EQ(Output(), "Could not find function \"nowhere\" in \"" + B + kShapesLibrary +

@@ -169,7 +169,8 @@ class StonewakeProcess : public testing::Test {
                                "bdl_Script_scr_handler", "bdl_Script_scr_handler_fails",
                                "bdl_Object_obj_handled_Create_0", "bdl_Object_obj_handler_fails_Create_0",
                                "bdl_Script_scr_handler_nests", "bdl_Object_obj_handler_nests_Create_0",
-                               "bdl_Object_obj_probe_Create_0", "bdl_Object_obj_folder_Create_0"};
+                               "bdl_Object_obj_probe_Create_0", "bdl_Object_obj_folder_Create_0",
+                               "bdl_Object_obj_library_Create_0"};
     for (const char* name : kRoutines) w.AddCode(name);
     const struct {
       const char* name;
@@ -192,6 +193,7 @@ class StonewakeProcess : public testing::Test {
         {"obj_handler_nests", {{EVENT_CREATE, 0, 21}}},
         {"obj_probe", {{EVENT_CREATE, 0, 22}}},
         {"obj_folder", {{EVENT_CREATE, 0, 23}}},
+        {"obj_library", {{EVENT_CREATE, 0, 24}}},
     };
     std::vector<datafile::ObjectSpec> objects;
     for (const auto& o : kObjects) {
@@ -328,6 +330,23 @@ TEST_F(StonewakeProcess, TheGameExitRunsFindsNothingTheFirstGameChanged) {
     const std::vector<std::string> differences = GameSettings_Differences(probes[0], probes[1]);
     EXPECT_TRUE(differences.empty()) << GameSettings_Lines(differences);
   }
+}
+
+// The second game of a process defines its functions from an empty table, as a new process's first
+// game does, and calls its own; it starts with the descriptors the first game started with (the
+// first game's libraries are let go with its definitions).
+TEST_F(StonewakeProcess, TheGameExitRunsDefinesItsFunctionsAnew) {
+  const std::string game = WriteErrorGame("obj_library");
+  std::filesystem::copy_file(std::string(SW_TEST_LIBRARY_DIR) + "/libext_build1.so", dir / "libext_build1.so");
+  ProcessResult r = Start({"-headless", "-game", game, "-exit", game}, {}, SW_ERROR_RUNNER);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> lines;
+  for (size_t at = r.out.find("library: "); at != std::string::npos; at = r.out.find("library: ", at + 1))
+    lines.push_back(r.out.substr(at, r.out.find('\n', at) - at));
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  EXPECT_NE(lines[0].find("before=0 "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(" defined=0,1 answers=1,21"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], lines[0]);
 }
 
 // working_directory is the folder of the game file's path as it was given: an absolute path from

@@ -34,6 +34,12 @@
 //   23 obj_folder's Create prints "folder: [<working_directory>]" and what file_exists,
 //     file_text_open_read (its first line) and buffer_load (its text) find of
 //     working_directory + "beside.txt".
+// Libraries a game defines functions of, for the tests of a second game in one process:
+//   24 obj_library's Create prints "library: before=<functions defined> descriptors=<open>", then
+//     defines build_answer of the game folder's libext_build1.so and build_twice of it, and
+//     prints " defined=<id>,<id> answers=<build_answer()>,<build_twice(10)>".
+#include <dirent.h>
+
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -45,6 +51,7 @@
 #include "runtime/code/routine.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/variable_ids.h"
+#include "runtime/extensions/dll_functions.h"
 #include "runtime/core/objects/object_services.h"
 #include "runtime/shell/startup.h"
 #include "runtime/variables/builtin_variables.h"
@@ -288,6 +295,33 @@ void FolderCreate(CInstance* self, CInstance* other) {
   Call(self, other, "show_debug_message", {Text(line.c_str())});
 }
 
+// The descriptors the process has open (the listing's own left out).
+int OpenDescriptors() {
+  DIR* d = opendir("/proc/self/fd");
+  if (!d) return -1;
+  int count = 0;
+  while (const dirent* e = readdir(d))
+    if (e->d_name[0] != '.') ++count;
+  closedir(d);
+  return count - 1;
+}
+
+void LibraryCreate(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_library_Create_0");
+  std::string line = "library: before=" + std::to_string(DLL_FunctionCount()) +
+                     " descriptors=" + std::to_string(OpenDescriptors());
+  const double answer = Call(self, other, "external_define",
+                             {Text("libext_build1.so"), Text("build_answer"), Number(0), Number(0), Number(0)});
+  const double twice = Call(self, other, "external_define",
+                            {Text("libext_build1.so"), Text("build_twice"), Number(0), Number(0), Number(1), Number(0)});
+  char text[160];
+  snprintf(text, sizeof text, " defined=%g,%g answers=%g,%g", answer, twice,
+           Call(self, other, "external_call", {Number(answer)}),
+           Call(self, other, "external_call", {Number(twice), Number(10)}));
+  line += text;
+  Call(self, other, "show_debug_message", {Text(line.c_str())});
+}
+
 template <typename F>
 GeneratedFunction Routine(const char* name, F* routine) {
   return GeneratedFunction{name, reinterpret_cast<void*>(routine), nullptr};
@@ -321,7 +355,8 @@ int main(int argc, char** argv) {
                    Routine("bdl_Script_scr_handler_nests", ScrHandlerNests),
                    Routine("bdl_Object_obj_handler_nests_Create_0", HandlerNestsCreate),
                    Routine("bdl_Object_obj_probe_Create_0", ProbeCreate),
-                   Routine("bdl_Object_obj_folder_Create_0", FolderCreate)};
+                   Routine("bdl_Object_obj_folder_Create_0", FolderCreate),
+                   Routine("bdl_Object_obj_library_Create_0", LibraryCreate)};
   Startup_SetGameCode(std::move(code));
   return Startup_Main(argc, argv);
 }
