@@ -18,12 +18,19 @@ namespace {
 // The area folders: absolute, canonical (symbolic links resolved as far as the folder exists)
 // and ending with '/'; empty when unset. Written on the main thread before file work starts.
 std::string g_bundleDir;
+// The working directory (the game's folder as its path was given) in the two forms a name made
+// from it can take: absolute and normalised as written, and canonical as the other folders are
+// (they differ when the path goes through a symbolic link). Both are made when it is set, against
+// the current directory then (the folder the runner started in), so a relative working directory
+// names one folder however the resolvers later make names absolute.
 std::string g_workingDir;
+std::string g_workingDirWritten;
 // The bundle and working directories are the game's own folder: the next game of the process
 // names its own (the start-up's registration sets them from that game's path).
 const GameReset kNoGameFolder("the file sandbox's game folder and working directory", [] {
   g_bundleDir.clear();
   g_workingDir.clear();
+  g_workingDirWritten.clear();
 });
 std::string g_saveDir;
 bool g_unrestricted = false;
@@ -151,6 +158,13 @@ std::string FolderForm(const char* dir) {
   return canon;
 }
 
+// True when the path lies in the working directory, in either of its forms; *rest receives the
+// offset of the part below it.
+bool IsUnderWorkingDirectory(const std::string& path, size_t* rest) {
+  if (g_workingDir.empty()) return false;
+  return IsUnder(path, g_workingDirWritten, rest) || IsUnder(path, g_workingDir, rest);
+}
+
 // True when the path, with every link resolved (as an entry: every link on its way), still lies
 // inside the folder.
 bool StaysInside(const std::string& path, const std::string& folder, std::string& canon,
@@ -266,7 +280,13 @@ std::string LoadSave_ComputeSaveDirectory(const char* gameName) {
 }
 
 void LoadSave_SetBundleDirectory(const char* dir) { g_bundleDir = FolderForm(dir); }
-void LoadSave_SetWorkingDirectory(const char* dir) { g_workingDir = FolderForm(dir); }
+void LoadSave_SetWorkingDirectory(const char* dir) {
+  g_workingDir = FolderForm(dir);
+  g_workingDirWritten.clear();
+  if (g_workingDir.empty()) return;
+  g_workingDirWritten = MakeAbsolute(dir, CurrentDirectory());
+  if (g_workingDirWritten.back() != '/') g_workingDirWritten += '/';
+}
 void LoadSave_SetSaveDirectory(const char* dir) { g_saveDir = FolderForm(dir); }
 void LoadSave_SetUnrestricted(bool on) { g_unrestricted = on; }
 const char* LoadSave_GetBundleDirectory() { return g_bundleDir.c_str(); }
@@ -286,6 +306,7 @@ void LoadSave_Reset() {
   }
   g_bundleDir.clear();
   g_workingDir.clear();
+  g_workingDirWritten.clear();
   g_saveDir.clear();
   g_unrestricted = false;
   g_jobPush = nullptr;
@@ -309,16 +330,27 @@ int ResolveSave(char* out, int capacity, const char* name, Resolved as) {
   std::string result;
   bool inArea = false;
   size_t rest = 0;
-  // The save folder is tested first: it may lie below the current or working directory (a game
-  // started from the home folder), and a path already inside it must not be nested again.
+  // A name made of the working directory and a file's name names that file of the game's folder,
+  // which the save area stands for: it goes to the top of the save folder, as the bundle resolver
+  // maps it to the top of the game's folder, whatever form the working directory took (a relative
+  // one reads against the current directory, as it was written). That is tested before the
+  // current directory, which may hold the game's folder. A path already inside the save folder is
+  // not nested again (the save folder may lie below the working or current directory: a game
+  // started from the home folder); a relative name that is none of the working directory's goes
+  // into the save folder as it is.
+  const bool againstSave = saveExists && Path_ToNative(name).rfind('/', 0) != 0;
+  const std::string asWritten = againstSave ? MakeAbsolute(name, C) : F;
   if (!S.empty()) {
-    if (IsUnder(F, S, &rest)) {
+    if (!againstSave && IsUnder(F, S, &rest)) {
+      result = F;
+      inArea = true;
+    } else if (IsUnderWorkingDirectory(asWritten, &rest)) {
+      result = S + asWritten.substr(rest);
+      inArea = true;
+    } else if (IsUnder(F, S, &rest)) {
       result = F;
       inArea = true;
     } else if (IsUnder(F, C, &rest)) {
-      result = S + F.substr(rest);
-      inArea = true;
-    } else if (!g_workingDir.empty() && IsUnder(F, g_workingDir, &rest)) {
       result = S + F.substr(rest);
       inArea = true;
     }
@@ -352,12 +384,14 @@ int LoadSave_ResolveBundlePath(char* out, int capacity, const char* name) {
   std::string result;
   bool inArea = false;
   size_t rest = 0, restB = 0;
+  // A name made of the working directory and a file's name is that file of the game's folder (the
+  // working directory is tested before the current directory, which may hold the game's folder).
   if (!B.empty()) {
-    if (IsUnder(F, C, &rest)) {
-      result = IsUnder(F, B, &restB) ? F : B + F.substr(rest);
-      inArea = true;
-    } else if (!g_workingDir.empty() && IsUnder(F, g_workingDir, &rest)) {
+    if (IsUnderWorkingDirectory(F, &rest)) {
       result = B + F.substr(rest);
+      inArea = true;
+    } else if (IsUnder(F, C, &rest)) {
+      result = IsUnder(F, B, &restB) ? F : B + F.substr(rest);
       inArea = true;
     }
   }

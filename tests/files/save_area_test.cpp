@@ -90,6 +90,38 @@ TEST_F(FileAreas, ResolverTable) {
   }
 }
 
+// The working directory names the game's folder in whatever form the game's path gave it: relative
+// to the folder the runner started in (below it, or above it with ".."), through a symbolic link
+// to the game's folder, or absolute with the runner started in a folder above the game's or in
+// the root. A name made of it and a file's name is that file: at the top of the save area for the
+// save resolver, of the game's folder for the bundle resolver; a name that climbs out of it stays
+// inside the areas or is refused, and a relative name that is none of it resolves as it always has.
+TEST_F(FileAreas, TheWorkingDirectoryNamesTheGameFolderInEveryForm) {
+  fs::create_directory_symlink(B, root + "/link");
+  const struct {
+    std::string startIn, working;
+  } forms[] = {
+      {root, "bundle/"}, {root, "./bundle/"}, {C, "../bundle/"}, {root, "link/"},
+      {root, B},         {"/", B},            {C, B},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.working + " from " + form.startIn);
+    fs::current_path(form.startIn);
+    LoadSave_SetWorkingDirectory(form.working.c_str());
+    const std::string& W = form.working;
+    EXPECT_EQ(SaveOut((W + "f.txt").c_str()), S + "f.txt");
+    EXPECT_EQ(BundleOut((W + "f.txt").c_str()), B + "f.txt");
+    EXPECT_EQ(SaveOut((W + "sub/g.txt").c_str()), S + "sub/g.txt");
+    EXPECT_EQ(BundleOut((W + "sub\\g.txt").c_str()), B + "sub/g.txt");
+    EXPECT_EQ(SaveOut("other/f.txt"), S + "other/f.txt");
+    for (const std::string& out : {SaveOut((W + "../../../../../../../../etc/passwd").c_str()),
+                                   BundleOut((W + "../../../../../../../../etc/passwd").c_str()),
+                                   SaveOut((W + "../escape.txt").c_str()), BundleOut((W + "../escape.txt").c_str())}) {
+      EXPECT_TRUE(out.empty() || out.rfind(S, 0) == 0 || out.rfind(B, 0) == 0) << out;
+    }
+  }
+}
+
 TEST_F(FileAreas, NullEmptyAndTooLongNames) {
   for (const char* name : {static_cast<const char*>(nullptr), ""}) {
     int rc = 0;

@@ -349,40 +349,59 @@ TEST_F(StonewakeProcess, TheGameExitRunsDefinesItsFunctionsAnew) {
   EXPECT_EQ(lines[1], lines[0]);
 }
 
-// working_directory is the folder of the game file's path as it was given: an absolute path from
-// a folder elsewhere, a path relative to the current folder, a bare name (no folder: ""), the
-// data.win beside the program; and a file beside the data file is found and read through
-// working_directory + its name.
+// working_directory is the folder of the game file's path as it was given, and a name made of it
+// and a file's name is that file of the game's folder, for writes as for reads, whatever form the
+// path took: an absolute path from a folder elsewhere, from the folder above the game's and from
+// the root, a path relative to the current folder (plain, dotted, climbing, through a symbolic
+// link to the game's folder), a bare name (no folder: ""), the data.win beside the program. The
+// data file and a file beside it are found through working_directory; a text file and a buffer's
+// file written through it land at the top of the save area, where their bare names find them too.
 TEST_F(StonewakeProcess, WorkingDirectoryNamesTheGameFilesFolderAsGiven) {
-  const std::filesystem::path games = dir / "games", elsewhere = dir / "elsewhere";
+  const std::filesystem::path games = dir / "games", elsewhere = dir / "elsewhere", xdg = dir / "xdg";
   std::filesystem::create_directories(games);
   std::filesystem::create_directories(elsewhere);
-  const std::filesystem::path game = games / "folder.win";
+  const std::filesystem::path game = games / "data.win";
   std::filesystem::rename(WriteErrorGame("obj_folder"), game);
   std::ofstream(games / "beside.txt") << "beside the game";
-  // The program with a data.win beside it, which it runs when no -game is given.
+  std::filesystem::create_directory_symlink("games", dir / "link");
+  // The program with the data.win beside it, which it runs when no -game is given.
   const std::filesystem::path program = games / "runner";
   std::error_code linked;
   std::filesystem::create_hard_link(SW_ERROR_RUNNER, program, linked);
   if (linked) std::filesystem::copy_file(SW_ERROR_RUNNER, program);
-  std::filesystem::copy_file(game, games / "data.win");
-  const std::string found = " exists=1 text=beside the game buffer=beside the game";
+  const std::string found = " exists=1 text=beside the game buffer=beside the game data=1 wrote: bare=1,1 named=1,1"
+                            " text=written through it|written through it buffer=saved through it\n";
   const struct {
     std::vector<std::string> args;
     std::string program, startIn, folder;
   } cases[] = {
       {{"-game", game.string()}, SW_ERROR_RUNNER, elsewhere.string(), games.string() + "/"},
-      {{"-game", "games/folder.win"}, SW_ERROR_RUNNER, dir.string(), "games/"},
-      {{"-game", "folder.win"}, SW_ERROR_RUNNER, games.string(), ""},
+      {{"-game", game.string()}, SW_ERROR_RUNNER, dir.string(), games.string() + "/"},
+      {{"-game", game.string()}, SW_ERROR_RUNNER, "/", games.string() + "/"},
+      {{"-game", "games/data.win"}, SW_ERROR_RUNNER, dir.string(), "games/"},
+      {{"-game", "./games/data.win"}, SW_ERROR_RUNNER, dir.string(), "./games/"},
+      {{"-game", "../games/data.win"}, SW_ERROR_RUNNER, elsewhere.string(), "../games/"},
+      {{"-game", "link/data.win"}, SW_ERROR_RUNNER, dir.string(), "link/"},
+      {{"-game", "data.win"}, SW_ERROR_RUNNER, games.string(), ""},
       {{}, program.string(), elsewhere.string(), games.string() + "/"},
+      {{}, program.string(), dir.string(), games.string() + "/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE((c.args.empty() ? std::string("data.win beside the program") : c.args[1]) + " from " + c.startIn);
+    std::filesystem::remove_all(xdg);
     std::vector<std::string> args{"-headless"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    ProcessResult r = Start(args, {}, c.program, c.startIn);
+    ProcessResult r = Start(args, {"XDG_DATA_HOME=" + xdg.string()}, c.program, c.startIn);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("folder: [" + c.folder + "]" + found + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("folder: [" + c.folder + "]" + found), std::string::npos) << r.out;
+    // Each written file is in the save area once, at its top.
+    for (const char* name : {"wd_written.txt", "wd_saved.bin"}) {
+      std::vector<std::string> places;
+      for (const auto& e : std::filesystem::recursive_directory_iterator(xdg))
+        if (e.path().filename() == name) places.push_back(std::filesystem::relative(e.path(), xdg).string());
+      ASSERT_EQ(places.size(), 1u) << name;
+      EXPECT_EQ(std::filesystem::path(places[0]).parent_path().parent_path().string(), "") << places[0];
+    }
   }
 }
 

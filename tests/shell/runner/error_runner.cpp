@@ -33,7 +33,12 @@
 // The game's folder, for the tests of working_directory:
 //   23 obj_folder's Create prints "folder: [<working_directory>]" and what file_exists,
 //     file_text_open_read (its first line) and buffer_load (its text) find of
-//     working_directory + "beside.txt".
+//     working_directory + "beside.txt", and " data=<file_exists of working_directory +
+//     "data.win">"; then it writes working_directory + "wd_written.txt" (a text file) and
+//     working_directory + "wd_saved.bin" (a buffer's file) and prints what file_exists finds of
+//     both by their bare names and by working_directory + name (" wrote: bare=<0|1>,<0|1>
+//     named=<0|1>,<0|1>"), the text file's first line read by each name (" text=<bare>|<named>")
+//     and the buffer's text loaded by its bare name (" buffer=<text>").
 // Libraries a game defines functions of, for the tests of a second game in one process:
 //   24 obj_library's Create prints "library: before=<functions defined> descriptors=<open>", then
 //     defines build_answer of the game folder's libext_build1.so and build_twice of it, and
@@ -289,6 +294,36 @@ void FolderCreate(CInstance* self, CInstance* other) {
   if (buffer >= 0) {
     line += CallText(self, other, "buffer_read", {Number(buffer), Number(11)});  // buffer_string
     Call(self, other, "buffer_delete", {Number(buffer)});
+  } else {
+    line += "(none)";
+  }
+  line += " data=" + std::to_string(int(Call(self, other, "file_exists", {Text((wd + "data.win").c_str())})));
+  // Written through working_directory, found and read by both names.
+  const std::string written = wd + "wd_written.txt", saved = wd + "wd_saved.bin";
+  const double out = Call(self, other, "file_text_open_write", {Text(written.c_str())});
+  Call(self, other, "file_text_write_string", {Number(out), Text("written through it")});
+  Call(self, other, "file_text_close", {Number(out)});
+  const double made = Call(self, other, "buffer_create", {Number(16), Number(1), Number(1)});  // buffer_grow
+  Call(self, other, "buffer_write", {Number(made), Number(11), Text("saved through it")});   // buffer_string
+  Call(self, other, "buffer_save", {Number(made), Text(saved.c_str())});
+  Call(self, other, "buffer_delete", {Number(made)});
+  auto exists = [&](const std::string& name) {
+    return std::to_string(int(Call(self, other, "file_exists", {Text(name.c_str())})));
+  };
+  auto firstLine = [&](const std::string& name) {
+    const double in = Call(self, other, "file_text_open_read", {Text(name.c_str())});
+    if (in < 0) return std::string("(none)");
+    const std::string read = CallText(self, other, "file_text_read_string", {Number(in)});
+    Call(self, other, "file_text_close", {Number(in)});
+    return read;
+  };
+  line += " wrote: bare=" + exists("wd_written.txt") + "," + exists("wd_saved.bin") + " named=" + exists(written) + "," +
+          exists(saved) + " text=" + firstLine("wd_written.txt") + "|" + firstLine(written);
+  const double loaded = Call(self, other, "buffer_load", {Text("wd_saved.bin")});
+  line += " buffer=";
+  if (loaded >= 0) {
+    line += CallText(self, other, "buffer_read", {Number(loaded), Number(11)});
+    Call(self, other, "buffer_delete", {Number(loaded)});
   } else {
     line += "(none)";
   }
