@@ -300,22 +300,23 @@ TEST_F(DllCalls, DefinitionsKeepNoDescriptorOpen) {
   const int before = OpenDescriptors();
   DescriptorLimit limit(256);
   ASSERT_TRUE(limit.Set());
-  int loaded = 0;
+  int loaded = 0, refused = 0;
+  std::string said;
   for (int i = 0; i < 300; ++i) {
     const std::string name = "lib" + std::to_string(i) + ".so";
-    SCOPED_TRACE(name);
     const int32_t id = Define("build_answer", {}, false, name.c_str());
-    if (!isLibrary(i)) {
-      EXPECT_EQ(id, -1);
-      continue;
-    }
-    ASSERT_GE(id, 0) << Output();
-    EXPECT_EQ(Invoke(id, {}).Real(), 1);
-    ++loaded;
+    said += Output();
+    if (!isLibrary(i))
+      refused += id == -1;
+    else if (id >= 0 && Invoke(id, {}).Real() == 1)
+      ++loaded;
   }
-  EXPECT_EQ(loaded, 200);
-  const std::string said = Output();
-  EXPECT_EQ(said.find("Too many open files"), std::string::npos) << said;
+  EXPECT_EQ(loaded, 200) << "libraries loaded and called";
+  EXPECT_EQ(refused, 100) << "files that are none refused";
+  int full = 0;
+  for (size_t at = said.find("Too many open files"); at != std::string::npos; at = said.find("Too many open files", at + 1))
+    ++full;
+  EXPECT_EQ(full, 0) << "loads that found no descriptor free";
   EXPECT_EQ(OpenDescriptors(), before);
   ASSERT_TRUE(LoadSave_WriteSaveFile("after.txt", "written after", 13));
   int32_t size = 0;

@@ -399,8 +399,9 @@ TEST_F(StonewakeProcess, WorkingDirectoryNamesTheGameFilesFolderAsGiven) {
       std::vector<std::string> places;
       for (const auto& e : std::filesystem::recursive_directory_iterator(xdg))
         if (e.path().filename() == name) places.push_back(std::filesystem::relative(e.path(), xdg).string());
-      ASSERT_EQ(places.size(), 1u) << name;
-      EXPECT_EQ(std::filesystem::path(places[0]).parent_path().parent_path().string(), "") << places[0];
+      EXPECT_EQ(places.size(), 1u) << name;
+      for (const std::string& place : places)
+        EXPECT_EQ(std::filesystem::path(place).parent_path().parent_path().string(), "") << place;
     }
   }
 }
