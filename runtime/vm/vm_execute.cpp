@@ -739,12 +739,11 @@ ret_v: {
 ret_v_popped:
   SYNC();
   ctx.currentInstruction = ip->offset;
-  ctx.sp = sp + 16;
+  // The entry keeps the value until the caller's slot takes it: a return that stops (or raises)
+  // in VM_PopFrame leaves it to the run's end, which releases the stack from ctx.sp.
+  ctx.sp = sp;
   uint8_t* top = VM_PopFrame(sp + 16, ctx);
-  if (ctx.stopped) {
-    RValue::FreeIfOwningNoThrow(value);
-    return sp;
-  }
+  if (ctx.stopped) return sp;
   sp = top - 16;
   StoreValue(sp, value);
   SetVarTags(ctx, sp);
