@@ -1258,10 +1258,21 @@ void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result, 
   }
   if (!ctx.stackBase) ctx.stackBase = static_cast<uint8_t*>(MM_ALLOC(uint64_t(size), false));
   ctx.stackSize = size;
-  ctx.tags = static_cast<uint8_t*>(MM_ALLOC(uint64_t(size / 4), true));
+  // The stack's block goes back however the tags' allocation ends: an exhausted heap's report may
+  // raise the script error from inside it.
+  struct StackInHand {
+    VMExecContext& ctx;
+    ~StackInHand() {
+      if (ctx.tags) return;
+      if (ctx.pooledBlock) Bucket_VMStacks().Free(ctx.stackBase);
+      else MM_FREE(ctx.stackBase);
+    }
+  };
+  {
+    StackInHand inHand{ctx};
+    ctx.tags = static_cast<uint8_t*>(MM_ALLOC(uint64_t(size / 4), true));
+  }
   if (!ctx.stackBase || !ctx.tags) {
-    if (ctx.pooledBlock) Bucket_VMStacks().Free(ctx.stackBase);
-    else MM_FREE(ctx.stackBase);
     MM_FREE(ctx.tags);
     Error_Report("VM :: no memory for a run's stack of %d bytes", size);
     return;

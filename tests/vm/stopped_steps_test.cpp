@@ -15,13 +15,14 @@
 
 namespace {
 
-// Header blocks and pool elements handed out, after a collection.
+// Header blocks and pool elements handed out (the size classes' and the interpreter's stacks'),
+// after a collection.
 int64_t BlocksInUse() {
   GC_Collect();
   MemoryManager_ReturnThreadCache();
   MemoryManagerStats stats{};
   MemoryManager_GetStats(&stats);
-  int64_t blocks = stats.liveBlocks;
+  int64_t blocks = stats.liveBlocks + Bucket_VMStacks().UsedCount();
   for (int c = 0; CBucketBase* pool = Bucket_SizeClass(c); ++c) blocks += pool->UsedCount();
   return blocks;
 }
@@ -61,6 +62,8 @@ class StoppedSteps : public VMTest {
 TEST_F(StoppedSteps, AValueAStepMadeOrWasMakingIsGivenBackWhateverStopsTheRun) {
   const std::string text(3000, 'a');  // its record holds no copy of it
   const std::string pushText = "push.ds \"" + text + "\"\n";
+  std::string deepPushes;
+  for (int i = 0; i < 2100; ++i) deepPushes += "push.d 1\nconv.d.v\n";  // 16 bytes each
   struct Step {
     const char* kind;
     std::string program;  // leaves the step's value on top
@@ -81,6 +84,10 @@ TEST_F(StoppedSteps, AValueAStepMadeOrWasMakingIsGivenBackWhateverStopsTheRun) {
       {"dup: a string value copied", pushText + "conv.ds.v\ndup.v 0\n", 0, 0},
       {"conv: a number to a string", "push.d 0.5\nconv.d.s\n", 0, 0},
       {"conv: a string entry to a value", pushText + "conv.ds.v\n", 0, 0},
+      // The run's own stack: its tags (a quarter of its 32 KiB block) find the heap exhausted
+      // once the block is taken; and the stack grown to 64 KiB by values pushed past its room.
+      {"the run's stack made", "push.i 1\n", 0x8000 / 4, 0},
+      {"the stack grown", deepPushes, 0x10000 / 4, 0},
   };
   enum Ending { kHeapExhausted, kCutShort };
   for (const bool debugLoop : {false, true}) {
