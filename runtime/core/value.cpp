@@ -50,10 +50,18 @@ SharedString* SharedString::Allocate(size_t len) {
   // Every field is written below, so the block needs no zero-fill.
   auto* s = static_cast<SharedString*>(MemoryManager_Alloc(recordBytes, "Platform/String", 0, false));
   if (!s) return nullptr;
-  char* text = inlineText ? InlineText(s) : static_cast<char*>(MemoryManager_Alloc(len + 1, "Platform/String", 0, false));
-  if (!text) {
-    MemoryManager_Free(s);
-    return nullptr;
+  char* text = InlineText(s);
+  if (!inlineText) {
+    // An exhausted heap calls the out-of-memory hook from inside the text's allocation, and a
+    // hook may report the failure as the script error, which leaves through here: the record
+    // goes back however the allocation ends.
+    struct RecordInHand {
+      SharedString* record;
+      ~RecordInHand() { MemoryManager_Free(record); }
+    } inHand{s};
+    text = static_cast<char*>(MemoryManager_Alloc(len + 1, "Platform/String", 0, false));
+    if (!text) return nullptr;
+    inHand.record = nullptr;
   }
   text[len] = '\0';
   s->refCount = 1;

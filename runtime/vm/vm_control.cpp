@@ -493,8 +493,8 @@ VM_HANDLER(DoRet) {
     return sp;
   }
   uint32_t t = (word >> 16) & 0xff;
-  RValue slotValue;
-  slotValue.ConstructUndefined();
+  // Held until it takes the caller's slot: released however the return ends before that.
+  VMValue slotValue;
   switch (t) {
     case VM_TYPE_VAR: sp = VM_TakeValue(ctx, sp, slotValue); break;
     case VM_TYPE_DOUBLE: case VM_TYPE_LONG: {
@@ -516,13 +516,10 @@ VM_HANDLER(DoRet) {
     }
     default: break;  // 15 returns undefined; other types return nothing but undefined
   }
-  if (ctx.stopped) {
-    RValue::FreeIfOwningNoThrow(slotValue);
-    return sp;
-  }
+  if (ctx.stopped) return sp;
   uint8_t* top = VM_PopFrame(sp, ctx);
   uint8_t* slot = top - 16;
-  StoreValue(slot, slotValue);
+  StoreValue(slot, slotValue.Release());
   SetVarTags(ctx, slot);
   return slot;
 }
@@ -565,11 +562,16 @@ VM_HANDLER(DoDup) {
         SetVarTags(ctx, dst + 16 * i);
       }
     } else if (t == VM_TYPE_STRING) {
-      for (int32_t i = 0; i < k; ++i) {
+      // Each copy joins the live stack as it is made, the deepest first: a copy whose making
+      // raises the script error (memory running out) leaves the copies made before it to the
+      // unwinding, which releases the stack from ctx.sp.
+      for (int32_t i = k - 1; i >= 0; --i) {
         SharedString* s = StringAt(sp + 8 * i);
         SharedString* copy = SharedString::Create(s && s->text ? s->text : "");
-        memcpy(dst + 8 * i, &copy, 8);
-        SetStrTags(ctx, dst + 8 * i);
+        uint8_t* at = dst + 8 * i;
+        memcpy(at, &copy, 8);
+        SetStrTags(ctx, at);
+        ctx.sp = at;
       }
     } else {
       memcpy(dst, sp, size_t(bytes));

@@ -739,12 +739,11 @@ ret_v: {
 ret_v_popped:
   SYNC();
   ctx.currentInstruction = ip->offset;
-  ctx.sp = sp + 16;
+  // The entry keeps the value until the caller's slot takes it: a return that stops (or raises)
+  // in VM_PopFrame leaves it to the run's end, which releases the stack from ctx.sp.
+  ctx.sp = sp;
   uint8_t* top = VM_PopFrame(sp + 16, ctx);
-  if (ctx.stopped) {
-    RValue::FreeIfOwningNoThrow(value);
-    return sp;
-  }
+  if (ctx.stopped) return sp;
   sp = top - 16;
   StoreValue(sp, value);
   SetVarTags(ctx, sp);
@@ -1259,10 +1258,21 @@ void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result, 
   }
   if (!ctx.stackBase) ctx.stackBase = static_cast<uint8_t*>(MM_ALLOC(uint64_t(size), false));
   ctx.stackSize = size;
-  ctx.tags = static_cast<uint8_t*>(MM_ALLOC(uint64_t(size / 4), true));
+  // The stack's block goes back however the tags' allocation ends: an exhausted heap's report may
+  // raise the script error from inside it.
+  struct StackInHand {
+    VMExecContext& ctx;
+    ~StackInHand() {
+      if (ctx.tags) return;
+      if (ctx.pooledBlock) Bucket_VMStacks().Free(ctx.stackBase);
+      else MM_FREE(ctx.stackBase);
+    }
+  };
+  {
+    StackInHand inHand{ctx};
+    ctx.tags = static_cast<uint8_t*>(MM_ALLOC(uint64_t(size / 4), true));
+  }
   if (!ctx.stackBase || !ctx.tags) {
-    if (ctx.pooledBlock) Bucket_VMStacks().Free(ctx.stackBase);
-    else MM_FREE(ctx.stackBase);
     MM_FREE(ctx.tags);
     Error_Report("VM :: no memory for a run's stack of %d bytes", size);
     return;

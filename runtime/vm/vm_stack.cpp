@@ -200,7 +200,14 @@ uint8_t* VM_EnsureRoom(uint8_t* sp, VMExecContext& ctx, int64_t bytes) {
   uint8_t* oldTags = ctx.tags;
   int32_t oldSize = ctx.stackSize;
   auto* base = static_cast<uint8_t*>(MM_ALLOC(uint64_t(newSize), false));
+  // The new block goes back however the tags' allocation ends: an exhausted heap's report may
+  // raise the script error from inside it.
+  struct BlockInHand {
+    uint8_t* block;
+    ~BlockInHand() { MM_FREE(block); }
+  } inHand{base};
   auto* tags = static_cast<uint8_t*>(MM_ALLOC(uint64_t(newSize / 4), true));
+  inHand.block = nullptr;
   if (!base || !tags) {
     MM_FREE(base);
     MM_FREE(tags);
