@@ -347,13 +347,15 @@ class StonewakeDebugServer : public testing::Test {
 // (How long the answer took is recorded, not checked: a figure of the machine.)
 TEST_F(StonewakeDebugServer, ConnectionsWithoutTheTokenDoNotKeepTheDebuggerOut) {
   if (!Start()) GTEST_SKIP() << NoDevice();
+  const int held = SocketsHeld();
   Connection silent(m_port), trickle(m_port);
   ASSERT_TRUE(silent.Connected() && trickle.Connected());
   const std::vector<uint8_t> slowHandshake = DebugFuzz_Handshake(std::string(64, '0').c_str());
   const Clock::time_point start = Clock::now();
   ASSERT_TRUE(trickle.Send({slowHandshake[0]}));
   size_t trickled = 1;
-  usleep(500 * 1000);  // the two alone first, so that both are in the server's hands
+  // The two alone first, until both are in the server's hands (it has taken both connections).
+  ASSERT_TRUE(Test_WaitUntil([&] { return SocketsHeld() >= held + 2; })) << "the server took " << SocketsHeld() - held;
   Connection debugger(m_port);
   ASSERT_TRUE(debugger.Connected());
   const Clock::time_point asked = Clock::now();
