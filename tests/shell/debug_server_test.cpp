@@ -67,7 +67,7 @@ class SendWaits {
       : m_thread([this, game] {
           while (!m_stop) {
             for (const Test_AsleepCall& c : Test_AsleepCalls(game)) m_seen += Test_WaitsToSendOnASocket(c);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
           }
         }) {}
   ~SendWaits() {

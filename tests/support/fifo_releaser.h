@@ -120,7 +120,7 @@ class FifoReleaser {
 
   void Watch() {
     while (!m_stop) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
       for (const Test_AsleepCall& c : Test_AsleepCalls()) {
         fifo_waits::BlockedOpen open;
         if (!fifo_waits::AsleepInOpen(c, &open)) continue;
