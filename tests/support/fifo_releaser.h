@@ -132,13 +132,14 @@ class FifoReleaser {
           if (stat(fifo.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode) || st.st_dev != opened.st_dev ||
               st.st_ino != opened.st_ino)
             continue;
-          LetGoOf(fifo);
+          // Counted before the open is let go: once the call has returned, its wait is in the count.
           ++m_seen;
+          LetGoOf(fifo);
         }
       }
       if (m_calling && Now() - m_started > Clock::duration(std::chrono::seconds(kTestHangSeconds)).count()) {
-        for (const std::string& fifo : m_fifos) LetGoOf(fifo);
         ++m_hung;
+        for (const std::string& fifo : m_fifos) LetGoOf(fifo);
         m_started = Now();
       }
     }
