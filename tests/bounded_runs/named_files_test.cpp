@@ -5,8 +5,8 @@
 // for a missing name, and the game plays on.
 //
 // An open that waited on a FIFO would hold the test for ever, so a helper opens the FIFOs' other
-// end when a call has run for several seconds (far past what any call here takes on a loaded
-// machine): it lets a waiting open go on, and a call it had to let go counts as one that waited.
+// end when it sees a call waiting in an open of one: it lets the open go on, and a call it had to
+// let go counts as one that waited.
 #include <gtest/gtest.h>
 
 #include <signal.h>

@@ -50,6 +50,8 @@
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/running_room.h"
 #include "tests/support/game_driver.h"
+#include "tests/support/spawn_process.h"
+#include "tests/support/test_waits.h"
 #include "tests/support/game_names.h"
 #include "tests/support/vm_assembler.h"
 
@@ -598,16 +600,13 @@ class RefusalSweep : public testing::Test {
       for (const std::string& f : s.faults) fprintf(stderr, "FAULT %s\n", f.c_str());
       _exit(0);
     }
-    int status = 0;
-    int waited = 0;
-    while (waitpid(child, &status, WNOHANG) == 0 && ++waited < 6000) usleep(10000);
-    if (waited >= 6000) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-    }
+    // (A sweep takes its time, longer under a sanitizer: past the hang guard it hung.)
+    const Test_ProcessEnd end = Test_WaitForProcess(child, Test_HangDeadline());
+    const bool hung = !end.ended;
+    const int status = hung ? Test_KillProcess(child).status : end.status;
     Sweep s;
-    if (waited >= 6000 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      s.faults.push_back(what + ": the run " + (waited >= 6000 ? "hung" : "crashed") + " at request " +
+    if (hung || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      s.faults.push_back(what + ": the run " + (hung ? "hung" : "crashed") + " at request " +
                          std::to_string(*progress) + " (status " + std::to_string(status) + ")");
     return s;
   }

@@ -2,10 +2,12 @@
 // real packed game: connects of every socket kind to a loopback listener whose backlog is full
 // and to one that takes the connection and never answers (the connection's handshake, the
 // WebSocket upgrade, TLS), a name lookup the name service never answers, sleep, and a video opened
-// on a FIFO nobody writes, each give up once the run's time is spent: the run fails within a
-// small part of the wait's own time-out, and the socket it made goes with it. Modal dialogs and
-// clipboard reads, which cannot be bounded, are refused. Outside a watch the game's own calls
-// keep their time-outs: a connect waits for its peer, a lookup for its name service.
+// on a FIFO nobody writes, each give up once the run's time is spent: the run is stopped by its
+// time bound, and the socket it made goes with it. The waits' own time-outs are set past the
+// tests' hang guard, so that a run that comes back at all gave up at its bound: no figure of the
+// machine's speed decides. Modal dialogs and clipboard reads, which cannot be bounded, are
+// refused. Outside a watch the game's own calls keep their time-outs: a connect waits for its
+// peer, a lookup for its name service.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -25,6 +27,7 @@
 #include "runtime/net/sockets/network_settings.h"
 #include "runtime/net/sockets/socket_table.h"
 #include "tests/support/builtin_call.h"
+#include "tests/support/fifo_releaser.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/silent_listeners.h"
 #include "tests/support/test_waits.h"
@@ -38,11 +41,9 @@ double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(
 
 // A watch's time bound, as the debugger link gives the first watch of a service.
 constexpr int64_t kBoundUs = 4000;
-// The connect time-out the watches would wait for without their bound; a run that fails within a
-// quarter of it gave up at its bound (which a loaded machine stretches by the time the run
-// waited for a core, milliseconds, not seconds).
-constexpr int32_t kConnectTimeoutMs = 20000;
-constexpr double kGaveUpSeconds = kConnectTimeoutMs / 4000.0;
+// The connect time-out the watches would wait for without their bound, and the sleep they ask
+// for: past the hang guard, so that a run that comes back before it gave up at its bound.
+constexpr int32_t kConnectTimeoutMs = kTestHangSeconds * 1000;
 
 std::string Text(const std::string& s) { return "push.ds \"" + s + "\"\nconv.ds.v\n"; }
 std::string Number(double d) { return "push.d " + std::to_string(d) + "\nconv.d.v\n"; }
@@ -62,12 +63,14 @@ std::string BuiltinNumber(const char* name) {
 }
 const char* const kAnswer = "popz.v\npush.d 1\nconv.d.v\nret.v";
 
-// A name the injected name service holds until it is let go, and the lookups that reached it.
+// A name the injected name service holds until it is let go (or the hang guard passes), and the
+// lookups that reached it.
 std::atomic<bool> g_nameServiceSilent{true};
 std::atomic<int> g_lookups{0};
 int SilentNameService(const char* name, plat::SocketAddress* out, int room) {
   ++g_lookups;
-  while (g_nameServiceSilent.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const Clock::time_point hang = Test_HangDeadline();
+  while (g_nameServiceSilent.load() && Clock::now() < hang) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return strcmp(name, "far.invalid") == 0 && room > 0 && plat::Address_FromText("127.0.0.9", 0, 0, out) ? 1 : -1;
 }
 
@@ -95,10 +98,11 @@ class WaitsUnderABound : public testing::Test {
     while (plat::Socket_ResolvesOut() > 0 && Clock::now() < hang) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(plat::Socket_ResolvesOut(), 0);
   }
-  // Runs the code as a watch; whether it was answered, and in *seconds how long it took.
-  bool Watch(const std::string& text, double* seconds) {
+  // Runs the code as a watch; whether it was answered, in *seconds how long it took (a figure
+  // for the record, and for the hang guard), and in *spent what stopped it.
+  bool Watch(const std::string& text, double* seconds, VMDebugSpent* spent = nullptr) {
     const Clock::time_point start = Clock::now();
-    const bool answered = m_runs.Run(text, m_self, kBoundUs);
+    const bool answered = m_runs.Run(text, m_self, kBoundUs, spent);
     *seconds = SecondsSince(start);
     return answered;
   }
@@ -109,8 +113,9 @@ class WaitsUnderABound : public testing::Test {
   NetworkSettings m_settings;
 };
 
-// Connects of each socket kind that would wait for the time-out: the watch fails within a small
-// part of it, the socket it made goes, and a connection the peer took is closed.
+// Connects of each socket kind that would wait for the time-out: the watch is stopped by its time
+// bound before the time-out could end the wait, the socket it made goes, and a connection the
+// peer took is closed.
 TEST_F(WaitsUnderABound, ConnectsGiveUpOnceTheWatchsTimeIsSpent) {
   struct Row {
     const char* what;
@@ -138,10 +143,12 @@ TEST_F(WaitsUnderABound, ConnectsGiveUpOnceTheWatchsTimeIsSpent) {
                                                                : "wss://127.0.0.1/";
     const int32_t sockets = SocketTable_UsedCount();
     double seconds = 0;
+    VMDebugSpent spent;
     EXPECT_FALSE(Watch(Call(row.builtin, {Call("network_create_socket", {Number(row.type)}), Text(address), Number(port)}) +
                            kAnswer,
-                       &seconds));
-    EXPECT_LT(seconds, kGaveUpSeconds);
+                       &seconds, &spent));
+    EXPECT_TRUE(spent.outOfTime);
+    EXPECT_LT(seconds, kConnectTimeoutMs / 1000.0) << "the connect waited for its time-out";
     RecordProperty(std::string("ms, ") + row.what, int(seconds * 1000));
     EXPECT_EQ(SocketTable_UsedCount(), sockets);
     if (!row.fullBacklog) {
@@ -185,6 +192,10 @@ TEST_F(WaitsUnderABound, TheGamesOwnConnectWaitsItsTimeOut) {
 // A lookup the name service does not answer: a watch gives it up at its bound and fails, leaving
 // the lookup's thread to end by itself once the service answers; numeric text needs no lookup
 // and is answered. Outside a watch, the game's lookup waits for the answer.
+//
+// Each lookup is counted where the watch starts it (the lookups out), and a watch that comes
+// back while its lookup is still out gave it up unanswered; that the lookups' threads reached the
+// name service is waited for, since each runs in its own time.
 TEST_F(WaitsUnderABound, ANameLookupIsWaitedForOnlyWhileTheWatchHasTime) {
   g_nameServiceSilent = true;
   g_lookups = 0;
@@ -195,9 +206,11 @@ TEST_F(WaitsUnderABound, ANameLookupIsWaitedForOnlyWhileTheWatchHasTime) {
     const std::string call = std::string(builtin) == "network_resolve"
                                  ? Call(builtin, {Text("far.invalid")})
                                  : Call(builtin, {Call("network_create_socket", {Number(0)}), Text("far.invalid"), Number(80)});
+    const int out = plat::Socket_ResolvesOut();
     EXPECT_FALSE(Watch(call + kAnswer, &seconds));
-    EXPECT_LT(seconds, kGaveUpSeconds);
+    EXPECT_EQ(plat::Socket_ResolvesOut(), out + 1) << "the watch started no lookup, or had its answer";
   }
+  EXPECT_TRUE(Test_WaitUntil([] { return g_lookups.load() >= 2; }));
   EXPECT_EQ(g_lookups.load(), 2);
   // Given-up lookups still out are bounded: past them a watch's lookup is refused at once.
   for (int i = 0; i < plat::kMaxResolvesOut; ++i) Watch(Call("network_resolve", {Text("far.invalid")}) + kAnswer, &seconds);
@@ -207,32 +220,40 @@ TEST_F(WaitsUnderABound, ANameLookupIsWaitedForOnlyWhileTheWatchHasTime) {
   // Numeric text is looked up nowhere.
   EXPECT_TRUE(Watch(Call("network_resolve", {Text("127.0.0.1")}) + kAnswer, &seconds));
   LetTheNameServiceGo();
-  // The game's own lookup waits for the late answer.
+  // The game's own lookup waits for the late answer: the service answers only once the lookup
+  // has reached it, and the address is the answer's.
   g_nameServiceSilent = true;
-  std::thread answer([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const int reached = g_lookups.load();
+  std::thread answer([reached] {
+    Test_WaitUntil([reached] { return g_lookups.load() > reached; });
     g_nameServiceSilent = false;
   });
-  const Clock::time_point start = Clock::now();
   EXPECT_EQ(testcall::Call("network_resolve", {"far.invalid"}).Text(), "127.0.0.9");
-  EXPECT_GE(SecondsSince(start), 0.1);
   answer.join();
 }
 
-// sleep stops at the watch's bound, and a video opened on a FIFO nobody writes is refused at
-// once (its open would wait for a writer without end, in a watch or not), as a FIFO in the save
-// area is by the file builtins; the game's own sleep sleeps its time.
+// sleep stops at the watch's bound, and a video opened on a FIFO nobody writes is refused without
+// waiting on it (its open would wait for a writer without end, in a watch or not: a helper sees
+// such a wait and lets it go), as a FIFO in the save area is by the file builtins; the game's
+// own sleep sleeps its time.
 TEST_F(WaitsUnderABound, SleepStopsAtTheBoundAndAFifoIsNotWaitedOn) {
   const std::filesystem::path fifo =
       std::filesystem::temp_directory_path() / ("sw_waits_fifo_" + std::to_string(getpid()));
   std::filesystem::remove(fifo);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   double seconds = 0;
-  EXPECT_FALSE(Watch(Call(BuiltinNumber("sleep").c_str(), {Number(20000)}) + kAnswer, &seconds));
-  EXPECT_LT(seconds, kGaveUpSeconds);
-  Watch(Call("video_open", {Text(fifo.string())}) + kAnswer, &seconds);
-  EXPECT_LT(seconds, kGaveUpSeconds);
-  EXPECT_EQ(testcall::Call("video_get_status", {}).Real(), 0);  // no video opened
+  VMDebugSpent spent;
+  EXPECT_FALSE(Watch(Call(BuiltinNumber("sleep").c_str(), {Number(kConnectTimeoutMs)}) + kAnswer, &seconds, &spent));
+  EXPECT_TRUE(spent.outOfTime);
+  EXPECT_LT(seconds, kConnectTimeoutMs / 1000.0) << "the watch slept its whole sleep";
+  {
+    FifoReleaser releaser({fifo.string()});
+    releaser.CallStarts();
+    Watch(Call("video_open", {Text(fifo.string())}) + kAnswer, &seconds);
+    releaser.CallEnds();
+    EXPECT_EQ(testcall::Call("video_get_status", {}).Real(), 0);  // no video opened
+    EXPECT_EQ(releaser.LetGo(), 0) << "the video's open waited on the FIFO until its other end was opened";
+  }
   std::filesystem::remove(fifo);
   // The file builtins read regular files only: one in the save area is not opened.
   char saved[4096];

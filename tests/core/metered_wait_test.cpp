@@ -11,6 +11,7 @@
 #include "runtime/core/memory/memory.h"
 #include "runtime/core/metering/metered_work.h"
 #include "runtime/core/timing.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -24,21 +25,29 @@ void StopAtTheDeadline() {
 class MeteredWait : public testing::Test {
  protected:
   void TearDown() override { MemoryManager_StopMeter(); }
-  // A slice that sleeps what it is given and says nothing came; the slices it was given.
+  // A slice that sleeps what it is given and says nothing came; the slices it was given, and the
+  // clock when each began.
   std::vector<int32_t> slices;
+  std::vector<int64_t> began;
   bool Sleep(int32_t ms) {
     slices.push_back(ms);
+    began.push_back(Timing_Time());
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return false;
   }
 };
 
+// The first slice is all the time that was left when it began: the wait read its clock before
+// the slice, and the test's start is read before the wait's, so however long the thread waited
+// for a core between them, what the slice was given lies between what was left at its start
+// and the whole time-out.
 TEST_F(MeteredWait, OutsideABoundedRunTheWholeTimeIsOneSlice) {
   const int64_t start = Timing_Time();
   EXPECT_EQ(MeteredWork_Wait(30, [&](int32_t ms) { return Sleep(ms); }), MeteredWaitEnd::TimedOut);
   EXPECT_GE(Timing_Time() - start, 30000);
   ASSERT_FALSE(slices.empty());
-  EXPECT_EQ(slices[0], 30);
+  EXPECT_LE(slices[0], 30);
+  EXPECT_GE(int64_t(slices[0]) * 1000, 30000 - (began[0] - start)) << "a slice shorter than the time left";
   EXPECT_EQ(MeteredWork_Wait(-1, [&](int32_t ms) { return ms == INT32_MAX; }), MeteredWaitEnd::Came);
 }
 
@@ -58,11 +67,16 @@ TEST_F(MeteredWait, UnderTheMeterItGivesUpOnceTheCodeIsStopped) {
   EXPECT_TRUE(slices.empty());
 }
 
+// The time-out is waited for in short slices (how many a loaded machine fits in it is its own
+// affair), and a slice that says nothing came is called again until something does.
 TEST_F(MeteredWait, UnderTheMeterWhatComesOrTheTimeOutEndsItFirst) {
   MemoryManager_StartMeter(0, StopAtTheDeadline);
-  g_deadline = Timing_Time() + 60000000;
+  g_deadline = Timing_Time() + int64_t(kTestHangSeconds) * 1000000;
+  const int64_t start = Timing_Time();
   EXPECT_EQ(MeteredWork_Wait(20, [&](int32_t ms) { return Sleep(ms); }), MeteredWaitEnd::TimedOut);
-  EXPECT_GE(slices.size(), 2u);
+  EXPECT_GE(Timing_Time() - start, 20000);
+  ASSERT_FALSE(slices.empty());
+  for (int32_t ms : slices) EXPECT_LE(ms, kMeteredWaitSliceMs);
   int calls = 0;
   EXPECT_EQ(MeteredWork_Wait(-1, [&](int32_t) { return ++calls == 3; }), MeteredWaitEnd::Came);
   EXPECT_EQ(calls, 3);

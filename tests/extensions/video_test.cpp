@@ -231,10 +231,14 @@ TEST_F(VideoPlayback, PauseResumeAndSeek) {
   EXPECT_EQ(Call("video_get_position").Real(), held);
   Call("video_resume");
   ASSERT_TRUE(Until([] { return Video_GetStatus() == 2; }));
-  // A file can seek: the position jumps.
+  // A file can seek: the position jumps there and plays on from it, by no more than the time
+  // since the seek was asked, however long a loaded machine took to show it.
+  const auto asked = std::chrono::steady_clock::now();
   Call("video_seek_to", {300});
-  ASSERT_TRUE(Until([] { return Video_GetPosition() >= 300; }));
-  EXPECT_LT(Call("video_get_position").Real(), 500);
+  double at = 0;
+  ASSERT_TRUE(Until([&] { return (at = Call("video_get_position").Real()) >= 300; }));
+  const double since = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+  EXPECT_LE(at, 300 + since + 1);
 }
 
 TEST_F(VideoPlayback, AFailedOpenFreesThePlayer) {

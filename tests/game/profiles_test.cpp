@@ -13,10 +13,10 @@
 #include <map>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 #include "tests/game/game_fixture.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -859,15 +859,14 @@ class VersionCheckTest : public ProfilesTest {
  protected:
   void TearDown() override { unsetenv("STONEWAKE_UPDATE_SERVER"); }
   // Starts a check against the server and runs frames until it has said something (the download
-  // arrives on a worker thread; frames keep running meanwhile).
+  // arrives on a worker thread, in its own time: the bound is a hang guard only; frames keep
+  // running meanwhile).
   std::vector<std::string> Check(const std::string& server) {
     setenv("STONEWAKE_UPDATE_SERVER", server.c_str(), 1);
     const size_t before = game.DialogTexts().size();
     game.Create("obj_checkUpdate", 0, 0);
-    for (int frame = 0; frame < 5000 && game.DialogTexts().size() == before; ++frame) {
-      EXPECT_TRUE(game.Step(1)) << game.Error();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    Test_StepUntil([&] { return game.DialogTexts().size() != before; },
+                   [&] { EXPECT_TRUE(game.Step(1)) << game.Error(); });
     const std::vector<std::string> all = game.DialogTexts();
     return {all.begin() + long(before), all.end()};
   }

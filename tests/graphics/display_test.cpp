@@ -6,6 +6,7 @@
 #include "runtime/graphics/state_manager.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "tests/graphics/graphics_fixture.h"
+#include "tests/support/test_waits.h"
 
 using plat::gpu::Rec;
 
@@ -23,6 +24,9 @@ class DisplayTest : public RecordingDisplay {
     RecordingDisplay::TearDown();
     Graphics_Hooks() = GraphicsHooks{};
   }
+  // Marks the last frame as started past the hang guard from now: however long the thread waits
+  // for a core before the pacing reads the clock, the frame's time has not passed, and it waits.
+  static void FrameStartsLater() { g_Display.lastTime = Timing_Time() + int64_t(kTestHangSeconds) * 1000000; }
 };
 
 TEST_F(DisplayTest, StartUpMessagesAndSwapChainBuffers) {
@@ -137,8 +141,7 @@ TEST_F(DisplayTest, PendingDisplayResetSkipsThePresentButNotTheCopy) {
   rec.Clear();
   rec.vblankWaits = 0;
   g_RunnerFrame.vblanksPerFrame = 1;
-  g_RunnerFrame.targetFrameRate = 1;  // a one-second frame: the present always waits
-  g_Display.lastTime = Timing_Time();
+  FrameStartsLater();  // the present always waits
   ASSERT_TRUE(Graphics_BeginFrame());
   ASSERT_TRUE(Graphics_EndFrame(true));
   EXPECT_EQ(rec.vblankWaits, 1);
@@ -154,8 +157,7 @@ TEST_F(DisplayTest, PendingDisplayResetSkipsThePresentButNotTheCopy) {
 TEST_F(DisplayTest, TheFrameIsFlushedBeforeTheWaitForTheBlank) {
   g_Display.timingMethod = 1;
   g_RunnerFrame.vblanksPerFrame = 1;
-  g_RunnerFrame.targetFrameRate = 1;  // a one-second frame: the present always waits
-  g_Display.lastTime = Timing_Time();
+  FrameStartsLater();  // the present always waits
   rec.Clear();
   rec.vblankWaits = 0;
   ASSERT_TRUE(Graphics_BeginFrame());
@@ -165,7 +167,7 @@ TEST_F(DisplayTest, TheFrameIsFlushedBeforeTheWaitForTheBlank) {
   EXPECT_GT(rec.flushesBeforeVBlank, 0) << "the frame was not flushed before the wait";
   EXPECT_EQ(rec.Count(Rec::Present), 1u);
   // Each present flushes once.
-  g_Display.lastTime = Timing_Time();
+  FrameStartsLater();
   ASSERT_TRUE(Graphics_BeginFrame());
   ASSERT_TRUE(Graphics_EndFrame(true));
   EXPECT_EQ(rec.flushesBeforeVBlank, flushesBeforeTheFrame + 1);
@@ -209,7 +211,7 @@ TEST_F(DisplayTest, SlowVBlankWaitsSwitchToSleepTiming) {
   g_Display.lastTime = -1;
   int waits = 0;
   while (!g_Display.sleepFallback && waits < 200) {
-    g_Display.lastTime = Timing_Time();  // never a whole frame behind, so it waits each time
+    FrameStartsLater();  // never a whole frame behind, so it waits each time
     g_Display.drift = 0;
     Graphics_WaitForVBlank();
     ++waits;

@@ -19,6 +19,7 @@
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/graphics/images/image_decode.h"
 #include "tests/images/image_files.h"
+#include "tests/support/test_waits.h"
 #include "tools/alloc_meter/alloc_meter.h"
 
 namespace {
@@ -460,13 +461,11 @@ TEST(AsyncDecoding, JobsDecodeOnWorkersAndCallBackOnce) {
   EXPECT_TRUE(ReadJPEG_Async(junk.data(), uint32_t(junk.size()), flagCb, 3, -1, false));
   EXPECT_FALSE(ReadGIF_Async(nullptr, 10, cb, 4, -1, false));
   EXPECT_FALSE(ReadPNG_Async(png.data(), uint32_t(png.size()), nullptr, 5, -1, false));
-  for (int i = 0; i < 500; ++i) {
-    {
-      std::lock_guard<std::mutex> g(results.lock);
-      if (results.got.size() >= 3) break;
-    }
-    Thread_SleepMs(2);
-  }
+  // The workers decode in their own time (a hang guard only).
+  Test_WaitUntil([&] {
+    std::lock_guard<std::mutex> g(results.lock);
+    return results.got.size() >= 3;
+  });
   jobs.Shutdown();
   g_pJobManager = nullptr;
   std::sort(results.got.begin(), results.got.end(),

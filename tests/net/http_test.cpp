@@ -188,17 +188,24 @@ TEST_F(HttpTest, LargeBodiesArriveWholeAsTextAndIntoAnEmptyBuffer) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(b->Data()), expected.size()), expected);
 }
 
+// The server holds back the rest of the body until a pass has posted the first piece's progress.
 TEST_F(HttpTest, ABodyWithoutLengthGivesProgressEventsUntilTheResult) {
-  const double id = Call("http_get", {server.Url("/stream")}).Real();
-  ASSERT_NE(AwaitResult(id), nullptr);
+  const double id = Call("http_get", {server.Url("/trickle")}).Real();
   std::vector<Fields> progress;
-  for (const Fired& f : FiredEvents())
-    if (f.map.at("status") == "1") progress.push_back(f.map);
-  ASSERT_FALSE(progress.empty());
+  const auto gather = [&] {
+    progress.clear();
+    for (const Fired& f : FiredEvents())
+      if (f.map.at("status") == "1") progress.push_back(f.map);
+    return !progress.empty();
+  };
+  ASSERT_TRUE(PassUntil(gather));
+  server.Release();
+  ASSERT_NE(AwaitResult(id), nullptr);
+  gather();
   double last = 0;
   for (Fields& p : progress) {
     EXPECT_EQ(p["contentLength"], "-1");
-    EXPECT_EQ(p["url"], server.Url("/stream"));
+    EXPECT_EQ(p["url"], server.Url("/trickle"));
     EXPECT_GE(std::stod(p["sizeDownloaded"]), last);
     last = std::stod(p["sizeDownloaded"]);
   }

@@ -153,7 +153,14 @@ TEST_F(SocketsTest, ANonRawServerCutsWhatItsClientSends) {
   Net_WriteU32(reinterpret_cast<uint8_t*>(debugHeader.data()), kDebugPacketMagic);
   Net_WriteU32(reinterpret_cast<uint8_t*>(debugHeader.data()) + 4, 44);
   ASSERT_TRUE(client.Send(debugHeader + std::string(40, '\0')));
-  StepFor(50);
+  // (Dropped before the next packet is sent: what a read finds malformed goes whole.)
+  const auto warnings = [&] {
+    const std::string said = Console();
+    size_t n = 0;
+    for (size_t at = 0; (at = said.find("WARNING: Discarding malformed data on socket", at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  ASSERT_TRUE(StepUntil([&] { return warnings() == 2; }));
   ASSERT_TRUE(client.Send(Packet("still here")));
   ASSERT_TRUE(StepUntil([&] { return CountType(kNetEventData) == 4; }));
   EXPECT_EQ(OfType(kNetEventData)[3].bytes, "still here");

@@ -63,14 +63,16 @@ class FloodServer {
 };
 
 // Sends the bytes whole, as fast as the socket takes them; false once the client has gone or
-// the server stops.
-bool SendAll(int fd, const std::vector<uint8_t>& bytes, const std::atomic<bool>& stop) {
+// the server stops. *full is set once the socket took no more: its buffers and the client's
+// hold all they can.
+bool SendAll(int fd, const std::vector<uint8_t>& bytes, const std::atomic<bool>& stop, std::atomic<bool>* full) {
   size_t sent = 0;
   while (sent < bytes.size() && !stop) {
     const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       sent += size_t(n);
     } else if (n < 0 && errno == EAGAIN) {
+      *full = true;
       pollfd p{fd, POLLOUT, 0};
       poll(&p, 1, 10);
     } else {
@@ -95,28 +97,29 @@ class WebSocketFloodTest : public NetTest {
 
 TEST_F(WebSocketFloodTest, AFramePastTheLimitIsRefusedAtItsHeaderNotAfterItsBytes) {
   Network_Settings().maxMessageSize = 4096;
-  std::atomic<bool> sent{false};
+  std::atomic<bool> sent{false}, full{false};
   // A binary frame announced at 1 MiB, with 1 MiB of its bytes sent at once behind its header.
   FloodServer server([&](int fd, const std::atomic<bool>& stop) {
     const int big = 4 << 20;
     setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &big, sizeof big);
     std::vector<uint8_t> frame = {0x82, 127, 0, 0, 0, 0, 0, 0x10, 0, 0};
     frame.resize(frame.size() + (1 << 20), 0x5A);
-    SendAll(fd, frame, stop);
+    SendAll(fd, frame, stop, &full);
     sent = true;
   });
   auto client = Open(server.Port());
   ASSERT_TRUE(client);
   const int64_t afterUpgrade = client->BytesRead();
   server.Go();
-  for (int i = 0; i < 2000 && !sent; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The client reads once the frame's bytes wait behind its header: all sent, or as many as the
+  // sockets hold (the server's thread sends in its own time: a hang guard only).
+  ASSERT_TRUE(Test_WaitUntil([&] { return sent || full; }));
   std::vector<uint8_t> message;
   bool text = false;
-  for (int i = 0; i < 1000 && !client->IsClosed(); ++i) {
+  ASSERT_TRUE(Test_StepUntil([&] { return client->IsClosed(); }, [&] {
     client->Step();
     EXPECT_FALSE(client->Take(&message, &text));
-  }
-  ASSERT_TRUE(client->IsClosed());
+  }));
   EXPECT_NE(Console().find("WebSocket frame refused (larger than the limit)"), std::string::npos);
   // The header came with the first read; nothing behind it was taken.
   EXPECT_LE(client->BytesRead() - afterUpgrade, 16384);
@@ -126,11 +129,12 @@ TEST_F(WebSocketFloodTest, OneStepReadsOnlyWhatWaitedWhenItBegan) {
   // 4000-byte messages, sent as fast as the socket takes them until the client goes (at most
   // 64 MiB).
   std::atomic<size_t> sent{0};
+  std::atomic<bool> full{false};
   FloodServer server([&](int fd, const std::atomic<bool>& stop) {
     std::vector<uint8_t> burst;
     const std::vector<uint8_t> payload(4000, 0x33);
     while (burst.size() < (1 << 20)) WebSocket_AppendFrame(&burst, kWsBinary, payload.data(), 4000, nullptr);
-    while (sent < (size_t(64) << 20) && SendAll(fd, burst, stop)) sent += burst.size();
+    while (sent < (size_t(64) << 20) && SendAll(fd, burst, stop, &full)) sent += burst.size();
   });
   // The game's own socket: a raw WebSocket connection through the network builtins.
   const int s = Create(kSocketWebSocket);
@@ -139,12 +143,14 @@ TEST_F(WebSocketFloodTest, OneStepReadsOnlyWhatWaitedWhenItBegan) {
   ASSERT_TRUE(StepUntil([&] { return CountType(kNetEventConnectResult) == 1; }));
   ASSERT_EQ(OfType(kNetEventConnectResult)[0].Num("succeeded"), 1);
   server.Go();
-  // Once the socket's buffers hold a few bursts, one step.
-  for (int i = 0; i < 2000 && sent < (size_t(2) << 20); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  Events().clear();
-  Step();
+  // Once the sockets hold a few bursts (or all they can), one step; again until a step finds
+  // what waited (the server's thread sends in its own time: a hang guard only).
+  ASSERT_TRUE(Test_WaitUntil([&] { return sent >= (size_t(2) << 20) || full; }));
+  ASSERT_TRUE(Test_StepUntil([&] { return CountType(kNetEventData) > 0; }, [&] {
+    Events().clear();
+    Step();
+  }));
   const size_t messages = CountType(kNetEventData);
-  EXPECT_GT(messages, 0u);
   for (const NetEvent& e : OfType(kNetEventData)) ASSERT_EQ(e.bytes.size(), 4000u);
   // What waited is bounded by the socket's receive buffer (tcp_rmem's largest, a few MiB).
   int64_t receiveBuffer = 6 << 20;

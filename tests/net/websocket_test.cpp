@@ -49,8 +49,9 @@ class Child {
     if (rc != 0) pid_ = -1;
     return rc == 0;
   }
-  // The next line of its output (waiting at most `ms`); "" when none came.
-  std::string ReadLine(int ms = 40000) {
+  // The next line of its output (waiting at most `ms`, by default a hang guard only); "" when
+  // none came.
+  std::string ReadLine(int ms = kTestHangSeconds * 1000) {
     std::string line;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -72,8 +73,8 @@ class Child {
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
     return status_;
   }
-  // Waits for it to end by itself (at most `ms`).
-  int Wait(int ms = 60000) {
+  // Waits for it to end by itself (at most `ms`, by default a hang guard only).
+  int Wait(int ms = kTestHangSeconds * 1000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < deadline) {
       const int code = Exited();
@@ -99,11 +100,14 @@ class Child {
 };
 
 // The independent peer: an echo server (plain or TLS) that prints its port, or a client that
-// sends a text and a binary message and checks the echoes ("echo:" in front). Either ends by
-// itself within a minute.
+// sends a text and a binary message and checks the echoes ("echo:" in front). Its first argument
+// is the tests' hang guard in seconds: either waits no longer for anything, and ends by itself
+// (the server once that much has passed, the test ending it before).
 constexpr char kPeerScript[] = R"PY(
 import asyncio, ssl, sys
 import websockets
+
+hang = float(sys.argv[1])
 
 async def serve(certs):
     context = None
@@ -118,25 +122,25 @@ async def serve(certs):
             pass
     async with websockets.serve(echo, "127.0.0.1", 0, ssl=context) as server:
         print(server.sockets[0].getsockname()[1], flush=True)
-        await asyncio.sleep(55)
+        await asyncio.sleep(hang)
 
 async def client(url):
-    async with websockets.connect(url, open_timeout=20, close_timeout=5) as ws:
+    async with websockets.connect(url, open_timeout=hang, close_timeout=5) as ws:
         await ws.send("hello text")
-        text = await asyncio.wait_for(ws.recv(), 20)
+        text = await asyncio.wait_for(ws.recv(), hang)
         await ws.send(b"\x00\x01binary\xff")
-        data = await asyncio.wait_for(ws.recv(), 20)
+        data = await asyncio.wait_for(ws.recv(), hang)
         ok = text == "echo:hello text" and data == b"echo:\x00\x01binary\xff"
         print("ok" if ok else "bad %r %r" % (text, data), flush=True)
         return 0 if ok else 1
 
 async def main():
-    if sys.argv[1] == "server":
-        await serve(sys.argv[2:])
+    if sys.argv[2] == "server":
+        await serve(sys.argv[3:])
         return 0
-    return await client(sys.argv[2])
+    return await client(sys.argv[3])
 
-sys.exit(asyncio.run(asyncio.wait_for(main(), 58)))
+sys.exit(asyncio.run(asyncio.wait_for(main(), 2 * hang)))
 )PY";
 
 class WebSocketTest : public NetTest {
@@ -160,7 +164,7 @@ class WebSocketTest : public NetTest {
   }
   // The python peer; Debian's interpreter, where python3-websockets installs.
   bool StartPeer(Child& child, std::vector<std::string> args) {
-    args.insert(args.begin(), {"/usr/bin/python3", Script()});
+    args.insert(args.begin(), {"/usr/bin/python3", Script(), std::to_string(kTestHangSeconds)});
     return child.Start(args);
   }
   // A test certificate authority and a certificate for "localhost" signed by it.
@@ -170,7 +174,7 @@ class WebSocketTest : public NetTest {
     auto run = [](std::vector<std::string> args) {
       Child c;
       args.insert(args.begin(), "/usr/bin/openssl");
-      return c.Start(args) && c.Wait(60000) == 0;
+      return c.Start(args) && c.Wait() == 0;
     };
     const std::string d = temp_ + "/";
     return run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",

@@ -156,8 +156,9 @@ void MakePair(Peer (&peers)[2], int32_t inputDelay, int32_t latencyMs) {
 // the peer waiting for them for ever; one that leaves (or is destroyed) hands them over.
 //
 // Player 0's datagrams take 100 ms, player 1's none: player 0 runs about four frames every
-// 100 ms, each as soon as player 1's input of it comes, and its own input of frame 11 (sent on
-// frame 9) is certainly still queued when it ends after frame 11.
+// 100 ms, each as soon as player 1's input of it comes. Its own input of frame 11, sent on frame
+// 9, is queued for longer than the hang guard, so that it is still queued when player 0 ends
+// after frame 11, however slowly a loaded machine runs the frames in between.
 TEST(PeerBackend, ASideThatEndsFirstStillHandsItsPeerTheInputsOfTheLastFrames) {
   constexpr int32_t kLast = 11;
   for (const bool leave : {true, false}) {
@@ -169,6 +170,7 @@ TEST(PeerBackend, ASideThatEndsFirstStillHandsItsPeerTheInputsOfTheLastFrames) {
     first.backend->SetExtraLatency(100);
     const int64_t deadline = Timing_Time() + kTestHangSeconds * 1000000LL;
     while (first.backend->Frame() <= kLast && Timing_Time() < deadline) {
+      if (first.backend->Frame() == kLast - 2) first.backend->SetExtraLatency(kTestHangSeconds * 1000);
       first.Tick(kLast);
       second.Tick(kLast);
       std::this_thread::sleep_for(std::chrono::microseconds(200));

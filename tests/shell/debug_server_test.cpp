@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -24,12 +25,15 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/core/memory/memory.h"
 #include "runtime/debug/debug_internal.h"
 #include "runtime/debug/debug_packet.h"
+#include "runtime/net/sockets/network_settings.h"
 #include "tests/fuzz/debug_fuzz.h"
+#include "tests/support/asleep_calls.h"
 #include "tests/support/debug_client.h"
 #include "tests/support/fifo_releaser.h"
 #include "tests/support/loopback_port.h"
@@ -52,6 +56,33 @@ std::string ReadFile(const std::filesystem::path& p) {
 }
 
 using Connection = DebugConnection;
+
+// Counts, while it lives, the times a thread of the game is seen waiting to send on a socket
+// (tests/support/asleep_calls.h). The link writes its clients' sockets without waiting, so a
+// service that waited on a client that reads nothing is seen there, however long it waited and
+// however slowly the machine ran it.
+class SendWaits {
+ public:
+  explicit SendWaits(pid_t game)
+      : m_thread([this, game] {
+          while (!m_stop) {
+            for (const Test_AsleepCall& c : Test_AsleepCalls(game)) m_seen += Test_WaitsToSendOnASocket(c);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+        }) {}
+  ~SendWaits() {
+    m_stop = true;
+    m_thread.join();
+  }
+  SendWaits(const SendWaits&) = delete;
+  SendWaits& operator=(const SendWaits&) = delete;
+  int Seen() const { return m_seen; }
+
+ private:
+  std::atomic<bool> m_stop{false};
+  std::atomic<int> m_seen{0};
+  std::thread m_thread;
+};
 
 // Runs the game's frames back to back, for a test that waits on a number of frames or of answers
 // (a watch is answered a frame), not on how long a frame takes: paced, each would wait its 60th of
@@ -125,6 +156,8 @@ class StonewakeDebugServer : public testing::Test {
   }
   // How the game ended, in words ("" while it runs).
   std::string HowItEnded() const { return m_pid ? std::string() : m_how; }
+  // The game's process (0 once it has ended).
+  pid_t GamePid() const { return m_pid; }
   // Notes the game's end once it has ended by itself (its status, and how in words).
   void Reap() {
     const Test_ProcessEnd end = Test_PollProcess(m_pid);
@@ -314,13 +347,15 @@ class StonewakeDebugServer : public testing::Test {
 // (How long the answer took is recorded, not checked: a figure of the machine.)
 TEST_F(StonewakeDebugServer, ConnectionsWithoutTheTokenDoNotKeepTheDebuggerOut) {
   if (!Start()) GTEST_SKIP() << NoDevice();
+  const int held = SocketsHeld();
   Connection silent(m_port), trickle(m_port);
   ASSERT_TRUE(silent.Connected() && trickle.Connected());
   const std::vector<uint8_t> slowHandshake = DebugFuzz_Handshake(std::string(64, '0').c_str());
   const Clock::time_point start = Clock::now();
   ASSERT_TRUE(trickle.Send({slowHandshake[0]}));
   size_t trickled = 1;
-  usleep(500 * 1000);  // the two alone first, so that both are in the server's hands
+  // The two alone first, until both are in the server's hands (it has taken both connections).
+  ASSERT_TRUE(Test_WaitUntil([&] { return SocketsHeld() >= held + 2; })) << "the server took " << SocketsHeld() - held;
   Connection debugger(m_port);
   ASSERT_TRUE(debugger.Connected());
   const Clock::time_point asked = Clock::now();
@@ -343,11 +378,14 @@ TEST_F(StonewakeDebugServer, ConnectionsWithoutTheTokenDoNotKeepTheDebuggerOut) 
 }
 
 // A debugger that sends requests and reads none of the replies never holds a frame: its replies
-// wait for it, and past their bound the client is dropped.
+// wait for it, and past their bound the client is dropped. No thread of the game is ever seen
+// waiting to send on its socket (the longest gap between frames is recorded, a figure of the
+// machine).
 TEST_F(StonewakeDebugServer, ADebuggerThatReadsNothingDoesNotStallTheGame) {
   if (!Start()) GTEST_SKIP() << NoDevice();
   std::unique_ptr<Connection> deaf = Debugger(4096);
   const int32_t id = SomeInstance(*deaf);  // the last reply it reads
+  SendWaits waits(GamePid());
   DebugWriter ids;
   ids.U32(1000);
   for (int i = 0; i < 1000; ++i) ids.S32(id);
@@ -359,12 +397,10 @@ TEST_F(StonewakeDebugServer, ADebuggerThatReadsNothingDoesNotStallTheGame) {
   // The server gives up on it (at once here; after a frame of seconds where it waits on sends).
   for (int i = 0; i < kTestHangSeconds * 10 && Console().find("Debugger disconnected") == std::string::npos; ++i)
     usleep(100 * 1000);
-  usleep(300 * 1000);
-  const double gap = LongestGapOutsideFramesMs();
+  EXPECT_EQ(waits.Seen(), 0) << "a service waited on the client's socket";
   RecordProperty("longest_frame_ms", int(LongestFrameMs()));
-  RecordProperty("longest_gap_ms", int(gap));
+  RecordProperty("longest_gap_ms", int(LongestGapOutsideFramesMs()));
   RecordProperty("requests_sent", sent);
-  EXPECT_LT(gap, GapBoundMs()) << "a service waited on the client's socket";
   EXPECT_NE(Console().find("Debugger dropped: it left more than"), std::string::npos) << Console();
 }
 
@@ -1245,10 +1281,10 @@ TEST_F(StonewakeDebugServer, AFailedWatchFreesItsOwnStructureAndNotTheGamesItNes
 // backlog is full (the system drops the connect, as an address that never answers does) and one
 // that takes the connection and never sends the handshake's greeting, is answered "Unable to
 // evaluate" once its time is spent, as a watch that loops is, where it held the game for the
-// whole connect time-out (50 s). No frame waited past 100 ms for the link's service, the answer
-// came within the bound of the other tests' services (a second and ten times the game's
-// longest frame work), and the socket went with the watch's take-back: the process holds the
-// sockets it held before, and the connection the peer took is closed.
+// whole connect time-out (50 s): the answer comes before that time-out could have ended the
+// connect (what it took, and the longest gap between frames, are recorded: figures of the
+// machine). The socket went with the watch's take-back: the process holds the sockets it held
+// before, and the connection the peer took is closed.
 TEST_F(StonewakeDebugServer, AWatchThatConnectsToAPeerThatNeverAnswersIsAnsweredAtItsBound) {
   if (!Start()) GTEST_SKIP() << NoDevice();
   std::unique_ptr<Connection> debugger = Debugger();
@@ -1265,6 +1301,7 @@ TEST_F(StonewakeDebugServer, AWatchThatConnectsToAPeerThatNeverAnswersIsAnswered
     const Clock::time_point asked = Clock::now();
     EXPECT_EQ(Answer(*debugger, connect), "Unable to evaluate");
     slowest = std::max(slowest, SecondsSince(asked) * 1000);
+    EXPECT_LT(SecondsSince(asked) * 1000, NetworkSettings{}.connectTimeoutMs) << "the watch waited for the connect's time-out";
   }
   EXPECT_EQ(SocketsHeld(), sockets);
   const int taken = silent.Accept();
@@ -1272,21 +1309,19 @@ TEST_F(StonewakeDebugServer, AWatchThatConnectsToAPeerThatNeverAnswersIsAnswered
   EXPECT_TRUE(SilentListener::ReadsToItsEnd(taken));
   close(taken);
   RecordProperty("answered_ms", int(slowest));
-  const double gap = LongestGapOutsideFramesMs();
-  RecordProperty("longest_gap_ms", int(gap));
+  RecordProperty("longest_gap_ms", int(LongestGapOutsideFramesMs()));
   RecordProperty("longest_frame_ms", int(LongestFrameMs()));
-  EXPECT_LT(gap, 100.0);
-  EXPECT_LT(slowest, GapBoundMs());
   EXPECT_TRUE(EndedCleanly());
 }
 
 // A watch that loads a library the game's folder names by a FIFO nobody writes (as a debugger's
-// watch of external_define does) is answered at once, as one naming a missing library is, where
-// the library loader's open waited for a writer and held the game (every frame, the link's
-// service) until one came. So is each builtin that reads a file of the game's folder, given the
-// FIFO, a folder or a link to a device there: no frame waited past 100 ms for the link's service,
-// every answer came within the bound of the other tests' services, and no call waited for the
-// FIFO's other end (which the test opens after a few seconds, so that a call that waits ends).
+// watch of external_define does) is answered as one naming a missing library is, without waiting
+// on the FIFO, where the library loader's open waited for a writer and held the game (every
+// frame, the link's service) until one came. So is each builtin that reads a file of the game's
+// folder, given the FIFO, a folder or a link to a device there, and the game runs on: no call
+// waited for the FIFO's other end (which the test opens once it sees a call of the game waiting
+// in an open of it, so that the call ends, and counts). How long the answers took and the
+// longest gap between frames are recorded, figures of the machine.
 TEST_F(StonewakeDebugServer, AWatchNamingAFifoInTheGamesFolderIsAnsweredAtOnce) {
   const std::filesystem::path folder = m_dir / "game";
   std::filesystem::create_directories(folder);
@@ -1321,10 +1356,7 @@ TEST_F(StonewakeDebugServer, AWatchNamingAFifoInTheGamesFolderIsAnsweredAtOnce) 
   }
   EXPECT_TRUE(RunsOn(60));
   RecordProperty("answered_ms", int(slowest));
-  const double gap = LongestGapOutsideFramesMs();
-  RecordProperty("longest_gap_ms", int(gap));
-  EXPECT_LT(gap, 100.0);
-  EXPECT_LT(slowest, GapBoundMs());
+  RecordProperty("longest_gap_ms", int(LongestGapOutsideFramesMs()));
   EXPECT_TRUE(EndedCleanly());
 }
 

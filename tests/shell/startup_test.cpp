@@ -425,7 +425,7 @@ TEST_F(StonewakeProcess, FramesRunWithTheTestingAidsAndTheFrameCanBeSaved) {
 // played back or written, the frame log, a screenshot) and those the start-up reads beside the
 // game (its options, its debug information), each a FIFO nobody opens the other end of, a folder
 // or a link to a device: none is waited on, and the game starts and runs its frames as without
-// it. (A FIFO whose open waited is let go after a few seconds, and counted.)
+// it. (A FIFO whose open is seen waiting for its other end is let go, and counted.)
 TEST_F(StonewakeProcess, NoFileTheCommandLineOrTheGamesFolderNamesIsWaitedOn) {
   datafile::DataFileWriter w;
   const std::string game = Write(w);

@@ -15,6 +15,7 @@
 #include "runtime/graphics/texture_page.h"
 #include "runtime/sprites/texture_groups.h"
 #include "tests/support/test_process.h"
+#include "tests/support/test_waits.h"
 
 namespace fs = std::filesystem;
 
@@ -113,15 +114,18 @@ class TextureGroupTest : public ::testing::Test {
   void Bytes(const std::string& area, const std::string& name, const std::string& bytes) {
     std::ofstream(root_ + "/" + area + "/" + name, std::ios::binary) << bytes;
   }
-  // Frames of the load manager until nothing is queued (bounded: a stuck request fails).
+  // Frames of the load manager until nothing is queued: how many (the jobs run on workers, in
+  // their own time), or -1 when a request was still queued after kTestHangSeconds (stuck).
   int Settle() {
-    for (int frame = 1; frame <= 5000; ++frame) {
-      if (frame > 1) Thread_SleepUs(1000);  // jobs run on workers
-      TextureLoadManager::Update();
-      if (TextureLoadManager::QueuedGroupRequests() == 0 && TextureLoadManager::QueuedPageRequests() == 0)
-        return frame;
-    }
-    return -1;
+    int frames = 1;
+    TextureLoadManager::Update();
+    const bool settled = Test_StepUntil(
+        [] { return TextureLoadManager::QueuedGroupRequests() == 0 && TextureLoadManager::QueuedPageRequests() == 0; },
+        [&] {
+          ++frames;
+          TextureLoadManager::Update();
+        });
+    return settled ? frames : -1;
   }
 
   std::string root_;

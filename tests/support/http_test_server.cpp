@@ -61,6 +61,12 @@ void HttpTestServer::Release() {
   m_released.notify_all();
 }
 
+void HttpTestServer::WaitForRelease() {
+  // (Bounded by the hang guard: a test that never releases ends.)
+  std::unique_lock<std::mutex> hold(m_lock);
+  m_released.wait_until(hold, Test_HangDeadline(), [this] { return m_isReleased; });
+}
+
 std::vector<std::string> HttpTestServer::Requests() {
   std::lock_guard<std::mutex> hold(m_lock);
   return m_requests;
@@ -133,11 +139,13 @@ void HttpTestServer::Serve(int fd) {
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
       SendAll(fd, piece);
     }
+  } else if (path == "/trickle") {
+    SendAll(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\none,");
+    WaitForRelease();
+    for (const char* piece : {"two,", "three"}) SendAll(fd, piece);
   } else if (path == "/hold") {
     ++m_holding;
-    std::unique_lock<std::mutex> hold(m_lock);
-    m_released.wait_until(hold, Test_HangDeadline(), [this] { return m_isReleased; });
-    hold.unlock();
+    WaitForRelease();
     --m_holding;
     SendAll(fd, Response("held"));
   } else if (path == "/huge") {

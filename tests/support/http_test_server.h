@@ -4,6 +4,7 @@
 //   /big         kBigBodyBytes of a repeating pattern with Content-Length
 //   /headers     "ok" with the header X-Twice sent twice ("first", then "second")
 //   /stream      three pieces 40 ms apart, no Content-Length (the body ends at close)
+//   /trickle     the first of the same three pieces, then the others once Release() is called
 //   /hold        waits until Release(), then "held"
 //   /huge        announces 3,000,000,000 bytes, sends five, closes
 //   /echo        the request as received (request line, headers, body) as the body
@@ -26,7 +27,7 @@ class HttpTestServer {
   std::string Url(const char* path) const;
   // Serves the body at the path (200, with Content-Length) from now on.
   void ServeFile(const std::string& path, const std::string& body);
-  // Lets every /hold request answer (and those that come later).
+  // Lets every /hold and /trickle request answer (and those that come later).
   void Release();
   // Requests that are waiting in /hold now.
   int Holding() const { return m_holding; }
@@ -37,6 +38,7 @@ class HttpTestServer {
  private:
   void AcceptLoop();
   void Serve(int fd);
+  void WaitForRelease();
   int m_listen = -1;
   int m_port = 0;
   std::atomic<bool> m_stop{false};

@@ -40,14 +40,15 @@ class WatchRuns {
   }
 
   // Whether the run of the code was answered; with `microseconds`, within that time bound too.
-  bool Run(const std::string& text, CInstance* self, int64_t microseconds = -1) {
+  // *spent, when given, receives what stopped a run that was not (its time or its memory).
+  bool Run(const std::string& text, CInstance* self, int64_t microseconds = -1, VMDebugSpent* spent = nullptr) {
     CCode* code = Unit(text);
     VMDebugBounds bounds;
     bounds.bytes = uint64_t(16) << 20;
     bounds.microseconds = microseconds;
     RValue result;
     result.ConstructUndefined();
-    const bool answered = VM_RunDebugBounded(code, self, self, nullptr, &result, bounds, nullptr);
+    const bool answered = VM_RunDebugBounded(code, self, self, nullptr, &result, bounds, spent);
     RValue::FreeIfOwningNoThrow(result);
     return answered;
   }

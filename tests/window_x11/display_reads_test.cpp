@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/test_waits.h"
 #include "tests/support/x_windows.h"
 #include "tests/window_x11/x11_server.h"  // X last: its macros would clash with the names above
 
@@ -75,9 +77,17 @@ TEST_F(X11DisplayReads, PassOverWindowsThatGoMeanwhile) {
     }
     XCloseDisplay(y);
   });
-  while (made.load() < 50) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The reads go on (two hundred at least) until windows have come and gone meanwhile: the other
+  // client makes them in its own time (a hang guard only).
+  if (!Test_WaitUntil([&] { return made.load() >= 50; })) {
+    done = true;
+    churn.join();
+    FAIL() << "the other client made no windows";
+  }
   const int madeBefore = made.load();
-  for (int read = 0; read < 200; ++read) {
+  const auto deadline = Test_HangDeadline();
+  int read = 0;
+  for (; (read < 200 || made.load() == madeBefore) && std::chrono::steady_clock::now() < deadline; ++read) {
     EXPECT_EQ(Test_WindowsNamed(server.display(), "Steady", getpid()).size(), 1u) << read;
     Test_WindowsNamed(server.display(), "Churn");
   }

@@ -73,6 +73,18 @@ class X11WindowTest : public ::testing::Test {
     IO_Init();
     return true;
   }
+  // The game window once the server shows it, pumped meanwhile (the X server and SDL map it in
+  // their own time: a hang guard only); 0 when it never did.
+  ::Window ShownGameWindow(Display* x) {
+    ::Window game = 0;
+    PumpUntil([&] {
+      Test_XErrorTrap trap(x);
+      XWindowAttributes a;
+      game = WindowOfProcess(x, getpid());
+      return game && XGetWindowAttributes(x, game, &a) && a.map_state == IsViewable;
+    });
+    return game;
+  }
 
   Xvfb server;
   std::unique_ptr<plat::window::WindowBackend> backend;
@@ -83,14 +95,11 @@ TEST_F(X11WindowTest, InjectedKeyAndMouseReachTheStepState) {
   Window_SetPosition(100, 100);
   backend->Show();
   backend->Raise();
-  for (int i = 0; i < 30; ++i) {  // let the window map and settle
-    Window_PumpMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  IO_Step();
-
   Display* x = XOpenDisplay(server.display().c_str());
   ASSERT_NE(x, nullptr);
+  ASSERT_NE(ShownGameWindow(x), 0u);
+  IO_Step();
+
   int event, error, major, minor;
   ASSERT_TRUE(XTestQueryExtension(x, &event, &error, &major, &minor));
   // The pointer goes to 40,30 inside the window, again at each pump: the window may still be
@@ -163,13 +172,9 @@ TEST_F(X11WindowTest, TheGameWindowTakesTheKeyboardBackWhenAMessageBoxCloses) {
   ASSERT_TRUE(Open(false));
   Window_SetPosition(100, 100);
   backend->Show();
-  for (int i = 0; i < 30; ++i) {  // let the window map and settle
-    Window_PumpMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
   Display* x = XOpenDisplay(server.display().c_str());
   ASSERT_NE(x, nullptr);
-  const ::Window game = WindowOfProcess(x, getpid());
+  const ::Window game = ShownGameWindow(x);
   ASSERT_NE(game, 0u);
   const KeyCode a = XKeysymToKeycode(x, XK_a);
   for (const int revert : {RevertToNone, RevertToParent, RevertToPointerRoot}) {
