@@ -1360,4 +1360,30 @@ TEST_F(StonewakeDebugServer, AWatchNamingAFifoInTheGamesFolderIsAnsweredAtOnce) 
   EXPECT_TRUE(EndedCleanly());
 }
 
+#ifdef SW_TEST_CLIP
+// The video codecs' libraries come into the game's process with its first video, not with the
+// game: a game that plays none runs without them mapped (they are a hundred and more libraries,
+// every codec's, which the system would map and relocate at every start), and the first
+// video_open loads them and opens the clip.
+TEST_F(StonewakeDebugServer, TheVideoLibrariesComeWithTheFirstVideo) {
+  if (!Start({kBackToBack})) GTEST_SKIP() << NoDevice();
+  std::unique_ptr<Connection> debugger = Debugger();
+  const char* const libraries[] = {"/libavutil.so.", "/libswresample.so.", "/libswscale.so.", "/libavcodec.so.",
+                                   "/libavformat.so."};
+  const auto mapped = [this](const char* library) {
+    return ReadFile("/proc/" + std::to_string(GamePid()) + "/maps").find(library) != std::string::npos;
+  };
+  ASSERT_TRUE(RunsOn(60)) << "the game ended: " << HowItEnded();
+  for (const char* library : libraries) EXPECT_FALSE(mapped(library)) << library << " is mapped before any video";
+  const std::string status = "call.i video_get_status 0\nret.v";
+  EXPECT_EQ(Answer(*debugger, status), "0");
+  const std::string open = "push.ds \"" SW_TEST_CLIP "\"\nconv.ds.v\ncall.i video_open 1\npopz.v\n" + status;
+  EXPECT_NE(SettledAnswer(*debugger, open), "0");
+  for (const char* library : libraries) EXPECT_TRUE(mapped(library)) << library << " is not mapped with a video open";
+  Answer(*debugger, "call.i video_close 0\nret.v");
+  EXPECT_TRUE(RunsOn(60)) << "the game ended: " << HowItEnded();
+  ExpectEndedWithoutAnError();
+}
+#endif
+
 }  // namespace

@@ -66,6 +66,20 @@ void* Library_Open(const char* path, std::string* error) {
   return library;
 }
 
+void* Library_OpenSystem(const char* name, std::string* error) {
+  if (!name || !*name || strchr(name, '/')) {
+    if (error) *error = "not a library name";
+    return nullptr;
+  }
+  dlerror();
+  void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  if (!library && error) {
+    const char* said = dlerror();
+    *error = said ? said : "unknown error";
+  }
+  return library;
+}
+
 void* Library_Symbol(void* library, const char* name) {
   if (!library || !name) return nullptr;
   return dlsym(library, name);
