@@ -62,6 +62,10 @@ void System_RandomBytes(void* out, size_t n);
 // file is loaded, and the open never waits: a FIFO, a device or a folder at the path is refused at
 // once. The handle, or null with the system's reason in *error (naming the path).
 void* Library_Open(const char* path, std::string* error);
+// Loads a library of the system's own by its file name ("libz.so.1": no '/'), found by the
+// system's library search (never the game's folder), its symbols resolved at once; the name is
+// the program's, never a game's. The handle, or null with the system's reason in *error.
+void* Library_OpenSystem(const char* name, std::string* error);
 // The address the library exports under that exact symbol name; null when it has none.
 void* Library_Symbol(void* library, const char* name);
 // Unloads the library (its handle is not used again); false when the system refused.

@@ -391,7 +391,7 @@ bool Variable_LoadFunctionLocals(const uint8_t* image, size_t imageSize, size_t 
                                  size_t sectionSize) {
   if (!image || sectionOffset > imageSize || sectionSize > imageSize - sectionOffset) return false;
   SectionReader r{image + sectionOffset, sectionSize};
-  int32_t count;
+  int32_t count = 0;
   // Each record takes at least 8 bytes, so the count is bounded by the section's size.
   if (!r.Int(&count) || count < 0 || size_t(count) > r.left / 8) return false;
   auto* records = static_cast<FunctionLocalsRecord*>(

@@ -250,6 +250,24 @@ TEST_F(DllCalls, ALibraryIsLoadedOnlyFromARegularFile) {
   plat::Library_Close(shapes);
 }
 
+// A library of the system's own is loaded by its file name through the system's search (the
+// program's libraries that load on demand, video playback's); a missing one says its name, and a
+// name with a folder in it is no such name, even of a library that loads by its path.
+TEST_F(DllCalls, ASystemLibraryIsLoadedByItsNameAlone) {
+  std::string error;
+  void* z = plat::Library_OpenSystem("libz.so.1", &error);
+  ASSERT_NE(z, nullptr) << error;
+  EXPECT_NE(plat::Library_Symbol(z, "zlibVersion"), nullptr);
+  plat::Library_Close(z);
+  EXPECT_EQ(plat::Library_OpenSystem("libsw_no_such_library.so.3", &error), nullptr);
+  EXPECT_NE(error.find("libsw_no_such_library.so.3"), std::string::npos) << error;
+  for (const std::string& name : {B + kShapesLibrary, std::string("./libz.so.1"), std::string()}) {
+    error.clear();
+    EXPECT_EQ(plat::Library_OpenSystem(name.c_str(), &error), nullptr) << name;
+    EXPECT_EQ(error, "not a library name") << name;
+  }
+}
+
 // A library that finds the library it ships beside itself through its run path ($ORIGIN) loads
 // from the game's folder, and its function answers through its neighbour's.
 TEST_F(DllCalls, ALibraryFindsTheLibrariesItShipsBesideItself) {

@@ -88,6 +88,9 @@ class SendWaits {
 // (a watch is answered a frame), not on how long a frame takes: paced, each would wait its 60th of
 // a second. The tests that measure frame times and gaps run paced.
 const char* const kBackToBack = "STONEWAKE_NO_PACING=1";
+// How long a test waits before it looks again for what it waits on (the game's output, its frame
+// log, an answer): short, since the game's frames run back to back meanwhile.
+constexpr useconds_t kLookAgainMicros = 10 * 1000;
 
 class StonewakeDebugServer : public testing::Test {
  protected:
@@ -127,8 +130,10 @@ class StonewakeDebugServer : public testing::Test {
     m_pid = Test_SpawnProcess(command, env, Out(), (m_dir / "err.txt").string());
     EXPECT_NE(m_pid, 0);
     // The main loop, then a second of frames (the frame log is written every 60 frames); a
-    // runner with no device to start on ends first. The bound is a hang guard only.
-    for (int i = 0; i < kTestHangSeconds * 10 && m_pid; ++i) {
+    // runner with no device to start on ends first. The bound is a hang guard only. (The game
+    // runs its frames meanwhile, back to back in most tests: each wait is looked at often, so
+    // that the test goes on soon after what it waits for has come.)
+    for (const auto deadline = Test_HangDeadline(); m_pid && Clock::now() < deadline;) {
       Reap();
       const std::string out = ReadFile(Out());
       if (out.find("Entering main loop") != std::string::npos && ReadFile(log).size() > 0) {
@@ -137,7 +142,7 @@ class StonewakeDebugServer : public testing::Test {
         m_framesBefore = Frames().size();
         return m_token.size() == 64;
       }
-      usleep(100 * 1000);
+      usleep(kLookAgainMicros);
     }
     return false;
   }
@@ -223,10 +228,10 @@ class StonewakeDebugServer : public testing::Test {
   // lines, written 60 at a time); false as soon as it ends. The bound is a hang guard only.
   bool RunsOn(size_t frames) {
     const size_t until = Frames().size() + frames;
-    for (int i = 0; i < kTestHangSeconds * 10 && m_pid; ++i) {
+    for (const auto deadline = Test_HangDeadline(); m_pid && Clock::now() < deadline;) {
       Reap();
       if (m_pid && Frames().size() >= until) return true;
-      usleep(100 * 1000);
+      usleep(kLookAgainMicros);
     }
     return false;
   }
@@ -238,9 +243,9 @@ class StonewakeDebugServer : public testing::Test {
   // The wait status of the game once it has ended by itself (-1 past the hang guard, when it is
   // stopped).
   int EndedStatus() {
-    for (int i = 0; i < kTestHangSeconds * 10 && m_pid; ++i) {
+    for (const auto deadline = Test_HangDeadline(); m_pid && Clock::now() < deadline;) {
       Reap();
-      if (m_pid) usleep(100 * 1000);
+      if (m_pid) usleep(kLookAgainMicros);
     }
     if (!m_pid) return m_status;
     Stop();
@@ -395,8 +400,9 @@ TEST_F(StonewakeDebugServer, ADebuggerThatReadsNothingDoesNotStallTheGame) {
   for (; sent < 200 && SecondsSince(start) < 4; ++sent)
     if (!deaf->Send(request, 0.2)) break;
   // The server gives up on it (at once here; after a frame of seconds where it waits on sends).
-  for (int i = 0; i < kTestHangSeconds * 10 && Console().find("Debugger disconnected") == std::string::npos; ++i)
-    usleep(100 * 1000);
+  for (const auto deadline = Test_HangDeadline();
+       Clock::now() < deadline && Console().find("Debugger disconnected") == std::string::npos;)
+    usleep(kLookAgainMicros);
   EXPECT_EQ(waits.Seen(), 0) << "a service waited on the client's socket";
   RecordProperty("longest_frame_ms", int(LongestFrameMs()));
   RecordProperty("longest_gap_ms", int(LongestGapOutsideFramesMs()));
@@ -633,9 +639,9 @@ std::string SettledAnswer(Connection& debugger, const std::string& program) {
 
 // Asks `program` until it answers `wanted` (the game reaching a room); false past the hang guard.
 bool AnswersInTime(Connection& debugger, const std::string& program, const std::string& wanted) {
-  for (int i = 0; i < kTestHangSeconds * 10; ++i) {
+  for (const auto deadline = Test_HangDeadline(); Clock::now() < deadline;) {
     if (Answer(debugger, program) == wanted) return true;
-    usleep(100 * 1000);
+    usleep(kLookAgainMicros);
   }
   return false;
 }
@@ -1359,5 +1365,31 @@ TEST_F(StonewakeDebugServer, AWatchNamingAFifoInTheGamesFolderIsAnsweredAtOnce) 
   RecordProperty("longest_gap_ms", int(LongestGapOutsideFramesMs()));
   EXPECT_TRUE(EndedCleanly());
 }
+
+#ifdef SW_TEST_CLIP
+// The video codecs' libraries come into the game's process with its first video, not with the
+// game: a game that plays none runs without them mapped (they are a hundred and more libraries,
+// every codec's, which the system would map and relocate at every start), and the first
+// video_open loads them and opens the clip.
+TEST_F(StonewakeDebugServer, TheVideoLibrariesComeWithTheFirstVideo) {
+  if (!Start({kBackToBack})) GTEST_SKIP() << NoDevice();
+  std::unique_ptr<Connection> debugger = Debugger();
+  const char* const libraries[] = {"/libavutil.so.", "/libswresample.so.", "/libswscale.so.", "/libavcodec.so.",
+                                   "/libavformat.so."};
+  const auto mapped = [this](const char* library) {
+    return ReadFile("/proc/" + std::to_string(GamePid()) + "/maps").find(library) != std::string::npos;
+  };
+  ASSERT_TRUE(RunsOn(60)) << "the game ended: " << HowItEnded();
+  for (const char* library : libraries) EXPECT_FALSE(mapped(library)) << library << " is mapped before any video";
+  const std::string status = "call.i video_get_status 0\nret.v";
+  EXPECT_EQ(Answer(*debugger, status), "0");
+  const std::string open = "push.ds \"" SW_TEST_CLIP "\"\nconv.ds.v\ncall.i video_open 1\npopz.v\n" + status;
+  EXPECT_NE(SettledAnswer(*debugger, open), "0");
+  for (const char* library : libraries) EXPECT_TRUE(mapped(library)) << library << " is not mapped with a video open";
+  Answer(*debugger, "call.i video_close 0\nret.v");
+  EXPECT_TRUE(RunsOn(60)) << "the game ended: " << HowItEnded();
+  ExpectEndedWithoutAnError();
+}
+#endif
 
 }  // namespace

@@ -132,7 +132,7 @@ class StonewakeProcess : public testing::Test {
           ADD_FAILURE() << "the runner ended on its own (" << ended->how << "):\n" << ended->out << ended->err;
         return false;
       }
-      usleep(100 * 1000);
+      usleep(10 * 1000);
     }
     return true;
   }

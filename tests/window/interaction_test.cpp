@@ -59,8 +59,14 @@ class InteractionTest : public ::testing::Test {
     RValue result;
     result.ConstructUndefined();
     EXPECT_TRUE(BuiltinFunction_Find(name, &id)) << name;
+    // The arguments go however the routine ends (show_error raises).
+    struct FreedArguments {
+      std::vector<RValue>& args;
+      ~FreedArguments() {
+        for (RValue& a : args) RValue::FreeIfOwning(a);
+      }
+    } freed{args};
     if (id >= 0) BuiltinFunction_Entry(id)->routine(result, nullptr, nullptr, int(args.size()), args.data());
-    for (RValue& a : args) RValue::FreeIfOwning(a);
     return result;
   }
   static bool Check(const char* name, double arg) { return Call(name, {Num(arg)}).val == 1.0; }

@@ -45,6 +45,18 @@ bool IsRegularFile(const char* path, std::string* error) {
   return false;
 }
 
+// The loader's load of `file` (a path, or a name it searches for), its symbols resolved at once;
+// null with what the loader said in *error.
+void* Load(const char* file, std::string* error) {
+  dlerror();
+  void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+  if (!library && error) {
+    const char* said = dlerror();
+    *error = said ? said : "unknown error";
+  }
+  return library;
+}
+
 }  // namespace
 
 void* Library_Open(const char* path, std::string* error) {
@@ -57,13 +69,15 @@ void* Library_Open(const char* path, std::string* error) {
     if (error) *error = why;
     return nullptr;
   }
-  dlerror();
-  void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-  if (!library && error) {
-    const char* said = dlerror();
-    *error = said ? said : "unknown error";
+  return Load(path, error);
+}
+
+void* Library_OpenSystem(const char* name, std::string* error) {
+  if (!name || !*name || strchr(name, '/')) {
+    if (error) *error = "not a library name";
+    return nullptr;
   }
-  return library;
+  return Load(name, error);
 }
 
 void* Library_Symbol(void* library, const char* name) {

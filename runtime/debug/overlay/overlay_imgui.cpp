@@ -351,10 +351,9 @@ struct BdAudioWindow : BdImGuiWindow {
         const int points = AudioPlot_PointCount(m);
         std::vector<Channel> channels(size_t(m.channels));
         std::vector<PlotLine> lines;
-        static char names[8][8];
+        static const char* const names[8] = {"ch0", "ch1", "ch2", "ch3", "ch4", "ch5", "ch6", "ch7"};
         for (int j = 0; j < m.channels && j < 8; ++j) {
           channels[size_t(j)] = {&m, j};
-          snprintf(names[j], sizeof names[j], "ch%d", j);
           lines.push_back({names[j], j == 0 ? 0xffffc040u : 0xff40c0ffu, points, SampleX, SampleY, &channels[size_t(j)]});
         }
         for (const PlotLine& l : lines)  // widens the range before it is drawn

@@ -1,14 +1,5 @@
 #include "runtime/extensions/video/video_session.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -20,8 +11,13 @@ extern "C" {
 #include "platform/threads/threads.h"
 #include "runtime/core/metering/metered_work.h"
 #include "runtime/core/timing.h"
+#include "runtime/extensions/video/video_library.h"
 
 namespace {
+
+// The libraries' functions, loaded by the first Open (which fails when they cannot be had): every
+// other call is made on a source that Open made.
+const VideoLibrary& Av() { return *VideoLibrary_Load(nullptr); }
 
 // The library's own protocols: the web's. Local files are opened here (OpenLocal), never by the
 // library's file protocol, whose open of a FIFO or a device would wait without end.
@@ -32,17 +28,17 @@ constexpr double kAudioLead = 0.3;
 
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
+  Av().av_strerror(code, text, sizeof text);
   return text;
 }
 
 AVCodecContext* OpenDecoder(AVStream* stream) {
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  const AVCodec* codec = Av().avcodec_find_decoder(stream->codecpar->codec_id);
   if (!codec) return nullptr;
-  AVCodecContext* c = avcodec_alloc_context3(codec);
+  AVCodecContext* c = Av().avcodec_alloc_context3(codec);
   if (!c) return nullptr;
-  if (avcodec_parameters_to_context(c, stream->codecpar) < 0 || avcodec_open2(c, codec, nullptr) < 0) {
-    avcodec_free_context(&c);
+  if (Av().avcodec_parameters_to_context(c, stream->codecpar) < 0 || Av().avcodec_open2(c, codec, nullptr) < 0) {
+    Av().avcodec_free_context(&c);
     return nullptr;
   }
   c->pkt_timebase = stream->time_base;
@@ -100,10 +96,10 @@ AVIOContext* OpenLocal(const char* path, int* error) {
     return nullptr;
   }
   constexpr int kBuffer = 1 << 15;
-  auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));
-  AVIOContext* io = buffer ? avio_alloc_context(buffer, kBuffer, 0, f, &ReadLocal, nullptr, &SeekLocal) : nullptr;
+  auto* buffer = static_cast<unsigned char*>(Av().av_malloc(kBuffer));
+  AVIOContext* io = buffer ? Av().avio_alloc_context(buffer, kBuffer, 0, f, &ReadLocal, nullptr, &SeekLocal) : nullptr;
   if (!io) {
-    av_free(buffer);
+    Av().av_free(buffer);
     fclose(f);
     *error = AVERROR(ENOMEM);
   }
@@ -113,8 +109,8 @@ AVIOContext* OpenLocal(const char* path, int* error) {
 void CloseLocal(AVIOContext** io) {
   if (!*io) return;
   fclose(static_cast<FILE*>((*io)->opaque));
-  av_freep(&(*io)->buffer);
-  avio_context_free(io);
+  Av().av_freep(&(*io)->buffer);
+  Av().avio_context_free(io);
 }
 
 // The library's own opens and closes, which a container's network resources still go through.
@@ -141,7 +137,12 @@ void CloseNamed(AVFormatContext* s, AVIOContext* pb) {
 }  // namespace
 
 VideoSource* VideoSource::Open(const char* url, std::string* error) {
-  av_log_set_level(AV_LOG_QUIET);
+  std::string why;
+  if (!VideoLibrary_Load(&why)) {
+    *error = "the video libraries could not be loaded: " + why;
+    return nullptr;
+  }
+  Av().av_log_set_level(AV_LOG_QUIET);
   if (!url) url = "";
   const char* local = LocalPath(url);
   // A network source's name lookup (the library's own, which waits on the name service) cannot
@@ -160,7 +161,7 @@ VideoSource* VideoSource::Open(const char* url, std::string* error) {
     }
   }
   auto* s = new VideoSource;
-  s->format_ = avformat_alloc_context();
+  s->format_ = Av().avformat_alloc_context();
   s->file_ = file;
   s->format_->pb = file;
   if (!g_libraryOpen) {
@@ -174,24 +175,24 @@ VideoSource* VideoSource::Open(const char* url, std::string* error) {
   s->openDeadline_ = Timing_Time() + kOpenTimeoutMicros;
   s->openMetered_ = MemoryManager_MeterOn();
   AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", kProtocols, 0);
-  int rc = avformat_open_input(&s->format_, url, nullptr, &options);
-  av_dict_free(&options);
+  Av().av_dict_set(&options, "protocol_whitelist", kProtocols, 0);
+  int rc = Av().avformat_open_input(&s->format_, url, nullptr, &options);
+  Av().av_dict_free(&options);
   if (rc < 0) {
     *error = AvError(rc);
     s->format_ = nullptr;  // freed by the failed open
     delete s;
     return nullptr;
   }
-  rc = avformat_find_stream_info(s->format_, nullptr);
+  rc = Av().avformat_find_stream_info(s->format_, nullptr);
   s->openDeadline_ = 0;
   if (rc < 0) {
     *error = AvError(rc);
     delete s;
     return nullptr;
   }
-  s->videoStream_ = av_find_best_stream(s->format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  s->audioStream_ = av_find_best_stream(s->format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  s->videoStream_ = Av().av_find_best_stream(s->format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  s->audioStream_ = Av().av_find_best_stream(s->format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   if (s->videoStream_ >= 0) s->video_ = OpenDecoder(s->format_->streams[s->videoStream_]);
   if (s->audioStream_ >= 0) s->audio_ = OpenDecoder(s->format_->streams[s->audioStream_]);
   if (!s->video_) s->videoStream_ = -1;
@@ -212,30 +213,30 @@ VideoSource* VideoSource::Open(const char* url, std::string* error) {
     s->outRate_ = rate >= 8000 && rate <= 48000 ? rate : 48000;
     s->outChannels_ = channels;
     AVChannelLayout out;
-    av_channel_layout_default(&out, channels);
-    if (swr_alloc_set_opts2(&s->resampler_, &out, AV_SAMPLE_FMT_S16, s->outRate_, &s->audio_->ch_layout,
+    Av().av_channel_layout_default(&out, channels);
+    if (Av().swr_alloc_set_opts2(&s->resampler_, &out, AV_SAMPLE_FMT_S16, s->outRate_, &s->audio_->ch_layout,
                             s->audio_->sample_fmt, rate, 0, nullptr) < 0 ||
-        swr_init(s->resampler_) < 0) {
-      swr_free(&s->resampler_);
-      avcodec_free_context(&s->audio_);
+        Av().swr_init(s->resampler_) < 0) {
+      Av().swr_free(&s->resampler_);
+      Av().avcodec_free_context(&s->audio_);
       s->audioStream_ = -1;
     }
   }
-  s->frame_ = av_frame_alloc();
-  s->audioFrame_ = av_frame_alloc();
-  s->packet_ = av_packet_alloc();
+  s->frame_ = Av().av_frame_alloc();
+  s->audioFrame_ = Av().av_frame_alloc();
+  s->packet_ = Av().av_packet_alloc();
   return s;
 }
 
 VideoSource::~VideoSource() {
-  sws_freeContext(scaler_);
-  swr_free(&resampler_);
-  av_packet_free(&packet_);
-  av_frame_free(&frame_);
-  av_frame_free(&audioFrame_);
-  avcodec_free_context(&video_);
-  avcodec_free_context(&audio_);
-  if (format_) avformat_close_input(&format_);
+  Av().sws_freeContext(scaler_);
+  Av().swr_free(&resampler_);
+  Av().av_packet_free(&packet_);
+  Av().av_frame_free(&frame_);
+  Av().av_frame_free(&audioFrame_);
+  Av().avcodec_free_context(&video_);
+  Av().avcodec_free_context(&audio_);
+  if (format_) Av().avformat_close_input(&format_);
   CloseLocal(&file_);
 }
 
@@ -247,46 +248,46 @@ bool VideoSource::CanSeek() const {
 }
 
 void VideoSource::DecodeAudio(AVPacket* packet, std::vector<int16_t>* audio) {
-  if (!audio_ || avcodec_send_packet(audio_, packet) < 0) return;
-  while (avcodec_receive_frame(audio_, audioFrame_) >= 0) {
-    const int room = swr_get_out_samples(resampler_, audioFrame_->nb_samples);
+  if (!audio_ || Av().avcodec_send_packet(audio_, packet) < 0) return;
+  while (Av().avcodec_receive_frame(audio_, audioFrame_) >= 0) {
+    const int room = Av().swr_get_out_samples(resampler_, audioFrame_->nb_samples);
     if (room > 0) {
       const size_t at = audio->size();
       audio->resize(at + size_t(room) * size_t(outChannels_));
       uint8_t* out = reinterpret_cast<uint8_t*>(audio->data() + at);
-      const int made = swr_convert(resampler_, &out, room, const_cast<const uint8_t**>(audioFrame_->extended_data),
+      const int made = Av().swr_convert(resampler_, &out, room, const_cast<const uint8_t**>(audioFrame_->extended_data),
                                    audioFrame_->nb_samples);
       audio->resize(at + size_t(made > 0 ? made : 0) * size_t(outChannels_));
     }
-    av_frame_unref(audioFrame_);
+    Av().av_frame_unref(audioFrame_);
   }
 }
 
 bool VideoSource::ReadPacket(std::vector<int16_t>* audio) {
   if (drained_) return false;
-  if (av_read_frame(format_, packet_) < 0) {
+  if (Av().av_read_frame(format_, packet_) < 0) {
     // The end of the container: the decoders give up the frames they hold.
     drained_ = true;
-    if (video_) avcodec_send_packet(video_, nullptr);
+    if (video_) Av().avcodec_send_packet(video_, nullptr);
     if (audio_) DecodeAudio(nullptr, audio);
     return true;
   }
   if (packet_->stream_index == videoStream_) {
-    avcodec_send_packet(video_, packet_);
+    Av().avcodec_send_packet(video_, packet_);
   } else if (packet_->stream_index == audioStream_) {
     const AVStream* st = format_->streams[audioStream_];
     if (packet_->pts != AV_NOPTS_VALUE)
       audioTime_ = double(packet_->pts - (st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time)) * av_q2d(st->time_base);
     DecodeAudio(packet_, audio);
   }
-  av_packet_unref(packet_);
+  Av().av_packet_unref(packet_);
   return true;
 }
 
 bool VideoSource::DecodeNextFrame(std::vector<int16_t>* audio) {
   if (!video_) return false;
   for (;;) {
-    const int got = avcodec_receive_frame(video_, frame_);
+    const int got = Av().avcodec_receive_frame(video_, frame_);
     if (got >= 0) return true;
     if (got != AVERROR(EAGAIN) || !ReadPacket(audio)) return false;
   }
@@ -303,20 +304,20 @@ double VideoSource::FrameTime() const {
 bool VideoSource::ConvertFrame(std::vector<uint8_t>* out, int32_t stride) {
   const int32_t w = frame_->width, h = frame_->height;
   if (w <= 0 || h <= 0) return false;
-  scaler_ = sws_getCachedContext(scaler_, w, h, AVPixelFormat(frame_->format), w, h, AV_PIX_FMT_YUYV422,
+  scaler_ = Av().sws_getCachedContext(scaler_, w, h, AVPixelFormat(frame_->format), w, h, AV_PIX_FMT_YUYV422,
                                  SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!scaler_) return false;
   out->assign(size_t(stride) * size_t(h), 0);
   uint8_t* planes[4] = {out->data(), nullptr, nullptr, nullptr};
   int strides[4] = {stride, 0, 0, 0};
-  return sws_scale(scaler_, frame_->data, frame_->linesize, 0, h, planes, strides) == h;
+  return Av().sws_scale(scaler_, frame_->data, frame_->linesize, 0, h, planes, strides) == h;
 }
 
 bool VideoSource::SeekTo(double seconds) {
   const int64_t at = int64_t(seconds * AV_TIME_BASE);
-  if (av_seek_frame(format_, -1, at, AVSEEK_FLAG_BACKWARD) < 0) return false;
-  if (video_) avcodec_flush_buffers(video_);
-  if (audio_) avcodec_flush_buffers(audio_);
+  if (Av().av_seek_frame(format_, -1, at, AVSEEK_FLAG_BACKWARD) < 0) return false;
+  if (video_) Av().avcodec_flush_buffers(video_);
+  if (audio_) Av().avcodec_flush_buffers(audio_);
   drained_ = false;
   audioTime_ = seconds;
   return true;
@@ -489,7 +490,7 @@ void VideoSession::Run() {
     lock.unlock();
     const bool converted = source_->ConvertFrame(&sample_, stride);
     if (converted) listener_->OnProcessSample(sample_.data(), int64_t(sample_.size()), w, h, stride);
-    av_frame_unref(source_->frame_);
+    Av().av_frame_unref(source_->frame_);
     lock.lock();
   }
 }
