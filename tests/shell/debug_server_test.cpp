@@ -90,7 +90,7 @@ class SendWaits {
 const char* const kBackToBack = "STONEWAKE_NO_PACING=1";
 // How long a test waits before it looks again for what it waits on (the game's output, its frame
 // log, an answer): short, since the game's frames run back to back meanwhile.
-constexpr useconds_t kLookAgainMicros = 10 * 1000;
+constexpr std::chrono::milliseconds kLookAgain{10};
 
 class StonewakeDebugServer : public testing::Test {
  protected:
@@ -133,18 +133,17 @@ class StonewakeDebugServer : public testing::Test {
     // runner with no device to start on ends first. The bound is a hang guard only. (The game
     // runs its frames meanwhile, back to back in most tests: each wait is looked at often, so
     // that the test goes on soon after what it waits for has come.)
-    for (const auto deadline = Test_HangDeadline(); m_pid && Clock::now() < deadline;) {
+    std::string out;
+    const auto running = [&] {
       Reap();
-      const std::string out = ReadFile(Out());
-      if (out.find("Entering main loop") != std::string::npos && ReadFile(log).size() > 0) {
-        const size_t at = out.find(", token ");
-        if (at != std::string::npos) m_token = out.substr(at + 8, 64);
-        m_framesBefore = Frames().size();
-        return m_token.size() == 64;
-      }
-      usleep(kLookAgainMicros);
-    }
-    return false;
+      out = ReadFile(Out());
+      return !m_pid || (out.find("Entering main loop") != std::string::npos && ReadFile(log).size() > 0);
+    };
+    if (!Test_WaitUntil(running, kLookAgain) || !m_pid) return false;
+    const size_t at = out.find(", token ");
+    if (at != std::string::npos) m_token = out.substr(at + 8, 64);
+    m_framesBefore = Frames().size();
+    return m_token.size() == 64;
   }
   // Starts the game in the arena, its frames run back to back (the tests that start there wait on
   // frames and answers, not on how long a frame takes).
@@ -228,12 +227,7 @@ class StonewakeDebugServer : public testing::Test {
   // lines, written 60 at a time); false as soon as it ends. The bound is a hang guard only.
   bool RunsOn(size_t frames) {
     const size_t until = Frames().size() + frames;
-    for (const auto deadline = Test_HangDeadline(); m_pid && Clock::now() < deadline;) {
-      Reap();
-      if (m_pid && Frames().size() >= until) return true;
-      usleep(kLookAgainMicros);
-    }
-    return false;
+    return Test_WaitUntil([&] { Reap(); return !m_pid || Frames().size() >= until; }, kLookAgain) && m_pid;
   }
   // Once the game has stopped: it ended as a terminate request ends it and printed no error.
   void ExpectEndedWithoutAnError() {
@@ -243,11 +237,7 @@ class StonewakeDebugServer : public testing::Test {
   // The wait status of the game once it has ended by itself (-1 past the hang guard, when it is
   // stopped).
   int EndedStatus() {
-    for (const auto deadline = Test_HangDeadline(); m_pid && Clock::now() < deadline;) {
-      Reap();
-      if (m_pid) usleep(kLookAgainMicros);
-    }
-    if (!m_pid) return m_status;
+    if (Test_WaitUntil([&] { Reap(); return !m_pid; }, kLookAgain)) return m_status;
     Stop();
     return -1;
   }
@@ -400,9 +390,7 @@ TEST_F(StonewakeDebugServer, ADebuggerThatReadsNothingDoesNotStallTheGame) {
   for (; sent < 200 && SecondsSince(start) < 4; ++sent)
     if (!deaf->Send(request, 0.2)) break;
   // The server gives up on it (at once here; after a frame of seconds where it waits on sends).
-  for (const auto deadline = Test_HangDeadline();
-       Clock::now() < deadline && Console().find("Debugger disconnected") == std::string::npos;)
-    usleep(kLookAgainMicros);
+  Test_WaitUntil([&] { return Console().find("Debugger disconnected") != std::string::npos; }, kLookAgain);
   EXPECT_EQ(waits.Seen(), 0) << "a service waited on the client's socket";
   RecordProperty("longest_frame_ms", int(LongestFrameMs()));
   RecordProperty("longest_gap_ms", int(LongestGapOutsideFramesMs()));
@@ -639,11 +627,7 @@ std::string SettledAnswer(Connection& debugger, const std::string& program) {
 
 // Asks `program` until it answers `wanted` (the game reaching a room); false past the hang guard.
 bool AnswersInTime(Connection& debugger, const std::string& program, const std::string& wanted) {
-  for (const auto deadline = Test_HangDeadline(); Clock::now() < deadline;) {
-    if (Answer(debugger, program) == wanted) return true;
-    usleep(kLookAgainMicros);
-  }
-  return false;
+  return Test_WaitUntil([&] { return Answer(debugger, program) == wanted; }, kLookAgain);
 }
 
 // Answered "1" once the game is in the arena (rm_survival holds one camera object, 17).
