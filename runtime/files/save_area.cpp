@@ -165,6 +165,12 @@ bool IsUnderWorkingDirectory(const std::string& path, size_t* rest) {
   return IsUnder(path, g_workingDirWritten, rest) || IsUnder(path, g_workingDir, rest);
 }
 
+// True when the working directory, in either of its forms, is the folder or lies below it.
+bool WorkingDirectoryLiesIn(const std::string& folder) {
+  size_t rest;
+  return !g_workingDir.empty() && (IsUnder(g_workingDirWritten, folder, &rest) || IsUnder(g_workingDir, folder, &rest));
+}
+
 // True when the path, with every link resolved (as an entry: every link on its way), still lies
 // inside the folder.
 bool StaysInside(const std::string& path, const std::string& folder, std::string& canon,
@@ -337,15 +343,20 @@ int ResolveSave(char* out, int capacity, const char* name, Resolved as) {
   // current directory, which may hold the game's folder. A path already inside the save folder is
   // not nested again (the save folder may lie below the working or current directory: a game
   // started from the home folder); a relative name that is none of the working directory's goes
-  // into the save folder as it is.
+  // into the save folder as it is. The game's folder may instead lie inside the save folder (or be
+  // it): a path below both is then one below the working directory, the nearer of the two, and
+  // goes to the top of the save folder as well, so that working_directory + name is still the
+  // bare name's file.
   const bool againstSave = saveExists && Path_ToNative(name).rfind('/', 0) != 0;
   const std::string asWritten = againstSave ? MakeAbsolute(name, C) : F;
+  size_t restW = 0;
+  const bool underW = IsUnderWorkingDirectory(asWritten, &restW);
   if (!S.empty()) {
-    if (!againstSave && IsUnder(F, S, &rest)) {
+    if (!againstSave && IsUnder(F, S, &rest) && !(underW && WorkingDirectoryLiesIn(S))) {
       result = F;
       inArea = true;
-    } else if (IsUnderWorkingDirectory(asWritten, &rest)) {
-      result = S + asWritten.substr(rest);
+    } else if (underW) {
+      result = S + asWritten.substr(restW);
       inArea = true;
     } else if (IsUnder(F, S, &rest)) {
       result = F;

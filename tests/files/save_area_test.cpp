@@ -122,6 +122,53 @@ TEST_F(FileAreas, TheWorkingDirectoryNamesTheGameFolderInEveryForm) {
   }
 }
 
+// The game's folder may lie inside its save folder, or be it: a name made of the working directory
+// and a file's name is still that file at the top of the save area, the one the bare name names,
+// for the file and for the entry (what a delete or a rename acts on), while the bundle resolver
+// reads it from the game's folder; a name of the save folder outside the working directory, and a
+// climb out of the working directory into the save folder, stay where they are, and nothing climbs
+// out of the areas.
+TEST_F(FileAreas, TheWorkingDirectoryInsideTheSaveFolderNamesTheBareNamesFiles) {
+  const std::string inside = S + "sub/";
+  fs::create_directories(inside);
+  const struct {
+    std::string game, startIn, working;
+  } forms[] = {
+      {inside, C, inside}, {inside, S, "sub/"}, {inside, S, "./sub/"}, {inside, inside, "../sub/"},
+      {inside, "/", inside}, {S, C, S}, {S, S, "./"},
+  };
+  const auto entryOut = [](const std::string& name) {
+    char out[2048];
+    return LoadSave_ResolveSaveEntry(out, sizeof out, name.c_str()) == 0 ? std::string(out) : std::string("?");
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.working + " from " + form.startIn);
+    fs::current_path(form.startIn);
+    LoadSave_SetBundleDirectory(form.game.c_str());
+    LoadSave_SetWorkingDirectory(form.working.c_str());
+    const std::string& W = form.working;
+    for (const char* file : {"f.txt", "dir/g.txt"}) {
+      SCOPED_TRACE(file);
+      EXPECT_EQ(SaveOut((W + file).c_str()), S + file);
+      EXPECT_EQ(SaveOut(file), S + file);
+      EXPECT_EQ(entryOut(W + file), S + file);
+      EXPECT_EQ(entryOut(file), S + file);
+      EXPECT_EQ(BundleOut((W + file).c_str()), form.game + file);
+    }
+    EXPECT_EQ(SaveOut((W + "dir").c_str()), S + "dir");
+    if (form.game != S) {
+      EXPECT_EQ(SaveOut((S + "other/f.txt").c_str()), S + "other/f.txt");
+      const std::string up = SaveOut((W + "../up.txt").c_str());  // relative forms climb from the save folder
+      EXPECT_TRUE(up.empty() || up == S + "up.txt") << up;
+    }
+    for (const std::string& out : {SaveOut((W + "../../../../../../../../etc/passwd").c_str()),
+                                   BundleOut((W + "../../../../../../../../etc/passwd").c_str()),
+                                   SaveOut((W + "../../escape.txt").c_str()), BundleOut((W + "../../escape.txt").c_str())}) {
+      EXPECT_TRUE(out.empty() || out.rfind(S, 0) == 0) << out;
+    }
+  }
+}
+
 TEST_F(FileAreas, NullEmptyAndTooLongNames) {
   for (const char* name : {static_cast<const char*>(nullptr), ""}) {
     int rc = 0;

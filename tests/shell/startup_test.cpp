@@ -353,9 +353,11 @@ TEST_F(StonewakeProcess, TheGameExitRunsDefinesItsFunctionsAnew) {
 // and a file's name is that file of the game's folder, for writes as for reads, whatever form the
 // path took: an absolute path from a folder elsewhere, from the folder above the game's and from
 // the root, a path relative to the current folder (plain, dotted, climbing, through a symbolic
-// link to the game's folder), a bare name (no folder: ""), the data.win beside the program. The
-// data file and a file beside it are found through working_directory; a text file and a buffer's
-// file written through it land at the top of the save area, where their bare names find them too.
+// link to the game's folder), a bare name (no folder: ""), the data.win beside the program, and a
+// game's folder inside its save folder or that is its save folder. The data file and a file beside
+// it are found through working_directory; a text file and a buffer's file written through it land
+// at the top of the save area, where their bare names find them too; a file written by its bare
+// name is found, read and deleted through it, and a folder made by its bare name is seen through it.
 TEST_F(StonewakeProcess, WorkingDirectoryNamesTheGameFilesFolderAsGiven) {
   const std::filesystem::path games = dir / "games", elsewhere = dir / "elsewhere", xdg = dir / "xdg";
   std::filesystem::create_directories(games);
@@ -370,10 +372,14 @@ TEST_F(StonewakeProcess, WorkingDirectoryNamesTheGameFilesFolderAsGiven) {
   std::filesystem::create_hard_link(SW_ERROR_RUNNER, program, linked);
   if (linked) std::filesystem::copy_file(SW_ERROR_RUNNER, program);
   const std::string found = " exists=1 text=beside the game buffer=beside the game data=1 wrote: bare=1,1 named=1,1"
-                            " text=written through it|written through it buffer=saved through it\n";
+                            " text=written through it|written through it buffer=saved through it"
+                            " bare: named=1 text=written bare deleted=0 folder=1\n";
+  // The game's save folder, where the last cases put the game (its folder made anew for each case).
+  const std::filesystem::path save = xdg / "Stonewake", inSave = save / "sub";
   const struct {
     std::vector<std::string> args;
     std::string program, startIn, folder;
+    std::filesystem::path placed;  // the folder the case copies the game and beside.txt into first
   } cases[] = {
       {{"-game", game.string()}, SW_ERROR_RUNNER, elsewhere.string(), games.string() + "/"},
       {{"-game", game.string()}, SW_ERROR_RUNNER, dir.string(), games.string() + "/"},
@@ -385,10 +391,18 @@ TEST_F(StonewakeProcess, WorkingDirectoryNamesTheGameFilesFolderAsGiven) {
       {{"-game", "data.win"}, SW_ERROR_RUNNER, games.string(), ""},
       {{}, program.string(), elsewhere.string(), games.string() + "/"},
       {{}, program.string(), dir.string(), games.string() + "/"},
+      {{"-game", (inSave / "data.win").string()}, SW_ERROR_RUNNER, elsewhere.string(), inSave.string() + "/", inSave},
+      {{"-game", "sub/data.win"}, SW_ERROR_RUNNER, save.string(), "sub/", inSave},
+      {{"-game", (save / "data.win").string()}, SW_ERROR_RUNNER, elsewhere.string(), save.string() + "/", save},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE((c.args.empty() ? std::string("data.win beside the program") : c.args[1]) + " from " + c.startIn);
     std::filesystem::remove_all(xdg);
+    if (!c.placed.empty()) {
+      std::filesystem::create_directories(c.placed);
+      std::filesystem::copy_file(game, c.placed / "data.win");
+      std::filesystem::copy_file(games / "beside.txt", c.placed / "beside.txt");
+    }
     std::vector<std::string> args{"-headless"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     ProcessResult r = Start(args, {"XDG_DATA_HOME=" + xdg.string()}, c.program, c.startIn);

@@ -38,7 +38,11 @@
 //     working_directory + "wd_saved.bin" (a buffer's file) and prints what file_exists finds of
 //     both by their bare names and by working_directory + name (" wrote: bare=<0|1>,<0|1>
 //     named=<0|1>,<0|1>"), the text file's first line read by each name (" text=<bare>|<named>")
-//     and the buffer's text loaded by its bare name (" buffer=<text>").
+//     and the buffer's text loaded by its bare name (" buffer=<text>"); then it writes "wd_bare.txt"
+//     by its bare name and prints what file_exists and a read find of it through working_directory
+//     (" bare: named=<0|1> text=<first line>"), deletes working_directory + "wd_bare.txt" and prints
+//     whether the bare name still exists (" deleted=<0|1>"), and makes the folder "wd_folder" by its
+//     bare name and prints directory_exists of working_directory + "wd_folder" (" folder=<0|1>").
 // Libraries a game defines functions of, for the tests of a second game in one process:
 //   24 obj_library's Create prints "library: before=<functions defined> descriptors=<open>", then
 //     defines build_answer of the game folder's libext_build1.so and build_twice of it, and
@@ -327,6 +331,16 @@ void FolderCreate(CInstance* self, CInstance* other) {
   } else {
     line += "(none)";
   }
+  // Written by its bare name, found and read through working_directory, then deleted through it;
+  // a folder made by its bare name, seen through it.
+  const double bare = Call(self, other, "file_text_open_write", {Text("wd_bare.txt")});
+  Call(self, other, "file_text_write_string", {Number(bare), Text("written bare")});
+  Call(self, other, "file_text_close", {Number(bare)});
+  line += " bare: named=" + exists(wd + "wd_bare.txt") + " text=" + firstLine(wd + "wd_bare.txt");
+  Call(self, other, "file_delete", {Text((wd + "wd_bare.txt").c_str())});
+  line += " deleted=" + exists("wd_bare.txt");
+  Call(self, other, "directory_create", {Text("wd_folder")});
+  line += " folder=" + std::to_string(int(Call(self, other, "directory_exists", {Text((wd + "wd_folder").c_str())})));
   Call(self, other, "show_debug_message", {Text(line.c_str())});
 }
 
