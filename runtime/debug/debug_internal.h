@@ -101,7 +101,9 @@ constexpr int64_t kDebugReplyWatchTransfers = 2 * kDebugWatchTransfers;
 // of the link share that service's kDebugServiceUs, and the breakpoint conditions run in one
 // frame share another kDebugServiceUs. Each evaluation is given what is left of its share (the
 // first of a share at least kDebugLeastEvaluationUs), both counted in time the thread could run
-// (what it waited for a core on a loaded machine is not spent: VM_RunDebugBounded), and may ask
+// for the code (what it waited for a core on a loaded machine is not spent, nor what the runtime
+// did for itself meanwhile, such as loading the video libraries at the first video_open:
+// VM_RunDebugBounded, runtime/core/metering/own_work.h), and may ask
 // the memory manager for at most kDebugEvaluationBytes. Past its bound a watch answers "Unable
 // to evaluate" (one that was not the first of its share and was stopped by the share waits for
 // the next request instead, as the rest of its list does) and a condition counts as failed;

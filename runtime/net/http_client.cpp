@@ -17,6 +17,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory/grow.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metering/own_work.h"
 #include "runtime/core/mutex.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/net/sockets/network_settings.h"
@@ -379,6 +380,9 @@ bool Launch(std::unique_ptr<ClientRequest> made) {
   if (!made || !Http_Link(made.get(), false)) return false;
   ClientRequest* r = made.release();  // the list's now
   if (!g_curlReady) {
+    // The library's start (its TLS library's among it) is the runtime's own work, not that of
+    // the request that came first (a debugger's watch is not charged for it).
+    RuntimeOwnWork own;
     curl_global_init(CURL_GLOBAL_DEFAULT);
     g_curlReady = true;
   }

@@ -28,6 +28,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory/bucket.h"
 #include "runtime/core/memory/memory.h"
+#include "runtime/core/metering/own_work.h"
 #include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/gc.h"
 #include "runtime/core/value_ops.h"
@@ -1019,10 +1020,13 @@ VMHooks& VM_Hooks() { return g_hooks; }
 VMStepState& VM_StepState() { return g_step; }
 
 int64_t VM_CoreWaitMicroseconds() {
-  if (!g_hooks.coreWaitMicroseconds) return 0;
-  if (g_hooks.coreWaitMicroseconds == plat::ThreadCoreWaitMicroseconds && g_hooks.timeMicroseconds != Timing_Time)
-    return 0;
-  return g_hooks.coreWaitMicroseconds();
+  // Both of the thread's own counts are on the runtime's clock: with another clock they count
+  // nothing.
+  const bool runtimeClock = g_hooks.timeMicroseconds == Timing_Time;
+  int64_t waited = runtimeClock ? RuntimeOwnWork_Microseconds() : 0;
+  if (g_hooks.coreWaitMicroseconds && (runtimeClock || g_hooks.coreWaitMicroseconds != plat::ThreadCoreWaitMicroseconds))
+    waited += g_hooks.coreWaitMicroseconds();
+  return waited;
 }
 
 bool VM_CurrentDebugFrame(VMDebugFrame* out) {

@@ -39,10 +39,12 @@ struct VMHooks {
   std::function<void()> (*keepDrawState)() = nullptr;
 };
 VMHooks& VM_Hooks();
-// The wait for a core that debugger code is not charged for (VMHooks::coreWaitMicroseconds; 0
-// with none). The thread's own wait is on the runtime's clock only: with another clock (a
-// test's, moved by its reads) it counts nothing, so that what the machine's load puts in it
-// cannot reach a count of reads; a test that gives both gives their scale.
+// The time debugger code is not charged for: the thread's wait for a core
+// (VMHooks::coreWaitMicroseconds; none without one) and the runtime's own work on the thread
+// (runtime/core/metering/own_work.h: a library loaded at a feature's first use). Both are the
+// thread's own counts on the runtime's clock only: with another clock (a test's, moved by its
+// reads) they count nothing, so that what the machine's load puts in them cannot reach a count
+// of reads; a test that gives both a clock and a wait gives their scale.
 int64_t VM_CoreWaitMicroseconds();
 
 // Step control of the debug loop (set by the debugger link): mode -1 none, 0 into, 1 over,

@@ -7,8 +7,11 @@
 
 #include <string>
 
+#include "platform/clock/clock.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/routine.h"
+#include "runtime/core/metering/own_work.h"
+#include "runtime/core/timing.h"
 #include "runtime/variables/variable_access.h"
 #include "runtime/vm/vm.h"
 #include "runtime/vm/vm_hooks.h"
@@ -170,6 +173,46 @@ TEST_F(BoundedCallsTest, TheThreadsWaitForACoreIsNotTheCodesTime) {
   EXPECT_TRUE(spent.outOfTime);
   EXPECT_EQ(g_ticks, kTicksAllowed + 1);
   EXPECT_EQ(g_waits, kTicksAllowed + 1);
+}
+
+// What the runtime does for itself on a feature's first use (a library's load, in a scope of
+// RuntimeOwnWork) is not the code's time either: on the runtime's own clock, a call whose work is
+// all the runtime's, three times the run's bound, answers; the same work as the call's own stops
+// the run at its next call. (The work is the thread's CPU time, so that a loaded machine, which
+// stretches its wall time, stretches it in both.)
+void SpinThreeBounds(bool ownWork) {
+  const auto spin = [] {
+    const int64_t until = plat::ThreadCpuMicroseconds() + 3 * kTicksAllowed * kTickUs;
+    while (plat::ThreadCpuMicroseconds() < until) {
+    }
+  };
+  if (!ownWork) return spin();
+  RuntimeOwnWork own;
+  spin();
+}
+void OwnWork(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  SpinThreeBounds(true);
+  result = 0.0;
+}
+void CallersWork(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  SpinThreeBounds(false);
+  result = 0.0;
+}
+
+TEST_F(BoundedCallsTest, TheRuntimesOwnWorkIsNotTheCodesTime) {
+  VM_Hooks().timeMicroseconds = Timing_Time;
+  VM_Hooks().coreWaitMicroseconds = plat::ThreadCoreWaitMicroseconds;
+  BuiltinFunction_Register("test_own_work", OwnWork, 0, 0);
+  BuiltinFunction_Register("test_callers_work", CallersWork, 0, 0);
+  const std::string after = "\npopz.v\ncall.i test_count 0\npopz.v\npush.d 1\nconv.d.v\nret.v";
+  VMDebugSpent spent;
+  EXPECT_TRUE(RunBounded(Unit("call.i test_own_work 0" + after), &spent)) << "the runtime's own work stopped the run";
+  EXPECT_FALSE(spent.outOfTime);
+  EXPECT_EQ(g_counted, 1);
+  g_counted = 0;
+  EXPECT_FALSE(RunBounded(Unit("call.i test_callers_work 0" + after), &spent));
+  EXPECT_TRUE(spent.outOfTime);
+  EXPECT_EQ(g_counted, 0) << "a call started past the deadline";
 }
 
 }  // namespace

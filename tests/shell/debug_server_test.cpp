@@ -1354,7 +1354,9 @@ TEST_F(StonewakeDebugServer, AWatchNamingAFifoInTheGamesFolderIsAnsweredAtOnce) 
 // The video codecs' libraries come into the game's process with its first video, not with the
 // game: a game that plays none runs without them mapped (they are a hundred and more libraries,
 // every codec's, which the system would map and relocate at every start), and the first
-// video_open loads them and opens the clip.
+// video_open loads them and opens the clip, also when that first video_open is a debugger's watch:
+// the load is the runtime's own work, which the watch's time bound does not count, and the watch
+// is answered the status of an open video (1 opening, 2 playing), asked once.
 TEST_F(StonewakeDebugServer, TheVideoLibrariesComeWithTheFirstVideo) {
   if (!Start({kBackToBack})) GTEST_SKIP() << NoDevice();
   std::unique_ptr<Connection> debugger = Debugger();
@@ -1368,7 +1370,10 @@ TEST_F(StonewakeDebugServer, TheVideoLibrariesComeWithTheFirstVideo) {
   const std::string status = "call.i video_get_status 0\nret.v";
   EXPECT_EQ(Answer(*debugger, status), "0");
   const std::string open = "push.ds \"" SW_TEST_CLIP "\"\nconv.ds.v\ncall.i video_open 1\npopz.v\n" + status;
-  EXPECT_NE(SettledAnswer(*debugger, open), "0");
+  const Clock::time_point asked = Clock::now();
+  const std::string opened = Answer(*debugger, open);
+  RecordProperty("first_open_ms", int(SecondsSince(asked) * 1000));
+  EXPECT_TRUE(opened == "1" || opened == "2") << "the first video_open, in a watch, answered " << opened;
   for (const char* library : libraries) EXPECT_TRUE(mapped(library)) << library << " is not mapped with a video open";
   Answer(*debugger, "call.i video_close 0\nret.v");
   EXPECT_TRUE(RunsOn(60)) << "the game ended: " << HowItEnded();

@@ -1,6 +1,9 @@
 #include "runtime/extensions/video/video_library.h"
 
+#include <atomic>
+
 #include "platform/system/system.h"
+#include "runtime/core/metering/own_work.h"
 
 namespace {
 
@@ -56,8 +59,16 @@ Loaded LoadAll() {
 }  // namespace
 
 const VideoLibrary* VideoLibrary_Load(std::string* error) {
-  static const Loaded loaded = LoadAll();
-  if (loaded.ok) return &loaded.functions;
-  if (error) *error = loaded.error;
+  static std::atomic<const Loaded*> ready{nullptr};
+  const Loaded* l = ready.load(std::memory_order_acquire);
+  if (!l) {
+    // Mapping and relocating a hundred and more libraries is the runtime's own work, not that of
+    // the code whose video_open came first (a debugger's watch is not charged for it).
+    RuntimeOwnWork own;
+    static const Loaded loaded = LoadAll();
+    ready.store(l = &loaded, std::memory_order_release);
+  }
+  if (l->ok) return &l->functions;
+  if (error) *error = l->error;
   return nullptr;
 }
