@@ -170,7 +170,7 @@ bool Holds(const std::vector<Object>& list, const Object& o) {
   return std::find(list.begin(), list.end(), o) != list.end();
 }
 
-// The loader's entry of a handle it gave.
+// The loader's entry of a handle it gave (no name when it does not say).
 Object ObjectOf(void* library) {
   link_map* map = nullptr;
   if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map) return {};
@@ -221,6 +221,7 @@ void* Library_Open(const char* path, std::string* error, LibraryRefusal* refusal
   void* library = Load(path, error);
   if (!library) return nullptr;
   const Object object = ObjectOf(library);
+  if (!object.name) return library;  // nothing to know it by again
   if (const Remembered* r = Find(object)) {
     if (r->from == now) return library;
     dlclose(library);
