@@ -57,11 +57,24 @@ void System_KeepFreedHeap();
 void System_RandomBytes(void* out, size_t n);
 
 // ---- shared libraries loaded into the process ------------------------------------------------
+// Why Library_Open gave no handle, beyond the text of *error.
+struct LibraryRefusal {
+  // The library the path names is still loaded from the file the path held before (under another
+  // name it was loaded by, needed by another loaded library, or kept by the system), and the file
+  // now at the path is another: the path loads that file only once nothing holds the old build.
+  bool stillLoadedReplaced = false;
+  // Then the handle the old build is held under, the one Library_Open gave for it under its other
+  // names: only to compare with the handles the caller holds (no reference is held for it).
+  const void* library = nullptr;
+};
 // Loads the shared library at `path` (taken as a file path: the system's library search is never
 // used, so a path without a '/' is refused) with its symbols resolved at once. Only a regular
 // file is loaded, and the open never waits: a FIFO, a device or a folder at the path is refused at
-// once. The handle, or null with the system's reason in *error (naming the path).
-void* Library_Open(const char* path, std::string* error);
+// once. A path whose library is already loaded gives that library only while it is the file now
+// at the path (one file under two names is one library); never a build the file has replaced.
+// The handle, or null with the system's reason in *error (naming the path) and, when asked,
+// what kind of refusal it was in *refusal.
+void* Library_Open(const char* path, std::string* error, LibraryRefusal* refusal = nullptr);
 // Loads a library of the system's own by its file name ("libz.so.1": no '/'), found by the
 // system's library search (never the game's folder), its symbols resolved at once; the name is
 // the program's, never a game's. The handle, or null with the system's reason in *error.

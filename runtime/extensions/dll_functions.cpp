@@ -21,7 +21,10 @@ std::vector<DLL_RFunction*> g_functions;
 // The libraries DLL_Load loaded for definitions, one per resolved path, each holding the one
 // reference this table takes on it: the definitions of a path all use its library, a later load
 // of the path finds it here (also when the definition it was loaded for failed), and DLL_Free of
-// the path lets it go whole, so that a definition after that loads what the file now holds.
+// the path lets that reference go, so that a definition after that loads what the file now holds.
+// One file under two paths is one library, held once per path; while another path (or the
+// system) still holds it, the file replaced meanwhile is refused rather than given as the old
+// build, naming those paths.
 struct LoadedLibrary {
   std::string path;
   void* module;
@@ -55,9 +58,18 @@ bool IsBareLibraryName(const char* name) {
 const char* const kRetryPatterns[] = {"%s.so",        "lib%s.so",     "%s_x64.so",      "lib%s_x64.so",
                                       "%s_arm.so",    "lib%s_arm.so", "%s_arm64.so",    "lib%s_arm64.so"};
 
-void* OpenWithRetries(const std::string& folder, const char* name, std::string* error) {
+// The library of the name, or of the first of its retried forms that loads; null when none does.
+// A form whose library is refused for being still loaded from the file it replaced ends the
+// search there, with that refusal and the form's path in *refused: the file at that name is the
+// one the game meant, and another form must not stand in for it.
+void* OpenWithRetries(const std::string& folder, const char* name, std::string* error,
+                      plat::LibraryRefusal* refusal, std::string* refused) {
   const std::string full = folder + name;
-  if (void* module = plat::Library_Open(full.c_str(), error)) return module;
+  if (void* module = plat::Library_Open(full.c_str(), error, refusal)) return module;
+  if (refusal->stillLoadedReplaced) {
+    *refused = full;
+    return nullptr;
+  }
   const char* dot = strchr(name, '.');
   if (!dot) return nullptr;
   const std::string cut(name, size_t(dot - name));
@@ -65,7 +77,14 @@ void* OpenWithRetries(const std::string& folder, const char* name, std::string* 
     char candidate[kPathBuffer];
     snprintf(candidate, sizeof candidate, pattern, cut.c_str());
     std::string ignored;
-    if (void* module = plat::Library_Open((folder + candidate).c_str(), &ignored)) return module;
+    plat::LibraryRefusal why;
+    if (void* module = plat::Library_Open((folder + candidate).c_str(), &ignored, &why)) return module;
+    if (why.stillLoadedReplaced) {
+      *error = ignored;
+      *refusal = why;
+      *refused = folder + candidate;
+      return nullptr;
+    }
   }
   return nullptr;
 }
@@ -190,10 +209,24 @@ void* DLL_Load(const char* file, const char* function, bool reuse, char* resolve
   CopyOut(resolved, size, path);
   if (reuse)
     if (const LoadedLibrary* loaded = LoadedAt(path)) return loaded->module;
-  std::string error;
-  if (void* module = OpenWithRetries(folder, file, &error)) {
+  std::string error, refused;
+  plat::LibraryRefusal refusal;
+  if (void* module = OpenWithRetries(folder, file, &error, &refusal, &refused)) {
     if (reuse) g_loaded.push_back({path, module});
     return module;
+  }
+  if (refusal.stillLoadedReplaced) {
+    // The old build is still loaded: under the other names of this table that hold it, or by the
+    // system (another loaded library needs it, or it is never unloaded).
+    std::string where;
+    for (const LoadedLibrary& l : g_loaded)
+      if (l.module == refusal.library) where += (where.empty() ? "under \"" : ", \"") + l.path + "\"";
+    if (where.empty()) where = "(kept by the system: a loaded library needs it, or it is never unloaded)";
+    OutputConsole().Output(
+        "Unable to load DLL \"%s\" for function \"%s\": the file was replaced while its library stayed loaded %s; "
+        "the file now there loads once nothing holds the old build\n",
+        refused.c_str(), function, where.c_str());
+    return nullptr;
   }
   if (path != g_lastInspected) {
     g_lastInspected = path;

@@ -67,8 +67,11 @@ DllSettings& DLL_Settings();
 int32_t DLL_Define(const char* file, const char* function, int32_t convention, int32_t argCount,
                    const int32_t* argIsText, int32_t returnsText);
 // The library, loaded or (with `reuse`) found among the libraries loaded for definitions, which
-// keep one reference per path until DLL_Free; null with a console line. The resolved path goes to `resolved` (at most `size` bytes) when given. The
-// function name is used only in the failure message.
+// keep one reference per path until DLL_Free; null with a console line. The resolved path goes to
+// `resolved` (at most `size` bytes) when given. The function name is used only in the failure
+// message. A file replaced while its library stays loaded (under another path of the table, or
+// kept by the system) is refused, the line naming where it is still held, and its name is not
+// retried under the other name forms.
 void* DLL_Load(const char* file, const char* function, bool reuse, char* resolved, size_t size);
 // The export under the first name form found (its form in *callKind); null when none, with a
 // console line when `argIsText` is given.
@@ -76,7 +79,8 @@ void* DLL_FindFunction(void* module, const char* path, const char* function, int
                        const int32_t* argIsText);
 // Unloads the library the functions defined from `path` (as resolved) came from; their records
 // stay, without a module, and calling them does nothing until a definition of the same function
-// gives its record the library then loaded (the file may hold another build by then).
+// gives its record the library then loaded (the file may hold another build by then; while the
+// old build stays loaded elsewhere, that definition fails).
 void DLL_Free(const char* path);
 // external_free's form: the name as a library's definitions resolved it, or a library file name
 // of the game's folder.

@@ -1,10 +1,13 @@
 // Library functions defined and called: every call shape of numbers and texts over a library of
 // shapes, wrong counts and kinds, the external_* builtins, where libraries are looked for (the
 // game's folder only) and what a failed load says.
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "platform/system/system.h"
@@ -392,6 +395,182 @@ TEST_F(DllCalls, ALibraryFreedAndDefinedAgainIsTheOneNowOnDisk) {
     }
     EXPECT_EQ(DLL_FunctionCount(), 3);
   }
+}
+
+// Writes the bytes over the file from its start: the same file (its number kept), as long as it
+// was. A library loaded from it keeps the pages the loader wrote (its relocations); a truncation
+// would take those from it too, a loss no loader can undo (a library truncated while loaded is
+// not to be called again, nor unloaded).
+void Overwrite(const std::string& path, const std::string& bytes) {
+  std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+  f.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// A library still loaded from its file -- under a second name (a symbolic or a hard link to that
+// file), kept by the system (opened with no unloading), or needed by another loaded library (one
+// defined after it, or one it was loaded for) -- whose file is then replaced, renamed over or
+// written over in place, freed by its name and defined again, is never its old build taken for the
+// file now at that name: a definition is the new build, or fails saying where the old one is still
+// loaded. While the file is as it was, both names are one library, freed and defined again or
+// not; rewritten back, the file is that library again; once whatever kept it lets it go, the name
+// is the new build.
+TEST_F(DllCalls, ALibraryStillLoadedElsewhereIsNeverTheBuildItsFileReplaced) {
+  enum Keeper { kSymbolicLink, kHardLink, kNoUnloading, kNeededByALaterLibrary, kLoadedForALibrary };
+  const struct {
+    Keeper keeper;
+    bool inPlace;
+    const char* what;
+  } cases[] = {
+      {kSymbolicLink, false, "symbolic link, renamed over"},
+      {kHardLink, false, "hard link, renamed over"},
+      {kNoUnloading, false, "kept with no unloading, renamed over"},
+      {kNeededByALaterLibrary, false, "needed by a library defined after it, renamed over"},
+      {kLoadedForALibrary, false, "loaded for a library that needs it, renamed over"},
+      {kSymbolicLink, true, "symbolic link, written over in place"},
+      {kHardLink, true, "hard link, written over in place"},
+      {kNoUnloading, true, "kept with no unloading, written over in place"},
+      {kNeededByALaterLibrary, true, "needed by a library defined after it, written over in place"},
+      {kLoadedForALibrary, true, "loaded for a library that needs it, written over in place"},
+  };
+  const std::string dir = std::string(SW_TEST_LIBRARY_DIR) + "/";
+  const std::string build2 = ReadFile(dir + "libext_build2.so");
+  // What a definition of the function from the file gave: what the function answers, "missing"
+  // when the library has no such export, "still loaded" when the library is refused for being
+  // still loaded from the file it replaced (the console line is kept in `said`).
+  std::string said;
+  auto defined = [&](const std::string& file, const char* function) -> std::string {
+    const int32_t noText[1] = {0};  // no arguments, given as a list so that a missing export is said
+    const int32_t id = DLL_Define(file.c_str(), function, 1, 0, noText, 0);
+    const std::string line = Output();
+    said += line;
+    if (id >= 0) return std::to_string(int(Invoke(id, {}).Real()));
+    if (line.find("Could not find function") != std::string::npos) return "missing";
+    if (line.find("while its library stayed loaded") != std::string::npos) return "still loaded";
+    return "failed: " + line;
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DLL_Reset();
+    said.clear();
+    // The library whose file is replaced: a build of its own under a name no earlier case loaded
+    // (a library kept with no unloading stays loaded under its name), or the neighbour another
+    // library needs, which is let go whole at each case's end.
+    const bool neighbour = c.keeper == kNeededByALaterLibrary || c.keeper == kLoadedForALibrary;
+    const std::string name = neighbour ? "libext_neighbour.so" : "libext_case" + std::to_string(n++) + ".so";
+    const std::string path = B + name, link = "libext_link.so";
+    std::string older = ReadFile(dir + (neighbour ? "libext_neighbour.so" : "libext_build1.so"));
+    std::string newer = build2;
+    if (c.inPlace) {
+      // Written over in place, the file keeps its size: both builds padded with zeros to one.
+      older.resize(std::max(older.size(), newer.size()), '\0');
+      newer.resize(older.size(), '\0');
+    }
+    const char* oldOnly = neighbour ? "neighbour_answer" : "build_first_only";
+    const std::string oldBuild = neighbour ? "missing 41" : "1 1";  // build_answer, then oldOnly
+    const std::string newBuild = "2 missing";
+    WriteFile(path, older);
+    fs::remove(B + link);
+    auto builds = [&](const std::string& file) { return defined(file, "build_answer") + " " + defined(file, oldOnly); };
+    // What keeps the library loaded, and a function defined through it.
+    std::string keeper;
+    const char* keeperFunction = oldOnly;
+    std::string keeperAnswer = neighbour ? "41" : "1";
+    switch (c.keeper) {
+      case kSymbolicLink:
+      case kHardLink: {
+        if (c.keeper == kSymbolicLink) fs::create_symlink(name, B + link);
+        else fs::create_hard_link(path, B + link);
+        keeper = link;
+        ASSERT_EQ(defined(link, oldOnly), "1") << said;
+        EXPECT_EQ(builds(name), oldBuild) << said;
+        const DLL_RFunction* byLink = DLL_GetFunction(0);
+        const DLL_RFunction* byName = DLL_GetFunction(DLL_FunctionCount() - 1);
+        EXPECT_EQ(byName->module, byLink->module) << "one file under two names is one library";
+        Call("external_free", {name});
+        EXPECT_EQ(builds(name), oldBuild) << said;
+        EXPECT_EQ(DLL_GetFunction(DLL_FunctionCount() - 1)->module, byLink->module)
+            << "freed and defined again, the file unchanged, it is the library of the other name still";
+        break;
+      }
+      case kNoUnloading: {
+        void* kept = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        ASSERT_NE(kept, nullptr) << dlerror();
+        dlclose(kept);
+        EXPECT_EQ(builds(name), oldBuild) << said;
+        break;
+      }
+      case kNeededByALaterLibrary:
+      case kLoadedForALibrary:
+        fs::copy_file(dir + "libext_origin.so", B + "libext_origin.so", fs::copy_options::overwrite_existing);
+        if (c.keeper == kNeededByALaterLibrary) {
+          EXPECT_EQ(builds(name), oldBuild) << said;
+        }
+        keeper = "libext_origin.so";
+        keeperFunction = "origin_answer";
+        keeperAnswer = "42";
+        ASSERT_EQ(defined(keeper, keeperFunction), keeperAnswer) << said;
+        break;
+    }
+    struct stat was{};
+    ASSERT_EQ(stat(path.c_str(), &was), 0);
+    if (c.inPlace) {
+      Overwrite(path, newer);
+    } else {
+      WriteFile(B + "next.so", newer);
+      fs::rename(B + "next.so", path);
+    }
+    struct stat now{};
+    ASSERT_EQ(stat(path.c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino == was.st_ino, c.inPlace);
+    Call("external_free", {name});
+    // Defined again after the free, the name is the file now there or refused, saying where the
+    // old build is still loaded; never the old build.
+    auto newOrRefused = [&] {
+      said.clear();
+      const std::string answered = builds(name);
+      EXPECT_TRUE(answered == newBuild || answered == "still loaded still loaded")
+          << "the name gave " << answered << " (the old build gives " << oldBuild << ", the file now there "
+          << newBuild << ")\n"
+          << said;
+      if (answered != "still loaded still loaded") return;
+      const bool linked = c.keeper == kSymbolicLink || c.keeper == kHardLink;
+      EXPECT_NE(said.find("\"" + path + "\""), std::string::npos) << said;
+      EXPECT_NE(said.find(linked ? "under \"" + B + link + "\"" : "kept by the system"), std::string::npos)
+          << said;
+    };
+    newOrRefused();
+    if (c.inPlace) {
+      // Written back, the file is the library still loaded: it and whatever kept it answer as
+      // that build again.
+      Overwrite(path, older);
+      EXPECT_EQ(defined(keeper.empty() ? name : keeper, keeperFunction), keeperAnswer) << said;
+      EXPECT_EQ(builds(name), oldBuild) << said;
+    } else {
+      // The keeper still answers as the build it was defined from; once it lets go of the library,
+      // the name is the file now there (a library kept with no unloading is never let go).
+      if (!keeper.empty()) {
+        EXPECT_EQ(defined(keeper, keeperFunction), keeperAnswer) << said;
+        Call("external_free", {keeper});
+      }
+      Call("external_free", {name});
+      if (c.keeper == kNoUnloading) newOrRefused();
+      else EXPECT_EQ(builds(name), newBuild) << said;
+    }
+  }
+  // A name refused so is not retried under its other forms ("lib<name>.so" here, another library
+  // that has the function), which would load something else for it.
+  DLL_Reset();
+  said.clear();
+  WriteFile(B + "ext_kept.so", ReadFile(dir + "libext_build1.so"));
+  fs::create_symlink("ext_kept.so", B + "ext_kept_link.so");
+  fs::copy_file(B + kShapesLibrary, B + "libext_kept.so");
+  ASSERT_EQ(defined("ext_kept_link.so", "build_answer"), "1") << said;
+  ASSERT_EQ(defined("ext_kept.so", "build_answer"), "1") << said;
+  WriteFile(B + "next.so", build2);
+  fs::rename(B + "next.so", B + "ext_kept.so");
+  Call("external_free", {"ext_kept.so"});
+  EXPECT_EQ(defined("ext_kept.so", "mixed_1"), "still loaded") << said;
 }
 
 TEST_F(DllCalls, AMissingExportIsReportedWithItsArgumentKinds) {
