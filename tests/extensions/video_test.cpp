@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -260,6 +261,27 @@ TEST_F(VideoPlayback, PauseResumeAndSeek) {
   EXPECT_NEAR(at, 300, 0.01);
   MoveClock(50);
   EXPECT_NEAR(Call("video_get_position").Real(), 350, 0.01);
+}
+
+// A close asked before the session has carried out what it was at closes the player all the
+// same: here a looping restart, which the clock brings after the close was asked and before a
+// frame's step has closed the session. The restart's start does not take the player back to
+// playing, where the close was lost and the clip played on.
+TEST_F(VideoPlayback, ACloseAskedBeforeALoopingRestartStillCloses) {
+  Call("video_open", {SW_TEST_CLIP});
+  Call("video_enable_loop", {1});
+  ASSERT_TRUE(Until([] { return Video_GetStatus() == 2; }));
+  Call("video_close");
+  EXPECT_EQ(Call("video_get_status").Real(), 0);
+  MoveClock(600);
+  const auto starts = [this] {
+    const std::vector<std::string> types = Posted();
+    return std::count(types.begin(), types.end(), "video_start");
+  };
+  ASSERT_TRUE(Test_WaitUntil([&] { return starts() == 2; })) << "the clip did not restart";
+  ASSERT_EQ(Call("video_get_status").Real(), 0) << "the restart took the player back to state " << Video_State();
+  ASSERT_TRUE(Until([] { return Video_State() == 9; }));
+  EXPECT_EQ(Posted().back(), "video_end");
 }
 
 TEST_F(VideoPlayback, AFailedOpenFreesThePlayer) {
