@@ -168,15 +168,19 @@ TEST_P(StreamingTest, AStartPastTheEndEndsAtOnce) {
   EXPECT_EQ(int32_t(ended[0].voiceId), voice);
 }
 
-// A stop posted in the tick of the start replaces it: nothing plays, and the voice is released.
+// A stop posted in the tick of the start replaces it: the source is never started, and the
+// voice is released. (The group's thread is held at its start until both are posted, so that they
+// come in one pass, as polled in one tick.)
 TEST_P(StreamingTest, AStartAndAStopInOneTickPlayNothing) {
+  if (!polled) Ogg_SetThreadCreate(&AudioTest_HeldThreads::Create);
   const int32_t sound = AddStreamed("mus_a.ogg", ogg);
   const int32_t voice = Play(sound);
   AudioVoice* v = Audio_FindVoice(voice);
   const ALuint source = SourceOf(voice);
   Audio_StopVoice(v, true);
+  AudioTest_HeldThreads::Release();
   EXPECT_TRUE(Released(voice));
-  EXPECT_NE(State(source), AL_PLAYING);
+  EXPECT_EQ(State(source), AL_INITIAL);
   for (int16_t s : Mix16(kPeriod)) ASSERT_EQ(s, 0);
 }
 
