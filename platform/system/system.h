@@ -38,6 +38,9 @@ bool Process_Spawn(const char* const* argv, const char* workingFolder, int32_t* 
 // Whether a process has ended: 1 ended (a child of this process is reaped, its exit code in
 // *exitCode when asked), 0 still running, -1 when it cannot be looked at (another user's).
 int Process_HasEnded(int32_t pid, int* exitCode);
+// Stops this process as a stop signal does, until something lets it go on (a continue signal):
+// the runner's test aid that holds it at a frame for the program that started it.
+void Process_StopSelf();
 // The running program's own file, absolute; empty when the system does not say.
 std::string System_ExecutablePath();
 // The running process's id.

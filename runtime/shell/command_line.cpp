@@ -142,6 +142,7 @@ const char* Runner_Usage() {
          "  STONEWAKE_CREATE=F:object:x:y[,...]  make an instance at the end of frame F\n"
          "  STONEWAKE_HOLD=object:variable:value[,...]  hold an instance variable at a number\n"
          "  STONEWAKE_FRAME_LOG=path          one line a frame: number, microseconds since the last, own work\n"
+         "  STONEWAKE_STOP=F[,...]            stop the process at the end of frame F (until SIGCONT)\n"
          "  STONEWAKE_NO_DIALOGS=1            answer every dialog at once, as with no display\n"
          "With no display the game draws off screen (headless EGL); SDL_AUDIODRIVER=dummy plays no sound.\n";
 }

@@ -3,6 +3,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
+#include "platform/system/system.h"
 #include "runtime/input/io_state.h"
 #include "runtime/window/dialogs.h"
 #include "runtime/window/game_window.h"
@@ -259,6 +260,13 @@ void Run_ReadTestAids() {
       g_aids.holds.push_back({item.substr(0, first), item.substr(first + 1, second - first - 1), value});
     }
   }
+  if (const char* v = getenv("STONEWAKE_STOP")) {
+    for (const std::string& item : ListItems(v)) {
+      char* end = nullptr;
+      const long long frame = strtoll(item.c_str(), &end, 10);
+      if (end != item.c_str() && *end == '\0' && frame > 0) g_aids.stops.push_back(frame);
+    }
+  }
   if (const char* v = getenv("STONEWAKE_FRAME_LOG"); v && *v) g_aids.frameLog = v;
   if (const char* v = getenv("STONEWAKE_NO_DIALOGS")) g_aids.noDialogs = strcmp(v, "1") == 0;
   Dialog_SetUnattended(g_aids.noDialogs);
@@ -430,6 +438,8 @@ bool RunLockedFrame(int64_t previousFrameStart) {
   }
   g_frameLog.Write(g_loop.framesRun, g_loop.frameStartTime - previousFrameStart, Timing_Time() - g_loop.frameStartTime,
                    g_phases);
+  for (const int64_t stop : g_aids.stops)
+    if (stop == g_loop.framesRun) plat::Process_StopSelf();
   return Run_HandleRoomChange();
 }
 

@@ -61,6 +61,9 @@ double Run_DeltaTime();
 // STONEWAKE_HOLD=object:variable:value[,...] sets the instance variable to the number in every
 // active instance of the object (its descendants included) at the end of every frame, so that a
 // measurement can keep a state for as long as it runs (a player's health while a crowd chases it);
+// STONEWAKE_STOP=F[,F...] stops the process (Process_StopSelf) at the end of frame F, once its
+// screenshot is saved, until the program that started it lets it go on (a continue signal): that
+// program acts on the runner at that frame exactly (moves the pointer), however far behind it is;
 // STONEWAKE_NO_DIALOGS=1 answers every dialog at once, as with no display (Dialog_SetUnattended),
 // so that a run in a window nobody watches never waits on a message box;
 // STONEWAKE_FRAME_LOG=path writes one line a frame that runs its body to the file (made anew):
@@ -90,10 +93,11 @@ struct FrameTestAids {
     double value;
   };
   std::vector<Hold> holds;
+  std::vector<int64_t> stops;  // frames
   std::string frameLog;  // empty: none
   bool noDialogs = false;
 };
 FrameTestAids& Run_TestAids();
-// Reads the eight variables (anything malformed in one of them, or in one item of a list, leaves
+// Reads the nine variables (anything malformed in one of them, or in one item of a list, leaves
 // that aid or item off), and tells the dialogs whether they are attended.
 void Run_ReadTestAids();

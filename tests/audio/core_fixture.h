@@ -2,11 +2,14 @@
 // the clock and mixes periods itself), 128 sources, the listener, and helpers that add sound
 // assets from WAV or Ogg bytes, play them and run ticks.
 #pragma once
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/threads/threads.h"
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/audio_emitter.h"
 #include "runtime/audio/core/audio_groups.h"
@@ -28,6 +31,55 @@ inline bool AudioTest_RefuseThread(void**, plat::ThreadProc, void*, int* error) 
   *error = 11;
   return false;
 }
+
+// A thread maker (Ogg_SetThreadCreate) whose threads wait at their start, before their first
+// pass, until the test lets them go: what a streaming thread has not done yet is then what the
+// test sees, however soon the thread would have run. Let go (Release) before anything waits for
+// them, and held again (Hold) for the next test.
+class AudioTest_HeldThreads {
+ public:
+  static bool Create(void** handle, plat::ThreadProc proc, void* arg, int* error) {
+    auto* start = new Start{proc, arg};
+    if (plat::Thread_Create(handle, &Run, start, error)) return true;
+    delete start;
+    return false;
+  }
+  static void Release() {
+    {
+      std::lock_guard<std::mutex> hold(Gate().lock);
+      Gate().open = true;
+    }
+    Gate().opened.notify_all();
+  }
+  static void Hold() {
+    std::lock_guard<std::mutex> hold(Gate().lock);
+    Gate().open = false;
+  }
+
+ private:
+  struct Start {
+    plat::ThreadProc proc;
+    void* arg;
+  };
+  struct State {
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = false;  // under lock
+  };
+  static State& Gate() {
+    static State gate;
+    return gate;
+  }
+  static void Run(void* p) {
+    const Start start = *static_cast<Start*>(p);
+    delete static_cast<Start*>(p);
+    {
+      std::unique_lock<std::mutex> hold(Gate().lock);
+      Gate().opened.wait(hold, [] { return Gate().open; });
+    }
+    start.proc(start.arg);
+  }
+};
 
 class AudioCoreTest : public AudioTest {
  public:

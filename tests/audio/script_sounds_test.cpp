@@ -2,8 +2,11 @@
 // (builtin_fixture.h): buffer sounds and play queues with their checks, their buffers' use counts
 // and their events, streams, sync groups with the overlay's view of them, and recording from
 // SDL's disk driver fed a known file.
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "runtime/audio/core/sound_tables.h"
@@ -221,7 +224,9 @@ TEST_F(ScriptSoundTest, ALiveWallpaperRecordsNothing) {
     EXPECT_EQ(ErrorOf(name, {0}), std::string("Error :: ") + name + " invalid in a Live Wallpaper\n");
 }
 
-// Output on the test device; capture through SDL, whose disk driver reads a file.
+// Output on the test device; capture through SDL, whose disk driver reads a file. The packets of
+// the capture wait for the test to let them through (Release): however soon SDL's thread reads the
+// file once the device is open, nothing of it reaches the recorder before the test says.
 class SdlCaptureBackend final : public plat::AudioOutputBackend {
  public:
   explicit SdlCaptureBackend(plat::TestAudioBackend* output) : output_(output), sdl_(plat::CreateSdlAudioBackend()) {}
@@ -238,12 +243,36 @@ class SdlCaptureBackend final : public plat::AudioOutputBackend {
   }
   plat::AudioCaptureStream* OpenCapture(const char* name, const plat::AudioOutputFormat& wanted,
                                         plat::AudioCaptureProc capture, void* user, std::string* why) override {
-    return sdl_->OpenCapture(name, wanted, capture, user, why);
+    capture_ = capture;
+    user_ = user;
+    return sdl_->OpenCapture(name, wanted, &SdlCaptureBackend::Held, this, why);
+  }
+  // Lets the packets through, the one SDL's thread holds and every one after it.
+  void Release() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      released_ = true;
+    }
+    opened_.notify_all();
   }
 
  private:
+  static void Held(void* self, const void* data, int32_t frames, bool silent) {
+    auto* b = static_cast<SdlCaptureBackend*>(self);
+    {
+      std::unique_lock<std::mutex> hold(b->lock_);
+      b->opened_.wait(hold, [b] { return b->released_; });
+    }
+    b->capture_(b->user_, data, frames, silent);
+  }
+
   plat::TestAudioBackend* output_;
   plat::AudioOutputBackend* sdl_;
+  plat::AudioCaptureProc capture_ = nullptr;  // set before SDL's thread starts
+  void* user_ = nullptr;
+  std::mutex lock_;
+  std::condition_variable opened_;
+  bool released_ = false;  // under lock_
 };
 
 class SdlRecordingTest : public ScriptSoundTest {
@@ -263,6 +292,7 @@ class SdlRecordingTest : public ScriptSoundTest {
     return capture.get();
   }
   void TearDown() override {
+    if (capture) capture->Release();  // a packet still held goes on, so that the device can close
     ScriptSoundTest::TearDown();
     capture.reset();
     unsetenv("SDL_AUDIODRIVER");
@@ -276,7 +306,8 @@ class SdlRecordingTest : public ScriptSoundTest {
 };
 
 // The disk driver delivers the file as mono float at 16000 Hz: each sample arrives as the whole
-// part of itself × 32767, in order, in the buffers of the Audio Recording events.
+// part of itself × 32767, in order, in the buffers of the Audio Recording events. (The packets are
+// held until the recording has started: the file comes from its first sample.)
 TEST_F(SdlRecordingTest, RecordingEventsDeliverTheCapturedFile) {
   ASSERT_TRUE(LoadGame());
   ASSERT_EQ(Call("audio_get_recorder_count").Real(), 1);
@@ -294,6 +325,7 @@ TEST_F(SdlRecordingTest, RecordingEventsDeliverTheCapturedFile) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "audio_start_recording: device 0 already recording\n"
             "audio_stop_recording : recorder 3 is not currently recording\n");
+  capture->Release();
   // The device records in real time, the file's length and a little more (a hang guard only).
   std::vector<int16_t> got;
   size_t seen = 0;
@@ -312,17 +344,15 @@ TEST_F(SdlRecordingTest, RecordingEventsDeliverTheCapturedFile) {
     }
   }
   EXPECT_EQ(Call("audio_stop_recording", {0}).Real(), 0);
-  // The device records from its opening: packets before the start are silence in place of what
-  // the file held there. From the first packet after it, the file, then silence once it ends.
-  // (How many packets came between the opening and the start, within the one call, is the
-  // machine's affair: a loaded one may deliver one or two.)
+  // The file, then silence once it ends.
   ASSERT_GE(got.size(), samples.size());
-  size_t first = 0;
-  while (first < got.size() && got[first] == 0) ++first;
-  ASSERT_LT(first, samples.size()) << "nothing of the file was recorded";
-  size_t mismatches = 0;
-  for (size_t i = first; i < samples.size(); ++i) mismatches += got[i] != int16_t(samples[i] * 32767.0f);
-  EXPECT_EQ(mismatches, 0u);
+  size_t mismatches = 0, first = samples.size();
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (got[i] == int16_t(samples[i] * 32767.0f)) continue;
+    ++mismatches;
+    first = std::min(first, i);
+  }
+  EXPECT_EQ(mismatches, 0u) << "the first at sample " << first;
   for (size_t i = samples.size(); i < got.size(); ++i) ASSERT_EQ(got[i], 0) << i;
 }
 

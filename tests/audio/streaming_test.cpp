@@ -35,8 +35,10 @@ class StreamingTest : public AudioCoreTest, public testing::WithParamInterface<b
   }
 
   void TearDown() override {
+    AudioTest_HeldThreads::Release();  // a thread still held runs on, and ends with its group
     AudioCoreTest::TearDown();
     Ogg_SetThreadCreate(nullptr);
+    AudioTest_HeldThreads::Hold();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
@@ -166,28 +168,36 @@ TEST_P(StreamingTest, AStartPastTheEndEndsAtOnce) {
   EXPECT_EQ(int32_t(ended[0].voiceId), voice);
 }
 
-// A stop posted in the tick of the start replaces it: nothing plays, and the voice is released.
+// A stop posted in the tick of the start replaces it: the source is never started, and the
+// voice is released. (The group's thread is held at its start until both are posted, so that they
+// come in one pass, as polled in one tick.)
 TEST_P(StreamingTest, AStartAndAStopInOneTickPlayNothing) {
+  if (!polled) Ogg_SetThreadCreate(&AudioTest_HeldThreads::Create);
   const int32_t sound = AddStreamed("mus_a.ogg", ogg);
   const int32_t voice = Play(sound);
   AudioVoice* v = Audio_FindVoice(voice);
   const ALuint source = SourceOf(voice);
   Audio_StopVoice(v, true);
+  AudioTest_HeldThreads::Release();
   EXPECT_TRUE(Released(voice));
-  EXPECT_NE(State(source), AL_PLAYING);
+  EXPECT_EQ(State(source), AL_INITIAL);
   for (int16_t s : Mix16(kPeriod)) ASSERT_EQ(s, 0);
 }
 
 // Paused before its stream started, a voice is paused at once and starts paused; resumed, it
-// plays from the start. A seek while paused leaves it paused at the new place.
+// plays from the start. A seek while paused leaves it paused at the new place. (The group's
+// thread is held at its start until the pause has been seen: before its first pass, as polled
+// before the first tick, the channel has not started the source.)
 TEST_P(StreamingTest, PausingBeforeTheStartAndSeekingWhilePaused) {
+  if (!polled) Ogg_SetThreadCreate(&AudioTest_HeldThreads::Create);
   const int32_t sound = AddStreamed("mus_p.ogg", ogg);
   const int32_t voice = Play(sound);
   const ALuint source = SourceOf(voice);
   Audio_PauseSound(voice);
-  EXPECT_NE(State(source), AL_PAUSED);  // the channel has not started the source yet
+  EXPECT_EQ(State(source), AL_INITIAL);
   EXPECT_TRUE(Audio_IsPaused(voice));
   EXPECT_TRUE(Audio_IsPaused(sound));
+  AudioTest_HeldThreads::Release();
   Tick();
   CatchUp(source);
   EXPECT_EQ(State(source), AL_PAUSED);

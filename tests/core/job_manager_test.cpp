@@ -204,7 +204,9 @@ TEST(JobWorkers, WorkerJobsRunOnWorkersAndMainJobsOnlyInRunMainThreadJobs) {
   EXPECT_EQ(g_ranOnMain.load(), 0);
   Thread_SleepMs(5);
   EXPECT_EQ(g_ran.load(), 200);  // the main-thread job has not run by itself
-  for (int i = 0; i < 20000 && g_ranOnMain.load() == 0; ++i) m.RunMainThreadJobs(1000);
+  // It runs once the last worker job has given its token back, in that worker's own time: the
+  // frames that run the main thread's jobs go on until it has (a hang guard only).
+  EXPECT_TRUE(Test_StepUntil([] { return g_ranOnMain.load() > 0; }, [&] { m.RunMainThreadJobs(1000); }));
   EXPECT_EQ(g_ranOnMain.load(), 1);
   EXPECT_FALSE(m.TokenExists(done));
   m.Shutdown();

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include "runtime/ds/ds_map.h"
 #include "runtime/extensions/video/video_convert.h"
 #include "runtime/extensions/video/video_player.h"
+#include "runtime/extensions/video/video_session.h"
 #include "runtime/graphics/surfaces/surface.h"
 #include "runtime/graphics/surfaces/texture_readback.h"
 #include "runtime/net/http_requests.h"
@@ -97,10 +100,15 @@ TEST(VideoConvert, TheFrameBufferIsSizedByEachFrame) {
 
 // ---- playback ----------------------------------------------------------------------------------
 
+// The sessions present by a clock the tests hold still and move on themselves: nothing of the clip
+// plays, and it does not end, but as far as a test moves the clock, however fast or slowly the
+// session's thread and the test's run.
 class VideoPlayback : public DrawingTest {
  protected:
   void SetUp() override {
     DrawingTest::SetUp();
+    Clock().store(kClockStart);
+    VideoSession_SetClock([] { return Clock().load(); });
     BuiltinFunction_Clear();
     BuiltinFunction_RegisterTable(Video_Builtins());
     Http_FreeAll();
@@ -109,11 +117,19 @@ class VideoPlayback : public DrawingTest {
   void TearDown() override {
     DebugConsole().TakeCapture();
     Video_Shutdown();
+    VideoSession_SetClock(nullptr);
     Http_FreeAll();
     Surface_FreeAll();
     DS_FreeAll();
     DrawingTest::TearDown();
   }
+
+  static constexpr int64_t kClockStart = 1000000000;  // microseconds
+  static std::atomic<int64_t>& Clock() {
+    static std::atomic<int64_t> now{kClockStart};
+    return now;
+  }
+  static void MoveClock(int64_t ms) { Clock() += ms * 1000; }
 
   // Runs the per-frame step until the condition holds (false only after kTestHangSeconds: the
   // decoding thread may take its time on a loaded machine).
@@ -180,7 +196,11 @@ TEST_F(VideoPlayback, TheClipPlaysIntoASurfaceAndEnds) {
   EXPECT_NEAR(centre[0], 200, 8);
   EXPECT_NEAR(centre[1], 60, 8);
   EXPECT_NEAR(centre[2], 80, 8);
-  // The end without looping closes the player: shut down, "video_end", nothing to draw.
+  // It plays until its clock has passed its end, which without looping closes the player: shut
+  // down, "video_end", nothing to draw.
+  EXPECT_EQ(Video_GetStatus(), 2);
+  EXPECT_EQ(Posted(), std::vector<std::string>{"video_start"});
+  MoveClock(600);
   ASSERT_TRUE(Until([] { return Video_State() == 9; }));
   EXPECT_EQ(Posted(), (std::vector<std::string>{"video_start", "video_end"}));
   EXPECT_EQ(Draw(), (std::vector<double>{-1, -1, -1}));
@@ -192,19 +212,20 @@ TEST_F(VideoPlayback, LoopingRestartsWithoutEnding) {
   Call("video_enable_loop", {1});
   EXPECT_EQ(Call("video_is_looping").Real(), 1);
   ASSERT_TRUE(Until([] { return Video_GetStatus() == 2; }));
-  // Through two restarts of the clip (its position going back; counted, so that a loaded machine
-  // that plays it more slowly sees them too) it still plays, and no end was posted.
+  // Through two restarts of the clip (its position going back) as its clock moves on, 50 ms a
+  // step, it still plays, and no end was posted.
   int restarts = 0;
   double last = Video_GetPosition();
   ASSERT_TRUE(Test_StepUntil([&] { return restarts >= 2; },
                              [&] {
+                               MoveClock(50);
                                Video_Update();
                                EXPECT_EQ(Video_GetStatus(), 2);
                                const double at = Video_GetPosition();
                                restarts += at < last;
                                last = at;
                              },
-                             std::chrono::milliseconds(20)));
+                             std::chrono::milliseconds(5)));
   for (const std::string& type : Posted()) EXPECT_NE(type, "video_end");
   // A close ends it.
   Call("video_close");
@@ -226,19 +247,41 @@ TEST_F(VideoPlayback, PauseResumeAndSeek) {
   ASSERT_TRUE(Until([] { return Video_GetStatus() == 2; }));
   Call("video_pause");
   ASSERT_TRUE(Until([] { return Video_GetStatus() == 3; }));
+  // Paused, the position stays where it was while the clock moves on.
   const double held = Call("video_get_position").Real();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  MoveClock(100);
   EXPECT_EQ(Call("video_get_position").Real(), held);
   Call("video_resume");
   ASSERT_TRUE(Until([] { return Video_GetStatus() == 2; }));
-  // A file can seek: the position jumps there and plays on from it, by no more than the time
-  // since the seek was asked, however long a loaded machine took to show it.
-  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(Call("video_get_position").Real(), held);
+  // A file can seek: the position jumps there (the clock held, it stays there).
   Call("video_seek_to", {300});
   double at = 0;
-  ASSERT_TRUE(Until([&] { return (at = Call("video_get_position").Real()) >= 300; }));
-  const double since = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
-  EXPECT_LE(at, 300 + since + 1);
+  ASSERT_TRUE(Until([&] { return (at = Call("video_get_position").Real()) > held + 1; }));
+  EXPECT_NEAR(at, 300, 0.01);
+  MoveClock(50);
+  EXPECT_NEAR(Call("video_get_position").Real(), 350, 0.01);
+}
+
+// A close asked before the session has carried out what it was at closes the player all the
+// same: here a looping restart, which the clock brings after the close was asked and before a
+// frame's step has closed the session. The restart's start does not take the player back to
+// playing, where the close was lost and the clip played on.
+TEST_F(VideoPlayback, ACloseAskedBeforeALoopingRestartStillCloses) {
+  Call("video_open", {SW_TEST_CLIP});
+  Call("video_enable_loop", {1});
+  ASSERT_TRUE(Until([] { return Video_GetStatus() == 2; }));
+  Call("video_close");
+  EXPECT_EQ(Call("video_get_status").Real(), 0);
+  MoveClock(600);
+  const auto starts = [this] {
+    const std::vector<std::string> types = Posted();
+    return std::count(types.begin(), types.end(), "video_start");
+  };
+  ASSERT_TRUE(Test_WaitUntil([&] { return starts() == 2; })) << "the clip did not restart";
+  ASSERT_EQ(Call("video_get_status").Real(), 0) << "the restart took the player back to state " << Video_State();
+  ASSERT_TRUE(Until([] { return Video_State() == 9; }));
+  EXPECT_EQ(Posted().back(), "video_end");
 }
 
 TEST_F(VideoPlayback, AFailedOpenFreesThePlayer) {

@@ -1158,10 +1158,11 @@ TEST_F(StonewakeDebugServer, AFailedWatchLeavesTheAudioAndVideoTablesAsTheGameNa
                 row.wanted);
     }
 #ifdef SW_TEST_CLIP
-    // The game opens a video of its own.
-    const std::string status = "call.i video_get_status 0\nret.v";
-    ASSERT_EQ(SettledAnswer(*debugger, text(SW_TEST_CLIP) + "call.i video_open 1\npopz.v\n" + status).size(), 1u);
-    EXPECT_NE(Answer(*debugger, status), "0");
+    // The game opens a video of its own: opening, or playing already, in the watch that opened it
+    // (the clip lasts half a second, which a later watch may come after on a loaded machine).
+    const std::string opened =
+        SettledAnswer(*debugger, text(SW_TEST_CLIP) + "call.i video_open 1\npopz.v\ncall.i video_get_status 0\nret.v");
+    EXPECT_TRUE(opened == "1" || opened == "2") << opened;
     Answer(*debugger, "call.i video_close 0\nret.v");
 #endif
     Answer(*debugger, "push.d 1\nconv.d.v\ncall.i gc_enable 1\npopz.v\npush.d 1\nconv.d.v\nret.v");

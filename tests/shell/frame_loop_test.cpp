@@ -585,6 +585,15 @@ TEST_F(FrameLoopTest, TheFrameDrawsTheRoomAfterTheUpdate) {
   plat::gpu::SetBackend(nullptr);
 }
 
+// The stop aid keeps the frames it names, from 1, and leaves the rest out. (Its stop itself would
+// stop this process: the window test that moves the pointer at the runner's frames uses it.)
+TEST_F(FrameLoopTest, TheStopAidKeepsTheFramesItNames) {
+  setenv("STONEWAKE_STOP", "20,0,-5,x,7y,,35", 1);
+  Run_ReadTestAids();
+  unsetenv("STONEWAKE_STOP");
+  EXPECT_EQ(Run_TestAids().stops, (std::vector<int64_t>{20, 35}));
+}
+
 // Malformed items are left out; each kept one sets its variable in every instance of its object
 // at the end of every frame, whatever the frame did to it, and in no other object's instances.
 TEST_F(FrameLoopTest, TheHoldAidKeepsItsVariableInEveryInstanceOfItsObject) {

@@ -31,7 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The runner saves every tenth frame; the test stops it at one of them to move the pointer.
+// The runner saves every tenth frame, and stops itself at those after which the test moves the
+// pointer.
 constexpr int kShotEvery = 10;
 // Frames from the last one saved before a move to the first that shows it: the move is read in
 // the next frame, and a card takes three to grow to its hover size.
@@ -111,25 +112,42 @@ class WordButtonsHoverTest : public ::testing::Test {
   }
   fs::path Shot(int frame) const { return dir / (std::to_string(frame) + ".png"); }
 
+  // The frames after which a scene's pointer moves, `start` the scene's first: each set-up action's,
+  // the rest's, each button's hover and the rest after them.
+  static std::vector<int> Moves(const Scene& s, int start) {
+    std::vector<int> at;
+    for (const Action& a : s.setup) at.push_back(start + a.at);
+    at.push_back(start + s.restAt);
+    for (size_t b = 0; b <= s.buttons.size(); ++b) at.push_back(start + s.restAt + kRestFrames + int(b) * kHoverFrames);
+    return at;
+  }
+
   // Runs the scenes one after the other (the first starts at frame 30, on the profile screen),
   // then checks what each showed. The pointer waits away from every button until a scene moves it.
+  // The runner stops itself at each frame a move is planned for (STONEWAKE_STOP) and goes on once
+  // the pointer has moved: each move comes at its frame exactly, however far behind the test runs.
   void Play(const std::vector<Scene>& scenes) {
     std::vector<int> starts;
-    std::string rooms = "STONEWAKE_ROOM=", shots = "STONEWAKE_SCREENSHOT=";
-    int frame = 30;
+    std::string rooms = "STONEWAKE_ROOM=", shots = "STONEWAKE_SCREENSHOT=", halts = "STONEWAKE_STOP=";
+    int frame = 30, lastMove = 0;
     for (const Scene& s : scenes) {
       starts.push_back(frame);
       for (const auto& [at, room] : s.rooms) rooms += std::to_string(frame + at) + ":" + room + ",";
+      for (const int move : Moves(s, frame)) {
+        ASSERT_GT(move, lastMove) << "the moves of " << s.name << " come in the order of their frames";
+        lastMove = move;
+        halts += std::to_string(move) + ",";
+      }
       frame += s.Length();
     }
     const int last = frame;
     for (int f = kShotEvery; f <= last; f += kShotEvery) shots += std::to_string(f) + ":" + Shot(f).string() + ",";
-    rooms.pop_back(), shots.pop_back();
+    rooms.pop_back(), shots.pop_back(), halts.pop_back();
     const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
     pid = Test_SpawnProcess({SW_STONEWAKE, "-noaudio", "-game", SW_GAME_DATA_FILE},
                             {"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                              "XDG_DATA_HOME=" + (dir / "data").string(), "STONEWAKE_NO_PACING=1",
-                             "STONEWAKE_MAX_FRAMES=" + std::to_string(last + 1), rooms, shots},
+                             "STONEWAKE_MAX_FRAMES=" + std::to_string(last + 1), rooms, shots, halts},
                             out, err);
     ASSERT_NE(pid, 0);
     x = XOpenDisplay(server.display().c_str());
@@ -235,20 +253,28 @@ class WordButtonsHoverTest : public ::testing::Test {
     }
   }
 
-  // Waits until frame `frame` has been saved, and at least one more since the last stop (so that
-  // a button's press and its release come in frames of their own), and stops the runner there; the
-  // last frame saved by then (the runner may have drawn a few more before it stood), or 0 when it
-  // ended first.
+  // Waits until the runner has stopped itself at the end of frame `frame` (STONEWAKE_STOP: its
+  // screenshot saved, the next frame, which reads the pointer, not begun), in its own time (a hang
+  // guard only); the last frame saved then, or 0 when it ended first.
   int StopAt(int frame) {
-    frame = std::max(frame, lastSeen + kShotEvery);
-    while (!fs::exists(Shot(frame))) {
-      if (Ended()) return 0;
+    const auto deadline = Test_HangDeadline();
+    for (;;) {
+      int status = 0;
+      const pid_t r = waitpid(pid, &status, WNOHANG | WUNTRACED);
+      if (r == pid && WIFSTOPPED(status)) break;
+      if (r == pid) {
+        ended = true;
+        endStatus = status;
+        return 0;
+      }
+      if (std::chrono::steady_clock::now() > deadline) return 0;
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    kill(pid, SIGSTOP);
     int seen = frame;
     while (fs::exists(Shot(seen + kShotEvery))) seen += kShotEvery;
-    return lastSeen = seen;
+    EXPECT_TRUE(fs::exists(Shot(frame))) << "stopped before frame " << frame << " was saved";
+    EXPECT_EQ(seen, frame) << "ran on past the frame it was to stop at";
+    return seen;
   }
   // The pointer to (px, py) in the window, then the left button down (1), up (0) or left as it is.
   void Move(int px, int py, int button) {
@@ -273,7 +299,6 @@ class WordButtonsHoverTest : public ::testing::Test {
   Xvfb server;
   fs::path dir;
   pid_t pid = 0;
-  int lastSeen = 0;
   bool ended = false;
   int endStatus = 0;
   Display* x = nullptr;

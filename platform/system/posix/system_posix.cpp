@@ -165,6 +165,8 @@ int Process_HasEnded(int32_t pid, int* exitCode) {
   return errno == ESRCH ? 1 : -1;
 }
 
+void Process_StopSelf() { raise(SIGSTOP); }
+
 std::string System_ExecutablePath() {
   char buf[4096];
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);

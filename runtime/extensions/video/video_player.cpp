@@ -67,6 +67,15 @@ class VideoPlayer final : public VideoSessionListener {
 
   bool Open(const char* path);
   void ShutDownPipeline();
+  // Moves the state to `to` unless a close is under way (asked for, going on or done): what the
+  // session carries out after the close was asked (a looping restart's start, a pause asked just
+  // before) does not take the player back from it, where the close was lost and it played on.
+  void Become(int32_t to) {
+    int32_t now = state.load();
+    while (now != kCloseRequested && now != kClosing && now != kClosed && now != kShutDown &&
+           !state.compare_exchange_weak(now, to)) {
+    }
+  }
 
   // ---- the session's thread ----
   void OnSessionEvent(int32_t type, int32_t status, int64_t value) override;
@@ -132,24 +141,24 @@ void VideoPlayer::ShutDownPipeline() {
 void VideoPlayer::OnSessionEvent(int32_t type, int32_t status, int64_t value) {
   lastStatus.store(status);
   if (status < 0) {
-    state.exchange(kCloseRequested);
+    Become(kCloseRequested);
     return;
   }
   switch (type) {
     case kVideoEventStarted:
-      state.exchange(kPlaying);
+      Become(kPlaying);
       PostVideoEvent("video_start");
       break;
-    case kVideoEventPaused: state.exchange(kPaused); break;
-    case kVideoEventStopped: state.exchange(kStopped); break;
+    case kVideoEventPaused: Become(kPaused); break;
+    case kVideoEventStopped: Become(kStopped); break;
     case kVideoEventClosed: state.exchange(kClosed); break;
     case kVideoEventCapabilitiesChanged: capabilities.store(int32_t(value)); break;
     case kVideoEventEndOfPresentation:
       if (looping) session->Start(0);
-      else state.exchange(kCloseRequested);
+      else Become(kCloseRequested);
       break;
     case kVideoEventSinkInvalidated:
-    case kVideoEventError: state.exchange(kCloseRequested); break;
+    case kVideoEventError: Become(kCloseRequested); break;
     default: break;
   }
 }
@@ -294,8 +303,10 @@ int32_t Video_State() { return g_player ? g_player->state.load() : -1; }
 
 void Video_Close() {
   if (!g_player || !g_player->session) return;
-  const int32_t s = g_player->state.load();
-  if (s == kPlaying || s == kPaused) g_player->state.exchange(kCloseRequested);
+  // Asked for from playing or paused, whichever the session moves it to meanwhile.
+  int32_t s = g_player->state.load();
+  while ((s == kPlaying || s == kPaused) && !g_player->state.compare_exchange_weak(s, kCloseRequested)) {
+  }
 }
 
 void Video_Pause() {

@@ -1,6 +1,7 @@
 #include "runtime/extensions/video/video_session.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -25,6 +26,8 @@ constexpr const char* kProtocols = "http,https,tcp,tls,crypto";
 constexpr int64_t kOpenTimeoutMicros = 10'000'000;
 // Soundtrack packets are decoded at most this far ahead of the clock.
 constexpr double kAudioLead = 0.3;
+
+std::atomic<VideoClock> g_clock{nullptr};
 
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -360,7 +363,12 @@ void VideoSession::Shutdown() {
   thread_ = nullptr;
 }
 
-double VideoSession::Now() const { return double(Timing_Time()) / 1e6; }
+void VideoSession_SetClock(VideoClock clock) { g_clock.store(clock); }
+
+double VideoSession::Now() const {
+  const VideoClock clock = g_clock.load();
+  return double(clock ? clock() : Timing_Time()) / 1e6;
+}
 
 int64_t VideoSession::ClockTime() const {
   std::lock_guard<std::mutex> hold(lock_);
@@ -449,9 +457,11 @@ void VideoSession::Run() {
       lock.lock();
       audio_.insert(audio_.end(), decoded.begin(), decoded.end());
       if (!more) {
+        // The end comes when the last packet has had its time: the clock is read again after the
+        // wait, which may end sooner (a command, a wake without one, a clock that moves slower).
         if (clock < source_->audioTime_) {
           wake_.wait_for(lock, std::chrono::duration<double>(source_->audioTime_ - clock));
-          if (!commands_.empty()) continue;
+          continue;
         }
         ended_ = true;
         Event(kVideoEventEndOfPresentation, 0, 0, lock);
@@ -465,11 +475,11 @@ void VideoSession::Run() {
       lock.lock();
       audio_.insert(audio_.end(), decoded.begin(), decoded.end());
       if (!more) {
-        // The end comes when the last frame has had its time.
+        // The end comes when the last frame has had its time, read again after the wait as above.
         const double end = source_->lastFrameTime_ + source_->frameDuration_;
         if (clock < end) {
           wake_.wait_for(lock, std::chrono::duration<double>(end - clock));
-          if (!commands_.empty()) continue;
+          continue;
         }
         ended_ = true;
         Event(kVideoEventEndOfPresentation, 0, 0, lock);

@@ -112,6 +112,12 @@ class VideoSource {
   static int Interrupt(void* self);
 };
 
+// The clock the sessions present by, in microseconds: Timing_Time unless a test sets another
+// (nullptr gives Timing_Time back; set while no session runs). A session reads it again after
+// every wait, so a clock held still holds the picture, the position and the end where they are.
+typedef int64_t (*VideoClock)();
+void VideoSession_SetClock(VideoClock clock);
+
 class VideoSession {
  public:
   // Takes the source; nothing plays until Start.

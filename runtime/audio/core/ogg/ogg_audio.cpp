@@ -85,11 +85,15 @@ void COggAudio::LoadStreamInfo(AudioSound* sound) {
 
 // ---- voice controls -----------------------------------------------------------------------------
 
+// The source's state is read, and acted on, under the group's lock: the streaming side starts a
+// source only under it (SOggChannel::PlaySource), so a start cannot come between the read and
+// the pause or resume it decides, and miss it.
 void COggAudio::PauseVoice(const AudioVoice* voice) {
   int32_t channel = 0;
   COggChannelGroup* g = GetChannelGroup(voice->sourceIndex, &channel);
   if (!g) return;
   const ALuint source = Audio_GetVoiceSource(voice);
+  OggLock hold(g->lock);
   const ALint state = Audio_SourceInt(source, AL_SOURCE_STATE);
   if (state == AL_PLAYING)
     alSourcePause(source);
@@ -101,6 +105,7 @@ bool COggAudio::VoicePaused(const AudioVoice* voice) {
   int32_t channel = 0;
   COggChannelGroup* g = GetChannelGroup(voice->sourceIndex, &channel);
   if (!g) return false;
+  OggLock hold(g->lock);
   const ALint state = Audio_SourceInt(Audio_GetVoiceSource(voice), AL_SOURCE_STATE);
   return state == AL_PAUSED || (state != AL_PLAYING && g->ChannelStartsPaused(channel));
 }
@@ -110,6 +115,7 @@ void COggAudio::ResumeVoice(const AudioVoice* voice) {
   COggChannelGroup* g = GetChannelGroup(voice->sourceIndex, &channel);
   if (!g) return;
   const ALuint source = Audio_GetVoiceSource(voice);
+  OggLock hold(g->lock);
   const ALint state = Audio_SourceInt(source, AL_SOURCE_STATE);
   if (state == AL_PAUSED) {
     g->SetChannelPause(channel, false);  // a later restart after running dry plays on

@@ -172,13 +172,11 @@ bool SOggChannel::Open(OggStreamOwner* owner) {
 }
 
 void SOggChannel::PlaySource(OggStreamOwner& owner) {
-  bool paused = false;
-  {
-    OggLock hold(owner.lock);
-    paused = startPaused;
-  }
+  // Under the lock from the read of the pause request to the start: a pause or resume the main
+  // thread asks for meanwhile (which reads the source's state under it) comes before or after.
+  OggLock hold(owner.lock);
   // A paused source waits with its buffers queued; the resume plays it.
-  if (paused)
+  if (startPaused)
     alSourcePause(source);
   else
     alSourcePlayMasked(source, playMask);

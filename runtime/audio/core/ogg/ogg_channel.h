@@ -123,6 +123,9 @@ class SOggChannel {
   int32_t FillSyncBlock(OggStreamOwner& owner, bool looping, int16_t* mix, float gain);
   // Closes the stream without touching any source.
   void Close();
+  // Plays the source with its listener mask; paused at once when a pause was asked for while it
+  // was not playing (startPaused).
+  void PlaySource(OggStreamOwner& owner);
   bool IsActive() const { return state >= 1 && state <= 4; }
   // The link now decoding has the layout and rate the stream opened with (a chained file whose
   // later link differs cannot go on in the same buffers).
@@ -173,7 +176,8 @@ class SOggChannel {
   // Shared (owner's lock).
   uint8_t command = 0;
   uint8_t playing = 0;     // set by a posted play, cleared when the play ends
-  bool startPaused = false;  // a pause asked for before the source started: it starts paused
+  bool startPaused = false;  // a pause asked for while the source was not playing (before its
+                             // start, or stopped for a seek): it starts paused
   int8_t loopRequest = -1;   // a new loop flag for the streaming side to take, or -1
   const AudioSound* sound = nullptr;  // the sound played, to find the channels of a sound
   OggStreamSource pendingStream;
@@ -191,10 +195,6 @@ class SOggChannel {
   float soundGain = 1.0f;   // the sound's gain, as the main thread last saw it
   int64_t trackPosition = 0;                  // frames decoded (wrapped when looping)
   int64_t trackLength = INT64_MAX;            // frames; the largest value until opened
-
- private:
-  // Plays the source with its listener mask; paused at once when asked before it started.
-  void PlaySource(OggStreamOwner& owner);
 };
 
 // Opens the sound's stream to fill its length (total ÷ rate; 0 when the total is not known),

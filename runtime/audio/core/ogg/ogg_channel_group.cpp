@@ -222,10 +222,12 @@ void COggChannelGroup::Service(SOggChannel& c, uint8_t command) {
 }
 
 void COggChannelGroup::Seek(SOggChannel& c) {
-  const bool paused = Audio_SourceInt(c.source, AL_SOURCE_STATE) == AL_PAUSED;
-  alSourceStop(c.source);
   {
     OggLock hold(lock);
+    // A paused stream stays paused at the new place: stopped for the seek, it starts again as one
+    // paused before its start does (the resume plays it), and so does one paused meanwhile.
+    if (Audio_SourceInt(c.source, AL_SOURCE_STATE) == AL_PAUSED) c.startPaused = true;
+    alSourceStop(c.source);
     ALint queued = Audio_SourceInt(c.source, AL_BUFFERS_QUEUED);
     for (ALuint b = 0; queued-- > 0;) alSourceUnqueueBuffers(c.source, 1, &b);
     c.marks.clear();
@@ -238,11 +240,7 @@ void COggChannelGroup::Seek(SOggChannel& c) {
     const bool second = c.FillBuffer(*this, 1, loop) > 0;
     alSourceQueueBuffers(c.source, second ? 2 : 1, c.buffers);
     alSourcef(c.source, AL_SAMPLE_OFFSET, 0.0f);
-    // A paused stream stays paused at the new place (the resume plays it).
-    if (paused)
-      alSourcePause(c.source);
-    else
-      alSourcePlayMasked(c.source, c.playMask);
+    c.PlaySource(*this);
     return;
   }
   c.Stop(this);

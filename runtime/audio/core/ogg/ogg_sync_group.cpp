@@ -222,20 +222,17 @@ bool COggSyncGroup::UsesSound(const AudioSound* sound) const {
 }
 
 double COggSyncGroup::TrackPosition() {
-  int32_t rate = 0, channels = 0;
-  int64_t blocks = 0;
-  {
-    OggLock hold(lock);
-    rate = rate_;
-    channels = TdAL_FormatChannels(format_);
-    blocks = blocksQueued_;
-  }
+  // The count of blocks queued and the source's queue read together: the thread queues a block
+  // and counts it under the lock (QueueMix), where a read between the two placed the position a
+  // whole block back.
+  OggLock hold(lock);
+  const int32_t rate = rate_, channels = TdAL_FormatChannels(format_);
   if (rate <= 0 || channels <= 0 || !source_) return -1.0;
   // Every block holds the same number of frames (the last one padded with silence), so the
   // block being played starts that many frames before the end of what was queued.
   const ALint offset = Audio_SourceInt(source_, AL_SAMPLE_OFFSET);
   const ALint waiting = Audio_SourceInt(source_, AL_BUFFERS_QUEUED) - Audio_SourceInt(source_, AL_BUFFERS_PROCESSED);
-  int64_t position = (blocks - (waiting > 0 ? waiting : 0)) * (kMixSamples / channels) + offset;
+  int64_t position = (blocksQueued_ - (waiting > 0 ? waiting : 0)) * (kMixSamples / channels) + offset;
   const int64_t longest = GetLongestTrack();
   if (longest > 0 && position >= longest) position = looping_ ? position % longest : longest;
   return double(position) / double(rate);
@@ -367,8 +364,8 @@ void COggSyncGroup::QueueMix(int32_t which) {
     format = format_;
   }
   alBufferData(buffers_[which], format, Mix(which), kOggBlockBytes, rate);
+  OggLock hold(lock);  // queued and counted at once (TrackPosition)
   alSourceQueueBuffers(source_, 1, &buffers_[which]);
-  OggLock hold(lock);
   ++blocksQueued_;
 }
 

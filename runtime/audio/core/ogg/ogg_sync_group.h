@@ -11,7 +11,8 @@
 //
 // Threads: the main thread adds tracks, posts requests and reads the play state, the queued end,
 // the rate and the format; the thread decodes and mixes outside the lock and takes it around
-// every change of a track's playing flag, the track positions and the queued end. `lock` guards
+// every change of a track's playing flag, the track positions and the queued end, and around
+// each block it queues on the source with its count (which the position reads). `lock` guards
 // the fields marked "shared" here and in the tracks (ogg_channel.h).
 #pragma once
 #include <cstdint>
