@@ -162,8 +162,10 @@ class StonewakeDebugServer : public testing::Test {
   std::string HowItEnded() const { return m_pid ? std::string() : m_how; }
   // The game's process (0 once it has ended).
   pid_t GamePid() const { return m_pid; }
-  // Notes the game's end once it has ended by itself (its status, and how in words).
+  // Notes the game's end once it has ended by itself (its status, and how in words); once noted,
+  // the end stays as it was found.
   void Reap() {
+    if (!m_pid) return;
     const Test_ProcessEnd end = Test_PollProcess(m_pid);
     if (!end.ended) return;
     m_status = end.status;
@@ -374,8 +376,9 @@ TEST_F(StonewakeDebugServer, ConnectionsWithoutTheTokenDoNotKeepTheDebuggerOut) 
 
 // A debugger that sends requests and reads none of the replies never holds a frame: its replies
 // wait for it, and past their bound the client is dropped. No thread of the game is ever seen
-// waiting to send on its socket (the longest gap between frames is recorded, a figure of the
-// machine).
+// waiting to send on its socket, and the game runs on after the drop to a clean end (a heap
+// spoilt while it served the flood would end it at the latest when the shutdown frees what it
+// holds). The longest gap between frames is recorded, a figure of the machine.
 TEST_F(StonewakeDebugServer, ADebuggerThatReadsNothingDoesNotStallTheGame) {
   if (!Start()) GTEST_SKIP() << NoDevice();
   std::unique_ptr<Connection> deaf = Debugger(4096);
@@ -390,12 +393,20 @@ TEST_F(StonewakeDebugServer, ADebuggerThatReadsNothingDoesNotStallTheGame) {
   for (; sent < 200 && SecondsSince(start) < 4; ++sent)
     if (!deaf->Send(request, 0.2)) break;
   // The server gives up on it (at once here; after a frame of seconds where it waits on sends).
-  Test_WaitUntil([&] { return Console().find("Debugger disconnected") != std::string::npos; }, kLookAgain);
+  // A game that ends meanwhile ends the wait: it will not drop anyone.
+  Test_WaitUntil(
+      [&] {
+        Reap();
+        return !GamePid() || Console().find("Debugger disconnected") != std::string::npos;
+      },
+      kLookAgain);
+  ASSERT_TRUE(RunsOn(60)) << "the game ended with " << HowItEnded();
   EXPECT_EQ(waits.Seen(), 0) << "a service waited on the client's socket";
   RecordProperty("longest_frame_ms", int(LongestFrameMs()));
   RecordProperty("longest_gap_ms", int(LongestGapOutsideFramesMs()));
   RecordProperty("requests_sent", sent);
   EXPECT_NE(Console().find("Debugger dropped: it left more than"), std::string::npos) << Console();
+  EXPECT_TRUE(EndedCleanly());
 }
 
 // One request of under a megabyte (one live instance asked for 262,000 times) is answered within
@@ -436,6 +447,7 @@ TEST_F(StonewakeDebugServer, OneSmallRequestCannotAskForAHugeReply) {
   RecordProperty("longest_gap_ms", int(gap));
   EXPECT_LT(gap, GapBoundMs()) << "the service took seconds over the request";
   EXPECT_NE(Console().find("Debugger command 7 answered in part"), std::string::npos);
+  EXPECT_TRUE(EndedCleanly());
 }
 
 // A debugger that asks for the game data (about half a megabyte of reply each) 256 requests at a
@@ -476,6 +488,7 @@ TEST_F(StonewakeDebugServer, AFloodOfGameDataRequestsIsAnsweredAShareAFrame) {
   // frame.
   const size_t perFrame = (kDebugServiceReplyBytes + smallest - 1) / smallest;
   EXPECT_LE(replies, perFrame * frames) << frames << " frames";
+  EXPECT_TRUE(EndedCleanly());
 }
 
 // A watch whose code branches to itself is answered "Unable to evaluate" once it has spent its
@@ -509,6 +522,7 @@ TEST_F(StonewakeDebugServer, AWatchThatLoopsIsAnsweredAndTheGameGoesOn) {
   EXPECT_TRUE(debugger->Send(DebugFuzz_Packet(15, none)));
   EXPECT_EQ(debugger->Reply().size(), 16u);
   EXPECT_GT(FramesRun(), 0u);
+  EXPECT_TRUE(EndedCleanly());
 }
 
 // Watches whose one call would pass a watch's memory bound (texts of two thousand and one
