@@ -158,6 +158,9 @@ sw_compile_in_view(sw_platform ${SW_VIEWS}/platform)
 sw_uses(sw_platform Threads::Threads)
 sw_uses(sw_platform "${CMAKE_DL_LIBS}")
 sw_uses_packages(platform sw_platform)
+# Every program exports the platform's own pthread_mutex_destroy, so that the libraries it loads
+# later, the GL driver among them, bind to it (platform/gpu/gl/held_mutex_destroy.cpp says why).
+target_link_options(sw_platform INTERFACE "LINKER:--export-dynamic-symbol=pthread_mutex_destroy")
 # The X headers' macros (None, Bool, Status, ...) must not reach the sources a unity unit puts
 # after the one file that includes them.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/window/sdl/x11_desktop.cpp

@@ -1,6 +1,7 @@
 // The OpenGL 4.5 core back end of the device interface (platform/gpu/gpu_api.h). Only the shell's
 // start-up (and tests and benchmarks of this back end) name it.
 #pragma once
+#include <cstdint>
 
 #include "platform/gpu/gpu_api.h"
 
@@ -28,5 +29,12 @@ struct GLFillCounters {
 GLFillCounters& GLCounters();
 // Counting drawn fragments waits for every draw on an occlusion query: for counting runs only.
 void GLSetCountFragments(bool on);
+
+// The driver's fences outlive their signal (held_mutex_destroy.cpp): whether the process's
+// pthread_mutex_destroy is the one that waits for a mutex's holder (it is when the executable
+// exports it), how many destroys have waited so far, and how many are waiting now.
+bool GLMutexDestroyWaitsForHolders();
+uint64_t GLMutexDestroysThatWaited();
+int32_t GLMutexDestroysWaiting();
 
 }  // namespace plat::gpu
