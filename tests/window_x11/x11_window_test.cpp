@@ -180,10 +180,8 @@ TEST_F(X11WindowTest, TheGameWindowTakesTheKeyboardBackWhenAMessageBoxCloses) {
   for (const int revert : {RevertToNone, RevertToParent, RevertToPointerRoot}) {
     SCOPED_TRACE(revert);
     // The box shows in a process of its own; a helper focuses it once it is up (in its own time:
-    // the bound is a hang guard only) and presses Return, its default button's key. A box that never came is
-    // ended with its process, so that the show returns. The helper opens its display only once
-    // the box's process is there: the process is forked from this one, and one forked while the
-    // helper held the display library's lock would wait for that lock for ever.
+    // the bound is a hang guard only) and presses Return, its default button's key. A box that
+    // never came is ended with its process, so that the show returns.
     bool answered = false;
     std::thread player([&] {
       auto boxProcesses = [&] {
@@ -226,9 +224,10 @@ TEST_F(X11WindowTest, TheGameWindowTakesTheKeyboardBackWhenAMessageBoxCloses) {
     request.title = "Delete";
     request.text = "Delete this profile?";
     request.buttons = {"Yes", "No"};
-    const int32_t chosen = backend->ShowMessageBox(request);
+    std::string why;
+    const int32_t chosen = backend->ShowMessageBox(request, &why);
     player.join();
-    ASSERT_TRUE(answered) << "no message box came up";
+    ASSERT_TRUE(answered) << "no message box came up: it " << why;
     EXPECT_EQ(chosen, 0) << "Return chose the default button";
     ::Window focus = 0;
     int mode = 0;
