@@ -231,18 +231,17 @@ void DrawText(Display* d, Window w, const Paint& p, const Font& font, int x, int
   if (!c.empty()) XDrawString16(d, w, p.gc, x, baseline, c.data(), int(c.size()));
 }
 
-void Draw(Display* d, Window w, const Paint& p, const Font& font, const plat::window::box::Request& r,
-          const std::vector<uint32_t>& text, const Layout& l, int pressed) {
-  XSetForeground(d, p.gc, p.face);
-  XFillRectangle(d, w, p.gc, 0, 0, unsigned(l.width), unsigned(l.height));
-  // The sign: a disc with "!" for an error, "i" for information.
+// The box's face: the sign (a disc with an exclamation mark for an error, an "i" for
+// information, drawn as shapes: a font's glyph is too thin at that size) and the lines.
+void DrawFace(Display* d, Window w, const Paint& p, const Font& font, const plat::window::box::Request& r,
+              const std::vector<uint32_t>& text, const Layout& l) {
   XSetForeground(d, p.gc, p.sign);
   XFillArc(d, w, p.gc, kMargin, kMargin, kSign, kSign, 0, 360 * 64);
   XSetForeground(d, p.gc, p.signText);
-  const std::vector<uint32_t> mark{r.error ? uint32_t('!') : uint32_t('i')};
-  const int markWidth = font.Width(mark, 0, 1);
-  DrawText(d, w, p, font, kMargin + (kSign - markWidth) / 2,
-           kMargin + (kSign + font.info->ascent - font.info->descent) / 2, mark, 0, 1);
+  const int mid = kMargin + kSign / 2 - 2;
+  const int bar = r.error ? kMargin + 6 : kMargin + 13, dot = r.error ? kMargin + 22 : kMargin + 6;
+  XFillRectangle(d, w, p.gc, mid, bar, 4, 13);
+  XFillRectangle(d, w, p.gc, mid, dot, 4, 4);
   XSetForeground(d, p.gc, p.text);
   const int lineHeight = font.LineHeight();
   for (size_t i = 0; i < l.lines.size(); ++i) {
@@ -254,36 +253,32 @@ void Draw(Display* d, Window w, const Paint& p, const Font& font, const plat::wi
                3);
     }
   }
-  for (size_t i = 0; i < l.buttons.size(); ++i) {
-    const XRectangle& b = l.buttons[i];
-    if (int(i) == pressed) {
-      XSetForeground(d, p.gc, p.pressedFace);
-      XFillRectangle(d, w, p.gc, b.x, b.y, b.width, b.height);
-    }
-    XSetForeground(d, p.gc, p.frame);
-    XDrawRectangle(d, w, p.gc, b.x, b.y, b.width - 1u, b.height - 1u);
-    if (i == 0) XDrawRectangle(d, w, p.gc, b.x + 2, b.y + 2, b.width - 5u, b.height - 5u);  // the default
-    const std::vector<uint32_t> label = CodePoints(r.buttons[i]);
-    const int labelWidth = font.Width(label, 0, label.size());
-    XSetForeground(d, p.gc, p.text);
-    DrawText(d, w, p, font, b.x + (b.width - labelWidth) / 2,
-             b.y + (b.height + font.info->ascent - font.info->descent) / 2, label, 0, label.size());
-  }
 }
 
-int ButtonAt(const Layout& l, int x, int y) {
-  for (size_t i = 0; i < l.buttons.size(); ++i) {
-    const XRectangle& b = l.buttons[i];
-    if (x >= b.x && y >= b.y && x < b.x + b.width && y < b.y + b.height) return int(i);
-  }
-  return -1;
+// A button, a window of its own inside the box's: its frame (twice for the default, the first),
+// its label, and a darker face while the pointer went down on it.
+void DrawButton(Display* d, Window w, const Paint& p, const Font& font, const std::string& label, bool first,
+                bool pressed, const XRectangle& b) {
+  XSetForeground(d, p.gc, pressed ? p.pressedFace : p.face);
+  XFillRectangle(d, w, p.gc, 0, 0, b.width, b.height);
+  XSetForeground(d, p.gc, p.frame);
+  XDrawRectangle(d, w, p.gc, 0, 0, b.width - 1u, b.height - 1u);
+  if (first) XDrawRectangle(d, w, p.gc, 2, 2, b.width - 5u, b.height - 5u);
+  const std::vector<uint32_t> text = CodePoints(label);
+  XSetForeground(d, p.gc, p.text);
+  DrawText(d, w, p, font, (b.width - font.Width(text, 0, text.size())) / 2,
+           (b.height + font.info->ascent - font.info->descent) / 2, text, 0, text.size());
 }
 
-// Latin-1 for WM_NAME, the title's older form (a character it has not is '?').
-std::string Latin1(const std::string& utf8) {
-  std::string out;
-  for (const uint32_t cp : CodePoints(utf8)) out += cp <= 0xFF ? char(cp) : '?';
-  return out;
+// A window's name: _NET_WM_NAME in UTF-8 (what window managers and the tests read first), and
+// WM_NAME, its older form, in Latin-1 (a character that has none is '?').
+void Name(Display* d, Window w, const std::string& utf8) {
+  XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
+  std::string latin1;
+  for (const uint32_t cp : CodePoints(utf8)) latin1 += cp <= 0xFF ? char(cp) : '?';
+  XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(latin1.data()), int(latin1.size()));
 }
 
 // Where the box goes: centred over the game's window while it is there, else on the screen; kept
@@ -342,16 +337,9 @@ Outcome ShowOnX11(const plat::window::box::Request& r, const std::function<void(
   p.signText = WhitePixel(d, screen);
   p.pressedFace = Colour(d, "#c8c8c8", WhitePixel(d, screen));
   const Window w = XCreateSimpleWindow(d, root, x, y, unsigned(l.width), unsigned(l.height), 1, p.frame, p.face);
-  XSelectInput(d, w, ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                         StructureNotifyMask);
-  // The title: _NET_WM_NAME in UTF-8 (what window managers and the tests read first), WM_NAME in
-  // Latin-1; the window's class; a dialog of the game's window, of a fixed size, at its place.
-  const Atom utf8 = AtomNamed(d, "UTF8_STRING");
-  XChangeProperty(d, w, AtomNamed(d, "_NET_WM_NAME"), utf8, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(r.title.data()), int(r.title.size()));
-  const std::string latin1 = Latin1(r.title);
-  XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(latin1.data()), int(latin1.size()));
+  XSelectInput(d, w, ExposureMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask);
+  // The title, the window's class; a dialog of the game's window, of a fixed size, at its place.
+  Name(d, w, r.title);
   char name[] = "stonewake_message_box", group[] = "Stonewake";
   XClassHint hint{name, group};
   XSetClassHint(d, w, &hint);
@@ -386,6 +374,16 @@ Outcome ShowOnX11(const plat::window::box::Request& r, const std::function<void(
   XGCValues values{};
   values.font = font.info->fid;
   p.gc = XCreateGC(d, w, GCFont, &values);
+  // The buttons are windows of their own, named by their labels: the display tells which one the
+  // pointer went down and came up on.
+  std::vector<Window> buttons;
+  for (size_t i = 0; i < l.buttons.size(); ++i) {
+    const XRectangle& b = l.buttons[i];
+    buttons.push_back(XCreateSimpleWindow(d, w, b.x, b.y, b.width, b.height, 0, p.frame, p.face));
+    XSelectInput(d, buttons.back(), ExposureMask | ButtonPressMask | ButtonReleaseMask);
+    Name(d, buttons.back(), r.buttons[i]);
+  }
+  XMapSubwindows(d, w);
   XMapRaised(d, w);
   XSync(d, False);
   if (g_errors) {
@@ -398,9 +396,37 @@ Outcome ShowOnX11(const plat::window::box::Request& r, const std::function<void(
   KeyCode held = 0;   // the Return key pressed in the box: it picks the default as it comes up
   int pressed = -1;   // the button the pointer went down on
   bool shown = false;
-  for (int chosen = -2; chosen == -2;) {
+  int chosen = -2;  // -1: closed without a choice
+  while (chosen == -2) {
     XEvent e;
     XNextEvent(d, &e);
+    const auto button = std::find(buttons.begin(), buttons.end(), e.xany.window);
+    if (button != buttons.end()) {
+      const int i = int(button - buttons.begin());
+      const XRectangle& b = l.buttons[size_t(i)];
+      switch (e.type) {
+        case Expose:
+          if (e.xexpose.count == 0) DrawButton(d, *button, p, font, r.buttons[size_t(i)], i == 0, i == pressed, b);
+          break;
+        case ButtonPress:
+          if (e.xbutton.button == Button1) {
+            pressed = i;
+            DrawButton(d, *button, p, font, r.buttons[size_t(i)], i == 0, true, b);
+          }
+          break;
+        case ButtonRelease:
+          // The release comes to the button the pointer went down on, wherever it is now: it
+          // picks that button only inside it.
+          if (e.xbutton.button == Button1 && pressed == i) {
+            pressed = -1;
+            DrawButton(d, *button, p, font, r.buttons[size_t(i)], i == 0, false, b);
+            if (e.xbutton.x >= 0 && e.xbutton.y >= 0 && e.xbutton.x < b.width && e.xbutton.y < b.height) chosen = i;
+          }
+          break;
+        default: break;
+      }
+      continue;
+    }
     if (e.xany.window != w) continue;
     switch (e.type) {
       case MapNotify: {
@@ -417,7 +443,7 @@ Outcome ShowOnX11(const plat::window::box::Request& r, const std::function<void(
         break;
       }
       case Expose:
-        if (e.xexpose.count == 0) Draw(d, w, p, font, r, text, l, pressed);
+        if (e.xexpose.count == 0) DrawFace(d, w, p, font, r, text, l);
         break;
       case KeyPress: {
         const KeySym key = XLookupKeysym(&e.xkey, 0);
@@ -429,19 +455,6 @@ Outcome ShowOnX11(const plat::window::box::Request& r, const std::function<void(
         // see a Return come up that it never saw go down.
         if (held && e.xkey.keycode == held) chosen = 0;
         break;
-      case ButtonPress:
-        if (e.xbutton.button == Button1) {
-          pressed = ButtonAt(l, e.xbutton.x, e.xbutton.y);
-          Draw(d, w, p, font, r, text, l, pressed);
-        }
-        break;
-      case ButtonRelease:
-        if (e.xbutton.button == Button1 && pressed >= 0) {
-          if (ButtonAt(l, e.xbutton.x, e.xbutton.y) == pressed) chosen = pressed;
-          pressed = -1;
-          Draw(d, w, p, font, r, text, l, pressed);
-        }
-        break;
       case ClientMessage:
         if (e.xclient.format == 32 && Atom(e.xclient.data.l[0]) == close) chosen = -1;
         break;
@@ -450,8 +463,8 @@ Outcome ShowOnX11(const plat::window::box::Request& r, const std::function<void(
         break;
       default: break;
     }
-    if (chosen != -2) outcome.chosen = chosen;
   }
+  outcome.chosen = chosen;
   // The window goes before the answer does: whoever reads it finds the display without the box.
   XDestroyWindow(d, w);
   XSync(d, False);
