@@ -8,10 +8,11 @@
 // X11 in just such a child: it forks, then runs setlocale, Xlib (its display connection, its font
 // loading) and the allocator there. A child forked while another thread was inside newlocale (the
 // JSON parser calls it at every parse) or XOpenDisplay waited for ever for the C library's locale
-// lock or the display library's global lock, and the game waited for the child. A program
-// started afresh (posix_spawn, no shell) has one thread and shares nothing with this process but
-// its environment, so what it runs is its own business. Nothing in this process forks without
-// starting a program any more.
+// lock or the display library's global lock, and one forked while another thread allocated, in an
+// address-sanitizer build (whose allocator takes no care of a fork), for the allocator's; the game
+// waited for the child. A program started afresh (posix_spawn, no shell) has one thread and
+// shares nothing with this process but its environment, so what it runs is its own business.
+// Nothing in this process forks without starting a program any more.
 //
 // The program sets its death signal as it starts (it ends with this process, however this one
 // ends) and says when its window is on the screen. The wait here looks every few milliseconds for
