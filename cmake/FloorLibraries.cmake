@@ -33,9 +33,11 @@ function(sw_link name target)
   file(CREATE_LINK ${target} ${name} SYMBOLIC)
 endfunction()
 
-# A library of the sources under `folder`: static, or an interface library while it has none.
+# A library of the sources under `folder`: static, or an interface library while it has none. A
+# folder named <name>_program holds the sources of a program of its own, not of the library.
 function(sw_add_library library folder)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/[a-z0-9_]+_program/[^/]*\\.cpp$")
   if(srcs)
     add_library(${library} STATIC ${srcs})
     if(SW_UNITY)

@@ -12,7 +12,6 @@
 namespace plat::window {
 namespace {
 std::atomic<DisplayLostCleanup> g_cleanup{nullptr};
-std::atomic<pid_t> g_runProcess{0};
 std::atomic<bool> g_ending{false};
 
 void Say(const char* text) {
@@ -28,15 +27,7 @@ void Say(const char* text) {
 
 void Display_SetLostCleanup(DisplayLostCleanup cleanup) { g_cleanup = cleanup; }
 
-void Display_MarkRunProcess() {
-  pid_t expected = 0;
-  g_runProcess.compare_exchange_strong(expected, getpid());
-}
-
 void Display_EndForLoss(const char* displayName) {
-  // A forked copy of the run (a message box's process) shares the connection's state, not the
-  // run: its loss ends it alone, without the destructors and exit handlers that belong to the run.
-  if (g_runProcess != 0 && getpid() != g_runProcess) _exit(kDisplayLostExitStatus);
   // One thread ends the process; one that comes second waits for that end (it may be inside the
   // display library, which nothing may use now).
   if (g_ending.exchange(true)) {

@@ -60,8 +60,10 @@ enum class SystemCursor : uint8_t {
   AppStarting, Help, SizeAll,
 };
 
-// Buttons of a message box, and the answer: the index of the button chosen, -1 when the box
-// could not be shown or was ended by a stop request (System_StopRequested) while it was up.
+// Buttons of a message box, and the answer: the index of the button chosen, -1 when none was:
+// the box could not be shown, was closed without a choice, or was ended by a stop request
+// (System_StopRequested) while it was up. The box never holds the caller beyond its answer or
+// that stop; a box that does not come up within a bound counts as one that could not be shown.
 struct MessageBoxRequest {
   std::string title, text;
   std::vector<std::string> buttons;  // first one is the default
@@ -123,7 +125,10 @@ class WindowBackend {
   // Empties the clipboard, then puts the text on it when it is not empty.
   virtual bool SetClipboardText(const std::string& utf8) = 0;
 
-  virtual int32_t ShowMessageBox(const MessageBoxRequest& request) = 0;
+  // The answer (see MessageBoxRequest); with -1, *why (when asked) says what happened in the words
+  // of the console's line that follows the box's title ("could not be shown on this desktop (...)"
+  // with the system's reason, "was ended by a stop request"); empty when the back end cannot tell.
+  virtual int32_t ShowMessageBox(const MessageBoxRequest& request, std::string* why) = 0;
 
   // ---- live wallpaper ----
   // Makes the window the desktop's background over `area` (desktop coordinates) and shows it:
@@ -164,13 +169,10 @@ using DisplayLostCleanup = void (*)();
 void Display_SetLostCleanup(DisplayLostCleanup cleanup);
 // For back ends, from any thread: says the display (its name, may be null) was lost, runs the
 // clean-up and ends the process with kDisplayLostExitStatus. Called again (another thread found
-// the loss too) it waits for that end. In a process forked from this one without a program change
-// (SDL's message box on X11 is one), which shares the display's state but not the run, it ends
-// that process alone, with the same status, saying nothing and cleaning up nothing.
+// the loss too) it waits for that end. (No process is forked from this one without a program
+// change, which would share the display's state but not the run: a message box has a program of
+// its own.)
 [[noreturn]] void Display_EndForLoss(const char* displayName);
-// Takes this process as the run's own: Display_EndForLoss cleans up only in it (a back end calls
-// this as it opens the display).
-void Display_MarkRunProcess();
 
 // A private channel between a runner and the runner it started (one end of a socket pair each;
 // no other process can write to it). Records are fixed-size and never split.

@@ -160,12 +160,15 @@ int32_t MessageBox(const std::string& caption, const std::string& text, std::vec
   r.text = text;
   r.buttons = std::move(buttons);
   r.error = error;
-  const int32_t chosen = b->ShowMessageBox(r);
-  // A desktop that cannot show one (no message system, or no fonts for it) answers as if the box
-  // were closed: the console says so, or the question would seem never to have been asked.
+  std::string why;
+  const int32_t chosen = b->ShowMessageBox(r, &why);
+  // A box that could not be shown (no message system, no font for it, a display that refused it,
+  // one that did not come up), was closed without a choice or was ended by a stop request answers
+  // as if it were closed: the console says which, or the question would seem never to have been
+  // asked.
   if (chosen < 0)
-    DebugConsole().Output("The message box \"%s\" could not be shown on this desktop: it counts as closed\n",
-                          caption.c_str());
+    DebugConsole().Output("The message box \"%s\" %s: it counts as closed\n", caption.c_str(),
+                          why.empty() ? "could not be shown on this desktop" : why.c_str());
   return chosen;
 }
 

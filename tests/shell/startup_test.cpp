@@ -971,8 +971,8 @@ TEST_F(StonewakeProcess, InterruptAndTerminateEndAMessageBoxThatIsUp) {
                             {"DISPLAY=" + display, "LSAN_OPTIONS=detect_leaks=0", "TMPDIR=" + tmp.string()},
                             SW_ERROR_RUNNER);
     ASSERT_NE(pid, 0);
-    // SDL shows the box in a process of the runner's own, over the game's window: wait for that
-    // box's window on the display (a hang guard only; another test's, or one a runner that
+    // The box shows in a program the runner starts, as a dialog of the game's window: wait for
+    // that box's window on the display (a hang guard only; another test's, or one a runner that
     // outlived its test left, is not this one). A child of the runner alone does not say the box
     // is up: the session bus's autolaunch forks one as the video starts. A runner that ends
     // first says how, with what it wrote.
@@ -997,7 +997,9 @@ TEST_F(StonewakeProcess, InterruptAndTerminateEndAMessageBoxThatIsUp) {
     EXPECT_FALSE(r.timedOut) << "the box held the game";
     if (sig != SIGKILL) {
       EXPECT_EQ(r.exitCode, 1) << r.how << ":\n" << r.out << r.err;
-      EXPECT_NE(r.out.find("The message box \"Code Error\" could not be shown"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("The message box \"Code Error\" was ended by a stop request: it counts as closed"),
+                std::string::npos)
+          << r.out;
       EXPECT_NE(r.out.find("the check failed"), std::string::npos) << r.out;
       EXPECT_TRUE(std::filesystem::is_empty(tmp));
     }

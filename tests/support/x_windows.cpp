@@ -146,23 +146,26 @@ bool Test_XErrorTrap::Caught() {
   return CaughtOn(m_display) != m_caughtBefore;
 }
 
-std::vector<unsigned long> Test_WindowsNamed(const std::string& display, const std::string& name, pid_t owner) {
+std::vector<unsigned long> Test_WindowsNamedOn(_XDisplay* x, const std::string& name, pid_t owner) {
   std::vector<unsigned long> found;
+  Test_XErrorTrap trap(x);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int n = 0;
+  if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n))
+    for (unsigned int i = 0; i < n; ++i) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(x, children[i], &a) || a.map_state != IsViewable) continue;
+      const Window w = Named(x, children[i], name, 2);
+      if (w && (owner == 0 || OwnerOf(x, w) == owner)) found.push_back(w);
+    }
+  if (children) XFree(children);
+  return found;
+}
+
+std::vector<unsigned long> Test_WindowsNamed(const std::string& display, const std::string& name, pid_t owner) {
   Display* x = XOpenDisplay(display.c_str());
-  if (!x) return found;
-  {
-    Test_XErrorTrap trap(x);
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int n = 0;
-    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n))
-      for (unsigned int i = 0; i < n; ++i) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(x, children[i], &a) || a.map_state != IsViewable) continue;
-        const Window w = Named(x, children[i], name, 2);
-        if (w && (owner == 0 || OwnerOf(x, w) == owner)) found.push_back(w);
-      }
-    if (children) XFree(children);
-  }
+  if (!x) return {};
+  std::vector<unsigned long> found = Test_WindowsNamedOn(x, name, owner);
   XCloseDisplay(x);
   return found;
 }

@@ -39,10 +39,14 @@ class Test_XErrorTrap {
 // The viewable top-level windows on the display titled `name` (their _NET_WM_NAME, else their
 // WM_NAME; a window manager's frame is looked through), as window ids; with `owner`, only those
 // that process put up: its own windows (their _NET_WM_PID) and the dialogs it shows over one of
-// them (their WM_TRANSIENT_FOR window's _NET_WM_PID), such as SDL's message box, which a process
-// of the runner's own shows over the game's window. Empty when there is none, or the display
+// them (their WM_TRANSIENT_FOR window's _NET_WM_PID), such as a message box, which the runner's
+// box program shows over the game's window. Empty when there is none, or the display
 // cannot be opened.
 std::vector<unsigned long> Test_WindowsNamed(const std::string& display, const std::string& name, pid_t owner = 0);
+// The same over a connection the caller holds open. Opening one takes the display library's
+// global lock, and so does the first of the traps that stand at once; a test whose other thread
+// holds that lock looks with this, under a trap it set up before.
+std::vector<unsigned long> Test_WindowsNamedOn(_XDisplay* display, const std::string& name, pid_t owner = 0);
 // Whether such a window is on the display.
 bool Test_DisplayShowsWindowNamed(const std::string& display, const std::string& name, pid_t owner = 0);
 // Whether that window (an id Test_WindowsNamed gave) is still on the display, viewable and titled

@@ -123,12 +123,24 @@ TEST_F(DialogsTest, ModalQueryQuestionAndCancel) {
   EXPECT_EQ(backend.messageBoxes[0].buttons, (std::vector<std::string>{"Yes", "No"}));
   EXPECT_EQ(backend.messageBoxes[0].text, "Sure?");
 
-  // A desktop that cannot show the box: the answer is No, and the console says why.
-  backend.messageBoxAnswers = {-1};
-  DebugConsole().StartCapture();
-  EXPECT_FALSE(InputQuery_ShowQuestion("Q", "Sure?"));
-  EXPECT_EQ(DebugConsole().TakeCapture(),
-            "The message box \"Q\" could not be shown on this desktop: it counts as closed\n");
+  // A box that gives no answer (the desktop cannot show it, a stop request ended it): the answer
+  // is No, and the console says why, in the back end's words where it has some.
+  const struct {
+    std::string why, line;
+  } kUnanswered[] = {
+      {"", "The message box \"Q\" could not be shown on this desktop: it counts as closed\n"},
+      {"could not be shown on this desktop (the display \":9\" could not be opened: Connection refused)",
+       "The message box \"Q\" could not be shown on this desktop (the display \":9\" could not be opened: "
+       "Connection refused): it counts as closed\n"},
+      {"was ended by a stop request", "The message box \"Q\" was ended by a stop request: it counts as closed\n"},
+  };
+  for (const auto& c : kUnanswered) {
+    backend.messageBoxAnswers = {-1};
+    backend.messageBoxWhy = c.why;
+    DebugConsole().StartCapture();
+    EXPECT_FALSE(InputQuery_ShowQuestion("Q", "Sure?"));
+    EXPECT_EQ(DebugConsole().TakeCapture(), c.line);
+  }
 }
 
 TEST_F(DialogsTest, AnswerBufferIsBoundedAtACharacterBoundary) {

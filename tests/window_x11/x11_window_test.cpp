@@ -2,8 +2,8 @@
 // display server (its test extension) arrive as window messages and reach the step state that
 // keyboard_check and mouse_x read; a live wallpaper's window is the desktop's, takes the desktop
 // pointer as its mouse and knows when it is hidden; the game's window takes the keyboard back
-// when a message box closes; the runner's window destroyed by another client ends the game as a
-// close. Skipped, saying why, only when Xvfb cannot start.
+// when a message box closes, and a box answers the button clicked; the runner's window destroyed
+// by another client ends the game as a close. Skipped, saying why, only when Xvfb cannot start.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -180,10 +180,8 @@ TEST_F(X11WindowTest, TheGameWindowTakesTheKeyboardBackWhenAMessageBoxCloses) {
   for (const int revert : {RevertToNone, RevertToParent, RevertToPointerRoot}) {
     SCOPED_TRACE(revert);
     // The box shows in a process of its own; a helper focuses it once it is up (in its own time:
-    // the bound is a hang guard only) and presses Return, its default button's key. A box that never came is
-    // ended with its process, so that the show returns. The helper opens its display only once
-    // the box's process is there: the process is forked from this one, and one forked while the
-    // helper held the display library's lock would wait for that lock for ever.
+    // the bound is a hang guard only) and presses Return, its default button's key. A box that
+    // never came is ended with its process, so that the show returns.
     bool answered = false;
     std::thread player([&] {
       auto boxProcesses = [&] {
@@ -226,9 +224,10 @@ TEST_F(X11WindowTest, TheGameWindowTakesTheKeyboardBackWhenAMessageBoxCloses) {
     request.title = "Delete";
     request.text = "Delete this profile?";
     request.buttons = {"Yes", "No"};
-    const int32_t chosen = backend->ShowMessageBox(request);
+    std::string why;
+    const int32_t chosen = backend->ShowMessageBox(request, &why);
     player.join();
-    ASSERT_TRUE(answered) << "no message box came up";
+    ASSERT_TRUE(answered) << "no message box came up: it " << why;
     EXPECT_EQ(chosen, 0) << "Return chose the default button";
     ::Window focus = 0;
     int mode = 0;
@@ -241,6 +240,84 @@ TEST_F(X11WindowTest, TheGameWindowTakesTheKeyboardBackWhenAMessageBoxCloses) {
     XTestFakeKeyEvent(x, a, False, CurrentTime);
     XFlush(x);
     EXPECT_TRUE(PumpUntil([] { return !IO_KeyDown('A'); }));
+  }
+  XCloseDisplay(x);
+}
+
+// A message box answers with the button clicked, each in its place (the error dialog's four,
+// in their order), and a close from the window manager (WM_DELETE_WINDOW) closes it without a
+// choice, saying so. A helper finds the box once it is up, then the button's window by its
+// label, and clicks in it through the display's test extension.
+TEST_F(X11WindowTest, AMessageBoxAnswersTheButtonClickedAndItsCloseAsNone) {
+  ASSERT_TRUE(Open(false));
+  backend->Show();
+  Display* x = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(x, nullptr);
+  ASSERT_NE(ShownGameWindow(x), 0u);
+  const std::vector<std::string> buttons = {"Abort", "Ignore", "Copy", "Clear"};
+  for (int answer = -1; answer < int(buttons.size()); ++answer) {
+    SCOPED_TRACE(answer < 0 ? std::string("closed") : buttons[size_t(answer)]);
+    bool done = false;
+    std::thread player([&] {
+      Display* y = XOpenDisplay(server.display().c_str());
+      if (!y) return;
+      ::Window box = 0, target = 0;
+      for (const auto deadline = Test_HangDeadline(); !target && std::chrono::steady_clock::now() < deadline;) {
+        const std::vector<unsigned long> up = Test_WindowsNamed(server.display(), "Code Error", getpid());
+        box = up.empty() ? 0 : ::Window(up.front());
+        if (box && answer < 0) target = box;
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        Test_XErrorTrap trap(y);  // the box may go between the listing and a read
+        if (box && answer >= 0 && XQueryTree(y, box, &root, &parent, &children, &n))
+          for (unsigned int c = 0; c < n && !target; ++c) {
+            char* name = nullptr;
+            if (XFetchName(y, children[c], &name) && name && buttons[size_t(answer)] == name) target = children[c];
+            if (name) XFree(name);
+          }
+        if (children) XFree(children);
+        if (!target) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (target && answer < 0) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = box;
+        e.xclient.message_type = XInternAtom(y, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(XInternAtom(y, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(y, box, False, NoEventMask, &e);
+      } else if (target) {
+        XWindowAttributes a;
+        int bx = 0, by = 0;
+        ::Window child = 0;
+        Test_XErrorTrap trap(y);
+        XGetWindowAttributes(y, target, &a);
+        XTranslateCoordinates(y, target, DefaultRootWindow(y), a.width / 2, a.height / 2, &bx, &by, &child);
+        XTestFakeMotionEvent(y, 0, bx, by, CurrentTime);
+        XTestFakeButtonEvent(y, 1, True, CurrentTime);
+        XTestFakeButtonEvent(y, 1, False, CurrentTime);
+      } else {
+        for (pid_t child : Test_ChildrenOf(getpid()))
+          if (child != server.pid()) kill(child, SIGKILL);
+      }
+      XSync(y, False);
+      done = target != 0;
+      XCloseDisplay(y);
+    });
+    plat::window::MessageBoxRequest request;
+    request.title = "Code Error";
+    request.text = "the check failed";
+    request.buttons = buttons;
+    request.error = true;
+    std::string why;
+    const int32_t chosen = backend->ShowMessageBox(request, &why);
+    player.join();
+    ASSERT_TRUE(done) << "no message box came up, or not its button: it " << why;
+    EXPECT_EQ(chosen, answer) << why;
+    if (answer < 0) {
+      EXPECT_EQ(why, "was closed without a choice");
+    }
   }
   XCloseDisplay(x);
 }

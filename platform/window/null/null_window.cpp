@@ -110,12 +110,16 @@ bool NullWindowBackend::SetClipboardText(const std::string& utf8) {
   return true;
 }
 
-int32_t NullWindowBackend::ShowMessageBox(const MessageBoxRequest& request) {
+int32_t NullWindowBackend::ShowMessageBox(const MessageBoxRequest& request, std::string* why) {
   messageBoxes.push_back(request);
-  if (onMessageBox) return onMessageBox(request);
-  if (messageBoxAnswers.empty()) return 0;
-  const int32_t answer = messageBoxAnswers.front();
-  messageBoxAnswers.pop_front();
+  int32_t answer = 0;
+  if (onMessageBox) {
+    answer = onMessageBox(request);
+  } else if (!messageBoxAnswers.empty()) {
+    answer = messageBoxAnswers.front();
+    messageBoxAnswers.pop_front();
+  }
+  if (answer < 0 && why) *why = messageBoxWhy;
   return answer;
 }
 

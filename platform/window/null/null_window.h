@@ -38,6 +38,7 @@ class NullWindowBackend final : public WindowBackend {
   std::deque<int32_t> messageBoxAnswers;
   std::vector<MessageBoxRequest> messageBoxes;
   std::function<int32_t(const MessageBoxRequest&)> onMessageBox;
+  std::string messageBoxWhy;  // what a box that answers -1 says happened (empty: nothing)
   // None: no display. A test may set any address to stand for a window on a display, for what
   // asks whether the player can see the window (nothing may draw into it).
   void* nativeHandle = nullptr;
@@ -81,7 +82,7 @@ class NullWindowBackend final : public WindowBackend {
   bool ClipboardHasText() const override { return clipboardHasText; }
   std::string ClipboardText() const override { return clipboard; }
   bool SetClipboardText(const std::string& utf8) override;
-  int32_t ShowMessageBox(const MessageBoxRequest& request) override;
+  int32_t ShowMessageBox(const MessageBoxRequest& request, std::string* why) override;
   bool PlaceOnDesktop(const Rect& area) override;
   bool Occluded() override {
     ++occlusionTests;

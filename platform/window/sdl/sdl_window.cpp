@@ -4,99 +4,15 @@
 #include "platform/window/sdl/sdl_window.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
-#include "platform/system/system.h"
+#include "platform/window/sdl/box_process.h"
 #include "platform/window/sdl/x11_desktop.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <deque>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace plat::window {
 namespace {
-
-// SDL shows a message box in a process of its own: on X11 it forks and waits for the child, on
-// Wayland the child runs zenity. Neither side heeds a stop request while the box is up, so Ctrl-C,
-// a terminate request or a closed terminal would leave the game waiting on the box, and the box on
-// the screen after the game. So the process forked while SDL shows a box (known by the thread that
-// forked it) dies with this process (PR_SET_PDEATHSIG), takes SIGINT and SIGTERM the system's way,
-// and sends its id through a pipe; a watcher thread ends it once a stop is requested here
-// (System_StopRequested). SDL then finds its child gone and the box counts as closed.
-namespace box {
-thread_local bool t_showing = false;  // the thread in SDL_ShowMessageBox: what it forks is the box
-pid_t g_parent = 0;
-int g_tell = -1;  // the pipe's write end
-
-// In every child forked in the process, before it runs on; only async-signal-safe calls.
-void InChild() {
-  if (!t_showing) return;
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != g_parent) _exit(1);  // the parent ended before the death signal was set
-  struct sigaction dfl = {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(SIGINT, &dfl, nullptr);
-  sigaction(SIGTERM, &dfl, nullptr);
-  const pid_t self = getpid();
-  if (write(g_tell, &self, sizeof self) != ssize_t(sizeof self)) _exit(1);
-}
-
-// Runs show() (SDL_ShowMessageBox) on this thread with its box's process watched; its result.
-template <class Show>
-bool Watched(Show show) {
-  static std::once_flag once;
-  std::call_once(once, [] { pthread_atfork(nullptr, nullptr, InChild); });
-  int tell[2];
-  if (pipe2(tell, O_CLOEXEC) != 0) return show();
-  g_parent = getpid();
-  g_tell = tell[1];
-  std::atomic<bool> done{false};
-  // Without a thread for the watch (the system would start no more), the box shows unwatched.
-  std::thread watcher;
-  try {
-    watcher = std::thread([&] {
-      // The box's process by a pidfd, taken as soon as its id comes: it is the child of this
-      // process and not yet awaited then, so the id cannot have passed to another process.
-      int process = -1;
-      while (!done.load()) {
-        pollfd p{tell[0], POLLIN, 0};
-        pid_t id = 0;
-        if (poll(&p, 1, 20) > 0 && read(tell[0], &id, sizeof id) == ssize_t(sizeof id) && process < 0)
-          process = int(syscall(SYS_pidfd_open, id, 0));
-        if (process >= 0 && System_StopRequested()) {
-          syscall(SYS_pidfd_send_signal, process, SIGKILL, nullptr, 0);
-          break;
-        }
-      }
-      if (process >= 0) close(process);
-    });
-  } catch (const std::system_error&) {
-    close(tell[0]);
-    close(tell[1]);
-    g_tell = -1;
-    return show();
-  }
-  t_showing = true;
-  const bool shown = show();
-  t_showing = false;
-  done = true;
-  watcher.join();
-  close(tell[0]);
-  close(tell[1]);
-  g_tell = -1;
-  return shown;
-}
-}  // namespace box
 
 struct KeyPair {
   int32_t sdl;
@@ -367,28 +283,25 @@ class SdlWindow final : public WindowBackend {
     return m_videoUp && SDL_SetClipboardText(utf8.c_str()) == 0;
   }
 
-  int32_t ShowMessageBox(const MessageBoxRequest& request) override {
-    std::vector<SDL_MessageBoxButtonData> buttons;
-    // SDL lays the buttons out right to left; they are given in reverse to read in order.
-    for (size_t i = request.buttons.size(); i-- > 0;) {
-      SDL_MessageBoxButtonData b{};
-      b.buttonid = int(i);
-      b.text = request.buttons[i].c_str();
-      if (i == 0) b.flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-      buttons.push_back(b);
+  // The box is shown by a program of its own (box_process.h says why): on X11 as a dialog of the
+  // game's window, elsewhere (Wayland) through SDL's own message box in that program.
+  int32_t ShowMessageBox(const MessageBoxRequest& request, std::string* why) override {
+    box::Request r;
+    r.error = request.error;
+    r.title = request.title;
+    r.text = request.text;
+    r.buttons = request.buttons;
+    if (r.buttons.empty()) r.buttons.push_back("OK");
+    unsigned long over = 0;
+    if (!x11::DisplayAndWindow(m_window, &r.display, &over) && !m_window) {
+      const char* display = std::getenv("DISPLAY");  // no window yet: the display it would go on
+      if (display && *display && !std::getenv("WAYLAND_DISPLAY")) r.display = display;
     }
-    SDL_MessageBoxData data{};
-    data.flags = request.error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    data.window = m_window;
-    data.title = request.title.c_str();
-    data.message = request.text.c_str();
-    data.numbuttons = int(buttons.size());
-    data.buttons = buttons.data();
-    int chosen = -1;
-    const bool shown = box::Watched([&] { return SDL_ShowMessageBox(&data, &chosen) == 0; });
-    // SDL raises the game's window again, which gives it the keyboard only through a window manager.
+    r.over = over;
+    const int32_t chosen = box::Show(r, why);
+    // Without a window manager the keyboard goes nowhere when the box's window goes.
     if (m_window && !x11::WindowGone()) x11::TakeFocusBack(m_window);
-    return shown ? chosen : -1;
+    return chosen;
   }
 
   bool PlaceOnDesktop(const Rect& area) override {

@@ -274,7 +274,6 @@ int g_stopWatch = -1;
 }  // namespace
 
 void EndOnBrokenConnection() {
-  plat::window::Display_MarkRunProcess();
   XSetIOErrorHandler(OnBrokenConnection);
 }
 
@@ -318,6 +317,15 @@ void UnwatchConnection() {
   g_connectionWatch = nullptr;
   close(g_stopWatch);
   g_stopWatch = -1;
+}
+
+bool DisplayAndWindow(SDL_Window* window, std::string* display, unsigned long* id) {
+  Handles h;
+  if (!Get(window, &h)) return false;
+  const char* name = DisplayString(h.display);
+  *display = name ? name : "";
+  *id = h.window;
+  return !display->empty();
 }
 
 void TakeFocusBack(SDL_Window* window) {

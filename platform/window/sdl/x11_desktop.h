@@ -7,6 +7,7 @@
 // display connection is used.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/window/window.h"
@@ -58,9 +59,9 @@ bool WindowGone();
 
 // A connection to the X server that breaks (the server ended, or closed the connection as xkill
 // does to the client that made a window) ends the process through Display_EndForLoss
-// (window.h), for every connection the process has or opens (SDL keeps two, and SDL's message box
-// opens one in a process forked for it), instead of Xlib's default answer, exit(1): the exit
-// handlers it runs reach SDL's window teardown, which then waits for ever on the dead connection.
+// (window.h), for every connection the process has or opens (SDL keeps two), instead of Xlib's
+// default answer, exit(1): the exit handlers it runs reach SDL's window teardown, which then
+// waits for ever on the dead connection.
 // Installed before SDL's video starts (a loss while it opens the display) and again once it has
 // (a handler of SDL's own, were it to set one, would be overridden); it stays for the process.
 void EndOnBrokenConnection();
@@ -72,6 +73,9 @@ void EndOnBrokenConnection();
 // display, whose descriptor the thread polls.
 bool WatchConnection(SDL_Window* window);
 void UnwatchConnection();
+// The name of the window's X display and the window's id there, for a message box that another
+// process shows as the window's dialog; false when not on X11.
+bool DisplayAndWindow(SDL_Window* window, std::string* display, unsigned long* id);
 // After a message box of the game's own: when no client's window has the keyboard focus (the box
 // had it; without a window manager the focus then reverts to none, or to the root, when the box's
 // window goes), gives it back to the game's window, when that is viewable.
