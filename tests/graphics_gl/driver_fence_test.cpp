@@ -125,4 +125,37 @@ TEST_F(DriverFences, AFenceTakenDownWaitsForItsSignallerToLetItGo) {
   EXPECT_TRUE(Near(after, 250, kSteps + 50, 0x00FF00)) << std::hex << At(after, 250, kSteps + 50);
 }
 
+// The destroy itself: a mutex another thread holds is destroyed once that thread lets it go, and
+// one whose holder keeps it is destroyed after the bound as it stands, so that a thread asleep
+// inside a lock as the process ends never holds the end.
+TEST(HeldMutexDestroy, WaitsForTheHolderToLetGoAndNoLongerThanItsBound) {
+  ASSERT_TRUE(plat::gpu::GLMutexDestroyWaitsForHolders());
+  for (const bool holderLetsGo : {true, false}) {
+    SCOPED_TRACE(holderLetsGo ? "the holder lets it go" : "the holder keeps it");
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    std::atomic<bool> held{false}, destroyed{false};
+    std::thread holder([&] {
+      pthread_mutex_lock(&mutex);
+      held = true;
+      // Let go once the destroy is waiting for it, or (kept) once the destroy has returned.
+      EXPECT_TRUE(Test_WaitUntil([&] {
+        return holderLetsGo ? plat::gpu::GLMutexDestroysWaiting() > 0 : destroyed.load();
+      }));
+      pthread_mutex_unlock(&mutex);
+    });
+    ASSERT_TRUE(Test_WaitUntil([&] { return held.load(); }));
+    const uint64_t waitedBefore = plat::gpu::GLMutexDestroysThatWaited();
+    const int result = pthread_mutex_destroy(&mutex);
+    destroyed = true;
+    holder.join();
+    if (holderLetsGo) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(plat::gpu::GLMutexDestroysThatWaited(), waitedBefore + 1);
+    } else {
+      EXPECT_EQ(plat::gpu::GLMutexDestroysThatWaited(), waitedBefore);  // given up, destroyed as it stood
+    }
+  }
+}
+
 }  // namespace
+

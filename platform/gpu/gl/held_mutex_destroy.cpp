@@ -15,15 +15,16 @@
 // touches nothing of the fence after its unlock.
 //
 // So when the mutex is held by another thread, the destroy takes it and gives it back (waiting for
-// that thread) before the system's destroy. A mutex held by the destroying thread itself, or by
-// none, is destroyed as before (the system says EBUSY for the first, as it did). Destroying a mutex
-// another thread holds is undefined, and waits now instead of leaving that thread to write into
-// whatever the memory has become. The executables export the symbol (the link option of
+// that thread, five seconds at the most) before the system's destroy. A mutex held by the
+// destroying thread itself, or by none, is destroyed as before (the system says EBUSY for the
+// first, as it did). Destroying a mutex another thread holds is undefined, and waits now instead
+// of leaving that thread to write into whatever the memory has become. The executables export the symbol (the link option of
 // sw_platform), so that a library the process loads later, the driver among them, binds its calls
 // here; the system's destroy is the next definition after this one (a sanitizer's own, where one
 // is linked, then the C library's).
 #include <dlfcn.h>
 #include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -33,6 +34,8 @@
 namespace {
 
 using MutexDestroy = int (*)(pthread_mutex_t*);
+
+constexpr time_t kLongestWaitSeconds = 5;
 
 std::atomic<uint64_t> g_waited{0};
 std::atomic<int32_t> g_waiting{0};
@@ -58,8 +61,14 @@ extern "C" int pthread_mutex_destroy(pthread_mutex_t* mutex) {
   if (pthread_mutex_trylock(mutex) == 0) {
     pthread_mutex_unlock(mutex);
   } else if (!HeldByThisThread(mutex)) {
+    // The holder's signal lasts microseconds; a holder that keeps the lock for good (a thread
+    // asleep inside it as the process ends) is not waited for past the bound: the mutex is then
+    // destroyed as it stands, as before.
+    timespec until{};
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_sec += kLongestWaitSeconds;
     g_waiting.fetch_add(1, std::memory_order_relaxed);
-    const bool taken = pthread_mutex_lock(mutex) == 0;
+    const bool taken = pthread_mutex_timedlock(mutex, &until) == 0;
     g_waiting.fetch_sub(1, std::memory_order_relaxed);
     if (taken) {
       // Another thread held it: it has let it go now, and what it did under it is done.
