@@ -10,7 +10,9 @@
 // only happens when the rasteriser is held off its core at that instant. Taken down then, the
 // fence was freed under the signaller, which then woke and unlocked freed memory (the heap
 // corrupted; a use after free for the address sanitizer, which sees the test's own read of it
-// below); now its destroy waits for the signaller to let the lock go.
+// below); now its destroy waits for the signaller to let the lock go. The drawing thread takes
+// each step only once the rasteriser thread is inside the signal of the batch it handed over
+// (held there), so that neither thread's speed decides what the other meets.
 #include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <pthread.h>
@@ -23,6 +25,8 @@
 #include <string>
 #include <thread>
 
+#include "runtime/graphics/matrix.h"
+#include "runtime/graphics/vertex_builder.h"
 #include "tests/graphics_gl/gl_fixture.h"
 #include "tests/support/test_waits.h"
 
@@ -30,6 +34,7 @@ namespace {
 
 std::atomic<bool> g_holding{false};  // wake-ups of rasteriser threads are held
 std::atomic<int> g_goneOn{0};         // the drawing thread's steps since the hold began
+std::atomic<int> g_signallersHeld{0}; // rasteriser threads held inside a wake-up
 
 bool OnRasteriserThread() {
   char name[17] = {};
@@ -49,9 +54,11 @@ extern "C" int pthread_cond_broadcast(pthread_cond_t* cond) {
   if (g_holding.load() && OnRasteriserThread()) {
     const int step = g_goneOn.load();
     const auto deadline = Test_HangDeadline();
+    ++g_signallersHeld;
     while (g_holding.load() && g_goneOn.load() == step && plat::gpu::GLMutexDestroysWaiting() == 0 &&
            std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::microseconds(200));
+    --g_signallersHeld;
     // The signaller touches the fence as it wakes its waiters: freed under it, this is the read
     // the address sanitizer reports.
     const volatile unsigned char* bytes = reinterpret_cast<const volatile unsigned char*>(cond);
@@ -103,14 +110,17 @@ TEST_F(DriverFences, AFenceTakenDownWaitsForItsSignallerToLetItGo) {
   const uint64_t waitedBefore = plat::gpu::GLMutexDestroysThatWaited();
   g_goneOn = 0;
   g_holding = true;
-  // Each step ends a batch and starts the next, where the driver looks for a batch that is done
-  // (and takes its fence down); between two steps the rasteriser thread gets one wake-up further.
+  // Each step ends a batch, waits until the rasteriser thread has finished it and is held inside
+  // its signal, and starts the next batch, where the driver looks for a batch that is done (and
+  // takes its fence down); a step's end lets a signaller that was not met go.
   constexpr int kSteps = 24;
   for (int step = 0; step < kSteps; ++step) {
     const uint32_t colour = step % 2 ? kGreen : kRed;
     Graphics_DrawRectangleColour(float(step), 0, float(step) + 100, 100, colour, colour, colour, colour, false);
     VertexBuilder_Flush();
     glFlush();
+    ASSERT_TRUE(Test_WaitUntil([] { return g_signallersHeld.load() > 0; }, std::chrono::microseconds(100)))
+        << "the rasteriser thread never signalled the batch of step " << step;
     Graphics_DrawRectangleColour(200, float(step), 300, float(step) + 100, colour, colour, colour, colour, false);
     VertexBuilder_Flush();
     ++g_goneOn;
