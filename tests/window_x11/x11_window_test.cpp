@@ -244,10 +244,71 @@ TEST_F(X11WindowTest, TheGameWindowTakesTheKeyboardBackWhenAMessageBoxCloses) {
   XCloseDisplay(x);
 }
 
+// Answers the box titled `title` that this process shows on the display once it is up: clicks
+// the middle of the button labelled `label`, through the display's test extension, or (an empty
+// label) closes the box from the window manager (WM_DELETE_WINDOW). A box that never came is
+// ended with its process (every child of this process but the display server), so that the show
+// returns. True once the box was answered so.
+bool AnswerTheBox(const Xvfb& server, const std::string& title, const std::string& label) {
+  Display* y = XOpenDisplay(server.display().c_str());
+  if (!y) return false;
+  ::Window box = 0, target = 0;
+  for (const auto deadline = Test_HangDeadline(); !target && std::chrono::steady_clock::now() < deadline;) {
+    const std::vector<unsigned long> up = Test_WindowsNamed(server.display(), title, getpid());
+    box = up.empty() ? 0 : ::Window(up.front());
+    if (box && label.empty()) target = box;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    Test_XErrorTrap trap(y);  // the box may go between the listing and a read
+    if (box && !label.empty() && XQueryTree(y, box, &root, &parent, &children, &n))
+      for (unsigned int c = 0; c < n && !target; ++c) {
+        char* name = nullptr;
+        if (XFetchName(y, children[c], &name) && name && label == name) target = children[c];
+        if (name) XFree(name);
+      }
+    if (children) XFree(children);
+    if (!target) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const auto close = [&] {  // as the window manager closes it
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = box;
+    e.xclient.message_type = XInternAtom(y, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(y, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(y, box, False, NoEventMask, &e);
+  };
+  if (target && label.empty()) {
+    close();
+  } else if (target) {
+    XWindowAttributes a;
+    int bx = 0, by = 0;
+    ::Window child = 0;
+    Test_XErrorTrap trap(y);
+    XGetWindowAttributes(y, target, &a);
+    XTranslateCoordinates(y, target, DefaultRootWindow(y), a.width / 2, a.height / 2, &bx, &by, &child);
+    XTestFakeMotionEvent(y, 0, bx, by, CurrentTime);
+    XTestFakeButtonEvent(y, 1, True, CurrentTime);
+    XTestFakeButtonEvent(y, 1, False, CurrentTime);
+    XSync(y, False);
+    // A box the click never reached is closed once the hang guard is out, so that the show
+    // returns (answering no button) and the test says so.
+    if (!Test_WaitUntil([&] { return !Test_WindowStillShows(server.display(), box, title); },
+                        std::chrono::milliseconds(10)))
+      close();
+  } else {
+    for (pid_t child : Test_ChildrenOf(getpid()))
+      if (child != server.pid()) kill(child, SIGKILL);
+  }
+  XSync(y, False);
+  XCloseDisplay(y);
+  return target != 0;
+}
+
 // A message box answers with the button clicked, each in its place (the error dialog's four,
 // in their order), and a close from the window manager (WM_DELETE_WINDOW) closes it without a
-// choice, saying so. A helper finds the box once it is up, then the button's window by its
-// label, and clicks in it through the display's test extension.
+// choice, saying so.
 TEST_F(X11WindowTest, AMessageBoxAnswersTheButtonClickedAndItsCloseAsNone) {
   ASSERT_TRUE(Open(false));
   backend->Show();
@@ -258,53 +319,7 @@ TEST_F(X11WindowTest, AMessageBoxAnswersTheButtonClickedAndItsCloseAsNone) {
   for (int answer = -1; answer < int(buttons.size()); ++answer) {
     SCOPED_TRACE(answer < 0 ? std::string("closed") : buttons[size_t(answer)]);
     bool done = false;
-    std::thread player([&] {
-      Display* y = XOpenDisplay(server.display().c_str());
-      if (!y) return;
-      ::Window box = 0, target = 0;
-      for (const auto deadline = Test_HangDeadline(); !target && std::chrono::steady_clock::now() < deadline;) {
-        const std::vector<unsigned long> up = Test_WindowsNamed(server.display(), "Code Error", getpid());
-        box = up.empty() ? 0 : ::Window(up.front());
-        if (box && answer < 0) target = box;
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        Test_XErrorTrap trap(y);  // the box may go between the listing and a read
-        if (box && answer >= 0 && XQueryTree(y, box, &root, &parent, &children, &n))
-          for (unsigned int c = 0; c < n && !target; ++c) {
-            char* name = nullptr;
-            if (XFetchName(y, children[c], &name) && name && buttons[size_t(answer)] == name) target = children[c];
-            if (name) XFree(name);
-          }
-        if (children) XFree(children);
-        if (!target) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      if (target && answer < 0) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = box;
-        e.xclient.message_type = XInternAtom(y, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = long(XInternAtom(y, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(y, box, False, NoEventMask, &e);
-      } else if (target) {
-        XWindowAttributes a;
-        int bx = 0, by = 0;
-        ::Window child = 0;
-        Test_XErrorTrap trap(y);
-        XGetWindowAttributes(y, target, &a);
-        XTranslateCoordinates(y, target, DefaultRootWindow(y), a.width / 2, a.height / 2, &bx, &by, &child);
-        XTestFakeMotionEvent(y, 0, bx, by, CurrentTime);
-        XTestFakeButtonEvent(y, 1, True, CurrentTime);
-        XTestFakeButtonEvent(y, 1, False, CurrentTime);
-      } else {
-        for (pid_t child : Test_ChildrenOf(getpid()))
-          if (child != server.pid()) kill(child, SIGKILL);
-      }
-      XSync(y, False);
-      done = target != 0;
-      XCloseDisplay(y);
-    });
+    std::thread player([&] { done = AnswerTheBox(server, "Code Error", answer < 0 ? "" : buttons[size_t(answer)]); });
     plat::window::MessageBoxRequest request;
     request.title = "Code Error";
     request.text = "the check failed";
@@ -319,6 +334,49 @@ TEST_F(X11WindowTest, AMessageBoxAnswersTheButtonClickedAndItsCloseAsNone) {
       EXPECT_EQ(why, "was closed without a choice");
     }
   }
+  XCloseDisplay(x);
+}
+
+// A box the game brings up on a click comes before the game has read the button's release: SDL
+// holds the pointer for its window from the press until it reads the release, which it does only
+// after the box. The box's buttons take the click all the same, and the game's window takes the
+// clicks after the box.
+TEST_F(X11WindowTest, AMessageBoxShownWhileTheButtonIsDownTakesTheClick) {
+  ASSERT_TRUE(Open(false));
+  backend->Show();
+  Display* x = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(x, nullptr);
+  const Window game = ShownGameWindow(x);
+  ASSERT_NE(game, 0u);
+  int gx = 0, gy = 0;
+  Window child = 0;
+  XTranslateCoordinates(x, game, DefaultRootWindow(x), 20, 20, &gx, &gy, &child);
+  XTestFakeMotionEvent(x, 0, gx, gy, CurrentTime);
+  XTestFakeButtonEvent(x, 1, True, CurrentTime);
+  XFlush(x);
+  ASSERT_TRUE(PumpUntil([] { return IO_MouseButtonDown(1, 0); }));
+  XTestFakeButtonEvent(x, 1, False, CurrentTime);  // let go, unread by the game until the box ends
+  XSync(x, False);
+  bool done = false;
+  std::thread player([&] { done = AnswerTheBox(server, "Delete", "No"); });
+  plat::window::MessageBoxRequest request;
+  request.title = "Delete";
+  request.text = "Delete the profile?";
+  request.buttons = {"Yes", "No"};
+  std::string why;
+  const int32_t chosen = backend->ShowMessageBox(request, &why);
+  player.join();
+  ASSERT_TRUE(done) << "no message box came up: it " << why;
+  EXPECT_EQ(chosen, 1) << "the click on No did not reach the box: it " << why;
+  // The game's window: it reads the release it had not read, and the clicks after the box are its.
+  EXPECT_TRUE(PumpUntil([] { return !IO_MouseButtonDown(1, 0); }));
+  XTestFakeMotionEvent(x, 0, gx, gy, CurrentTime);
+  XTestFakeButtonEvent(x, 1, True, CurrentTime);
+  XFlush(x);
+  EXPECT_TRUE(PumpUntil([] { return IO_MouseButtonDown(1, 0); }));
+  XTestFakeButtonEvent(x, 1, False, CurrentTime);
+  XFlush(x);
+  EXPECT_TRUE(PumpUntil([] { return !IO_MouseButtonDown(1, 0); }));
   XCloseDisplay(x);
 }
 

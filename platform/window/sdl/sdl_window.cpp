@@ -298,6 +298,7 @@ class SdlWindow final : public WindowBackend {
       if (display && *display && !std::getenv("WAYLAND_DISPLAY")) r.display = display;
     }
     r.over = over;
+    if (m_window) x11::LetThePointerGo(m_window);
     const int32_t chosen = box::Show(r, why);
     // Without a window manager the keyboard goes nowhere when the box's window goes.
     if (m_window && !x11::WindowGone()) x11::TakeFocusBack(m_window);

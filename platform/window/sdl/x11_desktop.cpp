@@ -344,6 +344,13 @@ void TakeFocusBack(SDL_Window* window) {
   XSetInputFocus(h.display, h.window, RevertToParent, CurrentTime);
 }
 
+void LetThePointerGo(SDL_Window* window) {
+  Handles h;
+  if (!Get(window, &h)) return;
+  XUngrabPointer(h.display, CurrentTime);
+  XFlush(h.display);
+}
+
 void CatchErrors() {
   static bool installed = false;
   if (!installed) g_handlerBefore = XSetErrorHandler(OnWatchedError);

@@ -80,5 +80,10 @@ bool DisplayAndWindow(SDL_Window* window, std::string* display, unsigned long* i
 // had it; without a window manager the focus then reverts to none, or to the root, when the box's
 // window goes), gives it back to the game's window, when that is viewable.
 void TakeFocusBack(SDL_Window* window);
+// Before a message box of the game's own: ends any hold of the pointer the game's connection has
+// (SDL takes one while a mouse button is down over the window, and the box that a press brings up
+// comes while the button is down, its release never seen), so that the pointer's clicks go to the
+// box's buttons.
+void LetThePointerGo(SDL_Window* window);
 
 }  // namespace plat::window::x11
