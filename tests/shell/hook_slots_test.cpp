@@ -14,6 +14,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/objects/gc.h"
 #include "runtime/data/load_game.h"
 #include "runtime/shell/hook_slots.h"
 #include "runtime/shell/startup.h"
@@ -27,8 +28,20 @@ std::string Lines(const std::vector<std::string>& names) {
   return out;
 }
 
-TEST(HookSlotsTest, TheStartUpFillsEverySlotTheRuntimeCalls) {
-  Runner_StartupFlags().headless = true;
+// The runtime started headless, as the runner's -headless starts it; the flags and the collector
+// go back to a windowed start's after, so that the games the later tests of the process start
+// are collected as the runner's are (a headless collector collects nothing: what they leave would
+// be the process's at its end).
+class HookSlotsTest : public testing::Test {
+ protected:
+  void SetUp() override { Runner_StartupFlags().headless = true; }
+  void TearDown() override {
+    Runner_StartupFlags() = RunnerStartupFlags{};
+    GC_SetHeadless(false);
+  }
+};
+
+TEST_F(HookSlotsTest, TheStartUpFillsEverySlotTheRuntimeCalls) {
   Startup_InitRuntime();
   EXPECT_EQ(Lines(Startup_EmptyHookSlots()), "") << "slots the start-up left empty";
 
@@ -61,8 +74,7 @@ TEST(HookSlotsTest, TheStartUpFillsEverySlotTheRuntimeCalls) {
 // The memory manager's report of an allocation that found no memory, as the start-up wires it:
 // the text on the console, from any thread, and no error raised (the allocation fails as its
 // caller expects).
-TEST(HookSlotsTest, AnAllocationThatFindsNoMemoryIsReportedOnTheConsole) {
-  Runner_StartupFlags().headless = true;
+TEST_F(HookSlotsTest, AnAllocationThatFindsNoMemoryIsReportedOnTheConsole) {
   Startup_InitRuntime();
   Error_ResetState();
   OutputConsole().StartCapture();
