@@ -50,26 +50,30 @@ bool CheckArguments(VMExecContext& ctx, uint8_t* sp, int n) {
 }
 
 // The arguments of a native call, aligned for the callee: the stack entries themselves when
-// they are aligned, else moved into a buffer that owns them for the call. Without memory for
-// that buffer Values() is null and the entries stay on the stack: the caller fails the call
-// (VM_FatalError) and the run's clean-up releases them.
+// they are aligned, else moved into a buffer that owns them for the call. A builtin given fewer
+// than it declares (bytecode may pass fewer) gets the buffer too, its missing ones undefined:
+// its readers take a slot past the count as unset, but a builtin that reads a declared slot
+// itself would otherwise read what lies above the arguments on the stack (a frame's header).
+// Without memory for that buffer Values() is null and the entries stay on the stack: the caller
+// fails the call (VM_FatalError) and the run's clean-up releases them.
 class CallArguments {
  public:
-  CallArguments(VMExecContext& ctx, uint8_t* sp, int n) : m_n(n) {
-    if ((reinterpret_cast<uintptr_t>(sp) & 7) == 0 || n == 0) {
+  CallArguments(VMExecContext& ctx, uint8_t* sp, int n, int declared = 0) : m_n(std::max(n, declared)) {
+    if (declared <= n && ((reinterpret_cast<uintptr_t>(sp) & 7) == 0 || n == 0)) {
       m_args = reinterpret_cast<RValue*>(sp);
       return;
     }
     // The interpreter's own copy of a call's arguments (at most 65,535 of them, 1 MiB), made
     // under a grant of whatever bound the allocation meter holds.
     MemoryMeterGrant grant;
-    m_owned = n <= kInline ? m_inline : static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * size_t(n), false));
+    m_owned = m_n <= kInline ? m_inline : static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * size_t(m_n), false));
     if (!m_owned) return;
     for (int i = 0; i < n; ++i) {
       LoadValue(m_owned[i], sp + 16 * i);
       uint32_t undefinedKind = VALUE_UNDEFINED;
       memcpy(sp + 16 * i + 12, &undefinedKind, 4);
     }
+    for (int i = n; i < m_n; ++i) m_owned[i].ConstructUndefined();
     m_args = m_owned;
   }
   ~CallArguments() {
@@ -144,7 +148,7 @@ uint8_t* CallBuiltin(VMExecContext& ctx, uint8_t* sp, int32_t f, int n, bool fas
   ctx.sp = sp;
   ctx.callRootDepth = GC_RootDepth();
   {
-    CallArguments args(ctx, sp, n);
+    CallArguments args(ctx, sp, n, entry->argc);
     if (ArgumentsMissing(ctx, args.Values())) return sp;
     BuiltinCallScope scope(entry, args.Values(), n, fast);
     ProfilerScope profile(kProfileBuiltin, uint32_t(f));

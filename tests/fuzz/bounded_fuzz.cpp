@@ -13,6 +13,7 @@
 // the 64 MB arrays of the seeds near a watch's bound), its free lists and shadow, beside the one
 // run in progress (up to the bound the input picks). The "rss:" libFuzzer prints is the peak
 // (getrusage), not the current figure, so one run that holds much at once sets it for the rest.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "runtime/core/memory/nursery.h"
 #include "runtime/core/metering/metered_creations.h"
 #include "runtime/core/objects/object_services.h"
+#include "runtime/core/timing.h"
 #include "runtime/vm/vm.h"
 #include "runtime/vm/vm_context.h"
 #include "runtime/vm/vm_hooks.h"
@@ -59,6 +61,8 @@ bool ScriptByIndex(int32_t index, ScriptRecordView* out) {
 }
 
 int64_t g_fakeClock = 0;
+// Where the run began, on the fake clock and on the runtime's own.
+int64_t g_runFake = 0, g_runReal = 0;
 
 bool Init() {
   static const MemoryManagerHeapFunctions heap = {CappedAlloc, free};
@@ -66,8 +70,13 @@ bool Init() {
   VMWorld_Start(ScriptByIndex);
   Core_Hooks().outOfMemory = [](const char* message, int) { Error_Report("%s", message); };
   // The run's time bound on a clock that moves a little at each read, so that an input stops
-  // at the same point on every machine.
-  VM_Hooks().timeMicroseconds = [] { return g_fakeClock += 5; };
+  // at the same point on every machine, and never falls behind the time the run has really
+  // taken: code that waits (a sleep, in slices that each read the clock once) spends its bound
+  // as a watch's wait does, where on reads alone a long sleep slept some twenty thousand slices.
+  VM_Hooks().timeMicroseconds = [] {
+    g_fakeClock = std::max(g_fakeClock + 5, g_runFake + (Timing_Time() - g_runReal));
+    return g_fakeClock;
+  };
   atexit([] {
     GC_Shutdown();
     GC_Collect();
@@ -102,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RValue result;
   result.ConstructUndefined();
   const size_t mark = Metered_Mark();
+  g_runFake = g_fakeClock;
+  g_runReal = Timing_Time();
   MemoryManager_SetMeterFault(refuse, (flags & 1) != 0);
   const bool answered = VM_RunDebugBounded(unit, reinterpret_cast<CInstance*>(selfObject),
                                            reinterpret_cast<CInstance*>(selfObject), nullptr, &result, bounds, &spent);
