@@ -4,7 +4,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <fstream>
 #include <mutex>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -83,6 +86,27 @@ pid_t OwnerOf(Display* x, Window w) {
   return XGetTransientForHint(x, w, &over) && over ? PidOf(x, over) : 0;
 }
 
+// The process's parent, from /proc (0 when it is gone).
+pid_t ParentOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  const size_t close = line.rfind(')');  // the name, in parentheses, may hold anything
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(line.substr(close + 1));
+  char state = 0;
+  long parent = 0;
+  rest >> state >> parent;
+  return pid_t(parent);
+}
+
+// Whether the window is the process's: put up by it, or by a process it started (the runner's
+// box program puts a box up as a window of its own where it has no game window to be a dialog of).
+bool OwnedBy(Display* x, Window w, pid_t owner) {
+  const pid_t pid = OwnerOf(x, w);
+  return pid != 0 && (pid == owner || ParentOf(pid) == owner);
+}
+
 // The window or one of its descendants (a window manager may wrap a client in frames) named so;
 // 0 when none is.
 Window Named(Display* x, Window w, const std::string& name, int depth) {
@@ -156,7 +180,7 @@ std::vector<unsigned long> Test_WindowsNamedOn(_XDisplay* x, const std::string& 
       XWindowAttributes a;
       if (!XGetWindowAttributes(x, children[i], &a) || a.map_state != IsViewable) continue;
       const Window w = Named(x, children[i], name, 2);
-      if (w && (owner == 0 || OwnerOf(x, w) == owner)) found.push_back(w);
+      if (w && (owner == 0 || OwnedBy(x, w, owner))) found.push_back(w);
     }
   if (children) XFree(children);
   return found;

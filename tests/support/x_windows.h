@@ -40,8 +40,9 @@ class Test_XErrorTrap {
 // WM_NAME; a window manager's frame is looked through), as window ids; with `owner`, only those
 // that process put up: its own windows (their _NET_WM_PID) and the dialogs it shows over one of
 // them (their WM_TRANSIENT_FOR window's _NET_WM_PID), such as a message box, which the runner's
-// box program shows over the game's window. Empty when there is none, or the display
-// cannot be opened.
+// box program shows over the game's window, and the windows of the processes it started (the
+// box program's own, where it has no game window to be a dialog of). Empty when there is none,
+// or the display cannot be opened.
 std::vector<unsigned long> Test_WindowsNamed(const std::string& display, const std::string& name, pid_t owner = 0);
 // The same over a connection the caller holds open. Opening one takes the display library's
 // global lock, and so does the first of the traps that stand at once; a test whose other thread

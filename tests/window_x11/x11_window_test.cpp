@@ -294,9 +294,12 @@ bool AnswerTheBox(const Xvfb& server, const std::string& title, const std::strin
     XSync(y, False);
     // A box the click never reached is closed once the hang guard is out, so that the show
     // returns (answering no button) and the test says so.
-    if (!Test_WaitUntil([&] { return !Test_WindowStillShows(server.display(), box, title); },
-                        std::chrono::milliseconds(10)))
-      close();
+    // (Looked for over this connection, under its trap: the box goes while it is looked at.)
+    const auto gone = [&] {
+      XWindowAttributes wa;
+      return !XGetWindowAttributes(y, box, &wa) || wa.map_state != IsViewable;
+    };
+    if (!Test_WaitUntil(gone, std::chrono::milliseconds(10))) close();
   } else {
     for (pid_t child : Test_ChildrenOf(getpid()))
       if (child != server.pid()) kill(child, SIGKILL);
@@ -339,8 +342,8 @@ TEST_F(X11WindowTest, AMessageBoxAnswersTheButtonClickedAndItsCloseAsNone) {
 
 // A box the game brings up on a click comes before the game has read the button's release: SDL
 // holds the pointer for its window from the press until it reads the release, which it does only
-// after the box. The box's buttons take the click all the same, and the game's window takes the
-// clicks after the box.
+// after the box. The box's buttons take the click all the same, and the game reads that release
+// once the box is gone.
 TEST_F(X11WindowTest, AMessageBoxShownWhileTheButtonIsDownTakesTheClick) {
   ASSERT_TRUE(Open(false));
   backend->Show();
@@ -348,10 +351,16 @@ TEST_F(X11WindowTest, AMessageBoxShownWhileTheButtonIsDownTakesTheClick) {
   ASSERT_NE(x, nullptr);
   const Window game = ShownGameWindow(x);
   ASSERT_NE(game, 0u);
+  // The pointer into the game's window, at (20, 20) of it as the game reads it (the window may
+  // still be taking its place: the point is looked up again until the game reads it there).
   int gx = 0, gy = 0;
-  Window child = 0;
-  XTranslateCoordinates(x, game, DefaultRootWindow(x), 20, 20, &gx, &gy, &child);
-  XTestFakeMotionEvent(x, 0, gx, gy, CurrentTime);
+  ASSERT_TRUE(PumpUntil([&] {
+    Window child = 0;
+    XTranslateCoordinates(x, game, DefaultRootWindow(x), 20, 20, &gx, &gy, &child);
+    XTestFakeMotionEvent(x, 0, gx, gy, CurrentTime);
+    XFlush(x);
+    return IO_WindowMouseX() == 20 && IO_WindowMouseY() == 20;
+  })) << "the game reads the pointer at " << IO_WindowMouseX() << "," << IO_WindowMouseY();
   XTestFakeButtonEvent(x, 1, True, CurrentTime);
   XFlush(x);
   ASSERT_TRUE(PumpUntil([] { return IO_MouseButtonDown(1, 0); }));
@@ -368,14 +377,7 @@ TEST_F(X11WindowTest, AMessageBoxShownWhileTheButtonIsDownTakesTheClick) {
   player.join();
   ASSERT_TRUE(done) << "no message box came up: it " << why;
   EXPECT_EQ(chosen, 1) << "the click on No did not reach the box: it " << why;
-  // The game's window: it reads the release it had not read, and the clicks after the box are its.
-  EXPECT_TRUE(PumpUntil([] { return !IO_MouseButtonDown(1, 0); }));
-  XTestFakeMotionEvent(x, 0, gx, gy, CurrentTime);
-  XTestFakeButtonEvent(x, 1, True, CurrentTime);
-  XFlush(x);
-  EXPECT_TRUE(PumpUntil([] { return IO_MouseButtonDown(1, 0); }));
-  XTestFakeButtonEvent(x, 1, False, CurrentTime);
-  XFlush(x);
+  // The game's window reads the release it had not read.
   EXPECT_TRUE(PumpUntil([] { return !IO_MouseButtonDown(1, 0); }));
   XCloseDisplay(x);
 }

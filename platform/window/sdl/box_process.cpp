@@ -49,7 +49,11 @@ struct Child {
   }
   void End() {
     if (reaped) return;
-    kill(pid, SIGKILL);  // still this process's child, not yet reaped: the id is its own
+    // Its process group: the program and what it started for the box (SDL's own box runs in a
+    // process SDL forks, or in a program it starts). Still this process's child, not yet
+    // reaped: the id, and the group's, are its own.
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
     pid_t r;
     do r = waitpid(pid, &status, 0);
     while (r < 0 && errno == EINTR);
@@ -70,7 +74,7 @@ std::string NotShown(const std::string& reason) { return "could not be shown on 
 
 // Starts the program with its end of the socket as kProgramSocket, standard input from /dev/null,
 // standard output and error this process's own, nothing else inherited, every signal at the
-// system's default and none blocked. 0 with the system's error in *error when it cannot start.
+// system's default and none blocked, in a process group of its own. 0 with the system's error in *error when it cannot start.
 pid_t Start(const std::string& path, int socket, int* error) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -84,7 +88,8 @@ pid_t Start(const std::string& path, int socket, int* error) {
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&attr, 0);  // a group of its own, which its end takes whole
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
   const char* argv[] = {path.c_str(), nullptr};
   pid_t pid = 0;
   *error = posix_spawn(&pid, path.c_str(), &actions, &attr, const_cast<char* const*>(argv), environ);

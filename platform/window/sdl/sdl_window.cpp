@@ -293,8 +293,11 @@ class SdlWindow final : public WindowBackend {
     r.buttons = request.buttons;
     if (r.buttons.empty()) r.buttons.push_back("OK");
     unsigned long over = 0;
-    if (!x11::DisplayAndWindow(m_window, &r.display, &over) && !m_window) {
-      const char* display = std::getenv("DISPLAY");  // no window yet: the display it would go on
+    if (!x11::DisplayAndWindow(m_window, &r.display, &over)) {
+      // No window of X11's to be a dialog of (none yet, or one SDL made on another of its
+      // drivers): the box goes on the X display the desktop names, as a window of its own, and
+      // only a desktop with no X display (Wayland's) has SDL's box.
+      const char* display = std::getenv("DISPLAY");
       if (display && *display && !std::getenv("WAYLAND_DISPLAY")) r.display = display;
     }
     r.over = over;

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -343,7 +344,14 @@ Outcome ShowOnX11(const plat::window::box::Request& r, const std::function<void(
   char name[] = "stonewake_message_box", group[] = "Stonewake";
   XClassHint hint{name, group};
   XSetClassHint(d, w, &hint);
-  if (over) XSetTransientForHint(d, w, over);
+  if (over) {
+    XSetTransientForHint(d, w, over);
+  } else {
+    // A window of its own, not a dialog of the game's: it says whose process it is.
+    const unsigned long self = static_cast<unsigned long>(getpid());
+    XChangeProperty(d, w, AtomNamed(d, "_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&self), 1);
+  }
   const Atom dialog = AtomNamed(d, "_NET_WM_WINDOW_TYPE_DIALOG");
   XChangeProperty(d, w, AtomNamed(d, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&dialog), 1);
