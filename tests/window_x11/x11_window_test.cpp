@@ -48,6 +48,15 @@ bool PumpUntil(F done) {
   return false;
 }
 
+// The profile screen's question, as the game asks it: Yes or No; the button chosen.
+int32_t ShowDeleteBox(plat::window::WindowBackend& backend, std::string* why) {
+  plat::window::MessageBoxRequest request;
+  request.title = "Delete";
+  request.text = "Delete the profile?";
+  request.buttons = {"Yes", "No"};
+  return backend.ShowMessageBox(request, why);
+}
+
 // A private display with the SDL back end on it; each test opens the game window.
 class X11WindowTest : public ::testing::Test {
  protected:
@@ -220,12 +229,8 @@ TEST_F(X11WindowTest, TheGameWindowTakesTheKeyboardBackWhenAMessageBoxCloses) {
       }
       XCloseDisplay(y);
     });
-    plat::window::MessageBoxRequest request;
-    request.title = "Delete";
-    request.text = "Delete this profile?";
-    request.buttons = {"Yes", "No"};
     std::string why;
-    const int32_t chosen = backend->ShowMessageBox(request, &why);
+    const int32_t chosen = ShowDeleteBox(*backend, &why);
     player.join();
     ASSERT_TRUE(answered) << "no message box came up: it " << why;
     EXPECT_EQ(chosen, 0) << "Return chose the default button";
@@ -368,12 +373,8 @@ TEST_F(X11WindowTest, AMessageBoxShownWhileTheButtonIsDownTakesTheClick) {
   XSync(x, False);
   bool done = false;
   std::thread player([&] { done = AnswerTheBox(server, "Delete", "No"); });
-  plat::window::MessageBoxRequest request;
-  request.title = "Delete";
-  request.text = "Delete the profile?";
-  request.buttons = {"Yes", "No"};
   std::string why;
-  const int32_t chosen = backend->ShowMessageBox(request, &why);
+  const int32_t chosen = ShowDeleteBox(*backend, &why);
   player.join();
   ASSERT_TRUE(done) << "no message box came up: it " << why;
   EXPECT_EQ(chosen, 1) << "the click on No did not reach the box: it " << why;
