@@ -166,6 +166,7 @@ target_link_options(sw_platform INTERFACE "LINKER:--export-dynamic-symbol=pthrea
 # The X headers' macros (None, Bool, Status, ...) must not reach the sources a unity unit puts
 # after the one file that includes them.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/window/sdl/x11_desktop.cpp
+                            ${CMAKE_SOURCE_DIR}/platform/window/sdl/x11_errors.cpp
                             PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # The interfaces engine code may include: platform/<subsystem>/*.h, not the back ends below.
 file(GLOB SW_PLATFORM_INTERFACES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*/*.h)

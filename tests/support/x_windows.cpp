@@ -5,46 +5,10 @@
 #include <X11/Xutil.h>
 
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
 
 namespace {
-
-// The displays traps stand on, how many on each and the errors caught there (under g_trapped's
-// lock, which the handler takes); and the handler there was before the first trap. Installing
-// and restoring the handler take a lock of their own, never taken inside the handler.
-struct Trapped {
-  Display* display;
-  int traps;
-  unsigned long caught;
-};
-std::mutex g_trappedLock;
-std::vector<Trapped> g_trapped;
-XErrorHandler g_previous = nullptr;
-std::mutex g_installLock;
-bool g_installed = false;
-
-int OnError(Display* display, XErrorEvent* error) {
-  XErrorHandler previous;
-  {
-    std::lock_guard<std::mutex> lock(g_trappedLock);
-    for (Trapped& t : g_trapped)
-      if (t.display == display) {
-        ++t.caught;
-        return 0;
-      }
-    previous = g_previous;
-  }
-  return previous ? previous(display, error) : 0;
-}
-
-unsigned long CaughtOn(Display* display) {
-  std::lock_guard<std::mutex> lock(g_trappedLock);
-  for (const Trapped& t : g_trapped)
-    if (t.display == display) return t.caught;
-  return 0;
-}
 
 // A window's title: its _NET_WM_NAME (UTF-8, what SDL sets), else its WM_NAME.
 std::string Title(Display* x, Window w) {
@@ -122,52 +86,11 @@ Window Named(Display* x, Window w, const std::string& name, int depth) {
 
 }  // namespace
 
-Test_XErrorTrap::Test_XErrorTrap(_XDisplay* display) : m_display(display) {
-  XSync(m_display, False);
-  std::lock_guard<std::mutex> install(g_installLock);
-  {
-    std::lock_guard<std::mutex> lock(g_trappedLock);
-    bool standing = false;
-    for (Trapped& t : g_trapped)
-      if (t.display == m_display) {
-        ++t.traps;
-        m_caughtBefore = t.caught;
-        standing = true;
-      }
-    if (!standing) {
-      g_trapped.push_back(Trapped{m_display, 1, 0});
-      m_caughtBefore = 0;
-    }
-  }
-  if (!g_installed) {
-    const XErrorHandler previous = XSetErrorHandler(OnError);
-    std::lock_guard<std::mutex> lock(g_trappedLock);
-    g_previous = previous;
-    g_installed = true;
-  }
-}
-
-Test_XErrorTrap::~Test_XErrorTrap() {
-  XSync(m_display, False);
-  std::lock_guard<std::mutex> install(g_installLock);
-  bool last = false;
-  {
-    std::lock_guard<std::mutex> lock(g_trappedLock);
-    for (size_t i = 0; i < g_trapped.size(); ++i)
-      if (g_trapped[i].display == m_display && --g_trapped[i].traps == 0) g_trapped.erase(g_trapped.begin() + long(i));
-    last = g_trapped.empty();
-  }
-  if (last && g_installed) {
-    // A handler set after ours (which calls ours for what is not its own) stays.
-    const XErrorHandler current = XSetErrorHandler(g_previous);
-    if (current != OnError) XSetErrorHandler(current);
-    else g_installed = false;
-  }
-}
-
-bool Test_XErrorTrap::Caught() {
-  XSync(m_display, False);
-  return CaughtOn(m_display) != m_caughtBefore;
+// The stand flushes nothing as it starts: the trap does, so that the errors of the requests made
+// before it are not its own.
+_XDisplay* Test_XErrorTrap::Flushed(_XDisplay* display) {
+  XSync(display, False);
+  return display;
 }
 
 std::vector<unsigned long> Test_WindowsNamedOn(_XDisplay* x, const std::string& name, pid_t owner) {

@@ -14,26 +14,26 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/sdl/x11_errors.h"
+
 struct _XDisplay;  // Xlib's Display
 
 // While one lives, an X error of a request made on `display` (on this thread or another) is
-// noted and passed over, where Xlib's default handler would end the process; an error of another
-// display goes to the handler there was before. It flushes the display's earlier requests as it
-// starts (their errors are not its own) and its own as it ends, so that their errors come back
-// while it stands. Traps may nest and stand on several displays at once.
+// noted and passed over, where Xlib's default handler would end the process; another display's
+// errors go to the process's handler as before (nothing global changes: x11_errors.h says why). It
+// flushes the display's earlier requests as it starts (their errors are not its own) and its own as
+// it ends, so that their errors come back while it stands. Traps may nest and stand on several
+// displays at once.
 class Test_XErrorTrap {
  public:
-  explicit Test_XErrorTrap(_XDisplay* display);
-  ~Test_XErrorTrap();
-  Test_XErrorTrap(const Test_XErrorTrap&) = delete;
-  Test_XErrorTrap& operator=(const Test_XErrorTrap&) = delete;
+  explicit Test_XErrorTrap(_XDisplay* display) : m_stand(Flushed(display)) {}
   // Whether a request on the display has failed since the trap began (the requests made so far
   // are flushed first).
-  bool Caught();
+  bool Caught() { return m_stand.Dropped(); }
 
  private:
-  _XDisplay* m_display;
-  unsigned long m_caughtBefore;
+  static _XDisplay* Flushed(_XDisplay* display);
+  plat::window::x11::DroppedErrors m_stand;
 };
 
 // The viewable top-level windows on the display titled `name` (their _NET_WM_NAME, else their

@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <chrono>
 #include <deque>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,6 +98,82 @@ TEST_F(X11DisplayReads, PassOverWindowsThatGoMeanwhile) {
   done = true;
   churn.join();
   EXPECT_GT(madeDuring, 0) << "no window came or went while the display was read";
+}
+
+// Xlib has one error handler for the process, and other parts of it set their own for a while and
+// put back what they found (the GL driver, SDL, the window's own walks), on their own threads and
+// in their own order. A trap keeps taking its display's errors whatever they do meanwhile, from
+// the thread that set it or another, and leaves the process's handler every other display's
+// errors, during the trap and after it. (Traps that swapped the handler lost it to one put back
+// after them, and from then on none took anything: the next read of a window gone ended the test
+// program in the middle of whichever test came next.)
+int g_reachedTheProcess = 0;
+int Reached(Display*, XErrorEvent*) { return ++g_reachedTheProcess, 0; }
+int Quiet(Display*, XErrorEvent*) { return 0; }
+
+TEST_F(X11DisplayReads, ATrapTakesItsDisplaysErrorsWhateverTheProcesssHandlerDoes) {
+  Display* other = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(other, nullptr);
+  const XErrorHandler before = XSetErrorHandler(Reached);
+  g_reachedTheProcess = 0;
+  const ::Window gone = MakeWindow(x, "Gone");
+  XDestroyWindow(x, gone);
+  XSync(x, False);
+  const auto read = [&](Display* d) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, gone, &a) != 0;
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    // Another part of the process sets its handler before the trap and puts back what it found
+    // while the trap still stands.
+    const XErrorHandler found = XSetErrorHandler(Quiet);
+    std::optional<Test_XErrorTrap> trap(std::in_place, x);
+    XSetErrorHandler(found);
+    EXPECT_FALSE(read(x));
+    EXPECT_TRUE(trap->Caught());
+    EXPECT_EQ(g_reachedTheProcess, 0) << "the trapped display's error reached the process's handler";
+    EXPECT_FALSE(read(other));
+    XSync(other, False);
+    EXPECT_EQ(g_reachedTheProcess, 1) << "another display's error did not reach the process's handler";
+    // A trap on the same display set by another thread while this one stands, and still standing
+    // once this one has ended, takes that thread's errors.
+    std::mutex step;
+    std::condition_variable turn;
+    int stage = 0;
+    bool caught = false;
+    std::thread second([&] {
+      Test_XErrorTrap its(x);
+      std::unique_lock<std::mutex> lock(step);
+      stage = 1;
+      turn.notify_all();
+      turn.wait(lock, [&] { return stage == 2; });
+      caught = !read(x) && its.Caught();
+    });
+    {
+      std::unique_lock<std::mutex> lock(step);
+      turn.wait(lock, [&] { return stage == 1; });
+    }
+    trap.reset();
+    {
+      std::lock_guard<std::mutex> lock(step);
+      stage = 2;
+    }
+    turn.notify_all();
+    second.join();
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(g_reachedTheProcess, 1);
+    // Every trap gone: the process's handler has the errors again, on both displays.
+    g_reachedTheProcess = 0;
+    EXPECT_FALSE(read(x));
+    EXPECT_FALSE(read(other));
+    XSync(x, False);
+    XSync(other, False);
+    EXPECT_EQ(g_reachedTheProcess, 2);
+    g_reachedTheProcess = 0;
+  }
+  XSetErrorHandler(before);
+  XCloseDisplay(other);
 }
 
 // Test_WindowsNamed with an owner counts its windows and the dialogs over them only; a window

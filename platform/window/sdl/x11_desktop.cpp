@@ -1,6 +1,8 @@
 // The live wallpaper's X11 services for the SDL window (x11_desktop.h).
 #include "platform/window/sdl/x11_desktop.h"
 
+#include "platform/window/sdl/x11_errors.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>  // after the window interface: it brings the X headers and their macros
 #include <X11/Xatom.h>
@@ -37,25 +39,6 @@ bool Get(SDL_Window* w, Handles* out) {
   out->window = info.info.x11.window;
   return out->display && out->window;
 }
-
-// A window can vanish between the question that found it and the next one; its errors are
-// ignored while a walk runs instead of ending the process (Xlib's default handler exits).
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
-
-class QuietErrors {
- public:
-  explicit QuietErrors(Display* d) : m_display(d), m_previous(XSetErrorHandler(IgnoreErrors)) {}
-  ~QuietErrors() {
-    XSync(m_display, False);  // the errors of the walk arrive while ours is still the handler
-    XSetErrorHandler(m_previous);
-  }
-  QuietErrors(const QuietErrors&) = delete;
-  QuietErrors& operator=(const QuietErrors&) = delete;
-
- private:
-  Display* m_display;
-  XErrorHandler m_previous;
-};
 
 Atom AtomNamed(Display* d, const char* name) { return XInternAtom(d, name, False); }
 
@@ -331,7 +314,7 @@ bool DisplayAndWindow(SDL_Window* window, std::string* display, unsigned long* i
 void TakeFocusBack(SDL_Window* window) {
   Handles h;
   if (!Get(window, &h)) return;
-  QuietErrors quiet(h.display);  // the window may go meanwhile
+  DroppedErrors quiet(h.display);  // the window may go meanwhile
   ::Window focus = 0;
   int revert = 0;
   XGetInputFocus(h.display, &focus, &revert);
@@ -382,7 +365,7 @@ bool StillThere(SDL_Window* window) {
   XWindowAttributes wa;
   bool there;
   {
-    QuietErrors quiet(h.display);
+    DroppedErrors quiet(h.display);  // a window gone answers with an error
     there = XGetWindowAttributes(h.display, h.window, &wa) != 0;
   }
   if (!there) g_watchedGone = true;
@@ -428,7 +411,9 @@ bool PlaceOnDesktop(SDL_Window* window) {
 int32_t Occluded(SDL_Window* window, const std::vector<Rect>& monitors) {
   Handles h;
   if (!Get(window, &h)) return -1;
-  QuietErrors quiet(h.display);
+  // A window can vanish between the question that found it and the next one: its errors are
+  // passed over while the walk runs (Xlib's default handler would end the process).
+  DroppedErrors quiet(h.display);
   XWindowAttributes wa;
   if (!XGetWindowAttributes(h.display, h.window, &wa)) return 0;
   if (wa.map_state != IsViewable || HiddenState(h.display, h.window)) return 1;
