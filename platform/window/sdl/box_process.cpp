@@ -74,7 +74,8 @@ std::string NotShown(const std::string& reason) { return "could not be shown on 
 
 // Starts the program with its end of the socket as kProgramSocket, standard input from /dev/null,
 // standard output and error this process's own, nothing else inherited, every signal at the
-// system's default and none blocked, in a process group of its own. 0 with the system's error in *error when it cannot start.
+// system's default and none blocked, in a process group of its own. 0 with the system's error in
+// *error when it cannot start.
 pid_t Start(const std::string& path, int socket, int* error) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
