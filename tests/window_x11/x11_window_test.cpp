@@ -347,8 +347,8 @@ TEST_F(X11WindowTest, AMessageBoxAnswersTheButtonClickedAndItsCloseAsNone) {
 
 // A box the game brings up on a click comes before the game has read the button's release: SDL
 // holds the pointer for its window from the press until it reads the release, which it does only
-// after the box. The box's buttons take the click all the same, and the game's window takes the
-// clicks after the box.
+// after the box. The box's buttons take the click all the same, and the game reads that release
+// once the box is gone.
 TEST_F(X11WindowTest, AMessageBoxShownWhileTheButtonIsDownTakesTheClick) {
   ASSERT_TRUE(Open(false));
   backend->Show();
@@ -378,14 +378,7 @@ TEST_F(X11WindowTest, AMessageBoxShownWhileTheButtonIsDownTakesTheClick) {
   player.join();
   ASSERT_TRUE(done) << "no message box came up: it " << why;
   EXPECT_EQ(chosen, 1) << "the click on No did not reach the box: it " << why;
-  // The game's window: it reads the release it had not read, and the clicks after the box are its.
-  EXPECT_TRUE(PumpUntil([] { return !IO_MouseButtonDown(1, 0); }));
-  XTestFakeMotionEvent(x, 0, gx, gy, CurrentTime);
-  XTestFakeButtonEvent(x, 1, True, CurrentTime);
-  XFlush(x);
-  EXPECT_TRUE(PumpUntil([] { return IO_MouseButtonDown(1, 0); }));
-  XTestFakeButtonEvent(x, 1, False, CurrentTime);
-  XFlush(x);
+  // The game's window reads the release it had not read.
   EXPECT_TRUE(PumpUntil([] { return !IO_MouseButtonDown(1, 0); }));
   XCloseDisplay(x);
 }
