@@ -25,6 +25,7 @@
 #include "tests/support/fifo_releaser.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/named_file_calls.h"
+#include "tests/support/step_clock.h"
 #include "tests/support/watch_runs.h"
 
 namespace named_files {
@@ -33,7 +34,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-// A watch's time bound, as the debugger link gives the first watch of a service.
+// A watch's time bound, as the debugger link gives the first watch of a service, on a clock
+// that moves a millisecond at each read inside a builtin's call and stands still outside one:
+// every watch reaches its call, however long a loaded machine keeps the thread from its core.
 constexpr int64_t kBoundUs = 4000;
 
 // The names that are no regular file, and the one that names nothing.
@@ -53,6 +56,7 @@ class NamedFilesThatAreNoFiles : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_game.Boot()) << m_game.Error();
+    StepClock::Set(1000, true);
     ASSERT_TRUE(m_game.Step(2));
     m_self = m_runs.MakeSelf();
     // A writer whose reader went away gets EPIPE, not the signal that would end the tests.
@@ -68,6 +72,7 @@ class NamedFilesThatAreNoFiles : public testing::Test {
     MakeEntries();
   }
   void TearDown() override {
+    StepClock::GiveBack();
     LoadSave_SetBundleDirectory(m_previousBundle.c_str());
     signal(SIGPIPE, m_pipeSignal);
     std::error_code ec;

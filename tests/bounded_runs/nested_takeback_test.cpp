@@ -19,6 +19,7 @@
 #include "runtime/world/rooms/room.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/game_names.h"
+#include "tests/support/step_clock.h"
 #include "tests/support/watch_runs.h"
 
 namespace {
@@ -33,6 +34,10 @@ const struct {
     {"an uncaught throw", "push.d 1\nconv.d.v\ncall.i @@throw@@ 1\npopz.v\npush.d 1\nconv.d.v\nret.v", -1},
     {"its time spent", "spin:\nb spin\n", 20000},
 };
+// The runs' clock moves on 100 microseconds at each read (once each call, and every few dozen
+// transfers of the spin): what a run made before its time was spent is the same whatever the
+// machine's load.
+constexpr int64_t kClockStepUs = 100;
 
 // The ways a run nests a structure in one it made: `{L}` pushes the list nested, `{M}` the map.
 // Each leaves the stack as it found it and stores what it made nowhere the game reads.
@@ -68,10 +73,12 @@ class NestedTakeBack : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_game.Boot()) << m_game.Error();
+    StepClock::Set(kClockStepUs);
     ASSERT_TRUE(m_game.Step(2));
     m_self = m_runs.MakeSelf();
     m_game.SetGlobal("nt_json", GameValue::Text("{\"a\":[1,{\"b\":2},\"x\"],\"c\":{\"d\":[4]}}"));
   }
+  void TearDown() override { StepClock::GiveBack(); }
 
   // The game's own, made anew: a list [7, "seven"], and a map {k1: 5, k2: "five", inner: a list
   // [1, 2, 3]}; and made by a run that succeeds (the game's too, then), a map holding the list
@@ -98,7 +105,8 @@ class NestedTakeBack : public testing::Test {
     ExpectTheGamesWhole();
   }
 
-  bool Run(const std::string& text, int64_t microseconds = -1) { return m_runs.Run(text, m_self, microseconds); }
+  bool Run(const std::string& text, int64_t microseconds = -1) { return m_runs.Run(text, m_self, microseconds, &m_spent); }
+  VMDebugSpent m_spent;
   static int32_t Live() {
     int32_t n = 0;
     for (const int32_t kind : {DS_KIND_MAP, DS_KIND_LIST}) {
@@ -184,7 +192,8 @@ TEST_F(NestedTakeBack, AFailedRunFreesItsOwnStructureAndNotTheGamesItNested) {
         const int32_t before = Live();
         EXPECT_FALSE(Run(WithNested(w.code, n.list, n.map) + f.code, f.microseconds));
         const MeteredTakeBackCounts took = Metered_LastTakeBack();
-        EXPECT_GE(took.takenBack, 1u);
+        EXPECT_GE(took.takenBack, 1u) << "kept " << took.kept << ", transfers " << m_spent.transfers << ", out of time "
+                                      << m_spent.outOfTime << ": " << Error_LastReport();
         // (What the run made and the game holds a number equal to stays; nothing else.)
         EXPECT_EQ(Live() - before, int32_t(took.kept));
         ExpectTheGamesWhole();

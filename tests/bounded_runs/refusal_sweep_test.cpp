@@ -51,6 +51,7 @@
 #include "runtime/world/rooms/running_room.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/spawn_process.h"
+#include "tests/support/step_clock.h"
 #include "tests/support/test_waits.h"
 #include "tests/support/game_names.h"
 #include "tests/support/vm_assembler.h"
@@ -61,8 +62,11 @@ namespace {
 constexpr int kMostScriptArguments = 11;
 constexpr int kManyArguments = 20000;
 // A call that waits (sleep, a number of milliseconds given as a large value) ends there: the
-// runs' time bound.
+// runs' time bound, on a clock that moves a millisecond at each read inside a builtin's call (a
+// wait reads it once a slice of a millisecond) and stands still outside one, so that how far a
+// run gets is the same on a loaded machine as on an idle one.
 constexpr int64_t kWaitMicroseconds = 500000;
+constexpr int64_t kSweepClockStepUs = 1000;
 // Blocks the runtime's own tables may add over one sweep (a table that grows into a new block, a
 // cache that takes an entry).
 constexpr int64_t kSettledBlocks = 8;
@@ -222,6 +226,7 @@ class RefusalSweep : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_game.Boot()) << m_game.Error();
+    StepClock::Set(kSweepClockStepUs, true);
     ASSERT_TRUE(m_game.Step(2));
     // The room's instances are the game's; the runs' self is a hidden instance of their own, as a
     // watch's is when no code is stopped.
@@ -233,6 +238,7 @@ class RefusalSweep : public testing::Test {
     SetScalars();
   }
   void TearDown() override {
+    StepClock::GiveBack();
     for (CCode* c : m_codes) delete c;
     m_codes.clear();
     // The hidden instance goes with the game: kept, it would outlive it in the object table, where

@@ -4,10 +4,13 @@
 // WebSocket upgrade, TLS), a name lookup the name service never answers, sleep, and a video opened
 // on a FIFO nobody writes, each give up once the run's time is spent: the run is stopped by its
 // time bound, and the socket it made goes with it. The waits' own time-outs are set past the
-// tests' hang guard, so that a run that comes back at all gave up at its bound: no figure of the
-// machine's speed decides. Modal dialogs and clipboard reads, which cannot be bounded, are
-// refused. Outside a watch the game's own calls keep their time-outs: a connect waits for its
-// peer, a lookup for its name service.
+// tests' hang guard, so that a run that comes back at all gave up at its bound. The watches'
+// clock moves a millisecond at each read inside a builtin's call (a wait reads it once a slice of
+// a millisecond) and stands still outside one: the code before the call takes none of the bound,
+// and every run gives up after the same slices, however long a loaded machine keeps the thread
+// from its core. No figure of the machine's speed decides. Modal dialogs and clipboard reads,
+// which cannot be bounded, are refused. Outside a watch the game's own calls keep their
+// time-outs: a connect waits for its peer, a lookup for its name service.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "platform/sockets/sockets.h"
+#include "runtime/core/error_report.h"
 #include "runtime/files/save_area.h"
 #include "runtime/net/sockets/network_settings.h"
 #include "runtime/net/sockets/socket_table.h"
@@ -30,6 +34,7 @@
 #include "tests/support/fifo_releaser.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/silent_listeners.h"
+#include "tests/support/step_clock.h"
 #include "tests/support/test_waits.h"
 #include "tests/support/watch_runs.h"
 
@@ -78,6 +83,7 @@ class WaitsUnderABound : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_game.Boot()) << m_game.Error();
+    StepClock::Set(1000, true);
     ASSERT_TRUE(m_game.Step(2));
     m_self = m_runs.MakeSelf();
     // The network settings as a game starts with them (an earlier test of the process may have
@@ -87,6 +93,7 @@ class WaitsUnderABound : public testing::Test {
     Network_Settings().connectTimeoutMs = kConnectTimeoutMs;
   }
   void TearDown() override {
+    StepClock::GiveBack();
     Network_Settings() = m_settings;
     LetTheNameServiceGo();
     plat::Socket_SetResolveFunction(nullptr);
@@ -207,8 +214,11 @@ TEST_F(WaitsUnderABound, ANameLookupIsWaitedForOnlyWhileTheWatchHasTime) {
                                  ? Call(builtin, {Text("far.invalid")})
                                  : Call(builtin, {Call("network_create_socket", {Number(0)}), Text("far.invalid"), Number(80)});
     const int out = plat::Socket_ResolvesOut();
-    EXPECT_FALSE(Watch(call + kAnswer, &seconds));
-    EXPECT_EQ(plat::Socket_ResolvesOut(), out + 1) << "the watch started no lookup, or had its answer";
+    VMDebugSpent spent;
+    EXPECT_FALSE(Watch(call + kAnswer, &seconds, &spent));
+    EXPECT_EQ(plat::Socket_ResolvesOut(), out + 1)
+        << "the watch started no lookup, or had its answer (out of time " << spent.outOfTime << ", of memory "
+        << spent.outOfMemory << "): " << Error_LastReport();
   }
   EXPECT_TRUE(Test_WaitUntil([] { return g_lookups.load() >= 2; }));
   EXPECT_EQ(g_lookups.load(), 2);
@@ -261,8 +271,10 @@ TEST_F(WaitsUnderABound, SleepStopsAtTheBoundAndAFifoIsNotWaitedOn) {
   ASSERT_EQ(mkfifo(saved, 0600), 0);
   for (const char* builtin : {"file_text_open_read", "buffer_load"}) {
     SCOPED_TRACE(builtin);
-    EXPECT_TRUE(m_runs.Run(Call(builtin, {Text("wt_fifo")}) + "pop.v.v global.wt_opened\npush.d 1\nconv.d.v\nret.v",
-                           m_self, kBoundUs));
+    VMDebugSpent read;
+    ASSERT_TRUE(m_runs.Run(Call(builtin, {Text("wt_fifo")}) + "pop.v.v global.wt_opened\npush.d 1\nconv.d.v\nret.v",
+                           m_self, kBoundUs, &read))
+        << "out of time " << read.outOfTime << ", of memory " << read.outOfMemory << ": " << Error_LastReport();
     EXPECT_EQ(testcall::Call("variable_global_get", {"wt_opened"}).Real(), -1);
   }
   testcall::Call("variable_global_set", {"wt_opened", 0});

@@ -17,6 +17,7 @@
 #include "runtime/debug/debug_packet.h"
 #include "runtime/net/sockets/packet_framing.h"
 #include "runtime/vm/vm_hooks.h"
+#include "tests/support/step_clock.h"
 #include "tests/support/test_waits.h"
 #include "tests/vm/vm_fixture.h"
 
@@ -140,28 +141,11 @@ class DebugTest : public VMTest {
     return Code_GetCode(at);
   }
 
-  // The interpreter's clock held still, or moved on by `step` microseconds at each read, from
-  // 0: what debugger code may run then depends on the work it counts, not on how fast the core
-  // is. With `insideBuiltins`, only the reads made while a builtin runs move it (those of the
-  // allocation meter and of a builtin's own loop), so that the code's own reads before its
-  // calls find it where the last call left it. VMTest's TearDown gives the interpreter its clock
-  // back.
-  static int64_t& FakeClock() {
-    static int64_t now = 0;
-    return now;
-  }
-  static int64_t& FakeStep() {
-    static int64_t step = 0;
-    return step;
-  }
-  static void SetInterpreterClock(int64_t step, bool insideBuiltins = false) {
-    FakeClock() = 0;
-    FakeStep() = step;
-    if (insideBuiltins)
-      VM_Hooks().timeMicroseconds = [] { return FakeClock() += g_CurrentBuiltin ? FakeStep() : 0; };
-    else
-      VM_Hooks().timeMicroseconds = [] { return FakeClock() += FakeStep(); };
-  }
+  // The interpreter's clock held still, or moved on by `step` microseconds at each read
+  // (tests/support/step_clock.h). VMTest's TearDown gives the interpreter its clock back.
+  static int64_t& FakeClock() { return StepClock::Now(); }
+  static int64_t& FakeStep() { return StepClock::Step(); }
+  static void SetInterpreterClock(int64_t step, bool insideBuiltins = false) { StepClock::Set(step, insideBuiltins); }
 
   plat::SocketHandle m_client = plat::kNoSocket;
 };

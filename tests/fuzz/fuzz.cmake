@@ -155,8 +155,12 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
         COMMENT "Linking the ${name} fuzz target with clang"
         VERBATIM)
       add_custom_target(fuzz_${name} ALL DEPENDS ${bin})
+      # Each run starts from an empty work folder: libFuzzer first runs every input of its
+      # folders, outside its time limit, so that finds kept from run to run would make each run
+      # longer than the last, without end. (What crashed is kept by the artifact prefix.)
       add_test(NAME fuzz_${name}_libfuzzer
-        COMMAND ${bin} -max_total_time=${seconds} -timeout=10 -rss_limit_mb=2048 ${F_OPTIONS}
+        COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && exec \"$@\"" ${work}
+                ${bin} -max_total_time=${seconds} -timeout=10 -rss_limit_mb=2048 ${F_OPTIONS}
                 -print_final_stats=1 -artifact_prefix=${SW_FUZZ_OUT}/${name}- ${work} ${corpus}
                 ${F_UNPARSED_ARGUMENTS})
       set_tests_properties(fuzz_${name}_libfuzzer PROPERTIES FIXTURES_REQUIRED ${F_FIXTURE}
