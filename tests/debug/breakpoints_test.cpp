@@ -27,6 +27,7 @@
 #include "runtime/variables/variable_access.h"
 #include "runtime/world/rooms/room_change.h"
 #include "tests/debug/debug_fixture.h"
+#include "tests/support/step_clock.h"
 #include "tests/support/test_waits.h"
 
 namespace {
@@ -38,7 +39,7 @@ class BreakpointsTest : public DebugTest {
     // The routines here break where the test has already sent the debugger's packets; with the
     // interpreter's clock held, no service of the link from inside a routine (once 500 ms of
     // it have passed) can take them before the break, however slow the core.
-    SetInterpreterClock(0);
+    StepClock::Set(0);
     Debug_InstallInterpreterHooks();
     ASSERT_TRUE(StartServer());
     ConnectWithToken();
@@ -367,7 +368,7 @@ TEST_F(BreakpointsTest, ALoopingConditionBreaksInsteadOfRunningForEver) {
 // client thread plays the debugger; it gives up, closing the link, rather than wait for ever
 // (a hang guard only, tests/support/test_waits.h).
 TEST_F(BreakpointsTest, PacketsThatComeWhileAConditionRunsWaitForItsAnswer) {
-  SetInterpreterClock(1000000);
+  StepClock::Set(1000000);
   CCode* code = SetLoopingCondition();
   Send(1, Status());
   uint32_t firstPaused = 2, statuses = 0;
@@ -500,7 +501,7 @@ TEST_F(BreakpointsTest, AWatchStoppedForMemoryEndsTheList) {
 // moves a second at each read inside a builtin, splitting a text into 300,000 pieces is stopped
 // at its first megabyte.
 TEST_F(BreakpointsTest, ABuiltinThatGoesOnAllocatingStopsAtTheTimeBound) {
-  SetInterpreterClock(1000000, true);
+  StepClock::Set(1000000, true);
   const VMProgram split = VM_Assemble(R"(
     push.ds ","
     conv.ds.v
@@ -522,17 +523,17 @@ TEST_F(BreakpointsTest, ABuiltinThatGoesOnAllocatingStopsAtTheTimeBound) {
 // where the move would look at it every 4,096 steps and the sleep every 10 ms slice to their ends
 // (half a million and sixty thousand reads). A count, whatever the machine's speed.
 TEST_F(BreakpointsTest, ABuiltinThatLoopsWithoutAllocatingStopsAtTheTimeBound) {
-  SetInterpreterClock(1000000, true);
+  StepClock::Set(1000000, true);
   const char* const kCalls[] = {
       "push.d 2147483647\nconv.d.v\npush.d 0\nconv.d.v\ncall.i move_contact_solid 2",
       "push.d 600000\nconv.d.v\ncall.i sleep 1",
   };
   for (const char* call : kCalls) {
     SCOPED_TRACE(call);
-    const int64_t before = FakeClock();
+    const int64_t before = StepClock::Now();
     EXPECT_EQ(AskWatches({VM_Assemble(std::string(call) + "\npopz.v\npush.d 1\nconv.d.v\nret.v")}),
               std::vector<std::string>{"Unable to evaluate"});
-    EXPECT_LT((FakeClock() - before) / FakeStep(), 100) << "reads of the interpreter's clock";
+    EXPECT_LT((StepClock::Now() - before) / StepClock::Step(), 100) << "reads of the interpreter's clock";
   }
 }
 
@@ -542,7 +543,7 @@ TEST_F(BreakpointsTest, ABuiltinThatLoopsWithoutAllocatingStopsAtTheTimeBound) {
 // kDebugServiceUs reads: the first watch answers "Unable to evaluate" there and the second
 // waits (the reply is cut), every time.
 TEST_F(BreakpointsTest, LoopingWatchesAskedAgainTakeTheServicesShare) {
-  SetInterpreterClock(1);
+  StepClock::Set(1);
   Debug_ClearMessages();
   const VMProgram loop = VM_Assemble("loop:\nb loop");
   DebugWriter w;
@@ -571,12 +572,12 @@ TEST_F(BreakpointsTest, TheThreadsWaitForACoreIsNotSpentFromTheServicesShare) {
   static int64_t waited = 0;
   waited = 0;
   BuiltinFunction_Register("test_wait_for_a_core", [](RValue& result, CInstance*, CInstance*, int, RValue*) {
-    FakeClock() += 2 * kDebugServiceUs;
+    StepClock::Now() += 2 * kDebugServiceUs;
     waited += 2 * kDebugServiceUs;
     result = 0.0;
   }, 0, 0);
   VM_Hooks().coreWaitMicroseconds = [] { return waited; };
-  SetInterpreterClock(1);
+  StepClock::Set(1);
   DebugWriter w;
   w.U32(2);
   WriteWatch(w, 1, VM_Assemble("call.i test_wait_for_a_core 0\nret.v").bytes);
@@ -595,7 +596,7 @@ TEST_F(BreakpointsTest, TheThreadsWaitForACoreIsNotSpentFromTheServicesShare) {
 // its first clock read; each counts as failed and breaks, and the queued resumes go on.
 TEST_F(BreakpointsTest, TheConditionsOfAFrameShareItsTime) {
   CCode* code = SetLoopingCondition();
-  SetInterpreterClock(1);
+  StepClock::Set(1);
   Debug_Tick();  // the frame's share starts
   const uint32_t before = g_VMBranchCount;
   for (int run = 0; run < 2; ++run) {

@@ -17,7 +17,6 @@
 #include "runtime/debug/debug_packet.h"
 #include "runtime/net/sockets/packet_framing.h"
 #include "runtime/vm/vm_hooks.h"
-#include "tests/support/step_clock.h"
 #include "tests/support/test_waits.h"
 #include "tests/vm/vm_fixture.h"
 
@@ -140,12 +139,6 @@ class DebugTest : public VMTest {
     const int32_t at = Code_AddCode(int32_t(Entries().size() - 1), 0);
     return Code_GetCode(at);
   }
-
-  // The interpreter's clock held still, or moved on by `step` microseconds at each read
-  // (tests/support/step_clock.h). VMTest's TearDown gives the interpreter its clock back.
-  static int64_t& FakeClock() { return StepClock::Now(); }
-  static int64_t& FakeStep() { return StepClock::Step(); }
-  static void SetInterpreterClock(int64_t step, bool insideBuiltins = false) { StepClock::Set(step, insideBuiltins); }
 
   plat::SocketHandle m_client = plat::kNoSocket;
 };
